@@ -1,0 +1,399 @@
+#include "platform/engine/Coroutine.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <new>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+namespace detail {
+
+enum class WaitKind : std::uint8_t { None, Frames, Seconds, Realtime, Predicate, FixedStep, Routine, Parked };
+
+struct RoutineRun {
+    RoutineScheduler* scheduler = nullptr;
+    std::uint64_t id = 0;
+    MonoBehaviour* owner = nullptr;
+    std::size_t ownerSlot = 0;
+    std::size_t slot = 0;
+    Routine::Handle root;
+    std::coroutine_handle<> leaf;
+
+    WaitKind wait = WaitKind::None;
+    int waitFrame = 0;
+    int resumeFrame = 0;
+    double until = 0.0;
+    const void* predicate = nullptr;
+    bool (*test)(const void*) = nullptr;
+    bool resumeWhen = true;
+    RoutineRun* waitingOn = nullptr;
+    std::vector<RoutineRun*> waiters;
+
+    bool executing = false;
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+namespace {
+RoutineRun* RunOf(Routine::Handle routine) noexcept { return routine.promise().run; }
+
+// Coroutine frames come and go with every fall and flight, so they are
+// recycled by size class. Sanitizer builds use the plain heap so that a
+// use-after-free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PoolFrames = false;
+#else
+constexpr bool PoolFrames = true;
+#endif
+constexpr std::size_t FrameGranule = 64;
+constexpr std::size_t FrameClasses = 24;
+thread_local std::array<void*, FrameClasses> t_freeFrames{};
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+    std::size_t sizeClass = (size + FrameGranule - 1) / FrameGranule;
+    if (!PoolFrames || sizeClass >= FrameClasses) return ::operator new(size);
+    if (void* frame = t_freeFrames[sizeClass]) {
+        t_freeFrames[sizeClass] = *static_cast<void**>(frame);
+        return frame;
+    }
+    return ::operator new(sizeClass * FrameGranule);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    std::size_t sizeClass = (size + FrameGranule - 1) / FrameGranule;
+    if (!PoolFrames || sizeClass >= FrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    *static_cast<void**>(frame) = t_freeFrames[sizeClass];
+    t_freeFrames[sizeClass] = frame;
+}
+
+void SuspendOnPredicate(Routine::Handle routine, const void* predicate, bool (*test)(const void*),
+                        bool resumeWhen) noexcept {
+    RoutineRun* run = RunOf(routine);
+    run->leaf = routine;
+    run->wait = WaitKind::Predicate;
+    run->waitFrame = Time::frameCount();
+    run->predicate = predicate;
+    run->test = test;
+    run->resumeWhen = resumeWhen;
+}
+
+}  // namespace detail
+
+using detail::RoutineRun;
+using detail::WaitKind;
+
+namespace {
+std::atomic<RoutineId> g_nextRoutineId{1};
+RoutineScheduler* g_current = nullptr;
+}  // namespace
+
+// --- Routine -----------------------------------------------------------------
+
+Routine::promise_type::promise_type() : id(g_nextRoutineId.fetch_add(1, std::memory_order_relaxed)) {}
+
+void Routine::promise_type::unhandled_exception() const noexcept {
+    Debug::LogException(std::current_exception());
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+    promise_type& promise = finished.promise();
+    if (promise.continuation) {
+        promise.run->leaf = promise.continuation;
+        return promise.continuation;
+    }
+    if (promise.run) promise.run->finished = true;
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    RoutineRun* run = parent.promise().run;
+    promise_type& child = _handle.promise();
+    child.run = run;
+    child.continuation = parent;
+    run->leaf = _handle;
+    return _handle;
+}
+
+// --- Awaitables --------------------------------------------------------------
+
+void NextFrame::await_suspend(Routine::Handle routine) const noexcept {
+    WaitFrames{1}.await_suspend(routine);
+}
+
+void WaitFrames::await_suspend(Routine::Handle routine) const noexcept {
+    RoutineRun* run = detail::RunOf(routine);
+    run->leaf = routine;
+    run->wait = WaitKind::Frames;
+    run->waitFrame = Time::frameCount();
+    run->resumeFrame = run->waitFrame + std::max(frames, 1);
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle routine) const noexcept {
+    RoutineRun* run = detail::RunOf(routine);
+    run->leaf = routine;
+    run->wait = WaitKind::Seconds;
+    run->waitFrame = Time::frameCount();
+    run->until = Time::TimeAsDouble() + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle routine) const noexcept {
+    RoutineRun* run = detail::RunOf(routine);
+    run->leaf = routine;
+    run->wait = WaitKind::Realtime;
+    run->waitFrame = Time::frameCount();
+    run->until = Time::RealtimeAsDouble() + seconds;
+}
+
+void WaitForFixedUpdate::await_suspend(Routine::Handle routine) const noexcept {
+    RoutineRun* run = detail::RunOf(routine);
+    run->leaf = routine;
+    run->wait = WaitKind::FixedStep;
+    run->scheduler->_fixedWaiters.push_back(run->id);
+}
+
+bool WaitForCoroutine::await_ready() const noexcept {
+    RoutineScheduler* scheduler = RoutineScheduler::Current();
+    return !scheduler || !scheduler->IsRunning(target);
+}
+
+bool WaitForCoroutine::await_suspend(Routine::Handle routine) const noexcept {
+    RoutineRun* run = detail::RunOf(routine);
+    RoutineRun* awaited = run->scheduler->Find(target.Id());
+    if (!awaited || awaited == run || awaited->stopRequested) return false;
+    run->leaf = routine;
+    run->wait = WaitKind::Routine;
+    run->waitingOn = awaited;
+    awaited->waiters.push_back(run);
+    return true;
+}
+
+RoutineParking::~RoutineParking() {
+    // A parked routine never hangs: when the signal goes away, its waiters go on.
+    if (!_waiters.empty()) ResumeAll();
+}
+
+bool RoutineParking::Park(Routine::Handle routine) noexcept {
+    RoutineRun* run = detail::RunOf(routine);
+    if (!run) return false;
+    run->leaf = routine;
+    run->wait = WaitKind::Parked;
+    _waiters.push_back(run->id);
+    return true;
+}
+
+void RoutineParking::ResumeAll() {
+    RoutineScheduler* scheduler = RoutineScheduler::Current();
+    std::vector<std::uint64_t> waiters;
+    waiters.swap(_waiters);
+    if (!scheduler) return;
+    for (std::uint64_t id : waiters)
+        if (RoutineRun* run = scheduler->Find(id); run && run->wait == WaitKind::Parked && !run->executing)
+            scheduler->Step(run);
+}
+
+// --- Scheduler ---------------------------------------------------------------
+
+RoutineScheduler::RoutineScheduler() { g_current = this; }
+
+RoutineScheduler::~RoutineScheduler() {
+    for (std::size_t i = 0; i < _runs.size(); ++i)
+        if (RoutineRun* run = _runs[i]) StopRun(run);
+    if (g_current == this) g_current = nullptr;
+}
+
+RoutineScheduler* RoutineScheduler::Current() noexcept { return g_current; }
+
+RoutineRun* RoutineScheduler::Find(std::uint64_t id) const noexcept {
+    auto it = _byId.find(id);
+    return it == _byId.end() ? nullptr : it->second;
+}
+
+RoutineRun* RoutineScheduler::Acquire() {
+    if (_free.empty()) {
+        _storage.push_back(std::make_unique<RoutineRun>());
+        return _storage.back().get();
+    }
+    RoutineRun* run = _free.back();
+    _free.pop_back();
+    return run;
+}
+
+Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    RoutineRun* run = Acquire();
+    run->scheduler = this;
+    run->id = _nextRunId++;
+    run->owner = owner;
+    run->root = handle;
+    run->leaf = handle;
+    run->wait = WaitKind::None;
+    run->waitingOn = nullptr;
+    run->executing = run->stopRequested = run->finished = false;
+    run->slot = _runs.size();
+    _runs.push_back(run);
+    _byId.emplace(run->id, run);
+    handle.promise().run = run;
+    if (owner) {
+        run->ownerSlot = owner->_runs.size();
+        owner->_runs.push_back(run);
+    }
+    Coroutine result(run->id);
+    Step(run);
+    return result;
+}
+
+void RoutineScheduler::Step(RoutineRun* run) {
+    run->wait = WaitKind::None;
+    run->executing = true;
+    run->leaf.resume();
+    run->executing = false;
+    if (run->finished || run->stopRequested) Finish(run, run->stopRequested);
+}
+
+void RoutineScheduler::Stop(Coroutine handle) {
+    if (RoutineRun* run = Find(handle.Id())) StopRun(run);
+}
+
+void RoutineScheduler::StopRun(RoutineRun* run) {
+    if (run->executing) {
+        // It finishes the step it is in and never resumes.
+        run->stopRequested = true;
+        return;
+    }
+    Finish(run, true);
+}
+
+void RoutineScheduler::DetachOwner(RoutineRun* run) {
+    MonoBehaviour* owner = run->owner;
+    if (!owner) return;
+    auto& runs = owner->_runs;
+    RoutineRun* last = runs.back();
+    runs[run->ownerSlot] = last;
+    last->ownerSlot = run->ownerSlot;
+    runs.pop_back();
+    run->owner = nullptr;
+}
+
+void RoutineScheduler::StopAllOf(MonoBehaviour& owner) {
+    while (!owner._runs.empty()) {
+        RoutineRun* run = owner._runs.back();
+        if (run->executing) {
+            run->stopRequested = true;
+            DetachOwner(run);
+        } else {
+            Finish(run, true);
+        }
+    }
+}
+
+bool RoutineScheduler::IsRunning(Coroutine handle) const {
+    RoutineRun* run = Find(handle.Id());
+    return run && !run->stopRequested;
+}
+
+void RoutineScheduler::Finish(RoutineRun* run, bool stopped) {
+    _byId.erase(run->id);
+    _runs[run->slot] = nullptr;
+    ++_holes;
+    DetachOwner(run);
+    if (RoutineRun* awaited = run->waitingOn) {
+        auto& list = awaited->waiters;
+        list.erase(std::find(list.begin(), list.end(), run));
+        run->waitingOn = nullptr;
+    }
+    if (run->wait == WaitKind::FixedStep) {
+        auto it = std::find(_fixedWaiters.begin(), _fixedWaiters.end(), run->id);
+        if (it != _fixedWaiters.end()) _fixedWaiters.erase(it);
+    }
+
+    Routine::Handle root = std::exchange(run->root, {});
+    std::vector<std::uint64_t> waiterIds;
+    if (!run->waiters.empty()) {
+        waiterIds.reserve(run->waiters.size());
+        for (RoutineRun* waiter : run->waiters) {
+            waiter->waitingOn = nullptr;
+            waiterIds.push_back(waiter->id);
+        }
+        run->waiters.clear();
+    }
+    run->wait = WaitKind::None;
+    _free.push_back(run);
+
+    // Destroying the frame runs the routine's scope guards; it is already
+    // unlinked, so they may start or stop routines freely.
+    if (root) root.destroy();
+
+    for (std::uint64_t id : waiterIds) {
+        RoutineRun* waiter = Find(id);
+        if (!waiter || waiter->wait != WaitKind::Routine) continue;
+        if (stopped) StopRun(waiter);
+        else if (!waiter->executing) Step(waiter);
+    }
+}
+
+void RoutineScheduler::ResumeFrameWaits() {
+    const int frame = Time::frameCount();
+    const double now = Time::TimeAsDouble();
+    const double realtime = Time::RealtimeAsDouble();
+    constexpr double Tolerance = 1e-9;
+    const std::size_t count = _runs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineRun* run = _runs[i];
+        if (!run || run->executing) continue;
+        bool resume = false;
+        switch (run->wait) {
+            case WaitKind::Frames: resume = frame >= run->resumeFrame; break;
+            case WaitKind::Seconds: resume = frame > run->waitFrame && now + Tolerance >= run->until; break;
+            case WaitKind::Realtime:
+                resume = frame > run->waitFrame && realtime + Tolerance >= run->until;
+                break;
+            case WaitKind::Predicate:
+                if (frame > run->waitFrame) {
+                    try {
+                        resume = run->test(run->predicate) == run->resumeWhen;
+                    } catch (const std::exception& e) {
+                        Debug::LogException(e);
+                        StopRun(run);
+                        continue;
+                    }
+                }
+                break;
+            default: break;
+        }
+        if (resume) Step(run);
+    }
+    if (_holes > 32 && _holes * 2 > _runs.size()) Compact();
+}
+
+void RoutineScheduler::ResumeFixedWaits() {
+    if (_fixedWaiters.empty()) return;
+    _fixedBatch.clear();
+    _fixedBatch.swap(_fixedWaiters);
+    // Run ids grow with each start, so this is start order.
+    std::sort(_fixedBatch.begin(), _fixedBatch.end());
+    for (std::uint64_t id : _fixedBatch)
+        if (RoutineRun* run = Find(id); run && run->wait == WaitKind::FixedStep && !run->executing)
+            Step(run);
+}
+
+void RoutineScheduler::Compact() {
+    std::size_t next = 0;
+    for (RoutineRun* run : _runs) {
+        if (!run) continue;
+        run->slot = next;
+        _runs[next++] = run;
+    }
+    _runs.resize(next);
+    _holes = 0;
+}
+
+}  // namespace engine

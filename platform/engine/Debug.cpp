@@ -1,0 +1,106 @@
+#include "platform/engine/Debug.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+class StandardErrorSink final : public ILogSink {
+public:
+    void Write(const LogEntry& entry) override {
+        static constexpr const char* Prefix[] = {"", "warning: ", "error: ", "exception: "};
+        std::fprintf(stderr, "%s%s\n", Prefix[static_cast<int>(entry.type)], entry.message.c_str());
+    }
+};
+
+StandardErrorSink& DefaultSink() {
+    static StandardErrorSink sink;
+    return sink;
+}
+
+std::mutex& SinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ILogSink* g_sink = nullptr;
+
+}  // namespace
+
+ILogSink* Debug::SetSink(ILogSink* sink) {
+    std::lock_guard lock(SinkMutex());
+    ILogSink* previous = g_sink ? g_sink : &DefaultSink();
+    g_sink = sink;
+    return previous;
+}
+
+void Debug::Write(LogType type, std::string_view message) {
+    std::lock_guard lock(SinkMutex());
+    ILogSink* sink = g_sink ? g_sink : &DefaultSink();
+    sink->Write(LogEntry{type, std::string(message)});
+}
+
+void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
+void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
+void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::LogException(const std::exception& exception) {
+    Write(LogType::Exception, exception.what());
+}
+void Debug::LogException(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        LogException(e);
+    } catch (...) {
+        Write(LogType::Exception, "unknown exception");
+    }
+}
+
+// Sinks are called under the sink mutex, so a capture only guards its own list.
+LogCapture::LogCapture(bool quiet) : _previous(Debug::SetSink(this)), _quiet(quiet) {}
+
+LogCapture::~LogCapture() {
+    Debug::SetSink(_previous == &DefaultSink() ? nullptr : _previous);
+}
+
+void LogCapture::Write(const LogEntry& entry) {
+    {
+        std::lock_guard lock(_mutex);
+        _entries.push_back(entry);
+    }
+    if (!_quiet && _previous) _previous->Write(entry);
+}
+
+std::vector<LogEntry> LogCapture::Entries() const {
+    std::lock_guard lock(_mutex);
+    return _entries;
+}
+
+std::vector<std::string> LogCapture::Messages(LogType type) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> messages;
+    for (const auto& entry : _entries)
+        if (entry.type == type) messages.push_back(entry.message);
+    return messages;
+}
+
+size_t LogCapture::Count(LogType type) const {
+    std::lock_guard lock(_mutex);
+    size_t count = 0;
+    for (const auto& entry : _entries) count += entry.type == type;
+    return count;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    std::lock_guard lock(_mutex);
+    for (const auto& entry : _entries)
+        if (entry.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(_mutex);
+    _entries.clear();
+}
+
+}  // namespace engine

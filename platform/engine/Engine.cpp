@@ -1,0 +1,347 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Guarded.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+namespace {
+Engine* g_instance = nullptr;
+constexpr double FixedStepTolerance = 1e-9;
+}  // namespace
+
+Engine::Engine() {
+    if (g_instance) throw std::logic_error("Only one engine may exist at a time");
+    g_instance = this;
+    Time::_state = Time::State{};
+    Input::Reset();
+    _persistentScene = &CreateScene("DontDestroyOnLoad", -1);
+    _activeScene = &CreateScene("Untitled", -1);
+}
+
+Engine::~Engine() {
+    _shuttingDown = true;
+    // Objects get their OnDisable and OnDestroy as when a scene unloads.
+    while (!_scenes.empty()) {
+        UnloadScene(*_scenes.back());
+    }
+    g_instance = nullptr;
+}
+
+Engine& Engine::Instance() {
+    if (!g_instance) throw std::logic_error("No engine is running");
+    return *g_instance;
+}
+
+bool Engine::HasInstance() noexcept { return g_instance != nullptr; }
+
+// --- scenes ----------------------------------------------------------------------
+
+Scene& Engine::CreateScene(std::string name, int buildIndex) {
+    _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    return *_scenes.back();
+}
+
+void Engine::SetActiveScene(Scene& scene) { _activeScene = &scene; }
+
+void Engine::UnloadScene(Scene& scene) {
+    scene._loaded = false;
+    while (!scene._roots.empty()) DestroyObjectNow(*scene._roots.back());
+    while (!scene._objects.empty()) DestroyObjectNow(*scene._objects.back());
+    auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == &scene; });
+    std::unique_ptr<Scene> owned = std::move(*it);
+    _scenes.erase(it);
+    if (_activeScene == &scene) _activeScene = nullptr;
+    if (_persistentScene == &scene) _persistentScene = nullptr;
+    if (!_activeScene && !_shuttingDown) {
+        for (auto& candidate : _scenes)
+            if (candidate.get() != _persistentScene) _activeScene = candidate.get();
+        if (!_activeScene) _activeScene = &CreateScene("Untitled", -1);
+    }
+}
+
+// --- behaviours --------------------------------------------------------------------
+
+void Engine::Register(MonoBehaviour& behaviour) {
+    behaviour._engineSlot = _behaviours.size();
+    behaviour._registered = true;
+    _behaviours.push_back(&behaviour);
+}
+
+void Engine::Unregister(MonoBehaviour& behaviour) {
+    if (!behaviour._registered) return;
+    behaviour._registered = false;
+    _behaviours[behaviour._engineSlot] = nullptr;
+    ++_behaviourHoles;
+    if (behaviour._pendingStart) {
+        behaviour._pendingStart = false;
+        for (auto* list : {&_pendingStarts, &_startBatch})
+            std::replace(list->begin(), list->end(), &behaviour, static_cast<MonoBehaviour*>(nullptr));
+    }
+}
+
+void Engine::WakeAndEnable(MonoBehaviour& behaviour) {
+    Ref<MonoBehaviour> self(&behaviour);
+    if (!behaviour._awoken) {
+        behaviour._awoken = true;
+        detail::Guarded([&] { behaviour.Awake(); });
+        if (!self) return;
+    }
+    EnableBehaviour(behaviour);
+}
+
+void Engine::EnableBehaviour(MonoBehaviour& behaviour) {
+    if (behaviour._enableCalled || !behaviour._awoken || !behaviour.isActiveAndEnabled()) return;
+    Ref<MonoBehaviour> self(&behaviour);
+    behaviour._enableCalled = true;
+    detail::Guarded([&] { behaviour.OnEnable(); });
+    if (self) RequestStart(behaviour);
+}
+
+void Engine::DisableBehaviour(MonoBehaviour& behaviour) {
+    if (!behaviour._enableCalled) return;
+    behaviour._enableCalled = false;
+    detail::Guarded([&] { behaviour.OnDisable(); });
+}
+
+void Engine::RequestStart(MonoBehaviour& behaviour) {
+    if (behaviour._started || behaviour._pendingStart) return;
+    behaviour._pendingStart = true;
+    _pendingStarts.push_back(&behaviour);
+}
+
+void Engine::RunPendingStarts() {
+    if (_pendingStarts.empty()) return;
+    _startBatch.clear();
+    _startBatch.swap(_pendingStarts);
+    for (std::size_t i = 0; i < _startBatch.size(); ++i) {
+        MonoBehaviour* behaviour = _startBatch[i];
+        if (!behaviour) continue;
+        if (!behaviour->isActiveAndEnabled()) {
+            _pendingStarts.push_back(behaviour);  // starts when next enabled
+            continue;
+        }
+        behaviour->_pendingStart = false;
+        behaviour->_started = true;
+        detail::Guarded([&] { behaviour->Start(); });
+    }
+    _startBatch.clear();
+}
+
+void Engine::RunPhase(std::uint8_t callback, void (MonoBehaviour::*method)()) {
+    ++_phaseDepth;
+    for (std::size_t i = 0; i < _behaviours.size(); ++i) {
+        MonoBehaviour* behaviour = _behaviours[i];
+        if (!behaviour || !(behaviour->_callbacks & callback) || !behaviour->_started ||
+            !behaviour->_enableCalled)
+            continue;
+        detail::Guarded([&] { (behaviour->*method)(); });
+    }
+    --_phaseDepth;
+}
+
+template <class F>
+void Engine::ForEachBehaviour(F&& f) {
+    ++_phaseDepth;
+    for (std::size_t i = 0; i < _behaviours.size(); ++i)
+        if (MonoBehaviour* behaviour = _behaviours[i]; behaviour && behaviour->_enableCalled)
+            detail::Guarded([&] { f(*behaviour); });
+    --_phaseDepth;
+}
+
+void Engine::CompactBehaviours() {
+    if (_behaviourHoles == 0 || _phaseDepth > 0) return;
+    std::size_t next = 0;
+    for (MonoBehaviour* behaviour : _behaviours) {
+        if (!behaviour) continue;
+        behaviour->_engineSlot = next;
+        _behaviours[next++] = behaviour;
+    }
+    _behaviours.resize(next);
+    _behaviourHoles = 0;
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+    ForEachBehaviour([&](MonoBehaviour& b) { b.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::SetApplicationPause(bool paused) {
+    ForEachBehaviour([&](MonoBehaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void Engine::AddSystem(IFrameSystem& system) { _systems.push_back(&system); }
+
+void Engine::RemoveSystem(IFrameSystem& system) {
+    std::replace(_systems.begin(), _systems.end(), &system, static_cast<IFrameSystem*>(nullptr));
+}
+
+// --- the frame loop ----------------------------------------------------------------
+
+void Engine::Step(float unscaledDeltaSeconds) {
+    Time::State& time = Time::_state;
+    float unscaled = std::max(0.0f, unscaledDeltaSeconds);
+    ++time.frameCount;
+    time.unscaledDeltaTime = unscaled;
+    time.unscaledTime += unscaled;
+    time.realtime += unscaled;
+    time.deltaTime = std::min(unscaled, time.maximumDeltaTime) * time.timeScale;
+    time.time += time.deltaTime;
+
+    Input::BeginFrame();
+    RunPendingStarts();
+
+    while (time.fixedTime + time.fixedDeltaTime <= time.time + FixedStepTolerance) {
+        time.fixedTime += time.fixedDeltaTime;
+        time.inFixedStep = true;
+        RunPhase(detail::CallsFixedUpdate, &MonoBehaviour::FixedUpdate);
+        for (std::size_t i = 0; i < _systems.size(); ++i)
+            if (_systems[i]) detail::Guarded([&] { _systems[i]->FixedStep(); });
+        _routines.ResumeFixedWaits();
+        time.inFixedStep = false;
+    }
+
+    RunPendingStarts();
+    RunPhase(detail::CallsUpdate, &MonoBehaviour::Update);
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        if (_systems[i]) detail::Guarded([&] { _systems[i]->Update(); });
+    _routines.ResumeFrameWaits();
+
+    RunPhase(detail::CallsLateUpdate, &MonoBehaviour::LateUpdate);
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        if (_systems[i]) detail::Guarded([&] { _systems[i]->LateUpdate(); });
+
+    FlushDestroys();
+    CompactBehaviours();
+    std::erase(_systems, nullptr);
+}
+
+void Engine::StepFrames(int frames, float unscaledDeltaSeconds) {
+    for (int i = 0; i < frames; ++i) Step(unscaledDeltaSeconds);
+}
+
+int Engine::StepUntil(const std::function<bool()>& done, int maxFrames, float unscaledDeltaSeconds) {
+    for (int i = 1; i <= maxFrames; ++i) {
+        Step(unscaledDeltaSeconds);
+        if (done()) return i;
+    }
+    return -1;
+}
+
+// --- destruction -------------------------------------------------------------------
+
+void Engine::Destroy(Object& object, float delaySeconds) {
+    if (delaySeconds > 0.0f) {
+        _delayedDestroys.push_back({Ref<Object>(&object), Time::TimeAsDouble() + delaySeconds});
+        return;
+    }
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+        if (gameObject->_destroyRequested) return;
+        gameObject->_destroyRequested = true;
+    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+        if (component->_destroyRequested) return;
+        component->_destroyRequested = true;
+    }
+    _destroyQueue.emplace_back(&object);
+}
+
+void Engine::DestroyImmediate(Object& object) {
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object)) DestroyObjectNow(*gameObject);
+    else if (auto* component = dynamic_cast<Component*>(&object)) DestroyComponentNow(*component);
+}
+
+void Engine::FlushDestroys() {
+    if (!_delayedDestroys.empty()) {
+        double now = Time::TimeAsDouble();
+        for (std::size_t i = 0; i < _delayedDestroys.size();) {
+            if (_delayedDestroys[i].time <= now + FixedStepTolerance) {
+                if (Object* target = _delayedDestroys[i].target.Get()) Destroy(*target, 0.0f);
+                _delayedDestroys[i] = std::move(_delayedDestroys.back());
+                _delayedDestroys.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    // Destroy callbacks may destroy more; those go in the same flush.
+    for (std::size_t i = 0; i < _destroyQueue.size(); ++i)
+        if (Object* target = _destroyQueue[i].Get()) DestroyImmediate(*target);
+    _destroyQueue.clear();
+}
+
+void Engine::DestroyObjectNow(GameObject& object) {
+    if (!object.IsAlive()) return;
+    Ref<GameObject> self(&object);
+    std::vector<Ref<GameObject>> tree;
+    object.ForEachInTree([&](GameObject& o) { tree.emplace_back(&o); });
+
+    // OnDisable for what was enabled, routines stopped, then OnDestroy.
+    for (auto& ref : tree)
+        if (GameObject* o = ref.Get())
+            for (std::size_t i = 0; i < o->_components.size(); ++i)
+                if (auto* b = dynamic_cast<MonoBehaviour*>(o->_components[i].get())) DisableBehaviour(*b);
+    for (auto& ref : tree)
+        if (GameObject* o = ref.Get())
+            for (std::size_t i = 0; i < o->_components.size(); ++i)
+                if (auto* b = dynamic_cast<MonoBehaviour*>(o->_components[i].get())) b->StopAllCoroutines();
+    for (auto& ref : tree)
+        if (GameObject* o = ref.Get())
+            for (std::size_t i = 0; i < o->_components.size(); ++i)
+                if (auto* b = dynamic_cast<MonoBehaviour*>(o->_components[i].get()); b && b->_awoken) {
+                    b->_awoken = false;
+                    detail::Guarded([&] { b->OnDestroy(); });
+                }
+    if (!self) return;
+
+    // Children may have been added by the callbacks; free the tree as it is now.
+    tree.clear();
+    object.ForEachInTree([&](GameObject& o) { tree.emplace_back(&o); });
+    object._transform->DetachFromSiblings();
+    object._transform->_parent = nullptr;
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* o = it->Get();
+        if (!o) continue;
+        for (auto& component : o->_components) {
+            if (auto* b = dynamic_cast<MonoBehaviour*>(component.get())) {
+                b->StopAllCoroutines();
+                Unregister(*b);
+            }
+            component->MarkDead();
+        }
+        o->MarkDead();
+        std::unique_ptr<GameObject> owned = o->_scene->Release(*o);
+        owned.reset();
+    }
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+    if (!component.IsAlive()) return;
+    if (dynamic_cast<Transform*>(&component)) {
+        Debug::LogError("Destroying the transform component is not permitted");
+        return;
+    }
+    Ref<Component> self(&component);
+    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&component)) {
+        DisableBehaviour(*behaviour);
+        behaviour->StopAllCoroutines();
+        if (behaviour->_awoken) {
+            behaviour->_awoken = false;
+            detail::Guarded([&] { behaviour->OnDestroy(); });
+        }
+        if (!self) return;
+        behaviour->StopAllCoroutines();
+        Unregister(*behaviour);
+    }
+    GameObject& owner = component.gameObject();
+    component.MarkDead();
+    auto it = std::find_if(owner._components.begin(), owner._components.end(),
+                           [&](auto& c) { return c.get() == &component; });
+    if (it != owner._components.end()) owner._components.erase(it);
+}
+
+}  // namespace engine

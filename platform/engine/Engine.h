@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class MonoBehaviour;
+class Scene;
+class Component;
+
+// Something the frame loop ticks besides components: physics, tweens, animation.
+class IFrameSystem {
+public:
+    virtual ~IFrameSystem() = default;
+    virtual void FixedStep() {}   // after the components' FixedUpdate of each physics step
+    virtual void Update() {}      // after the components' Update, before routines resume
+    virtual void LateUpdate() {}  // after the components' LateUpdate
+};
+
+// The engine: owns the scenes and the frame loop. One exists at a time; the
+// application makes it at start, a test makes one per case.
+//
+// A frame: input, physics steps at the fixed step (FixedUpdate, systems,
+// routines awaiting the physics step), Update, systems, routines (next frame,
+// seconds, predicates) in start order, LateUpdate, then deferred destroys.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Instance();
+    static bool HasInstance() noexcept;
+
+    // Runs one frame whose real length is `unscaledDeltaSeconds`.
+    void Step(float unscaledDeltaSeconds);
+    void StepFrames(int frames, float unscaledDeltaSeconds);
+    // Steps until `done` holds after a frame, or `maxFrames` passed; returns the
+    // frames stepped, or -1 when `done` never held.
+    int StepUntil(const std::function<bool()>& done, int maxFrames, float unscaledDeltaSeconds);
+
+    Scene& CreateScene(std::string name, int buildIndex = -1);
+    Scene& ActiveScene() const { return *_activeScene; }
+    void SetActiveScene(Scene& scene);
+    // Objects that survive scene changes live here.
+    Scene& PersistentScene() const { return *_persistentScene; }
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
+    // Destroys every object of the scene at once and forgets the scene.
+    void UnloadScene(Scene& scene);
+
+    void SetApplicationFocus(bool hasFocus);
+    void SetApplicationPause(bool paused);
+
+    void AddSystem(IFrameSystem& system);
+    void RemoveSystem(IFrameSystem& system);
+
+    RoutineScheduler& Routines() { return _routines; }
+
+    // Deferred and immediate destruction; see engine::Destroy.
+    void Destroy(Object& object, float delaySeconds);
+    void DestroyImmediate(Object& object);
+
+    std::size_t BehaviourCount() const noexcept { return _behaviours.size() - _behaviourHoles; }
+
+private:
+    friend class GameObject;
+    friend class MonoBehaviour;
+    friend class Behaviour;
+
+    void Register(MonoBehaviour& behaviour);
+    // Awake once, then OnEnable when enabled and active; Start is queued.
+    void WakeAndEnable(MonoBehaviour& behaviour);
+    void EnableBehaviour(MonoBehaviour& behaviour);
+    void DisableBehaviour(MonoBehaviour& behaviour);
+    void Unregister(MonoBehaviour& behaviour);
+    void RequestStart(MonoBehaviour& behaviour);
+    void RunPendingStarts();
+    void RunPhase(std::uint8_t callback, void (MonoBehaviour::*method)());
+    void FlushDestroys();
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactBehaviours();
+    template <class F>
+    void ForEachBehaviour(F&& f);
+
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double time;
+    };
+
+    RoutineScheduler _routines;
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    Scene* _activeScene = nullptr;
+    Scene* _persistentScene = nullptr;
+    std::vector<MonoBehaviour*> _behaviours;  // creation order; null where destroyed
+    std::size_t _behaviourHoles = 0;
+    std::vector<MonoBehaviour*> _pendingStarts;
+    std::vector<MonoBehaviour*> _startBatch;
+    std::vector<Ref<Object>> _destroyQueue;
+    std::vector<DelayedDestroy> _delayedDestroys;
+    std::vector<IFrameSystem*> _systems;
+    int _phaseDepth = 0;
+    bool _shuttingDown = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class KeyCode {
+    None, Escape, Space, Return, Backspace, Tab,
+    LeftArrow, RightArrow, UpArrow, DownArrow,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Count
+};
+
+// Touches, mouse and keys as the game reads them during a frame. Backends and
+// tests feed the next frame's state; the frame loop makes it current at the
+// start of each frame, so a whole frame sees one consistent state.
+class Input {
+public:
+    static int touchCount();
+    static const Touch& GetTouch(int index);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector3 mousePosition();
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
+    // Feeding the next frame.
+    static void FeedTouches(std::vector<Touch> touches);
+    static void FeedMouse(Vector2 position, int buttonMask);
+    static void FeedKey(KeyCode key, bool down);
+
+private:
+    friend class Engine;
+    static void BeginFrame();
+    static void Reset();
+
+    static constexpr int MouseButtons = 3;
+    struct State {
+        std::vector<Touch> touches;
+        Vector2 mouse;
+        int mouseButtons = 0;
+        std::array<bool, static_cast<size_t>(KeyCode::Count)> keys{};
+    };
+    static State _current;
+    static State _previous;
+    static State _next;
+};
+
+}  // namespace engine
