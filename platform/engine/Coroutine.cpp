@@ -344,7 +344,6 @@ void RoutineScheduler::ResumeFrameWaits() {
     const int frame = Time::frameCount();
     const double now = Time::TimeAsDouble();
     const double realtime = Time::RealtimeAsDouble();
-    constexpr double Tolerance = 1e-9;
     const std::size_t count = _runs.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineRun* run = _runs[i];
@@ -352,9 +351,9 @@ void RoutineScheduler::ResumeFrameWaits() {
         bool resume = false;
         switch (run->wait) {
             case WaitKind::Frames: resume = frame >= run->resumeFrame; break;
-            case WaitKind::Seconds: resume = frame > run->waitFrame && now + Tolerance >= run->until; break;
+            case WaitKind::Seconds: resume = frame > run->waitFrame && now + TimeTolerance >= run->until; break;
             case WaitKind::Realtime:
-                resume = frame > run->waitFrame && realtime + Tolerance >= run->until;
+                resume = frame > run->waitFrame && realtime + TimeTolerance >= run->until;
                 break;
             case WaitKind::Predicate:
                 if (frame > run->waitFrame) {

@@ -13,7 +13,6 @@
 namespace engine {
 namespace {
 Engine* g_instance = nullptr;
-constexpr double FixedStepTolerance = 1e-9;
 }  // namespace
 
 Engine::Engine() {
@@ -196,7 +195,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     Input::BeginFrame();
     RunPendingStarts();
 
-    while (time.fixedTime + time.fixedDeltaTime <= time.time + FixedStepTolerance) {
+    while (time.fixedTime + time.fixedDeltaTime <= time.time + TimeTolerance) {
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
         RunPhase(detail::CallsFixedUpdate, &MonoBehaviour::FixedUpdate);
@@ -259,7 +258,7 @@ void Engine::FlushDestroys() {
     if (!_delayedDestroys.empty()) {
         double now = Time::TimeAsDouble();
         for (std::size_t i = 0; i < _delayedDestroys.size();) {
-            if (_delayedDestroys[i].time <= now + FixedStepTolerance) {
+            if (_delayedDestroys[i].time <= now + TimeTolerance) {
                 if (Object* target = _delayedDestroys[i].target.Get()) Destroy(*target, 0.0f);
                 _delayedDestroys[i] = std::move(_delayedDestroys.back());
                 _delayedDestroys.pop_back();

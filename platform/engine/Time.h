@@ -6,6 +6,10 @@ namespace engine {
 
 class Engine;
 
+// Waits and delays are given in float seconds while the clocks add float frame
+// times; a point in time counts as reached within this much.
+inline constexpr double TimeTolerance = 1e-5;
+
 // Frame and physics time, read by game code as the engine's statics. Only the
 // engine's frame loop advances it. Inside a physics step, deltaTime is the
 // fixed step and time is the physics clock, as the game expects.

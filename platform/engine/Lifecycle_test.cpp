@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr float Frame = 0.02f;
+std::vector<std::string> g_calls;
+
+// Records every life-cycle call as "<label>.<call>".
+struct Recorder : MonoBehaviour {
+    std::string label = "r";
+    void Say(const char* call) { g_calls.push_back(label + "." + call); }
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void FixedUpdate() override { Say("FixedUpdate"); }
+    void Update() override { Say("Update"); }
+    void LateUpdate() override { Say("LateUpdate"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+    void OnApplicationFocus(bool focus) override { Say(focus ? "Focus" : "Unfocus"); }
+};
+
+struct Derived : Recorder {};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    Recorder& Add(GameObject& object, std::string label) {
+        auto& recorder = object.AddComponent<Recorder>();
+        recorder.label = std::move(label);
+        return recorder;
+    }
+    Engine engine;
+    LogCapture log;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(LifecycleTest, CreationAndFirstFrameOrder) {
+    auto& object = GameObject::Create("o");
+    Add(object, "r");
+    EXPECT_EQ(g_calls, (Calls{"r.Awake", "r.OnEnable"}));
+    g_calls.clear();
+    engine.Step(Frame);
+    EXPECT_EQ(g_calls, (Calls{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    g_calls.clear();
+    engine.Step(Frame);
+    EXPECT_EQ(g_calls, (Calls{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+struct ActivityCase {
+    const char* name;
+    void (*act)(GameObject& parent, GameObject& child, Recorder& childRecorder);
+    Calls expected;
+};
+
+class ActivityTest : public LifecycleTest, public ::testing::WithParamInterface<ActivityCase> {};
+
+TEST_P(ActivityTest, CallsInEngineOrder) {
+    auto& parent = GameObject::Create("parent");
+    auto& child = GameObject::Create("child");
+    child.transform().SetParent(&parent.transform());
+    Add(parent, "p");
+    auto& childRecorder = Add(child, "c");
+    engine.Step(Frame);
+    g_calls.clear();
+    GetParam().act(parent, child, childRecorder);
+    EXPECT_EQ(g_calls, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activity, ActivityTest,
+    ::testing::Values(
+        ActivityCase{"DeactivateThenActivate",
+                     [](GameObject& p, GameObject&, Recorder&) {
+                         p.SetActive(false);
+                         p.SetActive(true);
+                     },
+                     {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
+        ActivityCase{"InactiveChildStaysQuiet",
+                     [](GameObject& p, GameObject& c, Recorder&) {
+                         c.SetActive(false);
+                         p.SetActive(false);
+                         p.SetActive(true);
+                     },
+                     {"c.OnDisable", "p.OnDisable", "p.OnEnable"}},
+        ActivityCase{"DisableComponentOnly",
+                     [](GameObject&, GameObject&, Recorder& r) {
+                         r.SetEnabled(false);
+                         r.SetEnabled(false);
+                         r.SetEnabled(true);
+                     },
+                     {"c.OnDisable", "c.OnEnable"}},
+        ActivityCase{"EnableUnderInactiveParentWaits",
+                     [](GameObject& p, GameObject&, Recorder& r) {
+                         p.SetActive(false);
+                         r.SetEnabled(false);
+                         r.SetEnabled(true);
+                         p.SetActive(true);
+                     },
+                     {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
+        ActivityCase{"DestroyImmediateParent",
+                     [](GameObject& p, GameObject&, Recorder&) { DestroyImmediate(p); },
+                     {"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
+        ActivityCase{"Focus",
+                     [](GameObject&, GameObject& c, Recorder&) {
+                         c.SetActive(false);
+                         Engine::Instance().SetApplicationFocus(false);
+                     },
+                     {"c.OnDisable", "p.Unfocus"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, ComponentAddedToInactiveObjectWakesOnFirstActivation) {
+    auto& object = GameObject::Create("o");
+    object.SetActive(false);
+    Add(object, "r");
+    EXPECT_TRUE(g_calls.empty());
+    engine.Step(Frame);
+    EXPECT_TRUE(g_calls.empty()) << "nothing runs on an inactive object";
+    object.SetActive(true);
+    engine.Step(Frame);
+    EXPECT_EQ(g_calls, (Calls{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update",
+                              "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceEvenAfterReenabling) {
+    auto& object = GameObject::Create("o");
+    Add(object, "r");
+    engine.Step(Frame);
+    object.SetActive(false);
+    object.SetActive(true);
+    g_calls.clear();
+    engine.Step(Frame);
+    EXPECT_EQ(g_calls, (Calls{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    auto& object = GameObject::Create("o");
+    auto& recorder = Add(object, "r");
+    Ref<Recorder> ref(recorder);
+    engine.Step(Frame);
+    g_calls.clear();
+    Destroy(object);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+    engine.Step(Frame);
+    EXPECT_EQ(g_calls, (Calls{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_THROW(ref->Say("x"), MissingReferenceException);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
+    auto& object = GameObject::Create("o");
+    Ref<GameObject> ref(object);
+    Destroy(object, 0.1f);
+    engine.StepFrames(4, Frame);
+    EXPECT_TRUE(ref);
+    engine.Step(Frame);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+    auto& object = GameObject::Create("o");
+    auto& recorder = Add(object, "r");
+    Destroy(recorder);
+    engine.Step(Frame);
+    EXPECT_EQ(object.GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(object.IsAlive());
+}
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndOthersStillRun) {
+    struct Throws : MonoBehaviour {
+        void Update() override { throw std::runtime_error("update failed"); }
+    };
+    GameObject::Create("bad").AddComponent<Throws>();
+    Add(GameObject::Create("good"), "g");
+    engine.Step(Frame);
+    EXPECT_EQ(log.Messages(LogType::Exception), (std::vector<std::string>{"update failed"}));
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "g.Update"), g_calls.end());
+}
+
+TEST_F(LifecycleTest, ComponentQueriesFollowTypesAndActivity) {
+    auto& root = GameObject::Create("root");
+    auto& child = GameObject::Create("child");
+    child.transform().SetParent(&root.transform());
+    auto& derived = child.AddComponent<Derived>();
+    EXPECT_EQ(child.GetComponent<Recorder>(), &derived) << "derived types count";
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &derived);
+    EXPECT_EQ(child.GetComponentInParent<Transform>(), &child.transform());
+    child.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), &derived);
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 1u);
+}
+
+struct Linked : MonoBehaviour {
+    Ref<Transform> target;
+    Ref<Transform> target2;
+    int value = 0;
+    void RemapReferences(const ObjectRemap& map) override {
+        map.Remap(target);
+        map.Remap(target2);
+    }
+};
+
+TEST_F(LifecycleTest, InstantiateCopiesTheHierarchyAndPointsInnerHandlesAtCopies) {
+    auto& original = GameObject::Create("template");
+    auto& inner = GameObject::Create("inner");
+    inner.transform().SetParent(&original.transform());
+    inner.transform().SetLocalPosition({1, 2, 0});
+    auto& linked = original.AddComponent<Linked>();
+    linked.target = &inner.transform();
+    linked.value = 7;
+    auto& outside = GameObject::Create("outside");
+    linked.target2 = &outside.transform();
+
+    auto& copy = Instantiate(linked, Vector3{10, 0, 0}, Quaternion::identity());
+    EXPECT_EQ(copy.value, 7);
+    EXPECT_EQ(copy.name(), "template(Clone)");
+    ASSERT_TRUE(copy.target);
+    EXPECT_NE(copy.target.Get(), &inner.transform());
+    EXPECT_EQ(copy.target->parent(), &copy.transform());
+    EXPECT_EQ(copy.target->position(), (Vector3{11, 2, 0}));
+
+    EXPECT_EQ(copy.target2.Get(), &outside.transform()) << "handles outside the copy stay";
+}
+
+TEST_F(LifecycleTest, InstantiatedBehavioursWakeAfterTheWholeCopyExists) {
+    struct SeesChild : MonoBehaviour {
+        bool sawChild = false;
+        void Awake() override { sawChild = transform().childCount() == 1; }
+    };
+    auto& original = GameObject::Create("template");
+    GameObject::Create("child").transform().SetParent(&original.transform());
+    original.SetActive(false);
+    original.AddComponent<SeesChild>();
+    auto& copy = Instantiate(original);
+    EXPECT_FALSE(copy.GetComponent<SeesChild>()->sawChild) << "an inactive copy is not awoken";
+    copy.SetActive(true);
+    EXPECT_TRUE(copy.GetComponent<SeesChild>()->sawChild);
+}
+
+TEST_F(LifecycleTest, ObjectsSurviveUnloadOnlyWhenMarked) {
+    Scene& level = engine.CreateScene("Level");
+    engine.SetActiveScene(level);
+    auto& kept = GameObject::Create("kept");
+    auto& child = GameObject::Create("child");
+    child.transform().SetParent(&kept.transform());
+    Ref<GameObject> lost(GameObject::Create("lost"));
+    child.DontDestroyOnLoad();
+    EXPECT_TRUE(kept.survivesSceneChanges());
+    engine.UnloadScene(level);
+    EXPECT_TRUE(kept.IsAlive());
+    EXPECT_TRUE(child.IsAlive());
+    EXPECT_FALSE(lost);
+}
+
+TEST(TransformTest, SetParentKeepsOrResetsTheWorldPose) {
+    Engine engine;
+    auto& parent = GameObject::Create("parent");
+    parent.transform().SetPosition({5, 5, 0});
+    parent.transform().SetLocalScale({2, 2, 1});
+    parent.transform().SetRotation(Quaternion::Euler(0, 0, 90));
+    auto& child = GameObject::Create("child");
+    child.transform().SetPosition({6, 5, 0});
+
+    child.transform().SetParent(&parent.transform(), true);
+    EXPECT_EQ(child.transform().position(), (Vector3{6, 5, 0}));
+    EXPECT_EQ(child.transform().localPosition(), (Vector3{0, -0.5f, 0}));
+    EXPECT_NEAR(child.transform().eulerAngles().z, 0.0f, 1e-3f);
+
+    child.transform().SetParent(nullptr, false);
+    EXPECT_EQ(child.transform().position(), (Vector3{0, -0.5f, 0}));
+    EXPECT_THROW(parent.transform().SetParent(&parent.transform()), std::invalid_argument);
+}
+
+TEST(TransformTest, SiblingOrderAndPaths) {
+    Engine engine;
+    auto& root = GameObject::Create("root");
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b");
+    auto& c = GameObject::Create("c");
+    for (auto* o : {&a, &b, &c}) o->transform().SetParent(&root.transform());
+    c.transform().SetAsFirstSibling();
+    EXPECT_EQ(&root.transform().GetChild(0), &c.transform());
+    EXPECT_EQ(a.transform().GetSiblingIndex(), 1);
+    b.transform().SetSiblingIndex(0);
+    EXPECT_EQ(root.transform().GetChild(0).gameObject().name(), "b");
+    GameObject::Create("leaf").transform().SetParent(&a.transform());
+    EXPECT_NE(root.transform().Find("a/leaf"), nullptr);
+    EXPECT_EQ(root.transform().Find("b/leaf"), nullptr);
+    EXPECT_THROW(root.transform().GetChild(5), std::out_of_range);
+}
+
+TEST(TransformTest, EulerRoundTrip) {
+    for (float z : {0.0f, 45.0f, 90.0f, 180.0f, 270.0f, 359.0f}) {
+        EXPECT_NEAR(Quaternion::Euler(0, 0, z).eulerAngles().z, z, 1e-3f) << z;
+    }
+    Vector3 rotated = Quaternion::Euler(0, 0, 90) * Vector3{1, 0, 0};
+    EXPECT_EQ(rotated, (Vector3{0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace engine
