@@ -103,6 +103,17 @@ private:
     std::uint64_t _id = 0;
 };
 
+}  // namespace engine
+
+template <>
+struct std::hash<engine::Coroutine> {
+    std::size_t operator()(const engine::Coroutine& handle) const noexcept {
+        return std::hash<std::uint64_t>{}(handle.Id());
+    }
+};
+
+namespace engine {
+
 // --- Awaitables --------------------------------------------------------------
 
 // Resumes in the next frame.

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace glimvale {
+
+class IWorkMonitorable {
+public:
+    virtual ~IWorkMonitorable() = default;
+    virtual bool HasWorkInProgress() const = 0;
+};
+
+class IMonitoredCoroutineManager {
+public:
+    virtual ~IMonitoredCoroutineManager() = default;
+    virtual bool IsRunning(engine::RoutineId coroutine) const = 0;
+    virtual engine::Coroutine StartMonitoredCoroutine(engine::Routine coroutine) = 0;
+    virtual void StopMonitoredCoroutine(engine::Coroutine monitoringCoroutine) = 0;
+    virtual void StopAllMonitoredCoroutines() = 0;
+};
+
+// Counts routines as work in progress from their start until the step after
+// their end, so the board can tell when it is still.
+class WorkMonitor final : public IWorkMonitorable, public IMonitoredCoroutineManager {
+public:
+    explicit WorkMonitor(engine::MonoBehaviour& runner);
+    ~WorkMonitor() override;
+    WorkMonitor(const WorkMonitor&) = delete;
+    WorkMonitor& operator=(const WorkMonitor&) = delete;
+
+    bool HasWorkInProgress() const override { return !_coroutineList.empty(); }
+    bool IsRunning(engine::RoutineId coroutine) const override;
+    // Returns the handle of the routine's wrapper, or no handle when the runner
+    // refuses to start it.
+    engine::Coroutine StartMonitoredCoroutine(engine::Routine coroutine) override;
+    // Throws std::out_of_range for a handle this monitor does not record.
+    void StopMonitoredCoroutine(engine::Coroutine monitoringCoroutine) override;
+    void StopAllMonitoredCoroutines() override;
+    // Stops the running routines but keeps both maps, so IsRunning stays true
+    // for them and their handles can still be stopped.
+    void StopAllWorkCoroutines();
+    int GetWorkInProgressCount() const { return static_cast<int>(_coroutineList.size()); }
+
+private:
+    engine::Routine Monitor(engine::Routine coroutine, engine::RoutineId id, engine::Coroutine* watched);
+    void StopListed();
+
+    std::vector<engine::Coroutine> _coroutineList;
+    std::unordered_map<engine::Coroutine, engine::Coroutine> _monitoringRoutine2MonitoredRoutine;
+    std::unordered_map<engine::Coroutine, engine::RoutineId> _coroutine2Routine;
+    engine::MonoBehaviour& _runner;
+};
+
+// The base of scene components whose routines count as work (board components,
+// tiles, items). The monitor lives while the component is enabled; disabling
+// stops its routines and drops it. A subclass that overrides Awake, OnEnable or
+// OnDisable calls this class's version from its own.
+class WorkMonitorableBehaviour : public engine::MonoBehaviour,
+                                 public IWorkMonitorable,
+                                 public IMonitoredCoroutineManager {
+public:
+    bool HasWorkInProgress() const override;
+    bool IsRunning(engine::RoutineId coroutine) const override;
+    engine::Coroutine StartMonitoredCoroutine(engine::Routine coroutine) override;
+    void StopMonitoredCoroutine(engine::Coroutine monitoringCoroutine) override;
+    void StopAllMonitoredCoroutines() override;
+    void StopAllWorkCoroutines();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    WorkMonitorableBehaviour() = default;
+    // A copy gets its own monitor when it wakes.
+    WorkMonitorableBehaviour(const WorkMonitorableBehaviour& other) : engine::MonoBehaviour(other) {}
+
+private:
+    std::unique_ptr<WorkMonitor> _workMonitor;
+};
+
+class DummyWorkMonitorBehaviour final : public WorkMonitorableBehaviour {};
+
+// The shared host of routines for services that have no scene object; its
+// object survives scene changes.
+class DummyWorkMonitor final : public IWorkMonitorable {
+public:
+    DummyWorkMonitor();
+    ~DummyWorkMonitor() override;
+    DummyWorkMonitor(const DummyWorkMonitor&) = delete;
+    DummyWorkMonitor& operator=(const DummyWorkMonitor&) = delete;
+
+    bool HasWorkInProgress() const override;
+
+    engine::Ref<DummyWorkMonitorBehaviour> CoroutineRunner;
+};
+
+}  // namespace glimvale
