@@ -8,6 +8,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneSystem.h"
 #include "platform/engine/Time.h"
 
 namespace engine {
@@ -22,10 +23,12 @@ Engine::Engine() {
     Input::Reset();
     _persistentScene = &CreateScene("DontDestroyOnLoad", -1);
     _activeScene = &CreateScene("Untitled", -1);
+    _sceneSystem = std::make_unique<SceneSystem>(*this);
 }
 
 Engine::~Engine() {
     _shuttingDown = true;
+    _sceneSystem.reset();
     // Objects get their OnDisable and OnDestroy as when a scene unloads.
     while (!_scenes.empty()) {
         UnloadScene(*_scenes.back());
@@ -43,26 +46,40 @@ bool Engine::HasInstance() noexcept { return g_instance != nullptr; }
 // --- scenes ----------------------------------------------------------------------
 
 Scene& Engine::CreateScene(std::string name, int buildIndex) {
-    _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex, _nextSceneHandle++));
     return *_scenes.back();
 }
 
 void Engine::SetActiveScene(Scene& scene) { _activeScene = &scene; }
 
-void Engine::UnloadScene(Scene& scene) {
+void Engine::UnloadScene(Scene& scene, const std::function<void(const Scene&)>& beforeFree) {
     scene._loaded = false;
     while (!scene._roots.empty()) DestroyObjectNow(*scene._roots.back());
     while (!scene._objects.empty()) DestroyObjectNow(*scene._objects.back());
-    auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == &scene; });
-    std::unique_ptr<Scene> owned = std::move(*it);
-    _scenes.erase(it);
     if (_activeScene == &scene) _activeScene = nullptr;
     if (_persistentScene == &scene) _persistentScene = nullptr;
     if (!_activeScene && !_shuttingDown) {
         for (auto& candidate : _scenes)
-            if (candidate.get() != _persistentScene) _activeScene = candidate.get();
+            if (candidate.get() != &scene && candidate.get() != _persistentScene && candidate->_loaded) {
+                _activeScene = candidate.get();
+                break;
+            }
         if (!_activeScene) _activeScene = &CreateScene("Untitled", -1);
     }
+    if (beforeFree) beforeFree(scene);
+    auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == &scene; });
+    _scenes.erase(it);
+}
+
+void Engine::BuildScene(Scene& scene, const std::function<void(Scene&)>& builder) {
+    Scene* outer = _buildingScene;
+    _buildingScene = &scene;
+    detail::Guarded([&] { builder(scene); });
+    _buildingScene = outer;
+    if (outer) return;  // the outermost build wakes everything
+    std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
+    for (auto& root : roots)
+        if (GameObject* object = root.Get()) GameObject::FinishBuilding(*object);
 }
 
 // --- behaviours --------------------------------------------------------------------
@@ -216,6 +233,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
         if (_systems[i]) detail::Guarded([&] { _systems[i]->LateUpdate(); });
 
     FlushDestroys();
+    _sceneSystem->ProcessOperations();
     CompactBehaviours();
     std::erase(_systems, nullptr);
 }

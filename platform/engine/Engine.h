@@ -15,6 +15,7 @@ class GameObject;
 class MonoBehaviour;
 class Scene;
 class Component;
+class SceneSystem;
 
 // Something the frame loop ticks besides components: physics, tweens, animation.
 class IFrameSystem {
@@ -54,8 +55,16 @@ public:
     // Objects that survive scene changes live here.
     Scene& PersistentScene() const { return *_persistentScene; }
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
-    // Destroys every object of the scene at once and forgets the scene.
-    void UnloadScene(Scene& scene);
+    // Destroys every object of the scene at once and forgets the scene. When it
+    // was active, the first other loaded scene becomes active. `beforeFree`
+    // sees the emptied scene before it is freed.
+    void UnloadScene(Scene& scene, const std::function<void(const Scene&)>& beforeFree = {});
+    // Where GameObject::Create puts new objects: the scene being built, else the active one.
+    Scene& SceneForNewObjects() const { return _buildingScene ? *_buildingScene : *_activeScene; }
+    bool IsBuildingScene() const noexcept { return _buildingScene != nullptr; }
+    // Runs `builder` to fill the scene; its objects wake once it has finished.
+    void BuildScene(Scene& scene, const std::function<void(Scene&)>& builder);
+    SceneSystem& SceneLoading() { return *_sceneSystem; }
 
     void SetApplicationFocus(bool hasFocus);
     void SetApplicationPause(bool paused);
@@ -99,6 +108,9 @@ private:
 
     RoutineScheduler _routines;
     std::vector<std::unique_ptr<Scene>> _scenes;
+    std::unique_ptr<SceneSystem> _sceneSystem;
+    Scene* _buildingScene = nullptr;
+    int _nextSceneHandle = 1;
     Scene* _activeScene = nullptr;
     Scene* _persistentScene = nullptr;
     std::vector<MonoBehaviour*> _behaviours;  // creation order; null where destroyed

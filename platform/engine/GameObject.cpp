@@ -19,11 +19,13 @@ GameObject::GameObject(Token, std::string name, Scene& scene) : Object(std::move
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::Create(std::string name) {
-    return Create(std::move(name), Engine::Instance().ActiveScene());
+    return Create(std::move(name), Engine::Instance().SceneForNewObjects());
 }
 
 GameObject& GameObject::Create(std::string name, Scene& scene) {
     GameObject& object = scene.Adopt(std::make_unique<GameObject>(Token{}, std::move(name), scene));
+    // Objects made while a scene is built wake together when the build ends.
+    object._building = Engine::Instance().IsBuildingScene();
     scene.AddRoot(object);
     return object;
 }
@@ -172,7 +174,7 @@ GameObject& GameObject::CloneTree(const GameObject& original, Scene& scene, Obje
 
 GameObject& GameObject::InstantiateDetached(const GameObject& original, Transform* parent) {
     CheckCopyable(original);
-    Scene& scene = parent ? parent->gameObject().scene() : Engine::Instance().ActiveScene();
+    Scene& scene = parent ? parent->gameObject().scene() : Engine::Instance().SceneForNewObjects();
     ObjectRemap map;
     GameObject& copy = CloneTree(original, scene, map);
     scene.AddRoot(copy);
@@ -184,8 +186,9 @@ GameObject& GameObject::InstantiateDetached(const GameObject& original, Transfor
     return copy;
 }
 
-void GameObject::FinishInstantiate(GameObject& copy) {
+void GameObject::FinishBuilding(GameObject& copy) {
     copy.RefreshActiveInHierarchy();
+    if (Engine::Instance().IsBuildingScene()) return;  // woken with the scene
     std::vector<Ref<GameObject>> tree;
     copy.ForEachInTree([&](GameObject& object) {
         object._building = false;
@@ -203,7 +206,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent, bool worl
         copy.transform().SetLocalScale(original.transform().lossyScale());
     }
     if (parent) copy.transform().SetParent(parent, worldPositionStays);
-    GameObject::FinishInstantiate(copy);
+    GameObject::FinishBuilding(copy);
     return copy;
 }
 
@@ -213,7 +216,7 @@ GameObject& Instantiate(const GameObject& original, const Vector3& position, con
     if (parent) copy.transform().SetParent(parent, false);
     copy.transform().SetPosition(position);
     copy.transform().SetRotation(rotation);
-    GameObject::FinishInstantiate(copy);
+    GameObject::FinishBuilding(copy);
     return copy;
 }
 

@@ -110,7 +110,8 @@ private:
     friend GameObject& Instantiate(const GameObject&, Transform*, bool);
     friend GameObject& Instantiate(const GameObject&, const Vector3&, const Quaternion&, Transform*);
     static GameObject& InstantiateDetached(const GameObject& original, Transform* parent);
-    static void FinishInstantiate(GameObject& copy);
+    // Wakes a built or copied tree: its objects get their life-cycle calls as new objects.
+    static void FinishBuilding(GameObject& root);
 
     template <class T>
     static Component* CloneComponent(const Component& original) {

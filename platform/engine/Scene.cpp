@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
+Scene::Scene(std::string name, int buildIndex, int handle)
+    : _name(std::move(name)), _buildIndex(buildIndex), _handle(handle) {}
 
 Scene::~Scene() = default;
 
