@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+// A picture on a canvas. The fill amount shows a part of it, 0 (nothing) to 1
+// (all), for bars and radial timers.
+class Image : public Behaviour {
+public:
+    const std::string& sprite() const { return _sprite; }
+    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+
+    const Color& color() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+
+    float fillAmount() const { return _fillAmount; }
+    // Kept within 0..1, as a fill outside it means nothing.
+    void SetFillAmount(float amount) { _fillAmount = Mathf::Clamp01(amount); }
+
+private:
+    std::string _sprite;
+    Color _color = Color::white();
+    float _fillAmount = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+// Four floats, as a shader's vector parameters take them.
+struct Vector4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_ = 0.0f, float w_ = 0.0f)
+        : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Vector4(const Vector3& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT: implicit
+    constexpr Vector4(Vector2 v) : x(v.x), y(v.y) {}                 // NOLINT: implicit
+    bool operator==(const Vector4&) const = default;
+};
+
+// A drawing material: a shader name and its named parameters. The backend reads
+// the parameters; here they are plain data. Parameters never set read as the
+// shader's defaults, which we do not know, so they read as zero (white for
+// colours) and HasProperty says whether one was set.
+class Material {
+public:
+    explicit Material(std::string name = {}, std::string shader = {})
+        : _name(std::move(name)), _shader(std::move(shader)) {}
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& shader() const { return _shader; }
+
+    void SetFloat(std::string_view property, float value);
+    void SetVector(std::string_view property, const Vector4& value);
+    void SetColor(std::string_view property, const Color& value);
+    float GetFloat(std::string_view property) const;
+    Vector4 GetVector(std::string_view property) const;
+    Color GetColor(std::string_view property) const;
+    bool HasProperty(std::string_view property) const;
+
+    // The "_Color" parameter, as the engine's shorthand.
+    Color color() const { return GetColor(MainColorProperty); }
+    void SetColor(const Color& value) { SetColor(MainColorProperty, value); }
+
+    static constexpr std::string_view MainColorProperty = "_Color";
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    template <class T>
+    using Table = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
+
+    template <class T>
+    static void Put(Table<T>& table, std::string_view property, const T& value);
+    template <class T>
+    static T Read(const Table<T>& table, std::string_view property, const T& fallback);
+
+    std::string _name;
+    std::string _shader;
+    Table<float> _floats;
+    Table<Vector4> _vectors;
+    Table<Color> _colors;
+};
+
+}  // namespace engine
