@@ -16,6 +16,17 @@ if(GLIMVALE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A fuzzing build instruments every library for coverage and checks it with the
+# sanitizers; only the fuzz targets link libFuzzer's own main.
+if(GLIMVALE_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "GLIMVALE_FUZZERS needs clang: configure with CC=clang-14 CXX=clang++-14")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # glimvale_library(<name> [SUBDIRS dir...] [DEPS target...] [TEST_DEPS target...])
 function(glimvale_library name)
   cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;TEST_DEPS" ${ARGN})
@@ -80,6 +91,7 @@ function(glimvale_library name)
       target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fuzz_name} PRIVATE ${name})
+      glimvale_warnings(${fuzz_name})
     endforeach()
   endif()
 endfunction()

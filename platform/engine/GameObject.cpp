@@ -198,7 +198,23 @@ void GameObject::FinishBuilding(GameObject& copy) {
         if (GameObject* object = ref.Get(); object && object->_activeInHierarchy) object->ActivateComponents();
 }
 
-GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+void GameObject::Prepare(GameObject& copy, const PrepareCopy& prepare) {
+    if (!prepare) return;
+    try {
+        prepare(copy);
+    } catch (...) {
+        Engine::Instance().DestroyImmediate(copy);
+        throw;
+    }
+}
+
+void GameObject::WakeAdded(Component& component) {
+    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&component); behaviour && _activeInHierarchy && !_building)
+        Engine::Instance().WakeAndEnable(*behaviour);
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays,
+                        const PrepareCopy& prepare) {
     GameObject& copy = GameObject::InstantiateDetached(original, parent);
     if (worldPositionStays) {
         copy.transform().SetPosition(original.transform().position());
@@ -206,16 +222,18 @@ GameObject& Instantiate(const GameObject& original, Transform* parent, bool worl
         copy.transform().SetLocalScale(original.transform().lossyScale());
     }
     if (parent) copy.transform().SetParent(parent, worldPositionStays);
+    GameObject::Prepare(copy, prepare);
     GameObject::FinishBuilding(copy);
     return copy;
 }
 
 GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
+                        Transform* parent, const PrepareCopy& prepare) {
     GameObject& copy = GameObject::InstantiateDetached(original, parent);
     if (parent) copy.transform().SetParent(parent, false);
     copy.transform().SetPosition(position);
     copy.transform().SetRotation(rotation);
+    GameObject::Prepare(copy, prepare);
     GameObject::FinishBuilding(copy);
     return copy;
 }

@@ -37,6 +37,12 @@ private:
     std::unordered_map<const Object*, Object*> _map;
 };
 
+class GameObject;
+// Sees a copy made by Instantiate before any of its components gets a
+// life-cycle call (a dependency container injects there). When it throws, the
+// copy is destroyed and the exception passes on.
+using PrepareCopy = std::function<void(GameObject& copy)>;
+
 class GameObject final : public Object {
 public:
     ~GameObject() override;
@@ -68,6 +74,12 @@ public:
     template <class T, class... Args>
         requires std::derived_from<T, Component>
     T& AddComponent(Args&&... args);
+    // AddComponent that hands the new component to `prepare` before its first
+    // life-cycle call (a dependency container injects there). When `prepare`
+    // throws, the component is removed again and the exception passes on.
+    template <class T, class... Args>
+        requires std::derived_from<T, Component>
+    T& AddComponentPrepared(const std::function<void(T&)>& prepare, Args&&... args);
 
     template <class T>
     T* GetComponent() const;
@@ -107,8 +119,11 @@ private:
     static GameObject& CloneTree(const GameObject& original, Scene& scene, ObjectRemap& map);
     static void CheckCopyable(const GameObject& original);
     void ForEachInTree(const std::function<void(GameObject&)>& visit);
-    friend GameObject& Instantiate(const GameObject&, Transform*, bool);
-    friend GameObject& Instantiate(const GameObject&, const Vector3&, const Quaternion&, Transform*);
+    friend GameObject& Instantiate(const GameObject&, Transform*, bool, const PrepareCopy&);
+    friend GameObject& Instantiate(const GameObject&, const Vector3&, const Quaternion&, Transform*,
+                                   const PrepareCopy&);
+    static void Prepare(GameObject& copy, const PrepareCopy& prepare);
+    void WakeAdded(Component& component);
     static GameObject& InstantiateDetached(const GameObject& original, Transform* parent);
     // Wakes a built or copied tree: its objects get their life-cycle calls as new objects.
     static void FinishBuilding(GameObject& root);
@@ -133,9 +148,10 @@ private:
 // Copies a template object with its children and components. The copy lives in
 // the active scene (or under `parent`) and gets its life-cycle calls as a new object.
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
-                        bool worldPositionStays = false);
+                        bool worldPositionStays = false, const PrepareCopy& prepare = {});
 GameObject& Instantiate(const GameObject& original, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent = nullptr);
+                        const Quaternion& rotation, Transform* parent = nullptr,
+                        const PrepareCopy& prepare = {});
 template <class T>
     requires std::derived_from<T, Component>
 T& Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false);
@@ -165,6 +181,29 @@ T& GameObject::AddComponent(Args&&... args) {
     T& result = *component;
     Attach(std::move(component), cloner, callbacks);
     return result;
+}
+
+template <class T, class... Args>
+    requires std::derived_from<T, Component>
+T& GameObject::AddComponentPrepared(const std::function<void(T&)>& prepare, Args&&... args) {
+    const bool building = _building;
+    _building = true;  // attached without waking
+    T* added = nullptr;
+    try {
+        added = &AddComponent<T>(std::forward<Args>(args)...);
+    } catch (...) {
+        _building = building;
+        throw;
+    }
+    _building = building;
+    try {
+        prepare(*added);
+    } catch (...) {
+        DestroyImmediate(*added);
+        throw;
+    }
+    WakeAdded(*added);
+    return *added;
 }
 
 template <class T>

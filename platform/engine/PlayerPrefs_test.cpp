@@ -1,0 +1,260 @@
+#include "platform/engine/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/engine/Debug.h"
+
+namespace engine {
+namespace {
+
+// A directory of this test's own; parameterised test names hold '/'.
+std::filesystem::path UniqueDirectory() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return std::filesystem::temp_directory_path() /
+           ("glimvale-prefs-" + std::to_string(getpid()) + "-" + name);
+}
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    std::filesystem::path directory = UniqueDirectory();
+    std::filesystem::path file = directory / "PlayerPrefs.json";
+
+    void SetUp() override {
+        std::filesystem::remove_all(directory);
+        PlayerPrefs::SetDataDirectory(directory);
+    }
+    void TearDown() override {
+        PlayerPrefs::SetDataDirectory({});
+        std::filesystem::remove_all(directory);
+    }
+
+    // What the next run of the program sees.
+    void Restart() { PlayerPrefs::SetDataDirectory(directory); }
+
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void WriteFile(const std::string& text) {
+        std::filesystem::create_directories(directory);
+        std::ofstream(file, std::ios::binary) << text;
+    }
+};
+
+TEST_F(PlayerPrefsTest, EveryTypeSurvivesARestartExactly) {
+    PlayerPrefs::SetString("Progress", R"({"level": 3, "name": "Zoë 🌟"})");
+    PlayerPrefs::SetString("", "empty key");
+    PlayerPrefs::SetString("Blank", "");
+    PlayerPrefs::SetInt("Low", INT_MIN);
+    PlayerPrefs::SetInt("High", INT_MAX);
+    PlayerPrefs::SetFloat("Tenth", 0.1f);
+    PlayerPrefs::SetFloat("Tiny", std::numeric_limits<float>::denorm_min());
+    PlayerPrefs::SetFloat("Huge", -std::numeric_limits<float>::max());
+    PlayerPrefs::SetFloat("Infinite", std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetFloat("Unknown", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::Save();
+    Restart();
+
+    EXPECT_EQ(PlayerPrefs::GetString("Progress"), R"({"level": 3, "name": "Zoë 🌟"})");
+    EXPECT_EQ(PlayerPrefs::GetString(""), "empty key");
+    EXPECT_TRUE(PlayerPrefs::HasKey("Blank"));
+    EXPECT_EQ(PlayerPrefs::GetString("Blank", "default"), "");
+    EXPECT_EQ(PlayerPrefs::GetInt("Low"), INT_MIN);
+    EXPECT_EQ(PlayerPrefs::GetInt("High"), INT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetFloat("Tenth"), 0.1f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("Tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(PlayerPrefs::GetFloat("Huge"), -std::numeric_limits<float>::max());
+    EXPECT_EQ(PlayerPrefs::GetFloat("Infinite"), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("Unknown")));
+}
+
+TEST_F(PlayerPrefsTest, GettersGiveTheirDefaultForMissingKeysAndOtherTypes) {
+    PlayerPrefs::SetInt("Count", 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("Missing", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetString("Count", "none"), "none");
+    EXPECT_EQ(PlayerPrefs::GetFloat("Count", 1.5f), 1.5f);
+
+    // Setting another type replaces the value and its type.
+    PlayerPrefs::SetString("Count", "four");
+    EXPECT_EQ(PlayerPrefs::GetInt("Count", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("Count"), "four");
+}
+
+TEST_F(PlayerPrefsTest, DeletedKeysStayDeletedAfterARestart) {
+    PlayerPrefs::SetInt("GDPR_device", 2);
+    PlayerPrefs::SetInt("Keep", 1);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::HasKey("GDPR_device"));
+    PlayerPrefs::DeleteKey("GDPR_device");
+    PlayerPrefs::DeleteKey("NeverThere");
+    EXPECT_FALSE(PlayerPrefs::HasKey("GDPR_device"));
+    PlayerPrefs::Save();
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("GDPR_device"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Keep"), 1);
+}
+
+TEST_F(PlayerPrefsTest, ValuesReachTheDiskOnlyOnSave) {
+    PlayerPrefs::SetInt("Unsaved", 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("Unsaved"));
+}
+
+TEST_F(PlayerPrefsTest, InvalidTextIsRefusedAndChangesNothing) {
+    PlayerPrefs::SetString("Name", "kept");
+    EXPECT_THROW(PlayerPrefs::SetString("Name", "bad \xC3"), std::invalid_argument);
+    EXPECT_THROW(PlayerPrefs::SetInt("bad \xFF key", 1), std::invalid_argument);
+    EXPECT_THROW(PlayerPrefs::SetString("Name", "surrogate \xED\xA0\x80"), std::invalid_argument);
+    EXPECT_EQ(PlayerPrefs::GetString("Name"), "kept");
+    EXPECT_FALSE(PlayerPrefs::HasKey("bad \xFF key"));
+    PlayerPrefs::Save();
+}
+
+TEST_F(PlayerPrefsTest, DefaultDirectoryFollowsXdgDataHomeThenHome) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    auto xdg = saved("XDG_DATA_HOME");
+    auto home = saved("HOME");
+    PlayerPrefs::SetDataDirectory({});
+
+    setenv("XDG_DATA_HOME", "/data/player", 1);
+    EXPECT_EQ(PlayerPrefs::DataDirectory(), std::filesystem::path("/data/player/glimvale"));
+    setenv("HOME", "/home/player", 1);
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(PlayerPrefs::DataDirectory(),
+              std::filesystem::path("/home/player/.local/share/glimvale"));
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(PlayerPrefs::FilePath(),
+              std::filesystem::path("/home/player/.local/share/glimvale/PlayerPrefs.json"));
+
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
+// Each of these files is unreadable as preferences.
+struct CorruptCase {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const CorruptCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class CorruptPlayerPrefsTest : public PlayerPrefsTest,
+                               public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptPlayerPrefsTest, IsReportedKeptAndMovedAsideOnTheNextSave) {
+    const std::string corrupt = GetParam().text;
+    WriteFile(corrupt);
+    Restart();
+    LogCapture log;
+
+    EXPECT_FALSE(PlayerPrefs::HasKey("Music"));
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(file.string()));
+
+    PlayerPrefs::SetInt("Music", 1);
+    EXPECT_EQ(Read(file), corrupt) << "overwritten before Save";
+
+    PlayerPrefs::Save();
+    std::filesystem::path kept = file;
+    kept += ".corrupt";
+    EXPECT_EQ(Read(kept), corrupt);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptPlayerPrefsTest,
+    ::testing::Values(CorruptCase{"Truncated", R"({"int": {"Music": 1)"}, CorruptCase{"Empty", ""},
+                      CorruptCase{"NotAnObject", "[1, 2]"},
+                      CorruptCase{"UnknownSection", R"({"bool": {"Music": true}})"},
+                      CorruptCase{"WrongType", R"({"int": {"Music": "loud"}})"},
+                      CorruptCase{"IntOutOfRange", R"({"int": {"Music": 3000000000}})"},
+                      CorruptCase{"FloatAsInt", R"({"int": {"Music": 1.5}})"},
+                      CorruptCase{"KeyTwice", R"({"int": {"Music": 1}, "string": {"Music": "x"}})"},
+                      CorruptCase{"InvalidUtf8", "{\"string\": {\"Music\": \"\xC3\"}}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Limits the size of any file this process writes, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_previous);
+        rlimit limited = _previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_previous);
+        std::signal(SIGXFSZ, _previousHandler);
+    }
+
+private:
+    rlimit _previous{};
+    void (*_previousHandler)(int);
+};
+
+TEST_F(PlayerPrefsTest, AFailedSaveKeepsThePreviousFileAndTheValues) {
+    PlayerPrefs::SetString("Progress", "saved");
+    PlayerPrefs::Save();
+    const std::string before = Read(file);
+
+    PlayerPrefs::SetString("Progress", std::string(4096, 'x'));
+    {
+        FileSizeLimit limit(256);
+        EXPECT_THROW(PlayerPrefs::Save(), PlayerPrefsException);
+    }
+    EXPECT_EQ(Read(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the temporary file was left behind";
+
+    PlayerPrefs::Save();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("Progress"), std::string(4096, 'x'));
+}
+
+TEST_F(PlayerPrefsTest, ATemporaryFileLeftByACrashIsIgnored) {
+    PlayerPrefs::SetInt("Level", 12);
+    PlayerPrefs::Save();
+    std::ofstream(directory / "PlayerPrefs.json.tmp", std::ios::binary) << R"({"int": {"Lev)";
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 12);
+    PlayerPrefs::SetInt("Level", 13);
+    PlayerPrefs::Save();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 13);
+}
+
+}  // namespace
+}  // namespace engine

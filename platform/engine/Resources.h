@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+namespace engine {
+
+// A resource that is missing, badly named or broken. The message names the
+// resource, its file and what is wrong.
+class ResourceException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How an asset of type T is made from its parsed JSON. By default T provides
+// `static T FromAsset(const nlohmann::json&, std::string_view resourceName)`
+// or the same without the name; specialise this for a type that cannot.
+template <class T>
+struct ResourceLoader {
+    static T FromAsset(const nlohmann::json& asset, std::string_view resourceName) {
+        if constexpr (requires { T::FromAsset(asset, resourceName); }) {
+            return T::FromAsset(asset, resourceName);
+        } else {
+            return T::FromAsset(asset);
+        }
+    }
+};
+
+// Assets shipped with the program, loaded by name from the assets folder: the
+// name "Events/PrizeBar/ZuzidUvuzRed" is the file
+// <assets>/Events/PrizeBar/ZuzidUvuzRed.json. Each asset is loaded once per
+// type and shared read-only; a failed load is not remembered, so a mended file
+// loads on the next try. Safe to call from any thread.
+class Resources {
+public:
+    // Throws ResourceException when the name is not valid, the file is missing
+    // or unreadable, the text is not JSON or the type's loader refuses it.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view name) {
+        return std::static_pointer_cast<const T>(LoadShared(
+            typeid(T), name, [](const nlohmann::json& asset, std::string_view resourceName) {
+                return std::shared_ptr<const void>(
+                    std::make_shared<const T>(ResourceLoader<T>::FromAsset(asset, resourceName)));
+            }));
+    }
+
+    // The assets folder: the one set with SetAssetsRoot, else the GLIMVALE_ASSETS
+    // environment variable, else "assets" beside the executable, else the
+    // source tree's assets folder.
+    static std::filesystem::path AssetsRoot();
+    // Empty restores the lookup above. Forgets every loaded asset, since they
+    // came from the previous folder.
+    static void SetAssetsRoot(std::filesystem::path root);
+
+    // The file of a resource name; throws ResourceException for a name that is
+    // empty, absolute or steps outside the assets folder.
+    static std::filesystem::path PathOf(std::string_view name);
+
+private:
+    using Factory = std::shared_ptr<const void> (*)(const nlohmann::json&, std::string_view);
+    static std::shared_ptr<const void> LoadShared(std::type_index type, std::string_view name,
+                                                  Factory make);
+};
+
+}  // namespace engine
