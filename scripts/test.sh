@@ -12,8 +12,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build" --parallel
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 
-if [ -x scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh
-fi
+# The level reader is fuzzed for a bounded time before the unit tests, so the
+# test summary stays the last thing printed.
+bash scripts/fuzz.sh
+
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
