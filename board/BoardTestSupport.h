@@ -1,0 +1,189 @@
+#pragma once
+
+// Shared pieces of the board, item and tool tests: an engine with a template library of
+// small item templates built in code, live items copied from them, and recording doubles of
+// the presentation parts an item drives.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/IGenerationComponent.h"
+#include "board/Tile.h"
+#include "core/constants/Constants.h"
+#include "items/Item.h"
+#include "items/ItemServices.h"
+#include "items/effects/ItemActions.h"
+#include "items/effects/ItemEffects.h"
+#include "items/states/BasicItemStates.h"
+#include "platform/di/Container.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/presentation/SortingLayers.h"
+#include "platform/presentation/SpriteRenderer.h"
+
+namespace glimvale::testing {
+
+class TestPrefabLibrary final : public IPrefabLibrary {
+public:
+    const engine::GameObject* GetPrefabFromItemType(Constants::ItemType itemType,
+                                                    int) const override {
+        auto found = templates.find(itemType);
+        return found == templates.end() ? nullptr : found->second;
+    }
+    std::map<Constants::ItemType, engine::GameObject*> templates;
+};
+
+class CountingToolEffect : public ToolEffect {
+public:
+    void Affect(Item& item) override {
+        ++hits;
+        item.TakeDamage();
+    }
+    int hits = 0;
+};
+
+class CountingDamageAction : public SpecialDamageAction {
+public:
+    engine::Routine Invoke() override {
+        ++invocations;
+        co_await engine::NextFrame{};
+    }
+    int invocations = 0;
+};
+
+class RecordingParticleGroup : public engine::MonoBehaviour, public IParticleSystemGroup {
+public:
+    void Play(bool) override { ++plays; }
+    void Clear() override { ++clears; }
+    void SetActive(bool active) override { activeCalls.push_back(active); }
+    void PlayAndReturnToParent(engine::Transform*) override { ++playsReturning; }
+    int plays = 0;
+    int clears = 0;
+    int playsReturning = 0;
+    std::vector<bool> activeCalls;
+};
+
+class RecordingSkeletonGroup : public engine::MonoBehaviour, public ISkeletonAnimationGroup {
+public:
+    struct Played {
+        std::string name;
+        int track;
+    };
+    float PlayAnimations(const std::string& animationName, int trackIndex, bool, float,
+                         float) override {
+        played.push_back({animationName, trackIndex});
+        return length;
+    }
+    void PlayLoopingAnimations(const std::string& prefix, int track, float, float, float,
+                               float) override {
+        looping.push_back({prefix, track});
+    }
+    void PlayConsequentAnimations(const std::string& prefix, int track, float, float, float,
+                                  float) override {
+        consequent.push_back({prefix, track});
+    }
+    void LoopInTheMiddle(const std::string& prefix, int track, float, float, float,
+                         float) override {
+        middleLoops.push_back({prefix, track});
+    }
+    void CheckStart() override {}
+    void ClearStates() override {}
+    float length = 0.5f;
+    std::vector<Played> played, looping, consequent, middleLoops;
+};
+
+// Hands out the items a test prepared, one per call.
+class ScriptedGeneration : public engine::MonoBehaviour, public IGenerationComponent {
+public:
+    void Configure(const std::vector<TileAttribute>&,
+                   const std::vector<Constants::ItemType>&) override {
+        ++configured;
+    }
+    Item* GetNextItem() override {
+        if (next.empty())
+            return nullptr;
+        Item* item = next.front();
+        next.erase(next.begin());
+        return item;
+    }
+    std::vector<Item*> next;
+    int configured = 0;
+};
+
+// An engine, a container and a template library; items are copies of templates made in code.
+class BoardTest : public ::testing::Test {
+protected:
+    BoardTest() {
+        engine::SortingLayers::Set(
+            {"Default", "Midground", "Highlight", "highlight_Midground", "UI"});
+        engine::Random::InitState(7);
+        engine::Random::SeedGeneratorSource(11);
+    }
+    ~BoardTest() override {
+        engine::Random::UnseedGeneratorSource();
+        engine::SortingLayers::Reset();
+    }
+
+    // An inactive template (it never wakes) with a main sprite on a child object.
+    template <class T = Item>
+    T& AddTemplate(Constants::ItemType itemType, int health = 1,
+                   Constants::ItemOrder itemOrder = Constants::ItemOrder::Mid) {
+        auto& object = engine::GameObject::Create(Constants::ToString(itemType));
+        object.SetActive(false);
+        auto& item = object.AddComponent<T>();
+        item.itemType = itemType;
+        item.itemOrder = itemOrder;
+        item.health = health;
+        auto& spriteObject = engine::GameObject::Create("Sprite");
+        spriteObject.transform().SetParent(&object.transform(), false);
+        auto& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSprite(Constants::ToString(itemType));
+        sprite.SetSortingLayerName("Midground");
+        sprite.SetSortingOrder(4);
+        item.spriteRenderer = &sprite;
+        library.templates[itemType] = &object;
+        return item;
+    }
+
+    // A live item of the template's kind, woken and reset to the template's state.
+    template <class T = Item>
+    T& Spawn(Constants::ItemType itemType) {
+        const auto* prefab = library.templates.at(itemType)->GetComponent<T>();
+        T& item = engine::Instantiate(*prefab);
+        item.InstallDependencies(container, &library, nullptr, nullptr, nullptr);
+        item.gameObject().SetActive(true);
+        item.ResetToDefaultState();
+        return item;
+    }
+
+    // A live item moved on to the still state, as after entering the board.
+    template <class T = Item>
+    T& SpawnStill(Constants::ItemType itemType) {
+        T& item = Spawn<T>(itemType);
+        item.template ChangeState<StateItemEnterBoard>();
+        item.template ChangeState<StateItemStill>();
+        return item;
+    }
+
+    Tile& MakeTile(int x, int y, bool insideBorder = true) {
+        auto& object = engine::GameObject::Create("Tile");
+        auto& tile = object.AddComponent<Tile>();
+        tile.InstallDependencies(container);
+        tile.PlaceTile(x, y);
+        if (insideBorder)
+            tile.SetInsideBorder();
+        else
+            tile.ConfigureTile();
+        return tile;
+    }
+
+    engine::Engine engine;
+    di::Container container;
+    TestPrefabLibrary library;
+};
+
+}  // namespace glimvale::testing

@@ -1,0 +1,322 @@
+#include "board/Tile.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "board/FallMotion.h"
+#include "board/IGenerationComponent.h"
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/states/BasicItemStates.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/presentation/SpriteRenderer.h"
+
+namespace glimvale {
+
+void Tile::InstallDependencies(di::Container& container) {
+    _container = &container;
+}
+
+void Tile::RemapReferences(const engine::ObjectRemap& remap) {
+    remap.Remap(tileBackground);
+}
+
+// --- Set-up ---------------------------------------------------------------------------------
+
+void Tile::PlaceTile(int x, int y) {
+    xIndex = x;
+    yIndex = y;
+}
+
+void Tile::ConfigureTile() {
+    isAtTheBottom = false;
+    _isInsideBorder = false;
+    gameObject().SetName("Empty Tile (" + std::to_string(xIndex) + "," + std::to_string(yIndex) +
+                         ")");
+    SetBackgroundSprite((xIndex + yIndex) % 2 == 0 ? darkBackground : lightBackground);
+}
+
+void Tile::SetInsideBorder() {
+    _isInsideBorder = true;
+    if (auto* background = tileBackground.Get())
+        background->SetActive(true);
+    gameObject().SetName(engine::Format("Tile ({0},{1})", xIndex, yIndex));
+}
+
+void Tile::ConfigureGenerationTile(
+    const std::vector<TileAttribute>& attributeList,
+    const std::vector<Constants::ItemType>& allGeneratedPieceTypesInLevel) {
+    _isGenerationTile = true;
+    _generationComponent = GetComponent<IGenerationComponent>();
+    if (auto* generation = _generationComponent.Get())
+        generation->Configure(attributeList, allGeneratedPieceTypesInLevel);
+}
+
+IGenerationComponent* Tile::GetGenerationComponent() const {
+    return _generationComponent.Get();
+}
+
+void Tile::SetBackgroundSprite(const std::string& sprite) {
+    auto* background = tileBackground.Get();
+    if (!background)
+        return;
+    if (auto* renderer = background->GetComponentInChildren<engine::SpriteRenderer>(true))
+        renderer->SetSprite(sprite);
+}
+
+// --- Layers ---------------------------------------------------------------------------------
+
+bool Tile::InMidgroundQueue(const Item& item) const {
+    return std::any_of(_midgroundList.begin(), _midgroundList.end(),
+                       [&](const engine::Ref<Item>& queued) { return queued.Get() == &item; });
+}
+
+void Tile::AttachItemToTile(Item& item) {
+    switch (item.itemOrder) {
+        case Constants::ItemOrder::Fore:
+            _foregroundItem = &item;
+            break;
+        case Constants::ItemOrder::Mid:
+            if (!_midgroundItem) {
+                _midgroundItem = &item;
+            } else if (_midgroundItem.Get() == &item || InMidgroundQueue(item)) {
+                throw std::logic_error("Trying to attach the same item more than once to the tile");
+            } else {
+                _midgroundList.emplace_back(&item);
+            }
+            break;
+        case Constants::ItemOrder::Back:
+            _backgroundItem = &item;
+            break;
+        default:
+            throw std::out_of_range(
+                engine::Format("Item order {0} of '{1}' is not a layer of tile ({2}, {3})",
+                               static_cast<int>(item.itemOrder), item.name(), xIndex, yIndex));
+    }
+    EventManager::ItemAttachedToTile(&item, this);
+}
+
+void Tile::RemoveItem(Item* item) {
+    if (item) {
+        if (_backgroundItem.Get() == item) {
+            _backgroundItem.Reset();
+        } else if (_midgroundItem.Get() == item) {
+            _midgroundItem.Reset();
+            // The oldest waiting item still alive moves up.
+            while (!_midgroundItem && !_midgroundList.empty()) {
+                _midgroundItem = _midgroundList.front();
+                _midgroundList.erase(_midgroundList.begin());
+            }
+        } else if (_foregroundItem.Get() == item) {
+            _foregroundItem.Reset();
+        }
+        std::erase_if(_midgroundList,
+                      [&](const engine::Ref<Item>& queued) { return queued.Get() == item; });
+    }
+
+    if (_isGenerationTile && !_midgroundItem && _midgroundList.empty() && !reservedByTool &&
+        !GenerationRoutineIsRunning())
+        _generationRoutine = StartMonitoredCoroutine(GenerationRoutine());
+
+    for (Item* layer : {_backgroundItem.Get(), _foregroundItem.Get()})
+        if (layer)
+            layer->PlayAnimation(Item::AnimationType::PassThrough, -1, false, false, 1.0f);
+}
+
+void Tile::RemoveItemOnTop() {
+    RemoveItem(GetTopDown());
+}
+
+Item* Tile::GetItemAtOrder(Constants::ItemOrder order) const {
+    switch (order) {
+        case Constants::ItemOrder::Mid:
+            return _midgroundItem.Get();
+        case Constants::ItemOrder::Back:
+            return _backgroundItem.Get();
+        default:
+            return _foregroundItem.Get();
+    }
+}
+
+std::array<Item*, 3> Tile::GetLayerItemsTopDown() const {
+    return {_foregroundItem.Get(), _midgroundItem.Get(), _backgroundItem.Get()};
+}
+
+Item* Tile::GetTopDown() const {
+    for (Item* item : GetLayerItemsTopDown())
+        if (item)
+            return item;
+    return nullptr;
+}
+
+std::vector<Item*> Tile::GetAllItems() const {
+    std::vector<Item*> items;
+    for (Item* item : GetLayerItemsTopDown())
+        if (item)
+            items.push_back(item);
+    return items;
+}
+
+Item* Tile::GetItemBlocker() const {
+    for (Item* item : GetLayerItemsTopDown())
+        if (item && Constants::IsInBlockerRange(item->itemType))
+            return item;
+    return nullptr;
+}
+
+bool Tile::HasItemType(Constants::ItemType itemType, Constants::ItemOrder itemOrder) const {
+    const Item* item = GetItemAtOrder(itemOrder);
+    return item && item->itemType == itemType;
+}
+
+bool Tile::HasItemOnAHigherOrder(Constants::ItemOrder order) const {
+    switch (order) {
+        case Constants::ItemOrder::Mid:
+            return HasForegroundItem();
+        case Constants::ItemOrder::Back:
+            return HasMidgroundItem() || !_midgroundList.empty() || HasForegroundItem();
+        default:
+            return false;
+    }
+}
+
+bool Tile::HasMidgroundItem() const {
+    return static_cast<bool>(_midgroundItem);
+}
+
+bool Tile::HasForegroundItem() const {
+    return static_cast<bool>(_foregroundItem);
+}
+
+bool Tile::HasNoItems() const {
+    return !_backgroundItem && !_midgroundItem && !_foregroundItem;
+}
+
+bool Tile::MidgroundQueueIsEmpty() const {
+    return _midgroundList.empty();
+}
+
+int Tile::MidgroundQueueCount() const {
+    return static_cast<int>(_midgroundList.size());
+}
+
+// --- Falling --------------------------------------------------------------------------------
+
+bool Tile::HasFallableItem() const {
+    const Item* mid = _midgroundItem.Get();
+    const Item* fore = _foregroundItem.Get();
+    return mid && mid->canFallDown && (!fore || fore->passThrough);
+}
+
+bool Tile::HasDiagonalFallableItem() const {
+    const Item* mid = _midgroundItem.Get();
+    const Item* fore = _foregroundItem.Get();
+    return mid && mid->canFallDiagonal && (!fore || fore->passThrough);
+}
+
+bool Tile::HasBlockingItem() const {
+    return HasMidgroundItem() && !HasFallableItem();
+}
+
+Item* Tile::GetFallableItem() const {
+    return HasFallableItem() ? _midgroundItem.Get() : nullptr;
+}
+
+std::vector<Item*> Tile::GetFallableItemList() const {
+    std::vector<Item*> items;
+    if (!HasFallableItem())
+        return items;
+    items.push_back(_midgroundItem.Get());
+    for (const auto& queued : _midgroundList)
+        if (Item* item = queued.Get())
+            items.push_back(item);
+    return items;
+}
+
+bool Tile::IsFillable() const {
+    if (!_isInsideBorder || _isReservedAsFallDestination || IsLocked())
+        return false;
+    const Item* mid = _midgroundItem.Get();
+    return !mid || mid->Moving();
+}
+
+// --- Locks ----------------------------------------------------------------------------------
+
+void Tile::LockTile() {
+    ++_lockCount;
+}
+
+void Tile::ReleaseLock() {
+    if (_lockCount <= 0) {
+        _lockCount = 0;
+        throw std::logic_error(
+            engine::Format("Tile ({0}, {1}) was released more than it was locked", xIndex, yIndex));
+    }
+    if (--_lockCount == 0)
+        EventManager::TileLockReleased(this);
+}
+
+void Tile::ReleaseLockAfterFrameDelay(int frameCount) {
+    StartCoroutine(ReleaseLockAfterFrameDelayRoutine(frameCount));
+}
+
+engine::Routine Tile::ReleaseLockAfterFrameDelayRoutine(int frameCount) {
+    if (frameCount > 0)
+        co_await engine::WaitFrames{frameCount};
+    ReleaseLock();
+}
+
+bool Tile::HasWorkInProgress() const {
+    return WorkMonitorableBehaviour::HasWorkInProgress() || IsLocked();
+}
+
+// --- Link effects ---------------------------------------------------------------------------
+
+void Tile::LinkEffect() {
+    if (Item* top = GetTopDown())
+        top->LinkEffect();
+}
+
+void Tile::LinkNeighbourEffect(const std::vector<Constants::ItemColor>& linkColors) {
+    if (Item* top = GetTopDown())
+        top->LinkNeighbourEffect(linkColors);
+}
+
+void Tile::BelowLinkEffect() {
+    if (Item* back = _backgroundItem.Get())
+        back->BelowLinkEffect();
+}
+
+// --- Generation -----------------------------------------------------------------------------
+
+// A routine stopped from outside (the tile switched off) leaves its handle behind.
+bool Tile::GenerationRoutineIsRunning() const {
+    return _generationRoutine &&
+           engine::Engine::Instance().Routines().IsRunning(_generationRoutine);
+}
+
+engine::Routine Tile::GenerationRoutine() {
+    co_await engine::WaitUntil{[this] { return IsFillable() || HasMidgroundItem(); }};
+    // An item that fell or flew in meanwhile fills the tile instead.
+    if (!HasMidgroundItem()) {
+        ReserveAsFallDestination();
+        IGenerationComponent* generation = _generationComponent.Get();
+        if (Item* item = generation ? generation->GetNextItem() : nullptr) {
+            item->SetItemPosition(xIndex, yIndex + 1);
+            item->PlaceItem(xIndex, yIndex);
+            // Entering the board raises ItemEnteredBoard, on which the item handler attaches
+            // the item here, so it is this tile's mid item before its fall starts.
+            item->ChangeState<StateItemEnterBoard>();
+            if (FallMotion* motion = item->fallMotion.Get()) {
+                Tile* const path[] = {this};
+                motion->Fall(path, this, 0.0f);
+            }
+        }
+    }
+    // Ending here ends the monitoring too, in this same step.
+    _generationRoutine = {};
+}
+
+}  // namespace glimvale

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/constants/Constants.h"
+#include "core/level/LevelFormat.h"
+#include "core/state/WorkMonitor.h"
+#include "platform/di/Injectable.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace glimvale {
+
+class IGenerationComponent;
+class Item;
+
+// One cell of the board grid, also outside the playing area. It holds at most one item per
+// layer (back, mid, fore); further mid items wait in a first-in-first-out queue and move up
+// one by one as the mid layer empties. Beside its items it keeps a nested lock count (a
+// locked tile is busy and cannot be filled), the reservations of a falling and of a flying
+// item, and whether it is a playing cell and a generation cell. An emptied generation tile
+// runs a routine that brings the next generated item in from just above it.
+//
+// The tile refers to its items and owns none of them.
+class Tile : public di::Injectable<Tile, WorkMonitorableBehaviour> {
+public:
+    // Template values.
+    std::string darkBackground;  // checkerboard sprites of a cell outside the playing area
+    std::string lightBackground;
+    engine::Ref<engine::GameObject> tileBackground;  // a sprite in its children shows the cell
+    // While true an emptied generation tile does not start generating.
+    bool reservedByTool = false;
+
+    // Set by the board generator: no playing cell lies below in the column, or the first one
+    // below is a generation tile.
+    bool isAtTheBottom = false;
+    int xIndex = 0;
+    int yIndex = 0;
+
+    void InstallDependencies(di::Container& container);
+    void RemapReferences(const engine::ObjectRemap& remap) override;
+
+    // --- Set-up, in this order per cell --------------------------------------------------
+    void PlaceTile(int x, int y);
+    // Exactly one of: ConfigureTile (empty cell); SetInsideBorder (fillable cell);
+    // ConfigureGenerationTile then SetInsideBorder (generation cell).
+    void ConfigureTile();
+    void SetInsideBorder();
+    // The generation component is the one on the tile's own object.
+    void ConfigureGenerationTile(
+        const std::vector<TileAttribute>& attributeList,
+        const std::vector<Constants::ItemType>& allGeneratedPieceTypesInLevel);
+    IGenerationComponent* GetGenerationComponent() const;
+
+    // --- Layers --------------------------------------------------------------------------
+    // Into the layer of the item's itemOrder; a second mid item joins the queue. Raises
+    // ItemAttachedToTile last (also for a queued item). An item already on the mid layer or
+    // in the queue is refused with std::logic_error, an order outside the three layers with
+    // std::out_of_range; the tile is then unchanged and nothing is raised.
+    void AttachItemToTile(Item& item);
+    // Takes the item out of its layer or the queue (the first queued item moves up, without
+    // an event), then starts generating when an emptied generation tile may, and lets the
+    // back and fore items play their pass-through animation. The last two steps run on every
+    // call, also for an item that was not on the tile (or none).
+    void RemoveItem(Item* item);
+    void RemoveItemOnTop();
+    // Mid for Mid, back for Back, fore for any other value.
+    Item* GetItemAtOrder(Constants::ItemOrder order) const;
+    // Fore, else mid, else back; queued items are never the top.
+    Item* GetTopDown() const;
+    template <class T>
+    T* GetTopDown() const;
+    // Fore, mid, back; nullptr where a layer is empty. The queue is not included.
+    std::array<Item*, 3> GetLayerItemsTopDown() const;
+    // A new list of the present items, fore, mid, back.
+    std::vector<Item*> GetAllItems() const;
+    // The first of fore, mid, back whose kind is a blocker's.
+    Item* GetItemBlocker() const;
+    bool HasItemType(Constants::ItemType itemType, Constants::ItemOrder itemOrder) const;
+    bool HasItemOnAHigherOrder(Constants::ItemOrder order) const;
+    bool HasMidgroundItem() const;
+    bool HasForegroundItem() const;
+    bool HasNoItems() const;
+    bool MidgroundQueueIsEmpty() const;
+    int MidgroundQueueCount() const;
+
+    // --- Falling -------------------------------------------------------------------------
+    // A mid item that can fall, not covered by a fore item that does not let it through.
+    bool HasFallableItem() const;
+    bool HasDiagonalFallableItem() const;
+    bool HasBlockingItem() const;
+    Item* GetFallableItem() const;
+    // The fallable mid item followed by the queue; empty otherwise.
+    std::vector<Item*> GetFallableItemList() const;
+    // A playing cell, not reserved as a fall destination, not locked, whose mid layer is
+    // empty or holds a moving item. The fly-target reservation does not count.
+    bool IsFillable() const;
+
+    // --- Locks and reservations ------------------------------------------------------------
+    void LockTile();
+    bool IsLocked() const { return _lockCount > 0; }
+    int LockCount() const { return _lockCount; }
+    // The release that frees the tile raises TileLockReleased. A release without a lock
+    // throws std::logic_error "Tile (x, y) was released more than it was locked" and leaves
+    // the count at 0, so the next lock locks the tile.
+    void ReleaseLock();
+    // Releases one lock `frameCount` frames later (at once for 0 or less), as a plain routine.
+    void ReleaseLockAfterFrameDelay(int frameCount);
+    engine::Routine ReleaseLockAfterFrameDelayRoutine(int frameCount);
+    // Neither reservation is counted: one clear undoes any number of sets.
+    void ReserveAsFallDestination() { _isReservedAsFallDestination = true; }
+    void UnReserveAsFallDestination() { _isReservedAsFallDestination = false; }
+    bool IsReservedAsFallDestination() const { return _isReservedAsFallDestination; }
+    void ReserveAsFlyTarget() { _isReservedAsFlyTarget = true; }
+    void UnReserveAsFlyTarget() { _isReservedAsFlyTarget = false; }
+    bool IsReservedAsFlyTarget() const { return _isReservedAsFlyTarget; }
+    bool IsGenerationTile() const { return _isGenerationTile; }
+    bool IsInsideBorder() const { return _isInsideBorder; }
+
+    // A monitored routine runs or the tile is locked; the grid adds the items and the queue.
+    bool HasWorkInProgress() const override;
+
+    // --- Link effects, forwarded to the items ------------------------------------------------
+    void LinkEffect();
+    void LinkNeighbourEffect(const std::vector<Constants::ItemColor>& linkColors);
+    void BelowLinkEffect();
+
+private:
+    engine::Routine GenerationRoutine();
+    bool GenerationRoutineIsRunning() const;
+    bool InMidgroundQueue(const Item& item) const;
+    void SetBackgroundSprite(const std::string& sprite);
+
+    std::vector<engine::Ref<Item>> _midgroundList;  // oldest first
+    engine::Ref<Item> _backgroundItem;
+    engine::Ref<Item> _foregroundItem;
+    engine::Ref<Item> _midgroundItem;
+    engine::Ref<IGenerationComponent> _generationComponent;
+    engine::Coroutine _generationRoutine;
+    di::Container* _container = nullptr;
+    bool _isGenerationTile = false;
+    bool _isInsideBorder = false;
+    bool _isReservedAsFallDestination = false;
+    bool _isReservedAsFlyTarget = false;
+    int _lockCount = 0;
+};
+
+template <class T>
+T* Tile::GetTopDown() const {
+    for (Item* item : GetLayerItemsTopDown())
+        if (auto* match = dynamic_cast<T*>(item))
+            return match;
+    return nullptr;
+}
+
+}  // namespace glimvale

@@ -1,0 +1,307 @@
+#include "board/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/BoardTestSupport.h"
+#include "board/FallMotion.h"
+#include "core/events/EventManager.h"
+#include "items/Piece.h"
+#include "items/states/BasicItemStates.h"
+#include "platform/presentation/SpriteRenderer.h"
+
+namespace glimvale {
+namespace {
+
+using Constants::ItemOrder;
+using Constants::ItemType;
+
+class TileTest : public testing::BoardTest {
+protected:
+    TileTest() {
+        EventManager::OnItemAttachedToTile.Subscribe(this,
+                                                     &TileTest::ItemAttachedToTileEventHandler);
+        EventManager::OnTileLockReleased.Subscribe(this, &TileTest::TileLockReleasedEventHandler);
+        AddTemplate<Piece>(ItemType::RedPiece).canFallDown = true;
+        AddTemplate(ItemType::Grass, 1, ItemOrder::Back);
+        AddTemplate(ItemType::Chains, 1, ItemOrder::Fore);
+        AddTemplate(ItemType::Bubble, 1, ItemOrder::Fore).passThrough = true;
+    }
+    ~TileTest() override {
+        EventManager::OnItemAttachedToTile.Unsubscribe(this,
+                                                       &TileTest::ItemAttachedToTileEventHandler);
+        EventManager::OnTileLockReleased.Unsubscribe(this, &TileTest::TileLockReleasedEventHandler);
+    }
+
+    void ItemAttachedToTileEventHandler(const ItemAttachedToTileEventArgs& args) {
+        attached.push_back(args.item.Get());
+    }
+    void TileLockReleasedEventHandler(const TileLockReleasedEventArgs&) { ++lockReleases; }
+
+    Piece& NewPiece() { return SpawnStill<Piece>(ItemType::RedPiece); }
+
+    std::vector<Item*> attached;
+    int lockReleases = 0;
+};
+
+TEST_F(TileTest, LayersHoldOneItemEachAndTheTopIsForeThenMidThenBack) {
+    Tile& tile = MakeTile(1, 1);
+    Item& back = SpawnStill(ItemType::Grass);
+    Piece& mid = NewPiece();
+    Item& fore = SpawnStill(ItemType::Chains);
+
+    tile.AttachItemToTile(back);
+    EXPECT_EQ(tile.GetTopDown(), &back);
+    tile.AttachItemToTile(mid);
+    EXPECT_EQ(tile.GetTopDown(), &mid);
+    EXPECT_TRUE(tile.HasItemOnAHigherOrder(ItemOrder::Back));
+    EXPECT_FALSE(tile.HasItemOnAHigherOrder(ItemOrder::Mid));
+    tile.AttachItemToTile(fore);
+    EXPECT_EQ(tile.GetTopDown(), &fore);
+    EXPECT_EQ(tile.GetTopDown<Piece>(), &mid);
+    EXPECT_EQ(tile.GetAllItems(), (std::vector<Item*>{&fore, &mid, &back}));
+    EXPECT_EQ(tile.GetItemBlocker(), &fore);
+    EXPECT_TRUE(tile.HasItemType(ItemType::RedPiece, ItemOrder::Mid));
+    EXPECT_FALSE(tile.HasItemType(ItemType::RedPiece, ItemOrder::Back));
+    EXPECT_EQ(tile.GetItemAtOrder(static_cast<ItemOrder>(7)), &fore);
+    EXPECT_FALSE(tile.HasItemOnAHigherOrder(ItemOrder::Fore));
+    EXPECT_EQ(attached, (std::vector<Item*>{&back, &mid, &fore}));
+
+    // A fore or back item over an existing one replaces it silently.
+    Item& otherFore = SpawnStill(ItemType::Chains);
+    tile.AttachItemToTile(otherFore);
+    EXPECT_EQ(tile.GetItemAtOrder(ItemOrder::Fore), &otherFore);
+}
+
+TEST_F(TileTest, RemovingTheMidItemPromotesTheOldestWaitingItemWithoutAnEvent) {
+    Tile& tile = MakeTile(0, 0);
+    Piece& first = NewPiece();
+    Piece& second = NewPiece();
+    Piece& third = NewPiece();
+    tile.AttachItemToTile(first);
+    tile.AttachItemToTile(second);
+    tile.AttachItemToTile(third);
+    EXPECT_EQ(attached.size(), 3u);  // the waiting ones are announced at once
+    EXPECT_EQ(tile.MidgroundQueueCount(), 2);
+    EXPECT_EQ(tile.GetTopDown(), &first);
+
+    tile.RemoveItem(&first);
+    EXPECT_EQ(tile.GetItemAtOrder(ItemOrder::Mid), &second);
+    EXPECT_EQ(tile.MidgroundQueueCount(), 1);
+    EXPECT_EQ(attached.size(), 3u);
+
+    // An item that only waits leaves the queue; the mid item stays.
+    tile.RemoveItem(&third);
+    EXPECT_EQ(tile.GetItemAtOrder(ItemOrder::Mid), &second);
+    EXPECT_TRUE(tile.MidgroundQueueIsEmpty());
+
+    tile.RemoveItemOnTop();
+    EXPECT_TRUE(tile.HasNoItems());
+    tile.RemoveItem(nullptr);  // nothing to take out, nothing fails
+}
+
+TEST_F(TileTest, AttachingTheSameMidItemTwiceOrAnUnknownLayerChangesNothing) {
+    Tile& tile = MakeTile(0, 0);
+    Piece& mid = NewPiece();
+    Piece& waiting = NewPiece();
+    tile.AttachItemToTile(mid);
+    tile.AttachItemToTile(waiting);
+    attached.clear();
+
+    try {
+        tile.AttachItemToTile(waiting);
+        FAIL() << "a queued item was attached again";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Trying to attach the same item more than once to the tile");
+    }
+    EXPECT_THROW(tile.AttachItemToTile(mid), std::logic_error);
+    Item& odd = SpawnStill(ItemType::Grass);
+    odd.itemOrder = static_cast<ItemOrder>(5);
+    EXPECT_THROW(tile.AttachItemToTile(odd), std::out_of_range);
+    EXPECT_TRUE(attached.empty());
+    EXPECT_EQ(tile.MidgroundQueueCount(), 1);
+    EXPECT_EQ(tile.GetItemAtOrder(ItemOrder::Back), nullptr);
+}
+
+TEST_F(TileTest, FallableItemsAreCoveredByAForeItemThatDoesNotLetThemThrough) {
+    Tile& tile = MakeTile(0, 0);
+    Piece& mid = NewPiece();
+    Piece& waiting = NewPiece();
+    tile.AttachItemToTile(mid);
+    tile.AttachItemToTile(waiting);
+    EXPECT_EQ(tile.GetFallableItemList(), (std::vector<Item*>{&mid, &waiting}));
+
+    Item& chains = SpawnStill(ItemType::Chains);
+    tile.AttachItemToTile(chains);
+    EXPECT_FALSE(tile.HasFallableItem());
+    EXPECT_TRUE(tile.HasBlockingItem());
+    EXPECT_TRUE(tile.GetFallableItemList().empty());
+    EXPECT_EQ(tile.GetFallableItem(), nullptr);
+
+    Item& bubble = SpawnStill(ItemType::Bubble);
+    tile.AttachItemToTile(bubble);
+    EXPECT_EQ(tile.GetFallableItem(), &mid);
+}
+
+TEST_F(TileTest, FillableCellsAndTheReservationsThatCount) {
+    Tile& tile = MakeTile(0, 0);
+    EXPECT_TRUE(tile.IsFillable());
+    tile.ReserveAsFlyTarget();
+    tile.ReserveAsFlyTarget();
+    EXPECT_TRUE(tile.IsFillable());
+    tile.UnReserveAsFlyTarget();
+    EXPECT_FALSE(tile.IsReservedAsFlyTarget());
+
+    tile.ReserveAsFallDestination();
+    EXPECT_FALSE(tile.IsFillable());
+    tile.UnReserveAsFallDestination();
+
+    Piece& piece = NewPiece();
+    tile.AttachItemToTile(piece);
+    EXPECT_FALSE(tile.IsFillable());
+    piece.Release();  // moving
+    EXPECT_TRUE(tile.IsFillable());
+    tile.LockTile();
+    EXPECT_FALSE(tile.IsFillable());
+    tile.ReleaseLock();
+
+    EXPECT_FALSE(MakeTile(1, 0, false).IsFillable());
+}
+
+TEST_F(TileTest, NestedLocksAndAReleaseTooMany) {
+    Tile& tile = MakeTile(3, 4);
+    tile.LockTile();
+    tile.LockTile();
+    EXPECT_TRUE(tile.HasWorkInProgress());
+    tile.ReleaseLock();
+    EXPECT_EQ(lockReleases, 0);
+    EXPECT_TRUE(tile.IsLocked());
+    tile.ReleaseLock();
+    EXPECT_EQ(lockReleases, 1);
+    EXPECT_FALSE(tile.HasWorkInProgress());
+
+    try {
+        tile.ReleaseLock();
+        FAIL() << "a release without a lock passed";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Tile (3, 4) was released more than it was locked");
+    }
+    EXPECT_EQ(tile.LockCount(), 0);
+    EXPECT_EQ(lockReleases, 1);
+    tile.LockTile();
+    EXPECT_TRUE(tile.IsLocked());
+}
+
+TEST_F(TileTest, DelayedReleaseWaitsItsFrames) {
+    Tile& tile = MakeTile(0, 0);
+    tile.LockTile();
+    tile.ReleaseLockAfterFrameDelay(2);
+    engine.StepFrames(1, 0.02f);
+    EXPECT_TRUE(tile.IsLocked());
+    engine.StepFrames(1, 0.02f);
+    EXPECT_FALSE(tile.IsLocked());
+    EXPECT_EQ(lockReleases, 1);
+
+    tile.LockTile();
+    tile.ReleaseLockAfterFrameDelay(0);
+    EXPECT_FALSE(tile.IsLocked());
+}
+
+TEST_F(TileTest, SetUpNamesTheCellAndPicksItsBackground) {
+    auto makeConfigured = [&](int x, int y) -> Tile& {
+        auto& object = engine::GameObject::Create("Tile");
+        auto& tile = object.AddComponent<Tile>();
+        auto& background = engine::GameObject::Create("Background");
+        background.transform().SetParent(&object.transform(), false);
+        auto& sprite = engine::GameObject::Create("Sprite");
+        sprite.transform().SetParent(&background.transform(), false);
+        sprite.AddComponent<engine::SpriteRenderer>();
+        tile.tileBackground = &background;
+        tile.darkBackground = "dark";
+        tile.lightBackground = "light";
+        tile.PlaceTile(x, y);
+        tile.ConfigureTile();
+        return tile;
+    };
+    auto shown = [](const Tile& tile) {
+        return tile.tileBackground->GetComponentInChildren<engine::SpriteRenderer>(true)->sprite();
+    };
+    Tile& odd = makeConfigured(2, 3);
+    EXPECT_EQ(odd.gameObject().name(), "Empty Tile (2,3)");
+    EXPECT_EQ(shown(odd), "light");
+    EXPECT_FALSE(odd.IsInsideBorder());
+    EXPECT_EQ(shown(makeConfigured(2, 4)), "dark");
+
+    Tile& playing = MakeTile(5, 6);
+    EXPECT_EQ(playing.gameObject().name(), "Tile (5,6)");
+    EXPECT_TRUE(playing.IsInsideBorder());
+}
+
+class GenerationTileTest : public TileTest {
+protected:
+    GenerationTileTest() : tile(MakeTile(2, 3)) {
+        generation = &tile.gameObject().AddComponent<testing::ScriptedGeneration>();
+        tile.ConfigureGenerationTile({}, {ItemType::RedPiece});
+    }
+    Tile& tile;
+    testing::ScriptedGeneration* generation = nullptr;
+};
+
+TEST_F(GenerationTileTest, EmptiedWhileLockedWaitsBusyThenBringsTheNextItemInFromAbove) {
+    EXPECT_TRUE(tile.IsGenerationTile());
+    EXPECT_EQ(generation->configured, 1);
+    Piece& leaving = NewPiece();
+    tile.AttachItemToTile(leaving);
+    Piece& generated = Spawn<Piece>(ItemType::RedPiece);
+    generation->next = {&generated};
+
+    tile.LockTile();
+    tile.RemoveItem(&leaving);
+    engine.StepFrames(3, 0.02f);
+    EXPECT_TRUE(tile.HasWorkInProgress());
+    EXPECT_EQ(generation->next.size(), 1u);
+
+    tile.ReleaseLock();
+    EXPECT_TRUE(tile.HasWorkInProgress());  // the routine sees it at the next frame step
+    engine.StepFrames(1, 0.02f);
+    EXPECT_TRUE(generation->next.empty());
+    EXPECT_TRUE(tile.IsReservedAsFallDestination());
+    EXPECT_EQ(generated.transform().position(), engine::Vector3(2, 4, 0));
+    EXPECT_EQ(generated.xIndex, 2);
+    EXPECT_EQ(generated.yIndex, 3);
+    ASSERT_TRUE(generated.fallMotion);
+    EXPECT_EQ(generated.fallMotion->CurrentStartTile(), &tile);
+    EXPECT_EQ(generated.fallMotion->PeekNextTile(), &tile);
+    EXPECT_EQ(generated.fallMotion->RemainingPathLength(), 1u);
+    EXPECT_TRUE(generated.CurrentStateIs<StateItemFalling>());
+    engine.StepFrames(1, 0.02f);
+    EXPECT_FALSE(tile.WorkMonitorableBehaviour::HasWorkInProgress());
+}
+
+TEST_F(GenerationTileTest, AnItemThatArrivesFirstFillsTheTileInstead) {
+    Piece& leaving = NewPiece();
+    tile.AttachItemToTile(leaving);
+    Piece& generated = Spawn<Piece>(ItemType::RedPiece);
+    generation->next = {&generated};
+
+    tile.RemoveItem(&leaving);
+    Piece& arriving = NewPiece();
+    tile.AttachItemToTile(arriving);
+    engine.StepFrames(2, 0.02f);
+    EXPECT_EQ(generation->next.size(), 1u);
+    EXPECT_FALSE(tile.IsReservedAsFallDestination());
+    EXPECT_FALSE(tile.HasWorkInProgress());
+}
+
+TEST_F(GenerationTileTest, ReservedByToolStartsNoGeneration) {
+    tile.reservedByTool = true;
+    Piece& leaving = NewPiece();
+    tile.AttachItemToTile(leaving);
+    tile.RemoveItem(&leaving);
+    EXPECT_FALSE(tile.HasWorkInProgress());
+}
+
+}  // namespace
+}  // namespace glimvale

@@ -1,0 +1,83 @@
+#pragma once
+
+// What an item asks of the presentation services that are built beside the board: the
+// template library, the pools, and the skeletal-animation controller, skeleton group and
+// particle-effect groups of its visual. The visual's parts are found on the item's object
+// by these interfaces, so the presentation classes only have to implement them.
+
+#include <functional>
+#include <string>
+
+#include "core/constants/Constants.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace glimvale {
+
+// The item templates by kind.
+class IPrefabLibrary {
+public:
+    virtual ~IPrefabLibrary() = default;
+    // The template of the kind (`offset` picks among several), or nullptr for none.
+    virtual const engine::GameObject* GetPrefabFromItemType(Constants::ItemType itemType,
+                                                            int offset) const = 0;
+};
+
+// The pools that hand items out and take them back.
+class IItemPools {
+public:
+    virtual ~IItemPools() = default;
+    virtual bool ItemIsPooled(Constants::ItemType itemType) const = 0;
+};
+
+// The skeleton of one item's visual, played by animation type and variant.
+class ISkeletonAnimationController {
+public:
+    virtual ~ISkeletonAnimationController() = default;
+    virtual void PlayCreationAnimation(bool skipToEnd, std::function<void()> onEndAction) = 0;
+    virtual void PlayIdleAnimation(float timeScaleRandomizerOffset) = 0;
+    virtual void PlayTapAnimation(int index) = 0;
+    virtual void PlayDamageAnimation(int index) = 0;
+    // Shows the end pose of the damage stage for that health.
+    virtual void SetInitialAnimationState(int itemCurrentHealth) = 0;
+    virtual void Initialize(bool overwrite) = 0;
+};
+
+// Several sub-skeletons of one visual, played together by animation name.
+class ISkeletonAnimationGroup {
+public:
+    virtual ~ISkeletonAnimationGroup() = default;
+    // The longest length of the animation where it was started, -1 when no sub-skeleton has it.
+    virtual float PlayAnimations(const std::string& animationName, int trackIndex, bool loop,
+                                 float timeScale, float loopDelay) = 0;
+    virtual void PlayLoopingAnimations(const std::string& animationNamePrefix, int trackIndex,
+                                       float timeScaleLowerBound, float timeScaleUpperBound,
+                                       float delayLowerBound, float delayUpperBound) = 0;
+    virtual void PlayConsequentAnimations(const std::string& animationNamePrefix, int trackIndex,
+                                          float timeScaleLowerBound, float timeScaleUpperBound,
+                                          float delayLowerBound, float delayUpperBound) = 0;
+    virtual void LoopInTheMiddle(const std::string& animationNamePrefix, int trackIndex,
+                                 float timeScaleLowerBound, float timeScaleUpperBound,
+                                 float delayLowerBound, float delayUpperBound) = 0;
+    // Shows the damage-stage pose of the owning item.
+    virtual void CheckStart() = 0;
+    virtual void ClearStates() = 0;
+};
+
+// The particle systems of one object and its children, played as one effect. The group is a
+// component: enabling and disabling it goes through its Behaviour.
+class IParticleSystemGroup {
+public:
+    virtual ~IParticleSystemGroup() = default;
+    virtual void Play(bool nullParent) = 0;
+    virtual void Clear() = 0;
+    // Switches the objects of the group's particle systems on or off.
+    virtual void SetActive(bool active) = 0;
+    // Plays detached, then clears, stops and goes back under `parent`.
+    virtual void PlayAndReturnToParent(engine::Transform* parent) = 0;
+};
+
+}  // namespace glimvale

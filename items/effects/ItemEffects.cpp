@@ -1,0 +1,17 @@
+#include "items/effects/ItemEffects.h"
+
+#include "items/Item.h"
+
+namespace glimvale {
+
+void LinkEffect::Affect(Item&) {}
+
+void LinkNeighbourEffect::Affect(Item&, const std::vector<Constants::ItemColor>&) {}
+
+void ToolEffect::Affect(Item&) {}
+
+void BelowLinkEffect::Affect(Item& item) {
+    item.TakeDamage();
+}
+
+}  // namespace glimvale

@@ -1,0 +1,117 @@
+#include "items/states/ItemState.h"
+
+#include <stdexcept>
+
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/ItemServices.h"
+#include "items/effects/ItemActions.h"
+#include "items/effects/ItemEffects.h"
+#include "items/states/ItemStateController.h"
+#include "tools/ToolKinds.h"
+
+namespace glimvale {
+
+ItemState::ItemState(Item& item, ItemStateController& controller, Flags flags)
+    : _item(&item), _stateController(&controller), _flags(flags) {}
+
+void ItemState::EnterState() {
+    _nextState = nullptr;
+    _activated = true;
+}
+
+bool ItemState::StateChangeIsAllowed(const ItemState& state) const {
+    return AllowsChangeTo(typeid(state));
+}
+
+bool ItemState::AllowsChangeTo(std::type_index stateClass) const {
+    return _allowedNextStates.contains(stateClass);
+}
+
+void ItemState::BelowLinkEffect(glimvale::BelowLinkEffect*) {}
+
+void ItemState::LinkEffect(glimvale::LinkEffect*) {}
+
+void ItemState::LinkNeighborEffect(LinkNeighbourEffect*, const std::vector<Constants::ItemColor>&) {
+}
+
+void ItemState::ToolEffect(glimvale::ToolEffect*, Tool*, std::vector<Item*>&) {}
+
+void ItemState::TakeDamage() {
+    if (CanTakeDamage())
+        TakeDamageImpl();
+}
+
+void ItemState::Dispose() {
+    if (_stateController && _stateController->CurrentState() == this)
+        ExitState();
+    _allowedNextStates.clear();
+    _nextState = nullptr;
+    _item = nullptr;
+    _stateController = nullptr;
+}
+
+int ItemState::GetDamagingToolId(const Tool* tool) {
+    if (!tool)
+        return Item::NoDamagingToolID;
+    if (tool->creatorSpinnerId != 0 && dynamic_cast<const Bomb*>(tool))
+        return tool->creatorSpinnerId;
+    return tool->GetToolID();
+}
+
+void ItemState::AddAllowedNextState(ItemState& state, std::type_index stateClass) {
+    state._allowedNextStates.insert(stateClass);
+}
+
+void ItemState::ToolEffectImpl(glimvale::ToolEffect* effect, Tool* tool, std::vector<Item*>&) {
+    Item& item = OwnerItem();
+    const int damagingToolId = GetDamagingToolId(tool);
+    if (item.singleToolDamage && damagingToolId == item.GetLastDamagingToolID())
+        return;
+    if (effect)
+        effect->Affect(item);
+    item.SetLastDamagingToolID(damagingToolId);
+}
+
+void ItemState::TakeDamageImpl() {
+    Item& item = OwnerItem();
+    if (auto* skeleton = item.SkeletonAnimationController())
+        skeleton->PlayDamageAnimation(item.health - 1);
+    else
+        item.PlayAnimation(Item::AnimationType::Damage);
+
+    if (auto* action = item.SpecialDamageActionComponent()) {
+        item.StartMonitoredCoroutine(action->Invoke());
+        item.PlayAnimation(Item::AnimationType::Damage);
+        EventManager::ItemTookDamage(&item);
+        return;
+    }
+
+    // An item already at 0 (its zero-health change was refused) loses nothing more, so its
+    // health never goes negative; it asks for its zero-health state again instead.
+    if (item.health > 0) {
+        --item.health;
+        EventManager::ItemTookDamage(&item);
+    }
+    if (item.health <= 0) {
+        if (auto* controller = item.StateController())
+            controller->ChangeState(item.GetNextStateAfterHealthBecomesZero());
+    } else {
+        item.UpdateSprites();
+        item.PlayDamageFx();
+    }
+}
+
+Item& ItemState::OwnerItem() const {
+    if (!_item)
+        throw std::logic_error("The item state was used after its controller was disposed");
+    return *_item;
+}
+
+ItemStateController& ItemState::OwnerController() const {
+    if (!_stateController)
+        throw std::logic_error("The item state was used after its controller was disposed");
+    return *_stateController;
+}
+
+}  // namespace glimvale

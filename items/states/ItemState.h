@@ -1,0 +1,108 @@
+#pragma once
+
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_set>
+#include <vector>
+
+#include "core/constants/Constants.h"
+#include "core/state/StateController.h"
+#include "core/state/WorkMonitor.h"
+
+namespace glimvale {
+
+class BelowLinkEffect;
+class Item;
+class ItemStateController;
+class LinkEffect;
+class LinkNeighbourEffect;
+class Tool;
+class ToolEffect;
+
+// One state of an item's state machine. A state says which state classes it may change to,
+// whether the item takes damage, is busy or is moving while in it, and what a link, a
+// neighbouring link, a link above and a tool hit do to the item. Every effect does nothing
+// here; the states that act on one override it.
+class ItemState : public IState, public IWorkMonitorable {
+public:
+    // The state's fixed answers; states whose answers change over time override the queries.
+    struct Flags {
+        bool canTakeDamage = false;
+        bool busy = false;
+        bool moving = false;
+    };
+
+    ItemState(Item& item, ItemStateController& controller, Flags flags);
+    ~ItemState() override = default;
+    ItemState(const ItemState&) = delete;
+    ItemState& operator=(const ItemState&) = delete;
+
+    // Clears NextState and marks the state as entered during this use of the item.
+    void EnterState() override;
+    void ExitState() override {}
+    void UpdateState() override {}
+
+    // Compared by exact class: a subclass of an allowed class is not allowed.
+    virtual bool StateChangeIsAllowed(const ItemState& state) const;
+    bool AllowsChangeTo(std::type_index stateClass) const;
+    virtual bool CanTakeDamage() const { return _flags.canTakeDamage; }
+    bool HasWorkInProgress() const override { return _flags.busy; }
+    virtual bool IsMoving() const { return _flags.moving; }
+
+    // A missing component means the item's template carries none: nothing happens.
+    virtual void BelowLinkEffect(glimvale::BelowLinkEffect* effect);
+    virtual void LinkEffect(glimvale::LinkEffect* effect);
+    virtual void LinkNeighborEffect(LinkNeighbourEffect* effect,
+                                    const std::vector<Constants::ItemColor>& linkColors);
+    virtual void ToolEffect(glimvale::ToolEffect* effect, Tool* tool,
+                            std::vector<Item*>& nextItems);
+    // Applies the damage protocol when the state can take damage.
+    virtual void TakeDamage();
+    // Leaves the state when it is current, then forgets everything it refers to.
+    virtual void Dispose();
+
+    // Entered at least once since the item was last reset.
+    bool Activated() const { return _activated; }
+    ItemState* NextState() const { return _nextState; }
+    void SetNextState(ItemState* state) { _nextState = state; }
+    const std::unordered_set<std::type_index>& AllowedNextStates() const {
+        return _allowedNextStates;
+    }
+
+    // The identity under which a tool's hit counts for the once-per-tool rule: -1 without a
+    // tool; for a bomb a spinner made, the spinner's identity; otherwise the tool's own.
+    static int GetDamagingToolId(const Tool* tool);
+    // Adds a state class to another state's allowed set (later states extend earlier ones).
+    static void AddAllowedNextState(ItemState& state, std::type_index stateClass);
+
+protected:
+    // The once-per-tool rule: a tool identity that just hit an item with singleToolDamage
+    // is ignored.
+    virtual void ToolEffectImpl(glimvale::ToolEffect* effect, Tool* tool,
+                                std::vector<Item*>& nextItems);
+    // The damage protocol: the damage animation, then the special damage action or the loss
+    // of one health, never below 0; at 0 the item asks for its zero-health state.
+    void TakeDamageImpl();
+
+    // This state may change to states of the classes Next.
+    template <class... Next>
+    void Allow() {
+        (_allowedNextStates.insert(typeid(Next)), ...);
+    }
+    // The already registered states of the classes Earlier may change to Self.
+    template <class Self, class... Earlier>
+    void JoinAllowedNextStatesOf();
+
+    Item& OwnerItem() const;
+    ItemStateController& OwnerController() const;
+
+private:
+    Item* _item;
+    ItemStateController* _stateController;
+    std::unordered_set<std::type_index> _allowedNextStates;
+    ItemState* _nextState = nullptr;
+    Flags _flags;
+    bool _activated = false;
+};
+
+}  // namespace glimvale

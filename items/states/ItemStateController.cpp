@@ -1,0 +1,86 @@
+#include "items/states/ItemStateController.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "items/states/BasicItemStates.h"
+#include "items/states/ItemFlightStates.h"
+#include "platform/engine/Format.h"
+
+namespace glimvale {
+
+ItemStateController::ItemStateController(Item& item) : _item(&item) {
+    RegisterState<StateItemCreate>();
+    RegisterState<StateItemEnterBoard>();
+    RegisterState<StateItemStill>();
+    RegisterState<StateItemFalling>();
+    RegisterState<StateItemFallInterrupted>();
+    RegisterState<StateItemFlyingToBoard>();
+    RegisterState<StateItemFlyingToTaskPanel>();
+    RegisterState<StateItemBreak>();
+    RegisterState<StateItemDestroy>();
+}
+
+ItemStateController::~ItemStateController() = default;
+
+ItemState& ItemStateController::RegisterState(std::unique_ptr<ItemState> state) {
+    if (!state)
+        throw std::invalid_argument("Value cannot be null. (Parameter 'state')");
+    const std::type_index stateClass = typeid(*state);
+    if (_states.contains(stateClass))
+        throw std::logic_error(
+            engine::Format("State '{0}' is already registered", StateName(stateClass)));
+    ItemState& registered = *state;
+    _states.emplace(stateClass, &registered);
+    _registrationOrder.push_back(std::move(state));
+    return registered;
+}
+
+ItemState& ItemStateController::Find(std::type_index stateClass) const {
+    auto found = _states.find(stateClass);
+    if (found == _states.end())
+        throw std::out_of_range(
+            engine::Format("State '{0}' is not registered", StateName(stateClass)));
+    return *found->second;
+}
+
+void ItemStateController::ChangeState(ItemState* newState) {
+    ItemState* current = CurrentState();
+    if (!current || !newState || !current->StateChangeIsAllowed(*newState))
+        return;
+    StateController<ItemState>::ChangeState(newState);
+}
+
+engine::Routine ItemStateController::RunTaskAndChangeState(engine::Routine task) {
+    co_await task;
+    if (ItemState* current = CurrentState(); current && current->NextState())
+        ChangeState(current->NextState());
+}
+
+void ItemStateController::Dispose() {
+    if (IsDisposed())
+        return;
+    _item = nullptr;
+    // The current state leaves first, while every state still stands.
+    if (ItemState* current = CurrentState())
+        current->Dispose();
+    SetCurrentState(nullptr);
+    for (auto& state : _registrationOrder)
+        state->Dispose();
+    _states.clear();
+    _registrationOrder.clear();
+}
+
+std::string ItemStateController::StateName(std::type_index stateClass) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(stateClass.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : stateClass.name();
+    if (auto separator = name.rfind("::"); separator != std::string::npos)
+        name.erase(0, separator + 2);
+    return name;
+}
+
+}  // namespace glimvale

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "core/state/StateController.h"
+#include "items/states/ItemState.h"
+#include "platform/engine/Coroutine.h"
+
+namespace glimvale {
+
+// The state machine of one use of an item. It holds one instance of every state class the
+// item can be in and moves only along the transitions the current state allows; any other
+// change is dropped without a word. Items never drive UpdateState: their states act on
+// entry, on exit, through the effect calls and through the routines they start.
+class ItemStateController final : public StateController<ItemState> {
+public:
+    // Registers the nine states every item has, in the order their constructors rely on.
+    explicit ItemStateController(Item& item);
+    ~ItemStateController() override;
+    ItemStateController(const ItemStateController&) = delete;
+    ItemStateController& operator=(const ItemStateController&) = delete;
+
+    // Registers a new state of class T, made for this controller's item. A class can be
+    // registered once: a second time throws std::logic_error "State '<class>' is already
+    // registered".
+    template <class T>
+    T& RegisterState();
+    ItemState& RegisterState(std::unique_ptr<ItemState> state);
+
+    // The registered state of class T; std::out_of_range for a class never registered.
+    template <class T>
+    T& GetState() const;
+    bool HasState(std::type_index stateClass) const { return _states.contains(stateClass); }
+
+    // Changes state when the current state allows it; otherwise nothing happens.
+    void ChangeState(ItemState* newState) override;
+    template <class T>
+    void ChangeState() {
+        ChangeState(&GetState<T>());
+    }
+
+    // Runs the task, then changes to the current state's NextState when one is set.
+    engine::Routine RunTaskAndChangeState(engine::Routine task);
+
+    // Leaves the current state, disposes every state and forgets the item. A disposed
+    // controller changes state no more.
+    void Dispose() override;
+    bool IsDisposed() const { return _item == nullptr; }
+    Item* GetItem() const { return _item; }
+
+    // The class name used in messages, without its namespace.
+    static std::string StateName(std::type_index stateClass);
+
+private:
+    ItemState& Find(std::type_index stateClass) const;
+
+    Item* _item;
+    std::unordered_map<std::type_index, ItemState*> _states;
+    std::vector<std::unique_ptr<ItemState>> _registrationOrder;
+};
+
+template <class T>
+T& ItemStateController::RegisterState() {
+    if (IsDisposed())
+        throw std::logic_error("The item state controller has been disposed");
+    return static_cast<T&>(RegisterState(std::make_unique<T>(*_item, *this)));
+}
+
+template <class T>
+T& ItemStateController::GetState() const {
+    return static_cast<T&>(Find(typeid(T)));
+}
+
+template <class Self, class... Earlier>
+void ItemState::JoinAllowedNextStatesOf() {
+    (AddAllowedNextState(OwnerController().template GetState<Earlier>(), typeid(Self)), ...);
+}
+
+}  // namespace glimvale

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "items/Item.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace glimvale {
+
+class IParticleSystemGroup;
+class Tile;
+
+// The item class of every tool a long link, a power-up, a booster, a gift, a spinner or a
+// combo leaves on the board. Beside the item's behaviour a tool has an identity for damage
+// bookkeeping (drawn anew on every enable and reset; tools that must count as one share it),
+// the flags that say how it came to be, and the bookkeeping of the spinner that made it.
+// Its states, detonations, swipes and combo hints come with the tool behaviour.
+class Tool : public Item {
+public:
+    // Template values.
+    engine::Ref<IParticleSystemGroup> creationParticles;
+    engine::Ref<IParticleSystemGroup> idleParticleSystemGroup;
+    engine::Ref<IParticleSystemGroup> actionParticleSystemGroup;
+
+    // Made by the player's own link; only such tools feed the magic-ball meter.
+    bool isCreatedByUser = false;
+    bool isUsedInCombo = false;
+    // The identity of the spinner (or a mega spinner's secondary identity) that made this
+    // tool; 0 when no spinner made it.
+    int creatorSpinnerId = 0;
+    int spinnerCreationOrder = 0;
+    int totalCreatedBySpinner = 0;
+    engine::Ref<Tile> startingTileForSwipe;
+    engine::Ref<Tile> targetTileForSwipe;  // none when a swipe ends off the board
+    engine::Vector3 targetPositionForSwipe;
+    bool SentEnergyToMagicBallBar = false;
+    // Cleared on a tool the level flies onto the board itself.
+    bool triggerItemFlyRoutine = true;
+
+    void OnEnable() override;
+    void Start() override;
+    void RemapReferences(const engine::ObjectRemap& remap) override;
+    // The item's reset, a new identity, and the flags and spinner link of a fresh tool; the
+    // spinner order values stay.
+    void ResetToDefaultState() override;
+
+    // The kind's blast; the base has none and ends at once.
+    virtual engine::Routine DetonateRoutine();
+    // Whether this tool on top of a tile counts as a playable move for the dead-board check.
+    virtual bool PreventsShuffle() const { return true; }
+    // Whether the detonation sound plays.
+    virtual bool SoundCanBePlayed() const { return true; }
+
+    int GetToolID() const { return _toolID; }
+    void SetToolID(int toolID) { _toolID = toolID; }
+    // Draws a new identity from ToolIDMinimumValue up to, not including, ToolIDMaximumValue.
+    int SetRandomToolID();
+
+    void PlayCreationFx();
+    void PlayActionParticleSystemGroup();
+
+private:
+    int _toolID = 0;
+};
+
+}  // namespace glimvale
