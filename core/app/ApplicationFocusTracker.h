@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Object.h"
+
+namespace glimvale {
+
+// Reports every change of application focus on the event hub (ApplicationFocusChanged). One
+// tracker serves the whole application: the first one made survives scene changes, and any
+// later one removes itself.
+class ApplicationFocusTracker final : public engine::MonoBehaviour {
+public:
+    // The live tracker, or none.
+    static engine::Ref<ApplicationFocusTracker> Instance;
+
+    // True until the first focus report has gone out.
+    bool isFirstStart = true;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+};
+
+}  // namespace glimvale

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace glimvale {
+
+struct ButtonClickEventArgs;
+
+// The first scene of the build: once per device, the player accepts the privacy policy and
+// the terms of service before anything else runs. With an answer already stored for this
+// device the next scene of the build loads at once.
+class ConsentController final : public engine::MonoBehaviour {
+public:
+    // Stored as an int; a missing key reads as Unknown. The program writes only Yes, and any
+    // stored answer skips the dialog.
+    enum class ConsentState : int { Unknown = 0, No = 1, Yes = 2 };
+    // The preference key is this prefix followed by the device identifier.
+    static constexpr std::string_view ConsentKeyPrefix = "GDPR_";
+
+    // Set when the scene is built; hidden until shown.
+    engine::Ref<engine::GameObject> consentDialog;
+
+    static int GetConsentState(std::string_view identifier);
+    // Stores the answer and writes the preferences at once, so that it survives the
+    // session; a failed write is logged and the answer stays for this run.
+    static void SetConsentState(std::string_view identifier, ConsentState value);
+
+    void ShowConsentDialog();
+    // Acts on the dialog's three buttons; other buttons are ignored.
+    void ButtonClickEventHandler(const ButtonClickEventArgs& args);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void StopListening();
+
+    std::string _deviceID;
+    bool _listening = false;
+};
+
+}  // namespace glimvale

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/di/Container.h"
+
+namespace glimvale {
+
+// The game's start: the application-wide container with the game's bindings and the build
+// list of scenes. Made on a running engine whose build list is still empty; ends before the
+// engine does, taking every service with it. The build list builds scenes from this
+// container, so no scene of it may load once the application has ended.
+class GameApplication {
+public:
+    GameApplication();
+    ~GameApplication();
+    GameApplication(const GameApplication&) = delete;
+    GameApplication& operator=(const GameApplication&) = delete;
+
+    di::Container& Container() { return _container; }
+
+    // Loads the first scene of the build in place of whatever is there.
+    void Start();
+
+private:
+    di::Container _container;
+};
+
+}  // namespace glimvale

@@ -1,0 +1,125 @@
+#include "core/app/GameMainInstaller.h"
+
+#include <memory>
+#include <string>
+
+#include "core/app/ApplicationSettingsInstaller.h"
+#include "core/app/GameSceneManager.h"
+#include "core/app/MessageQueueManager.h"
+#include "core/level/LevelLibrary.h"
+#include "core/state/CoroutineExecutionManager.h"
+#include "core/state/WorkMonitor.h"
+#include "platform/di/Container.h"
+#include "progress/config/Configurations.h"
+#include "progress/records/LifeManager.h"
+#include "progress/records/Progress.h"
+#include "progress/records/ProgressData.h"
+#include "progress/records/TimeManager.h"
+
+namespace glimvale {
+
+namespace {
+
+using Creation = GameMainInstaller::Creation;
+
+template <class Service, class... Interfaces>
+void BindService(di::Container& container, Creation creation) {
+    auto binding = container.Bind<Service>().template AlsoAs<Interfaces...>();
+    if (creation == Creation::AtOnce)
+        binding.NonLazy();
+}
+
+// The record is kept in memory only until the local save exists: every run starts as a new
+// player whose life countdown starts now.
+void BindProgress(di::Container& container, Creation creation) {
+    auto binding = container.Bind<Progress>().FromFactory([](di::Container& services) {
+        return std::make_unique<Progress>(
+            ProgressData(services.Resolve<TimeManager>().GetCurrentTime()));
+    });
+    if (creation == Creation::AtOnce)
+        binding.NonLazy();
+}
+
+template <class Asset>
+void BindAsset(di::Container& container, std::string_view resourceName) {
+    container.Bind<Asset>().FromResource(std::string(resourceName));
+}
+
+// clang-format off
+#define GLIMVALE_SERVICE(Class, creation, ...) \
+    {#Class, Creation::creation, &BindService<Class __VA_OPT__(,) __VA_ARGS__>}
+// clang-format on
+
+// A service whose subsystem is not part of the program yet stands as a comment in its place.
+constexpr GameMainInstaller::ServiceBinding Services[] = {
+    // AudioManager, on first use: the sound library and audio sources are not built yet.
+    // AudioEventHandler, at once: sound by game event is not built yet.
+    // HapticManager, at once: haptic cues are not built yet.
+    // AuthenticationManager, on first use: authentication is not built yet.
+    // ClientManager, on first use: the cloud client is not built yet.
+    GLIMVALE_SERVICE(DummyWorkMonitor, OnFirstUse, IWorkMonitorable),
+    GLIMVALE_SERVICE(CoroutineExecutionManager, OnFirstUse),
+    // FacebookLoginManager, on first use: social login is not built yet.
+    {"Progress", Creation::OnFirstUse, &BindProgress},
+    // ProgressUtilities, on first use: the inventory operations are not built yet.
+    // BuyManager, on first use: gold purchases are not built yet.
+    GLIMVALE_SERVICE(LifeManager, OnFirstUse),
+    // MusicManager, on first use: music is not built yet.
+    // DynamicGenerationManager, on first use: piece generation is not built yet.
+    // ZuzidUvuzEventManager, VerarudIvadodiEventManager, DovrasTreasureEventManager, on
+    // first use: the live events are not built yet.
+    // IAPManager, on first use: the store is not built yet.
+    // PushNotificationManager, on first use: push messages are not built yet.
+    // CrashlyticsManager, on first use: crash reporting is not built yet.
+    GLIMVALE_SERVICE(GameSceneManager, OnFirstUse),
+    GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse),
+    // FirebaseAccessibilityChecker, on first use: the reachability probe is not built yet.
+    // LaunchTrackerUtility, on first use: first-launch tracking is not built yet.
+    GLIMVALE_SERVICE(Configurations, OnFirstUse),
+    GLIMVALE_SERVICE(TimeManager, OnFirstUse),
+    GLIMVALE_SERVICE(ApplicationSettingsInstaller, AtOnce),
+    // HourlyTimer, at once: the hourly timer is not built yet.
+    //
+    // Then the notification back ends, not built yet: INotificationManager served by
+    // DummyNotificationManager off Android and iOS, and LocalNotificationManager; after the
+    // assets below, INotificationManager served by AndroidNotificationManager on Android.
+};
+
+#undef GLIMVALE_SERVICE
+
+constexpr GameMainInstaller::AssetBinding Assets[] = {
+    // PrefabLibrary "Prefab Library": the template library is not built yet.
+    {"LevelLibrary", LevelLibrary::MainResourceName, &BindAsset<LevelLibrary>},
+    // ThemeLibrary "Theme Library": themes are not built yet.
+    // NotificationSettings "NotificationSettings": notifications are not built yet.
+    // AudioLibrary "AudioLibrary": the sound library is not built yet.
+    // BundleLibrary "Bundle Library": the store is not built yet.
+    // PrizeBarConfiguration by identifier "ZuzidUvuzRed", "ZuzidUvuzBlue", "ZuzidUvuzYellow"
+    // and "ZuzidUvuzGreen" from "Events/PrizeBar/<identifier>": Zuzid Uvuz is not built yet.
+    // SpriteLibrary "Sprite Library": the sprite library is not built yet.
+    // VerarudIvadodiConfiguration "Events/VerarudIvadodi/Verarud Ivadodi Configuration" and
+    // VerarudIvadodiEventConfiguration "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration":
+    // Verarud Ivadodi is not built yet.
+    // TutorialLibrary "Tutorial Library": tutorials are not built yet.
+    // DovrasTreasureEventConfiguration "Events/DovrasTreasure/DovrasTreasureEventConfiguration":
+    // DovrasTreasure is not built yet.
+};
+
+}  // namespace
+
+std::span<const GameMainInstaller::ServiceBinding> GameMainInstaller::ServiceBindings() {
+    return Services;
+}
+
+std::span<const GameMainInstaller::AssetBinding> GameMainInstaller::ConfigurationAssetBindings() {
+    return Assets;
+}
+
+void GameMainInstaller::InstallBindings(di::Container& container) {
+    for (const ServiceBinding& service : Services)
+        service.bind(container, service.creation);
+    for (const AssetBinding& asset : Assets)
+        asset.bind(container, asset.resourceName);
+}
+
+}  // namespace glimvale

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace di {
+class Container;
+}
+
+namespace glimvale {
+
+// The application-wide bindings: which class serves which type, whether it is made when the
+// container starts or when first needed, and which configuration assets are loaded by
+// resource name. Services with a start-up step are made while the container starts, since
+// it calls every start-up step then.
+class GameMainInstaller {
+public:
+    enum class Creation { OnFirstUse, AtOnce };
+
+    // One shared instance, found under its class and the interfaces it implements.
+    struct ServiceBinding {
+        std::string_view className;
+        Creation creation;
+        void (*bind)(di::Container& container, Creation creation);
+    };
+
+    // One shared, read-only asset loaded from `resourceName` when first needed.
+    struct AssetBinding {
+        std::string_view className;
+        std::string_view resourceName;
+        void (*bind)(di::Container& container, std::string_view resourceName);
+    };
+
+    // The services in binding order.
+    static std::span<const ServiceBinding> ServiceBindings();
+    // The configuration assets in binding order; bound after the services.
+    static std::span<const AssetBinding> ConfigurationAssetBindings();
+
+    static void InstallBindings(di::Container& container);
+};
+
+}  // namespace glimvale

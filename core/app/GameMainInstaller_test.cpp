@@ -1,0 +1,154 @@
+#include "core/app/GameMainInstaller.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app/GameSceneManager.h"
+#include "core/app/MessageQueueManager.h"
+#include "core/app/Scenes.h"
+#include "core/events/EventManager.h"
+#include "core/level/LevelLibrary.h"
+#include "core/state/CoroutineExecutionManager.h"
+#include "core/state/WorkMonitor.h"
+#include "platform/di/Container.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "progress/config/Configurations.h"
+#include "progress/records/LifeManager.h"
+#include "progress/records/Progress.h"
+
+namespace glimvale {
+namespace {
+
+using Creation = GameMainInstaller::Creation;
+
+// The application's binding table in full, in its order, with the moment of creation.
+struct Expected {
+    std::string_view className;
+    Creation creation;
+};
+constexpr Expected FullServiceTable[] = {
+    {"AudioManager", Creation::OnFirstUse},
+    {"AudioEventHandler", Creation::AtOnce},
+    {"HapticManager", Creation::AtOnce},
+    {"AuthenticationManager", Creation::OnFirstUse},
+    {"ClientManager", Creation::OnFirstUse},
+    {"DummyWorkMonitor", Creation::OnFirstUse},
+    {"CoroutineExecutionManager", Creation::OnFirstUse},
+    {"FacebookLoginManager", Creation::OnFirstUse},
+    {"Progress", Creation::OnFirstUse},
+    {"ProgressUtilities", Creation::OnFirstUse},
+    {"BuyManager", Creation::OnFirstUse},
+    {"LifeManager", Creation::OnFirstUse},
+    {"MusicManager", Creation::OnFirstUse},
+    {"DynamicGenerationManager", Creation::OnFirstUse},
+    {"ZuzidUvuzEventManager", Creation::OnFirstUse},
+    {"VerarudIvadodiEventManager", Creation::OnFirstUse},
+    {"DovrasTreasureEventManager", Creation::OnFirstUse},
+    {"IAPManager", Creation::OnFirstUse},
+    {"PushNotificationManager", Creation::OnFirstUse},
+    {"CrashlyticsManager", Creation::OnFirstUse},
+    {"GameSceneManager", Creation::OnFirstUse},
+    {"MessageQueueManager", Creation::OnFirstUse},
+    {"FirebaseAccessibilityChecker", Creation::OnFirstUse},
+    {"LaunchTrackerUtility", Creation::OnFirstUse},
+    {"Configurations", Creation::OnFirstUse},
+    {"TimeManager", Creation::OnFirstUse},
+    {"ApplicationSettingsInstaller", Creation::AtOnce},
+    {"HourlyTimer", Creation::AtOnce},
+};
+constexpr std::string_view FullAssetTable[][2] = {
+    {"PrefabLibrary", "Prefab Library"},
+    {"LevelLibrary", "Level Library"},
+    {"ThemeLibrary", "Theme Library"},
+    {"NotificationSettings", "NotificationSettings"},
+    {"AudioLibrary", "AudioLibrary"},
+    {"BundleLibrary", "Bundle Library"},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzRed"},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzBlue"},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzYellow"},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzGreen"},
+    {"SpriteLibrary", "Sprite Library"},
+    {"VerarudIvadodiConfiguration", "Events/VerarudIvadodi/Verarud Ivadodi Configuration"},
+    {"VerarudIvadodiEventConfiguration", "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration"},
+    {"TutorialLibrary", "Tutorial Library"},
+    {"DovrasTreasureEventConfiguration", "Events/DovrasTreasure/DovrasTreasureEventConfiguration"},
+};
+
+TEST(GameMainInstallerTableTest, BindsTheBuiltServicesInTheTablesOrderAndMoments) {
+    std::size_t next = 0;
+    for (const auto& service : GameMainInstaller::ServiceBindings()) {
+        while (next < std::size(FullServiceTable) &&
+               FullServiceTable[next].className != service.className)
+            ++next;
+        ASSERT_LT(next, std::size(FullServiceTable)) << service.className << " is out of order";
+        EXPECT_EQ(service.creation, FullServiceTable[next].creation) << service.className;
+        ++next;
+    }
+    std::size_t nextAsset = 0;
+    for (const auto& asset : GameMainInstaller::ConfigurationAssetBindings()) {
+        while (nextAsset < std::size(FullAssetTable) &&
+               FullAssetTable[nextAsset][1] != asset.resourceName)
+            ++nextAsset;
+        ASSERT_LT(nextAsset, std::size(FullAssetTable)) << asset.resourceName << " is out of order";
+        EXPECT_EQ(asset.className, FullAssetTable[nextAsset][0]);
+        ++nextAsset;
+    }
+}
+
+class GameMainInstallerTest : public ::testing::Test {
+protected:
+    GameMainInstallerTest() {
+        for (std::string_view name :
+             {Scenes::LoadingScene, Scenes::MainMenuScene, Scenes::LevelScene})
+            engine::SceneManager::AddToBuild(std::string(name), [](engine::Scene&) {});
+        engine::Application::SetTargetFrameRate(-1);
+        GameMainInstaller::InstallBindings(container);
+    }
+    ~GameMainInstallerTest() override { container.Dispose(); }
+
+    engine::Engine engine;
+    di::Container container;
+};
+
+TEST_F(GameMainInstallerTest, ServicesWithAStartUpStepExistFromTheStartTheOthersFromFirstUse) {
+    const std::size_t sceneLoadListeners = engine::SceneManager::sceneLoaded().ListenerCount();
+    const std::size_t timeOutHandlers = EventManager::OnLoadingSceneTimeOut.HandlerCount();
+    const std::size_t sceneChangeHandlers = EventManager::OnSceneChange.HandlerCount();
+    container.Initialize();
+
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);  // the settings ran at once
+    EXPECT_EQ(engine::SceneManager::sceneLoaded().ListenerCount(), sceneLoadListeners + 1);
+    EXPECT_EQ(EventManager::OnLoadingSceneTimeOut.HandlerCount(), timeOutHandlers + 1);
+    // The routine queue and its shared runner wait for their first use.
+    EXPECT_EQ(EventManager::OnSceneChange.HandlerCount(), sceneChangeHandlers);
+    EXPECT_EQ(engine::GameObject::Find("DummyWorkMonitorCoroutineRunner"), nullptr);
+
+    auto& queue = container.Resolve<CoroutineExecutionManager>();
+    EXPECT_EQ(EventManager::OnSceneChange.HandlerCount(), sceneChangeHandlers + 1);
+    EXPECT_NE(engine::GameObject::Find("DummyWorkMonitorCoroutineRunner"), nullptr);
+    EXPECT_EQ(&container.Resolve<CoroutineExecutionManager>(), &queue);
+    EXPECT_EQ(&container.Resolve<IWorkMonitorable>(),
+              static_cast<IWorkMonitorable*>(&container.Resolve<DummyWorkMonitor>()));
+}
+
+TEST_F(GameMainInstallerTest, ServesTheBuiltServicesAndTheLevelLibrary) {
+    container.Initialize();
+    EXPECT_TRUE(container.Resolve<Configurations>().DefaultsInitialized());
+    EXPECT_EQ(container.Resolve<Progress>().PlayerLevel(), 0);
+    EXPECT_FALSE(container.Resolve<LifeManager>().InfiniteLifeIsActive());
+    EXPECT_TRUE(container.Resolve<GameSceneManager>().LoadingSceneAtAppStart());
+
+    const auto& library = container.Resolve<const LevelLibrary>();
+    EXPECT_FALSE(library.levelList.empty());
+    EXPECT_EQ(&container.Resolve<const LevelLibrary>(), &library);
+}
+
+}  // namespace
+}  // namespace glimvale

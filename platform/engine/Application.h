@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The running program as the game sees it: the frame rate it aims for and the system
+// services it asks for. Main thread only.
+class Application {
+public:
+    // Frames per second the frame loop aims for; -1 (the start value) leaves it to the
+    // platform. Headless runs step fixed frames and only keep the value.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+
+    // Opens an address in the system's browser. The request is logged and handed to the
+    // opener a backend installed; headless runs have none.
+    static void OpenURL(std::string_view url);
+    using UrlOpener = std::function<void(std::string_view url)>;
+    // Installs the opener and returns the previous one; an empty one removes it.
+    static UrlOpener SetUrlOpener(UrlOpener opener);
+};
+
+// Facts about the device the program runs on.
+class SystemInfo {
+public:
+    // A stable identifier of this device, 32 lowercase hexadecimal digits. It is derived
+    // from the machine's identity (never that identity itself, which other programs share);
+    // a machine without one gets a random identifier, kept in the user's data directory so
+    // that it lasts.
+    static std::string deviceUniqueIdentifier();
+    // Replaces the identifier (tests, backends); an empty one restores the device's own.
+    static void SetDeviceUniqueIdentifier(std::string identifier);
+};
+
+}  // namespace engine
