@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "board/FallMotion.h"
 #include "board/IGenerationComponent.h"
 #include "board/Tile.h"
+#include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
 #include "items/Item.h"
 #include "items/ItemServices.h"
@@ -61,9 +64,11 @@ public:
     void Clear() override { ++clears; }
     void SetActive(bool active) override { activeCalls.push_back(active); }
     void PlayAndReturnToParent(engine::Transform*) override { ++playsReturning; }
+    void WaitForCompletionAndReturnToParent(engine::Transform*) override { ++returnsAfterPlaying; }
     int plays = 0;
     int clears = 0;
     int playsReturning = 0;
+    int returnsAfterPlaying = 0;
     std::vector<bool> activeCalls;
 };
 
@@ -154,7 +159,7 @@ protected:
     T& Spawn(Constants::ItemType itemType) {
         const auto* prefab = library.templates.at(itemType)->GetComponent<T>();
         T& item = engine::Instantiate(*prefab);
-        item.InstallDependencies(container, &library, nullptr, nullptr, nullptr);
+        item.InstallDependencies(container, &library, nullptr, nullptr, itemPools);
         item.gameObject().SetActive(true);
         item.ResetToDefaultState();
         return item;
@@ -169,8 +174,22 @@ protected:
         return item;
     }
 
+    // Starts the item's fall onto `tile` behind a long wait, so that a test that does not step
+    // the engine sees it falling (busy and moving) where it stands.
+    static void StartWaitingFall(Item& item, Tile& tile) {
+        if (!item.fallMotion) {
+            ADD_FAILURE() << item.name() << " cannot fall";
+            return;
+        }
+        Tile* const path[] = {&tile};
+        item.fallMotion->Fall(path, &tile, 10.0f);
+    }
+
+    // At world (x, y, 0), where the board generator puts the tile of a cell.
     Tile& MakeTile(int x, int y, bool insideBorder = true) {
         auto& object = engine::GameObject::Create("Tile");
+        object.transform().SetPosition(
+            engine::Vector3(static_cast<float>(x), static_cast<float>(y), 0.0f));
         auto& tile = object.AddComponent<Tile>();
         tile.InstallDependencies(container);
         tile.PlaceTile(x, y);
@@ -181,9 +200,28 @@ protected:
         return tile;
     }
 
+    // A width x height grid of playing tiles, each stored on its cell.
+    std::unique_ptr<TileMatrix> MakeFilledGrid(int width, int height) {
+        LevelFormat level;
+        level.width = width;
+        level.height = height;
+        TileFormat fillable;
+        fillable.type = Constants::TileType::Fillable;
+        level.tileFormatMatrix.resize(static_cast<size_t>(width));
+        for (auto& column : level.tileFormatMatrix)
+            column.row.assign(static_cast<size_t>(height), fillable);
+        auto grid = std::make_unique<TileMatrix>(level);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                grid->Set(x, y, &MakeTile(x, y));
+        return grid;
+    }
+
     engine::Engine engine;
     di::Container container;
     TestPrefabLibrary library;
+    // The pools spawned items are given; none unless a test sets them.
+    IItemPools* itemPools = nullptr;
 };
 
 }  // namespace glimvale::testing

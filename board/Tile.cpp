@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "board/FallMotion.h"
+#include "board/GenerationComponent.h"
 #include "board/IGenerationComponent.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
@@ -49,7 +50,10 @@ void Tile::ConfigureGenerationTile(
     const std::vector<TileAttribute>& attributeList,
     const std::vector<Constants::ItemType>& allGeneratedPieceTypesInLevel) {
     _isGenerationTile = true;
+    // A component the object already carries is used as it is.
     _generationComponent = GetComponent<IGenerationComponent>();
+    if (!_generationComponent && _container)
+        _generationComponent = &_container->AddComponent<GenerationComponent>(gameObject());
     if (auto* generation = _generationComponent.Get())
         generation->Configure(attributeList, allGeneratedPieceTypesInLevel);
 }

@@ -52,7 +52,8 @@ public:
     // ConfigureGenerationTile then SetInsideBorder (generation cell).
     void ConfigureTile();
     void SetInsideBorder();
-    // The generation component is the one on the tile's own object.
+    // Adds a generation component to the tile's own object through the container, unless
+    // one is there already, and configures it with both lists.
     void ConfigureGenerationTile(
         const std::vector<TileAttribute>& attributeList,
         const std::vector<Constants::ItemType>& allGeneratedPieceTypesInLevel);

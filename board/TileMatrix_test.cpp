@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "board/BoardTestSupport.h"
+#include "items/CurtainRegistry.h"
 #include "items/Piece.h"
+#include "items/PieceTestSupport.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
+#include "items/states/ItemFlightStates.h"
 #include "items/states/PieceStates.h"
 #include "tools/ToolKinds.h"
 
@@ -91,8 +94,11 @@ protected:
                     level.tileFormatMatrix[static_cast<size_t>(x + grid->Offset().x)]
                         .row[static_cast<size_t>(y + grid->Offset().y)];
                 Tile& tile = MakeTile(x, y, format.type != TileType::Empty);
-                if (format.type == TileType::Generation)
+                if (format.type == TileType::Generation) {
+                    // The grid only needs the flag; the component generates nothing here.
+                    tile.gameObject().AddComponent<testing::ScriptedGeneration>();
                     tile.ConfigureGenerationTile({}, {});
+                }
                 grid->Set(x, y, &tile);
             }
         }
@@ -299,9 +305,12 @@ TEST_F(TileMatrixTest, DiagonalSlideNeverIntoAGenerationTileAndNotFailingOnTheTo
         "##",
         "##",
     });
-    // A falling blocker that cannot fall keeps (0, 1) fillable yet blocks its column.
-    Item& stuck = Put(ItemType::Statue, 0, 1);
-    stuck.Release();
+    // A blocker flying in keeps (0, 1) fillable, as it is moving, yet blocks its column.
+    Item& stuck = Spawn(ItemType::Statue);
+    stuck.FlyTarget = engine::Vector3(0, 1, 0);
+    stuck.ChangeState<StateItemFlyingToBoard>();
+    stuck.PlaceItem(0, 1);
+    tall(0, 1)->AttachItemToTile(stuck);
     ASSERT_TRUE(stuck.Moving());
     EXPECT_TRUE(tall.IsFillableBelowLeft(1, 1));  // the cell above the top row counts as open
 }
@@ -318,7 +327,7 @@ TEST_F(TileMatrixTest, BusyWhileAnyTileHasAQueuedItemOrAnyItemIsBusy) {
     board(1, 1)->RemoveItem(&piece);
     EXPECT_FALSE(board.HasWorkInProgress());
     Piece& falling = PutPiece(ItemType::RedPiece, 0, 0);
-    falling.Release();
+    StartWaitingFall(falling, *board(0, 0));
     EXPECT_TRUE(board.HasWorkInProgress());
 }
 
@@ -397,7 +406,7 @@ TEST_F(TileMatrixTest, PieceAndItemTraversalsTakeTheTopsOfPlayingTiles) {
 TEST_F(TileMatrixTest, AvailablePieceTilesAreStillUnreservedAndPassTheCondition) {
     TileMatrix& board = MakeBoard({"###"});
     PutPiece(ItemType::RedPiece, 0, 0);
-    PutPiece(ItemType::BluePiece, 1, 0).Release();
+    StartWaitingFall(PutPiece(ItemType::BluePiece, 1, 0), *board(1, 0));
     PutPiece(ItemType::RedPiece, 2, 0);
     EXPECT_EQ(board.GetAvailablePieceCount(), 2);
     EXPECT_EQ(board.GetAvailablePieceTiles(), (std::vector<Tile*>{board(0, 0), board(2, 0)}));
@@ -433,7 +442,12 @@ TEST_F(TileMatrixTest, MostFrequentColourKeepsTheColourOrderOnTies) {
         PutPiece(ItemType::BluePiece, x, 1);
     PutPiece(ItemType::GreenPiece, 3, 0);
     Piece& flying = PutPiece(ItemType::GreenPiece, 3, 1);
+    auto& curtain = engine::GameObject::Create("curtain").AddComponent<testing::FakeCurtain>();
+    curtain.capacity = 5;
+    const ItemType curtainType = Constants::PieceType2CurtainType.At(ItemType::GreenPiece);
+    CurtainRegistry::Add(curtainType, curtain);
     flying.Break();  // flying to a curtain: moving, not falling
+    CurtainRegistry::Remove(curtainType, curtain);
     ASSERT_TRUE(flying.CurrentStateIs<StatePieceFlyingToCurtain>());
 
     const std::vector<std::pair<ItemColor, int>> expected{
@@ -452,8 +466,8 @@ TEST_F(TileMatrixTest, MostFrequentColourKeepsTheColourOrderOnTies) {
 TEST_F(TileMatrixTest, WithoutCountedPiecesTheBluePiecesAreTheSameColouredOnes) {
     TileMatrix& board = MakeBoard({"##"});
     EXPECT_TRUE(board.GetSameColoredPieces().empty());
-    PutPiece(ItemType::BluePiece, 0, 0).Release();
-    PutPiece(ItemType::RedPiece, 1, 0).Release();
+    StartWaitingFall(PutPiece(ItemType::BluePiece, 0, 0), *board(0, 0));
+    StartWaitingFall(PutPiece(ItemType::RedPiece, 1, 0), *board(1, 0));
     for (Piece* piece : board.PieceIterate())
         piece->InterruptAndDisableFall();
     const auto pieces = board.GetSameColoredPieces();

@@ -161,7 +161,7 @@ TEST_F(TileTest, FillableCellsAndTheReservationsThatCount) {
     Piece& piece = NewPiece();
     tile.AttachItemToTile(piece);
     EXPECT_FALSE(tile.IsFillable());
-    piece.Release();  // moving
+    StartWaitingFall(piece, tile);  // moving
     EXPECT_TRUE(tile.IsFillable());
     tile.LockTile();
     EXPECT_FALSE(tile.IsFillable());
@@ -267,14 +267,17 @@ TEST_F(GenerationTileTest, EmptiedWhileLockedWaitsBusyThenBringsTheNextItemInFro
     EXPECT_TRUE(tile.HasWorkInProgress());  // the routine sees it at the next frame step
     engine.StepFrames(1, 0.02f);
     EXPECT_TRUE(generation->next.empty());
-    EXPECT_TRUE(tile.IsReservedAsFallDestination());
-    EXPECT_EQ(generated.transform().position(), engine::Vector3(2, 4, 0));
+    // The item falls in from just above at once, from and onto this tile: the fall has taken
+    // the tile as its last and released the reservation of the tile it started from.
+    EXPECT_LT(generated.transform().position().y, 4.0f);
+    EXPECT_GT(generated.transform().position().y, 3.0f);
+    EXPECT_FALSE(tile.IsReservedAsFallDestination());
     EXPECT_EQ(generated.xIndex, 2);
     EXPECT_EQ(generated.yIndex, 3);
+    EXPECT_EQ(tile.GetItemAtOrder(ItemOrder::Mid), &generated);
     ASSERT_TRUE(generated.fallMotion);
     EXPECT_EQ(generated.fallMotion->CurrentStartTile(), &tile);
-    EXPECT_EQ(generated.fallMotion->PeekNextTile(), &tile);
-    EXPECT_EQ(generated.fallMotion->RemainingPathLength(), 1u);
+    EXPECT_FALSE(generated.fallMotion->HasPath());
     EXPECT_TRUE(generated.CurrentStateIs<StateItemFalling>());
     engine.StepFrames(1, 0.02f);
     EXPECT_FALSE(tile.WorkMonitorableBehaviour::HasWorkInProgress());

@@ -39,7 +39,7 @@ Item::~Item() = default;
 
 void Item::InstallDependencies(di::Container& container, const IPrefabLibrary* prefabLibrary,
                                const glimvale::Configurations* configurations,
-                               DummyWorkMonitor* dummyWorkMonitor, const IItemPools* itemPools) {
+                               DummyWorkMonitor* dummyWorkMonitor, IItemPools* itemPools) {
     _diContainer = &container;
     _prefabLibrary = prefabLibrary;
     _configurations = configurations;

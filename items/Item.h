@@ -53,7 +53,7 @@ struct FreshOnCopy {
 // links, links above, tool hits, damage) is handed to its current state, which decides
 // whether and how the item reacts. Every use starts with ResetToDefaultState, which takes
 // the template's values and starts a new state machine in StateItemCreate.
-class Item : public di::Injectable<Item, WorkMonitorableBehaviour> {
+class Item : public di::Injectable<Item, WorkMonitorableBehaviour>, public IPooledItem {
 public:
     // Plain animations an item can play; `idle` is lower-case in the game's vocabulary.
     enum class AnimationType : int {
@@ -154,7 +154,7 @@ public:
     // runner and the pools when they are bound; each may be absent.
     void InstallDependencies(di::Container& container, const IPrefabLibrary* prefabLibrary,
                              const glimvale::Configurations* configurations,
-                             DummyWorkMonitor* dummyWorkMonitor, const IItemPools* itemPools);
+                             DummyWorkMonitor* dummyWorkMonitor, IItemPools* itemPools);
 
     // --- Life cycle ------------------------------------------------------------------------
     void Awake() override;
@@ -164,7 +164,8 @@ public:
     bool HasWorkInProgress() const override;
 
     virtual void ResetAnimationState();
-    virtual void ResetToDefaultState();
+    void ResetToDefaultState() override;
+    Constants::ItemType PooledItemType() const override { return itemType; }
     // Level loading: the last health attribute wins; a missing list changes nothing.
     virtual void ConfigureAttributes(const std::vector<ItemAttribute>* attributes);
 
@@ -231,6 +232,8 @@ public:
     // The link-length thresholds pieces read.
     const glimvale::Configurations* Configurations() const { return _configurations; }
     DummyWorkMonitor* SharedWorkMonitor() const { return _dummyWorkMonitor; }
+    // The pools, when they are bound.
+    IItemPools* ItemPools() const { return _itemPools; }
     bool KindIsPooled() const;
 
     // --- Placement --------------------------------------------------------------------------
@@ -287,7 +290,7 @@ private:
     di::Container* _diContainer = nullptr;
     const IPrefabLibrary* _prefabLibrary = nullptr;
     const glimvale::Configurations* _configurations = nullptr;
-    const IItemPools* _itemPools = nullptr;
+    IItemPools* _itemPools = nullptr;
     DummyWorkMonitor* _dummyWorkMonitor = nullptr;
 
     detail::FreshOnCopy<ItemStateController> _stateController;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/constants/Constants.h"
+#include "platform/engine/Coroutine.h"
 
 namespace engine {
 class GameObject;
@@ -16,6 +17,8 @@ class Transform;
 }  // namespace engine
 
 namespace glimvale {
+
+class Item;
 
 // The item templates by kind.
 class IPrefabLibrary {
@@ -26,21 +29,67 @@ public:
                                                             int offset) const = 0;
 };
 
+// What the pools ask of an item they keep: its kind, and a reset to its template's state
+// before each use. Implemented by the item component (a Behaviour) of a pooled object.
+class IPooledItem {
+public:
+    virtual ~IPooledItem() = default;
+    virtual Constants::ItemType PooledItemType() const = 0;
+    virtual void ResetToDefaultState() = 0;
+};
+
+// A component of an item template that makes items of another kind (task items, items
+// placed or spread on a break): the pools keep that kind ready beside the template's own.
+class IItemSpawner {
+public:
+    virtual ~IItemSpawner() = default;
+    virtual Constants::ItemType SpawnedItemType() const = 0;
+};
+
 // The pools that hand items out and take them back.
 class IItemPools {
 public:
     virtual ~IItemPools() = default;
+    // Callers ask this before returning an item: a kind without a pool is an error.
     virtual bool ItemIsPooled(Constants::ItemType itemType) const = 0;
+    virtual void ReturnItemToPool(IPooledItem& item) = 0;
+    // Deactivates the item at once and takes it back after the delay.
+    virtual void ReturnItemToPoolAfterDelay(IPooledItem& item, float delayInSeconds) = 0;
 };
 
 // The skeleton of one item's visual, played by animation type and variant.
 class ISkeletonAnimationController {
 public:
+    enum class AnimationType : int {
+        Creation = 0,
+        Idle = 1,
+        Fall = 2,
+        Detonate = 3,
+        HopOff = 4,
+        Fly = 5,
+        Destroy = 6,
+        Damage = 7,
+        Tap = 8,
+        FallStart = 9,
+        Place = 10,
+        EnterBoard = 11,
+    };
+
     virtual ~ISkeletonAnimationController() = default;
     virtual void PlayCreationAnimation(bool skipToEnd, std::function<void()> onEndAction) = 0;
     virtual void PlayIdleAnimation(float timeScaleRandomizerOffset) = 0;
     virtual void PlayTapAnimation(int index) = 0;
     virtual void PlayDamageAnimation(int index) = 0;
+    virtual void PlayPlaceAnimation(int index) = 0;
+    virtual void PlayEnterBoardAnimation(int index) = 0;
+    // Looping.
+    virtual void PlayFlyAnimation() = 0;
+    // The fall start once, then the fall looping; the caller hosts the routine.
+    virtual engine::Routine PlayFallAnimationsRoutine(int index) = 0;
+    virtual void StopFallLoopAnimation() = 0;
+    // Ends when the hop-off has played (at once when it was refused); the caller hosts it.
+    virtual engine::Routine PlayHopOffAnimationRoutine(float timeScale) = 0;
+    virtual void StopAnimation(AnimationType type) = 0;
     // Shows the end pose of the damage stage for that health.
     virtual void SetInitialAnimationState(int itemCurrentHealth) = 0;
     virtual void Initialize(bool overwrite) = 0;
@@ -78,6 +127,8 @@ public:
     virtual void SetActive(bool active) = 0;
     // Plays detached, then clears, stops and goes back under `parent`.
     virtual void PlayAndReturnToParent(engine::Transform* parent) = 0;
+    // Lets a playing effect finish detached, then goes back under `parent`, inactive.
+    virtual void WaitForCompletionAndReturnToParent(engine::Transform* parent) = 0;
 };
 
 }  // namespace glimvale

@@ -171,7 +171,7 @@ TEST_F(ItemTest, EffectsReachTheCurrentStateThroughTheItem) {
 // --- The damage protocol ----------------------------------------------------------------------
 
 TEST_F(ItemTest, OneToolIdentityDamagesOnceAndAnotherToolAgain) {
-    AddDamageableTemplate(ItemType::Statue, 3);
+    AddDamageableTemplate(ItemType::Statue, 3).canFallDown = true;
     Item& item = SpawnStill(ItemType::Statue);
     Tool& first = NewBomb();
     Tool& second = NewBomb();
@@ -186,7 +186,8 @@ TEST_F(ItemTest, OneToolIdentityDamagesOnceAndAnotherToolAgain) {
     EXPECT_EQ(item.health, 1);
 
     // The falling state keeps the rule; a fall interruption counts every hit.
-    item.Release();
+    StartWaitingFall(item, MakeTile(0, 0));
+    ASSERT_TRUE(item.CurrentStateIs<StateItemFalling>());
     item.ToolEffect(&second);
     EXPECT_EQ(item.health, 1);
     EXPECT_EQ(damageEvents, 2);
@@ -245,6 +246,7 @@ TEST_F(ItemTest, SpecialDamageActionKeepsHealthAndRunsAsMonitoredWork) {
 TEST_F(ItemTest, HealthTwoHitOnceShowsFirstSpriteAndPlaysSecondEffectThenBreaks) {
     Item& prefab = AddTemplate(ItemType::Statue, 2);
     prefab.spriteList = {"statue1", "statue2"};
+    prefab.waitBeforeDestroyInSeconds = 1.0f;  // the break lasts beyond the test
     AddDamageGroups(prefab, 2);
     Item& item = SpawnStill(ItemType::Statue);
 
@@ -295,7 +297,7 @@ TEST_F(ItemTest, HealthOutsideTheSpriteListKeepsTheSprite) {
 }
 
 TEST_F(ItemTest, RefusedZeroHealthChangeLeavesHealthAtZeroAndBreaksOnceAllowed) {
-    AddTemplate(ItemType::Statue, 1);
+    AddTemplate(ItemType::Statue, 1).waitBeforeDestroyInSeconds = 1.0f;
     Item& item = SpawnStill(ItemType::Statue);
     item.InterruptAndDisableFall();
 
@@ -319,7 +321,8 @@ TEST_F(ItemTest, PieceInFallInterruptionFliesToACurtainAtZeroHealth) {
     Piece& piece = SpawnStill<Piece>(ItemType::RedPiece);
     piece.InterruptAndDisableFall();
     piece.TakeDamage();
-    EXPECT_TRUE(piece.CurrentStateIs<StatePieceFlyingToCurtain>());
+    // Without a curtain of its colour the piece moves straight on from that state.
+    EXPECT_TRUE(piece.StateController()->GetState<StatePieceFlyingToCurtain>().Activated());
 }
 
 TEST_F(ItemTest, EnergizedPieceTakesDamageOnlyFromItsSpinner) {
@@ -338,11 +341,11 @@ TEST_F(ItemTest, EnergizedPieceTakesDamageOnlyFromItsSpinner) {
     piece.ToolEffect(&spinner);
     EXPECT_EQ(piece.health, 1);
     piece.ToolEffect(&spinner);
-    EXPECT_TRUE(piece.CurrentStateIs<StatePieceFlyingToCurtain>());
+    EXPECT_TRUE(piece.StateController()->GetState<StatePieceFlyingToCurtain>().Activated());
 }
 
 TEST_F(ItemTest, BreakingItemPassesAToolHitToTheItemBehind) {
-    AddDamageableTemplate(ItemType::Statue, 1);
+    AddDamageableTemplate(ItemType::Statue, 1).waitBeforeDestroyInSeconds = 1.0f;
     AddDamageableTemplate(ItemType::Leaves, 2);
     Item& breaking = SpawnStill(ItemType::Statue);
     Item& behind = SpawnStill(ItemType::Leaves);
@@ -434,9 +437,9 @@ TEST_F(ItemTest, QueriesFollowTheTemplateAndTheState) {
     ASSERT_TRUE(hedgehog.fallMotion);
     EXPECT_FALSE(bomb.fallMotion);
     EXPECT_TRUE(hedgehog.FallDisabled());  // creation does not fall
-    hedgehog.ChangeState<StateItemEnterBoard>();
+    hedgehog.ChangeState<StateItemEnterBoard>();  // no path: still at once
     EXPECT_FALSE(hedgehog.FallDisabled());
-    hedgehog.Release();
+    StartWaitingFall(hedgehog, MakeTile(0, 0));
     EXPECT_TRUE(hedgehog.Moving());
     EXPECT_FALSE(hedgehog.FallDisabled());
 }

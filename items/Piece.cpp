@@ -1,11 +1,121 @@
 #include "items/Piece.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "board/Tile.h"
+#include "core/events/EventManager.h"
+#include "items/ILinkDisplay.h"
+#include "items/states/BasicItemStates.h"
 #include "items/states/PieceStates.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/presentation/Material.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/SpriteRenderer.h"
+#include "platform/tween/RendererTweens.h"
+#include "platform/tween/TransformTweens.h"
+#include "tools/ToolKinds.h"
 
 namespace glimvale {
 
+namespace {
+
+// Stops the emission of every particle system of an effect group, children included; the
+// particles already out play on.
+void StopEmitting(IParticleSystemGroup* group) {
+    auto* component = dynamic_cast<engine::Component*>(group);
+    if (!component)
+        return;
+    for (engine::ParticleSystem* system :
+         component->gameObject().GetComponentsInChildren<engine::ParticleSystem>(true))
+        system->Stop(false, engine::ParticleSystemStopBehavior::StopEmitting);
+}
+
+// The highlighted pieces of a level never reach the next one, whatever the last level left.
+class LevelStartListener {
+public:
+    LevelStartListener() {
+        EventManager::OnLevelStarted.Subscribe(this, &LevelStartListener::OnLevelStarted);
+    }
+    ~LevelStartListener() {
+        EventManager::OnLevelStarted.Unsubscribe(this, &LevelStartListener::OnLevelStarted);
+    }
+    LevelStartListener(const LevelStartListener&) = delete;
+    LevelStartListener& operator=(const LevelStartListener&) = delete;
+
+private:
+    void OnLevelStarted(const LevelStartedEventArgs&) { Piece::ForgetHighlightedPieces(); }
+};
+
+// Listens from the first highlight on: before it there is nothing to forget.
+void ListenForLevelStarts() {
+    static LevelStartListener listener;
+}
+
+}  // namespace
+
+// --- Life cycle -------------------------------------------------------------------------------
+
+void Piece::Awake() {
+    Item::Awake();
+    if (spriteDefault.empty())
+        if (const auto* sprite = spriteRenderer.Get())
+            spriteDefault = sprite->sprite();
+}
+
+void Piece::OnEnable() {
+    Item::OnEnable();
+    SubscribeToLighting();
+}
+
+void Piece::OnDisable() {
+    Item::OnDisable();
+    UnsubscribeFromLighting();
+    // A piece back in its pool is highlighted no more.
+    RemoveFromHighPieces();
+}
+
+void Piece::OnDestroy() {
+    Item::OnDestroy();
+    UnsubscribeFromLighting();
+    RemoveFromHighPieces();
+}
+
+void Piece::RemapReferences(const engine::ObjectRemap& remap) {
+    Item::RemapReferences(remap);
+    remap.Remap(pieceAnimator);
+    remap.Remap(superLinkParticles);
+    remap.Remap(highlightFx);
+    remap.Remap(highlightSpriteRenderer);
+    remap.Remap(linkCollapseTrailParticleGroup);
+    remap.Remap(selectionParticleGroup);
+}
+
 void Piece::ResetToDefaultState() {
     Item::ResetToDefaultState();
+    collapsePath.clear();
+    collapsePathIndex = -1;
+    if (auto* glow = highlightSpriteRenderer.Get())
+        glow->SetSortingOrder(SortingOrderDefaultValue);
+    if (auto* sprite = spriteRenderer.Get())
+        sprite->SetSharedMaterial(defaultMaterial);
+    EnableMaskInteraction();
+    Highlight(false);
+    if (IParticleSystemGroup* fx = highlightFx.Get()) {
+        fx->Clear();
+        StopEmitting(fx);
+    }
+    _lightened = true;
+    _highlighted = false;
+    RemoveFromHighPieces();
+    ApplyLight();
+    DisableSuperEnergize();
+    StopSuperLinkParticles();
+    ResetSpriteToDefault();
+    FlyTarget.reset();
     if (auto* controller = StateController()) {
         controller->RegisterState<StatePieceLinked>();
         controller->RegisterState<StatePieceBreak>();
@@ -15,8 +125,28 @@ void Piece::ResetToDefaultState() {
     }
 }
 
+// --- Breaking ---------------------------------------------------------------------------------
+
 void Piece::Break() {
     ChangeState<StatePieceFlyingToCurtain>();
+}
+
+void Piece::BreakWithoutFlyingToCurtain() {
+    ChangeState<StateItemDestroy>();
+}
+
+ItemState* Piece::GetNextStateIfThereIsNoCurtain() {
+    auto* controller = StateController();
+    if (!controller)
+        return nullptr;
+    if (controller->GetState<StatePieceCollapsingLink>().Activated())
+        return &controller->GetState<StateItemDestroy>();
+    return &controller->GetState<StatePieceBreak>();
+}
+
+void Piece::Energize(const Spinner& spinner) {
+    energizingSpinnerId = spinner.GetToolID();
+    ChangeState<StatePieceEnergized>();
 }
 
 ItemState* Piece::GetNextStateAfterHealthBecomesZero() {
@@ -25,6 +155,287 @@ ItemState* Piece::GetNextStateAfterHealthBecomesZero() {
 
 bool Piece::FallDisabled() const {
     return Item::FallDisabled() || CurrentStateIs<StatePieceLinked>();
+}
+
+void Piece::EnableMaskInteraction() {
+    if (auto* sprite = spriteRenderer.Get())
+        sprite->SetMaskInteraction(DefaultPieceMaskInteraction);
+}
+
+void Piece::DisableMaskInteraction() {
+    if (auto* sprite = spriteRenderer.Get())
+        sprite->SetMaskInteraction(engine::SpriteMaskInteraction::None);
+}
+
+// --- Link display -------------------------------------------------------------------------------
+
+void Piece::AddToLink() {
+    ChangeState<StatePieceLinked>();
+}
+
+void Piece::ScaleUp() {
+    if (auto* sprite = spriteRenderer.Get())
+        sprite->SetSortingOrder(ScaledUpSpriteRendererSortingOrder);
+    if (auto* glow = highlightSpriteRenderer.Get())
+        glow->SetSortingOrder(ScaledUpHighlightSpriteSortingOrder);
+    SetAnimatorParameter(ScaleUpParameter, true);
+}
+
+void Piece::ScaleDown() {
+    if (auto* sprite = spriteRenderer.Get())
+        sprite->SetSortingOrder(ScaledDownSpriteRendererSortingOrder);
+    if (auto* glow = highlightSpriteRenderer.Get())
+        glow->SetSortingOrder(ScaledDownHighlightSpriteSortingOrder);
+    SetAnimatorParameter(ScaleUpParameter, false);
+}
+
+void Piece::Highlight(bool on) {
+    if (auto* glow = highlightSpriteRenderer.Get())
+        glow->SetEnabled(on);
+}
+
+void Piece::HighlightItem(bool on, bool big) {
+    _highlighted = on;
+    if (highlightSpriteRenderer) {
+        Highlight(on);
+        if (on) {
+            if (IParticleSystemGroup* fx = highlightFx.Get())
+                fx->PlayAndReturnToParent(&transform());
+            AddToHighPieces();
+        } else {
+            RemoveFromHighPieces();
+            if (auto* sprite = spriteRenderer.Get())
+                tween::Fade(*sprite, HighlightItemFadeEndValue, HighlightItemFadeDurationInSeconds);
+            ScaleDown();
+            StopEmitting(highlightFx.Get());
+            // The pieces take the lit look at the next ApplyLightingAll.
+            if (_highPieces.empty())
+                OnLightenPiece.Raise();
+        }
+    }
+    if (big)
+        SetAnimatorParameter(HighlightParameter, on);
+    if (on && !GhostWaveIsRunning())
+        if (ILinkDisplay* display = ILinkDisplay::Instance()) {
+            engine::MonoBehaviour& host = display->RoutineHost();
+            _ghostWaveHost = &host;
+            _ghostWaveCo = host.StartCoroutine(GhostWave());
+        }
+}
+
+void Piece::SetSprite(std::span<const engine::Ref<Tile>> tiles) {
+    const glimvale::Configurations* configurations = Configurations();
+    const int length = static_cast<int>(tiles.size());
+    if (!configurations || length < configurations->RocketCount()) {
+        ShowPicture(spriteDefault);
+    } else if (length < configurations->BombCount()) {
+        // The rocket goes off across the link's longer extent.
+        const Tile* first = tiles.front().Get();
+        const Tile* last = tiles.back().Get();
+        const int dx = first && last ? std::abs(first->xIndex - last->xIndex) : 0;
+        const int dy = first && last ? std::abs(first->yIndex - last->yIndex) : 0;
+        ShowPicture(dx > dy   ? spriteRocketVertical
+                    : dx < dy ? spriteRocketHorizontal
+                              : spriteRocketDiagonal);
+    } else if (length < configurations->SpinnerCount()) {
+        ShowPicture(spriteBomb);
+    } else if (length < configurations->LongLinkExplosionCount()) {
+        ShowPicture(spriteSpinner);
+    } else {
+        ShowPicture(spriteDefault);
+    }
+}
+
+void Piece::ResetSpriteToDefault() {
+    ShowPicture(spriteDefault);
+}
+
+void Piece::ShowPicture(const std::string& sprite) {
+    if (auto* main = spriteRenderer.Get())
+        main->SetSprite(sprite.empty() ? spriteDefault : sprite);
+}
+
+void Piece::EnableSuperEnergize() {
+    SetAnimatorParameter(SuperEnergizedParameter, true);
+    if (auto* glow = highlightSpriteRenderer.Get())
+        glow->SetSprite(superEnergizeHighlightSprite);
+}
+
+void Piece::DisableSuperEnergize() {
+    SetAnimatorParameter(SuperEnergizedParameter, false);
+    if (auto* glow = highlightSpriteRenderer.Get())
+        glow->SetSprite(defaultHighlightSprite);
+}
+
+void Piece::PlaySuperLinkParticles() {
+    if (IParticleSystemGroup* particles = superLinkParticles.Get())
+        particles->Play(false);
+}
+
+void Piece::StopSuperLinkParticles() {
+    StopEmitting(superLinkParticles.Get());
+}
+
+void Piece::PlaySelectionParticles() {
+    if (IParticleSystemGroup* particles = selectionParticleGroup.Get())
+        particles->Play(false);
+}
+
+void Piece::StopSelectionParticles() {
+    if (IParticleSystemGroup* particles = selectionParticleGroup.Get()) {
+        StopEmitting(particles);
+        particles->Clear();
+    }
+}
+
+void Piece::Shake() {
+    SetAnimatorParameter(ShakeParameter, true);
+}
+
+void Piece::StopShake() {
+    SetAnimatorParameter(ShakeParameter, false);
+}
+
+void Piece::SetAnimatorParameter(int parameter, bool value) {
+    if (auto* animator = pieceAnimator.Get())
+        animator->SetBool(parameter, value);
+}
+
+// --- Lighting -----------------------------------------------------------------------------------
+
+void Piece::ApplyLight() {
+    if (_lightened == _lighteningApplied)
+        return;
+    _lighteningApplied = _lightened;
+    if (auto* sprite = spriteRenderer.Get()) {
+        // A fade the other way still running gives way to this one.
+        _perUse.lightTween.Kill();
+        _perUse.lightTween = tween::Color(*sprite, _lightened ? LightenedColor : DarkenedColor,
+                                          ApplyLightDurationInSeconds);
+    }
+}
+
+void Piece::DarkenAll() {
+    OnDarkenPiece.Raise();
+    ApplyLightingAll();
+}
+
+void Piece::LightenAll() {
+    OnLightenPiece.Raise();
+    ApplyLightingAll();
+}
+
+void Piece::ApplyLightingAll() {
+    OnApplyLightingToPiece.Raise();
+}
+
+void Piece::SubscribeToLighting() {
+    UnsubscribeFromLighting();
+    _perUse.darkenToken = OnDarkenPiece.Subscribe([this] {
+        if (!_highlighted)
+            DarkenPiece();
+    });
+    _perUse.lightenToken = OnLightenPiece.Subscribe([this] { LightenPiece(); });
+    _perUse.applyLightingToken = OnApplyLightingToPiece.Subscribe([this] { ApplyLight(); });
+}
+
+void Piece::UnsubscribeFromLighting() {
+    if (const auto token = std::exchange(_perUse.darkenToken, 0))
+        OnDarkenPiece.Unsubscribe(token);
+    if (const auto token = std::exchange(_perUse.lightenToken, 0))
+        OnLightenPiece.Unsubscribe(token);
+    if (const auto token = std::exchange(_perUse.applyLightingToken, 0))
+        OnApplyLightingToPiece.Unsubscribe(token);
+}
+
+// --- Hint and shine -----------------------------------------------------------------------------
+
+void Piece::PlayHintMovement() {
+    KillHintMovement();
+    engine::Transform& own = transform();
+    constexpr float Step = HintTotalDurationInSeconds / 3.0f;
+    const engine::Vector3 tilted(0.0f, 0.0f, HintRotationDegree);
+    _perUse.hintSequence = tween::Sequence::Create()
+                               .Append(tween::Scale(own, HintItemScale, Step))
+                               .Join(tween::Rotate(own, tilted, Step))
+                               .Append(tween::Rotate(own, -tilted, Step))
+                               .Append(tween::Scale(own, 1.0f, Step))
+                               .Join(tween::Rotate(own, engine::Vector3::zero(), Step));
+}
+
+void Piece::KillHintMovement() {
+    _perUse.hintSequence.Kill(true);
+}
+
+engine::Routine Piece::Shine(float shine, float duration) {
+    const engine::Ref<engine::SpriteRenderer> sprite = spriteRenderer;
+    if (!sprite)
+        co_return;
+    sprite->SetSharedMaterial(highlightMaterial);
+    RemoveFromHighPieces();
+    for (float t = 0.0f; t < duration; t += engine::Time::fixedDeltaTime()) {
+        if (!sprite)
+            co_return;
+        // The sprite's own copy of the material, made once after the switch.
+        sprite->material().SetFloat(LightProperty, shine * std::clamp(t / duration, 0.0f, 1.0f));
+        co_await engine::WaitForFixedUpdate{};
+    }
+}
+
+// --- Highlighted pieces and the ghost wave ------------------------------------------------------
+
+void Piece::AddToHighPieces() {
+    if (!spriteRenderer)
+        return;
+    ListenForLevelStarts();
+    const void* mine = spriteRenderer.Identity();
+    if (std::none_of(_highPieces.begin(), _highPieces.end(),
+                     [mine](const auto& listed) { return listed.Identity() == mine; }))
+        _highPieces.push_back(spriteRenderer);
+}
+
+void Piece::RemoveFromHighPieces() {
+    const void* mine = spriteRenderer.Identity();
+    std::erase_if(_highPieces, [mine](const engine::Ref<engine::SpriteRenderer>& listed) {
+        return listed == nullptr || (mine && listed.Identity() == mine);
+    });
+}
+
+bool Piece::GhostWaveIsRunning() {
+    const engine::RoutineScheduler* scheduler = engine::RoutineScheduler::Current();
+    return _ghostWaveCo && _ghostWaveHost && scheduler && scheduler->IsRunning(_ghostWaveCo);
+}
+
+void Piece::ForgetHighlightedPieces() {
+    _highPieces.clear();
+    if (GhostWaveIsRunning())
+        _ghostWaveHost->StopCoroutine(_ghostWaveCo);
+    _ghostWaveCo = {};
+    _ghostWaveHost.Reset();
+}
+
+engine::Routine Piece::GhostWave() {
+    // The sprites of one wave, taken when it starts; the list goes on changing meanwhile.
+    std::vector<engine::Ref<engine::SpriteRenderer>> wave;
+    for (;;) {
+        const std::size_t highlighted = _highPieces.size();
+        if (highlighted < 1 || highlighted > GhostWaveMaxHighlightedPieces) {
+            _ghostWaveCo = {};
+            _ghostWaveHost.Reset();
+            co_return;
+        }
+        co_await engine::WaitForSeconds{WaitDurationBetweenTwoGhostWavesInSeconds};
+        wave.assign(_highPieces.begin(), _highPieces.end());
+        for (const engine::Ref<engine::SpriteRenderer>& listed : wave) {
+            if (engine::SpriteRenderer* sprite = listed.Get())
+                tween::Sequence::Create()
+                    .Append(tween::Fade(*sprite, GhostWaveStartFadeStrength,
+                                        GhostWaveFadeDurationInSeconds))
+                    .Append(tween::Fade(*sprite, GhostWaveEndFadeStrength,
+                                        GhostWaveFadeDurationInSeconds));
+            co_await engine::WaitForSeconds{WaitDurationBetweenTwoGhostWaveStepsInSeconds};
+        }
+    }
 }
 
 }  // namespace glimvale

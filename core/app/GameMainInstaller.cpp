@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "board/BoardComponents.h"
+#include "board/DynamicGenerationManager.h"
 #include "core/app/ApplicationSettingsInstaller.h"
 #include "core/app/GameSceneManager.h"
 #include "core/app/MessageQueueManager.h"
@@ -10,6 +12,10 @@
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Resources.h"
+#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PrefabLibrary.h"
+#include "presentation/pool/SpriteLibrary.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
@@ -45,6 +51,18 @@ void BindAsset(di::Container& container, std::string_view resourceName) {
     container.Bind<Asset>().FromResource(std::string(resourceName));
 }
 
+// The template library builds its templates in its start-up step, so the component types
+// they are made of are registered before it is made.
+void BindPrefabLibrary(di::Container& container, std::string_view resourceName) {
+    container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromFactory(
+        [name = std::string(resourceName)](di::Container&) {
+            RegisterPlatformComponents();
+            RegisterBoardComponents();
+            return std::make_unique<PrefabLibrary>(
+                engine::Resources::Load<PrefabLibraryAsset>(name));
+        });
+}
+
 // clang-format off
 #define GLIMVALE_SERVICE(Class, creation, ...) \
     {#Class, Creation::creation, &BindService<Class __VA_OPT__(,) __VA_ARGS__>}
@@ -65,7 +83,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // BuyManager, on first use: gold purchases are not built yet.
     GLIMVALE_SERVICE(LifeManager, OnFirstUse),
     // MusicManager, on first use: music is not built yet.
-    // DynamicGenerationManager, on first use: piece generation is not built yet.
+    GLIMVALE_SERVICE(DynamicGenerationManager, OnFirstUse),
     // ZuzidUvuzEventManager, VerarudIvadodiEventManager, DovrasTreasureEventManager, on
     // first use: the live events are not built yet.
     // IAPManager, on first use: the store is not built yet.
@@ -88,7 +106,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
 #undef GLIMVALE_SERVICE
 
 constexpr GameMainInstaller::AssetBinding Assets[] = {
-    // PrefabLibrary "Prefab Library": the template library is not built yet.
+    {"PrefabLibrary", PrefabLibraryAsset::ResourceName, &BindPrefabLibrary},
     {"LevelLibrary", LevelLibrary::MainResourceName, &BindAsset<LevelLibrary>},
     // ThemeLibrary "Theme Library": themes are not built yet.
     // NotificationSettings "NotificationSettings": notifications are not built yet.
@@ -96,7 +114,7 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     // BundleLibrary "Bundle Library": the store is not built yet.
     // PrizeBarConfiguration by identifier "ZuzidUvuzRed", "ZuzidUvuzBlue", "ZuzidUvuzYellow"
     // and "ZuzidUvuzGreen" from "Events/PrizeBar/<identifier>": Zuzid Uvuz is not built yet.
-    // SpriteLibrary "Sprite Library": the sprite library is not built yet.
+    {"SpriteLibrary", SpriteLibrary::ResourceName, &BindAsset<SpriteLibrary>},
     // VerarudIvadodiConfiguration "Events/VerarudIvadodi/Verarud Ivadodi Configuration" and
     // VerarudIvadodiEventConfiguration "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration":
     // Verarud Ivadodi is not built yet.

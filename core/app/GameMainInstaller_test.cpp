@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/DynamicGenerationManager.h"
 #include "core/app/GameSceneManager.h"
 #include "core/app/MessageQueueManager.h"
 #include "core/app/Scenes.h"
@@ -19,6 +20,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "presentation/pool/PrefabLibrary.h"
+#include "presentation/pool/SpriteLibrary.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
@@ -148,6 +151,26 @@ TEST_F(GameMainInstallerTest, ServesTheBuiltServicesAndTheLevelLibrary) {
     const auto& library = container.Resolve<const LevelLibrary>();
     EXPECT_FALSE(library.levelList.empty());
     EXPECT_EQ(&container.Resolve<const LevelLibrary>(), &library);
+}
+
+TEST_F(GameMainInstallerTest, DynamicGenerationTakesTheConfiguredPercentageAtStart) {
+    container.Initialize();
+    EXPECT_EQ(container.Resolve<DynamicGenerationManager>()
+                  .EnhancedDynamicGenerationReductionPercentage(),
+              50);
+}
+
+TEST_F(GameMainInstallerTest, BuildsTheTemplateLibraryAtStartAndServesTheSpriteLibrary) {
+    container.Initialize();
+    EXPECT_TRUE(PrefabLibrary::Tables().IsFilled());
+    const auto& library = container.Resolve<PrefabLibrary>();
+    EXPECT_EQ(&container.Resolve<const IPrefabLibrary>(),
+              static_cast<const IPrefabLibrary*>(&library));
+    EXPECT_NE(library.GetPrefabFromItemType(Constants::ItemType::BluePiece, 0), nullptr);
+
+    const auto& sprites = container.Resolve<const SpriteLibrary>();
+    EXPECT_EQ(&container.Resolve<const SpriteLibrary>(), &sprites);
+    EXPECT_FALSE(sprites.GetSprite(SpriteTag::AwardBomb).empty());
 }
 
 }  // namespace

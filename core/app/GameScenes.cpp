@@ -2,15 +2,20 @@
 
 #include <string>
 
+#include "board/BoardTemplate.h"
 #include "core/app/ApplicationFocusTracker.h"
 #include "core/app/ConsentController.h"
 #include "core/app/LoadingImageHandler.h"
 #include "core/app/NextSceneLoader.h"
 #include "core/app/Scenes.h"
+#include "level/GameContext.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/presentation/Camera.h"
+#include "presentation/pool/PoolManager.h"
+#include "presentation/pool/PrefabLibrary.h"
 
 namespace glimvale {
 
@@ -46,10 +51,31 @@ void BuildLoadingScene(di::Container& container) {
 // The main-menu screens join this scene as they are built.
 void BuildMainMenuScene(di::Container&) {}
 
-// GameContext joins this scene with the board: at its start it creates the board through the
-// container, raises BoardCreated (which runs this scene's queued steps) and loads the
-// player's next level onto it. Until then the scene stays empty and its queue waits.
-void BuildLevelScene(di::Container&) {}
+// The level camera looks at the board from in front; the board generator frames it.
+engine::Camera& AddLevelCamera() {
+    constexpr float CameraDistance = 10.0f;
+    GameObject& object = GameObject::Create(std::string(GameScenes::LevelCameraObject));
+    object.SetTag(std::string(engine::Camera::MainCameraTag));
+    object.transform().SetPosition(engine::Vector3(0.0f, 0.0f, -CameraDistance));
+    return object.AddComponent<engine::Camera>();
+}
+
+// The scene's root, GameContext, creates the board from the board template at its start,
+// raises BoardCreated (which runs this scene's queued steps) and loads the level onto it,
+// filling the pools of the scene's pool manager for it. The level background comes with the
+// meta screens.
+void BuildLevelScene(di::Container& container) {
+    container.AddComponent<PoolManager>(GameObject::Create("Pool Manager"));
+    engine::Camera& camera = AddLevelCamera();
+    GameObject& root = GameObject::Create(std::string(GameScenes::GameContextObject));
+    root.SetActive(false);  // wakes once its scene values are set
+    auto& context = container.AddComponent<GameContext>(root);
+    context.sceneCamera = &camera;
+    context.boardPrefab = &BuildBoardTemplate(&root.transform());
+    if (const auto* options = container.TryResolve<const LevelSceneOptions>())
+        context.level = options->level;
+    root.SetActive(true);
+}
 
 struct SceneEntry {
     std::string_view name;

@@ -3,18 +3,24 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <stdexcept>
 #include <exception>
+#include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
+#include "board/Board.h"
+#include "board/BoardEventLog.h"
+#include "board/BoardStateController.h"
+#include "board/TileMatrix.h"
+#include "core/app/BoardReport.h"
 #include "core/app/GameApplication.h"
 #include "core/app/GameScenes.h"
 #include "core/app/Scenes.h"
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -35,8 +41,10 @@ using engine::Format;
 class TemporaryProfile {
 public:
     TemporaryProfile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimvale-batch-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("Cannot make a profile directory for the run");
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glimvale-batch-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("Cannot make a profile directory for the run");
         _directory = pattern;
         _previous = engine::PlayerPrefs::DataDirectory();
         engine::PlayerPrefs::SetDataDirectory(_directory);
@@ -55,21 +63,6 @@ private:
 };
 using engine::SceneManager;
 
-bool IsPlayingScene(std::string_view name) {
-    return name == Scenes::LevelScene || name == Scenes::MainMenuScene;
-}
-
-char TileSymbol(Constants::TileType type) {
-    switch (type) {
-        case Constants::TileType::Fillable:
-            return 'o';
-        case Constants::TileType::Generation:
-            return '^';
-        default:
-            return '.';
-    }
-}
-
 void ReportScenes(std::ostream& out) {
     out << Format("Active scene: \"{0}\"; loaded:", SceneManager::GetActiveScene().name());
     for (int index = 0; index < SceneManager::sceneCount(); ++index)
@@ -77,37 +70,35 @@ void ReportScenes(std::ostream& out) {
     out << '\n';
 }
 
-// The level the player plays next, as the level scene will load it onto the board.
-void ReportNextLevel(di::Container& container, std::ostream& out) {
-    const int playerLevel = container.Resolve<Progress>().PlayerLevel();
-    const auto& library = container.Resolve<const LevelLibrary>();
-    if (library.levelList.empty()) {
-        out << "The level library holds no level\n";
-        return;
-    }
-    const int last = static_cast<int>(library.levelList.size()) - 1;
-    const int index = std::clamp(playerLevel + 1, 0, last);
-    const LevelFormat& level = *library.levelList[static_cast<std::size_t>(index)];
-    out << Format(
-        "Player level {0}: next level \"{1}\", entry {2} of {3} in \"{4}\": {5} x {6} tiles, "
-        "{7} moves, {8}",
-        playerLevel, level.name, index, last + 1, LevelLibrary::MainResourceName, level.width,
-        level.height, level.moveCount, Constants::ToString(level.levelDifficulty));
+// The library entry the run plays: the one asked for, else the player's next level (player
+// level + 1, kept within the list). Throws std::out_of_range for an entry the list lacks.
+std::size_t ChooseLevelIndex(const LevelLibrary& library, int playerLevel,
+                             std::optional<int> levelIndex) {
+    const int count = static_cast<int>(library.levelList.size());
+    if (count == 0)
+        throw std::out_of_range("The level library holds no level");
+    if (!levelIndex)
+        return static_cast<std::size_t>(std::clamp(playerLevel + 1, 0, count - 1));
+    if (*levelIndex < 0 || *levelIndex >= count)
+        throw std::out_of_range(
+            Format("The level library has no entry {0}: it holds entries 0 to {1}", *levelIndex,
+                   count - 1));
+    return static_cast<std::size_t>(*levelIndex);
+}
+
+void ReportLevel(const LevelFormat& level, std::size_t index, std::size_t count,
+                 std::ostream& out) {
+    out << Format("Level \"{0}\", entry {1} of {2} in \"{3}\": {4} x {5} tiles, {6} moves, {7}",
+                  level.name, index, count, LevelLibrary::MainResourceName, level.width,
+                  level.height, level.moveCount, Constants::ToString(level.levelDifficulty));
     for (const LevelTask& task : level.levelTasks)
         out << Format("; task {0} x {1}", task.count, Constants::ToString(task.itemType));
     out << '\n';
-    const auto tiles = level.GetTileFormatMatrix();
-    for (int y = level.height - 1; y >= 0; --y) {
-        std::string row = "    ";
-        for (int x = 0; x < level.width; ++x) {
-            const TileFormat* tile = tiles(x, y);
-            row += tile ? TileSymbol(tile->type) : ' ';
-        }
-        out << row << '\n';
-    }
-    out << "The board is not built yet: the level scene's GameContext will create it, raise "
-           "BoardCreated (which runs the level scene's queued steps and takes the loading scene "
-           "down) and load this level onto it.\n";
+}
+
+bool BoardIsStill(const Board* board) {
+    const BoardStateController* states = board ? board->BoardStateController() : nullptr;
+    return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
 }
 
 }  // namespace
@@ -118,14 +109,11 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     out << Format("Glimvale headless run: frames of {0} s, at most {1} frames\n",
                   options.frameSeconds, options.maxFrames);
 
-    std::string reached;
     auto loaded = SceneManager::sceneLoaded().Subscribe(
         [&](engine::Scene& scene, engine::LoadSceneMode mode) {
             out << Format(
                 "frame {0}: \"{1}\" loaded{2}\n", engine::Time::frameCount(), scene.name(),
                 mode == engine::LoadSceneMode::Single ? " in place of the scenes before it" : "");
-            if (IsPlayingScene(scene.name()))
-                reached = scene.name();
         });
     auto unloaded = SceneManager::sceneUnloaded().Subscribe([&](const engine::Scene& scene) {
         if (scene.buildIndex() < 0)
@@ -134,12 +122,26 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     });
 
     int result = 1;
+    BoardEventLog events;
+    // Failures inside the frame loop are logged, not thrown: the report lists them.
+    engine::LogCapture logged(false);
     try {
         GameApplication application;
+        di::Container& container = application.Container();
+        const auto& library = container.Resolve<const LevelLibrary>();
+        const std::size_t index = ChooseLevelIndex(
+            library, container.Resolve<Progress>().PlayerLevel(), options.levelIndex);
+        LevelSceneOptions levelScene{library.levelList[index]};
+        container.Bind<LevelSceneOptions>().FromInstance(levelScene);
+        ReportLevel(*levelScene.level, index, library.levelList.size(), out);
+
+        // The load is the first thing that raises the recorded events.
+        events.Start();
         application.Start();
         bool consentAnswered = false;
+        bool settled = false;
         int frames = 0;
-        while (reached.empty() && frames < options.maxFrames) {
+        while (!settled && frames < options.maxFrames) {
             engine.Step(options.frameSeconds);
             ++frames;
             if (!consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
@@ -149,18 +151,42 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                 EventManager::ButtonClicked(Constants::ButtonClick::AcceptTermsButton, false);
                 consentAnswered = true;
             }
+            // The loading scene leaves once the board exists; the run waits for that too.
+            settled =
+                BoardIsStill(container.TryResolve<Board>()) && SceneManager::sceneCount() == 1;
         }
+        events.Stop();
+
+        const Board* board = container.TryResolve<Board>();
+        if (settled)
+            out << Format("frame {0}: the board is still\n", engine::Time::frameCount());
         ReportScenes(out);
-        if (reached.empty()) {
-            out << Format("No playing scene loaded within {0} frames\n", options.maxFrames);
+        if (!board || !board->TileMatrix()) {
+            out << Format("No board was loaded within {0} frames\n", options.maxFrames);
         } else {
-            if (reached == Scenes::LevelScene)
-                ReportNextLevel(application.Container(), out);
-            result = 0;
+            const TileMatrix& grid = *board->TileMatrix();
+            out << Format("Board {0} x {1} (the record's cell ({2}, {3}) at the lower left):\n",
+                          grid.Width(), grid.Height(), grid.Offset().x, grid.Offset().y);
+            WriteBoard(grid, out);
+            if (!settled)
+                out << Format("The board was not still within {0} frames\n", options.maxFrames);
+            result = settled ? 0 : 1;
         }
     } catch (const std::exception& error) {
         out << "The run failed: " << error.what() << '\n';
         result = 1;
+    }
+    for (const engine::LogEntry& entry : logged.Entries()) {
+        if (entry.type != engine::LogType::Error && entry.type != engine::LogType::Exception)
+            continue;
+        out << (entry.type == engine::LogType::Error ? "Logged error: " : "Logged exception: ")
+            << entry.message << '\n';
+        if (entry.type == engine::LogType::Exception)
+            result = 1;
+    }
+    if (!events.Entries().empty()) {
+        out << "Events of the load, in order:\n";
+        events.Write(out);
     }
     SceneManager::sceneLoaded().Unsubscribe(loaded);
     SceneManager::sceneUnloaded().Unsubscribe(unloaded);

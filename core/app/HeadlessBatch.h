@@ -1,22 +1,27 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 
 namespace glimvale {
 
 struct HeadlessBatchOptions {
     int maxFrames = 600;
     float frameSeconds = 1.0f / 60.0f;
+    // The entry of the shipped level library to play; none: the player's next level.
+    std::optional<int> levelIndex;
 };
 
-// Starts the game on the running engine the way the program starts, steps fixed frames until
-// the first playing scene (the level scene for a new player, else the main menu) has loaded
-// or `maxFrames` have passed, and writes what happened to `out`: the scenes loaded and
-// unloaded frame by frame, then the scenes on screen and the level the player is about to
-// play. The run uses a temporary profile of its own (preferences, device identity), removed
-// afterwards, so it never touches the player's saved data; the consent dialog, which always
-// shows on a new profile, is accepted as a player would. Returns 0 when the playing scene
-// was reached, else 1.
+// Starts the game on the running engine the way the program starts, with the level scene set
+// to play the chosen level, and steps fixed frames until the board of the level scene is
+// still (its still state, nothing on it at work) or `maxFrames` have passed. Writes what
+// happened to `out`: the scenes loaded and unloaded frame by frame, the scenes on screen, the
+// level, the board as a grid of item kinds per layer, and the hub events raised from the
+// board's creation on, in order. The run uses a temporary profile of its own (preferences,
+// device identity), removed afterwards, so it never touches the player's saved data; the
+// consent dialog, which always shows on a new profile, is accepted as a player would.
+// Errors and exceptions logged during the run are listed too. Returns 0 when the board came
+// to rest without an exception, else 1 (also for a level index the library does not hold).
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out);
 
 }  // namespace glimvale

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -32,10 +33,10 @@ protected:
         std::filesystem::remove_all(_dataDirectory);
     }
 
-    std::string Run(int maxFrames, int& result) {
+    std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt) {
         engine::Engine engine;
         std::ostringstream out;
-        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f}, out);
+        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex}, out);
         return out.str();
     }
 
@@ -55,28 +56,67 @@ protected:
     std::filesystem::path _dataDirectory;
 };
 
-TEST_F(HeadlessBatchTest, ANewPlayerBootsThroughConsentAndTheLoadingSceneIntoTheLevelScene) {
+TEST_F(HeadlessBatchTest, ANewPlayerBootsIntoTheLevelSceneAndPlaysTheNextLevelOntoTheBoard) {
     int result = -1;
-    const std::string first = Run(120, result);
-    EXPECT_EQ(result, 0) << first;
-    EXPECT_TRUE(InOrder(
-        first,
-        {"\"Consent Scene\" loaded", "the consent dialog is up", "\"Consent Scene\" unloaded",
-         "\"Loading Scene\" loaded", "\"Level Scene\" loaded",
-         "Active scene: \"Loading Scene\"; loaded: \"Loading Scene\" \"Level Scene\"",
-         "Player level 0: next level \"Level 1\", entry 1 of", "The board is not built yet"}))
-        << first;
+    const std::string report = Run(600, result);
+    EXPECT_EQ(result, 0) << report;
+    EXPECT_TRUE(
+        InOrder(report, {"Level \"Level 1\", entry 1 of",
+                         "\"Consent Scene\" loaded",
+                         "the consent dialog is up",
+                         "\"Consent Scene\" unloaded",
+                         "\"Loading Scene\" loaded",
+                         "\"Level Scene\" loaded",
+                         "\"Loading Scene\" unloaded",
+                         "the board is still",
+                         "Active scene: \"Level Scene\"; loaded: \"Level Scene\"",
+                         "Board 6 x 7",
+                         "Mid layer:",
+                         "Legend:",
+                         "RedPiece x ",
+                         "Events of the load, in order:",
+                         "BoardCreated",
+                         "DisableTouch",
+                         "LevelGoldRewardAmountChanged 10",
+                         "LevelTasksSet 10 x RedPiece",
+                         "MoveCountChanged 20",
+                         "ItemCreated x 42",
+                         "StillStateStarted",
+                         "EnableTouch",
+                         "LevelStarted level 1, 20 moves, 6 x 7 tiles, tasks 10 x RedPiece"}))
+        << report;
+    EXPECT_EQ(report.find("FallTriggered"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Logged"), std::string::npos) << "a clean load logs no error" << report;
 
     // The run played on a profile of its own: the player's saved data is untouched.
     EXPECT_FALSE(std::filesystem::exists(engine::PlayerPrefs::FilePath()));
     EXPECT_EQ(engine::PlayerPrefs::DataDirectory(), _dataDirectory);
 }
 
+TEST_F(HeadlessBatchTest, TheLevelOptionPicksTheLibraryEntry) {
+    int result = -1;
+    const std::string report = Run(600, result, 4);
+    EXPECT_EQ(result, 0) << report;
+    EXPECT_TRUE(InOrder(report, {"Level \"Level 4\", entry 4 of", "the board is still",
+                                 "Board 7 x 9", "LevelStarted level 4"}))
+        << report;
+}
+
+TEST_F(HeadlessBatchTest, AnEntryTheLibraryLacksIsRefused) {
+    int result = -1;
+    const std::string report = Run(600, result, 99);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(InOrder(report, {"The run failed: The level library has no entry 99: it holds "
+                                 "entries 0 to 13"}))
+        << report;
+    EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
+}
+
 TEST_F(HeadlessBatchTest, AFrameLimitReachedFirstIsReportedAsAFailure) {
     int result = -1;
     const std::string report = Run(2, result);
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(InOrder(report, {"No playing scene loaded within 2 frames"})) << report;
+    EXPECT_TRUE(InOrder(report, {"No board was loaded within 2 frames"})) << report;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // The item finds its actions when it is created; each action's work is a routine.
 
 #include "core/constants/Constants.h"
+#include "items/ItemServices.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/MonoBehaviour.h"
 
@@ -28,9 +29,10 @@ public:
 class ShrinkAction : public SpecialDamageAction {};
 
 // Sends one task item per hit while its task is open.
-class TaskFlyAction : public SpecialDamageAction {
+class TaskFlyAction : public SpecialDamageAction, public IItemSpawner {
 public:
     Constants::ItemType GetTaskFlyType() const { return taskType; }
+    Constants::ItemType SpawnedItemType() const override { return taskType; }
 
     Constants::ItemType taskType = Constants::ItemType::None;
     float waitBeforeCreationItemInSeconds = 0.0f;

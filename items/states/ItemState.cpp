@@ -1,6 +1,7 @@
 #include "items/states/ItemState.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/events/EventManager.h"
 #include "items/Item.h"
@@ -45,10 +46,26 @@ void ItemState::TakeDamage() {
 void ItemState::Dispose() {
     if (_stateController && _stateController->CurrentState() == this)
         ExitState();
+    StopOwnRoutine();
     _allowedNextStates.clear();
     _nextState = nullptr;
     _item = nullptr;
     _stateController = nullptr;
+}
+
+void ItemState::StartOwnRoutine(engine::Routine routine) {
+    StopOwnRoutine();
+    _ownRoutine = OwnerItem().StartCoroutine(std::move(routine));
+}
+
+void ItemState::StopOwnRoutine() {
+    if (_ownRoutine && _item)
+        _item->StopCoroutine(std::exchange(_ownRoutine, {}));
+}
+
+bool ItemState::RoutineIsRunning(engine::Coroutine handle) {
+    const engine::RoutineScheduler* scheduler = engine::RoutineScheduler::Current();
+    return handle && scheduler && scheduler->IsRunning(handle);
 }
 
 int ItemState::GetDamagingToolId(const Tool* tool) {

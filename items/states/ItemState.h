@@ -8,6 +8,7 @@
 #include "core/constants/Constants.h"
 #include "core/state/StateController.h"
 #include "core/state/WorkMonitor.h"
+#include "platform/engine/Coroutine.h"
 
 namespace glimvale {
 
@@ -84,6 +85,13 @@ protected:
     // of one health, never below 0; at 0 the item asks for its zero-health state.
     void TakeDamageImpl();
 
+    // Runs `routine` as a plain routine of the item in place of the one this state started
+    // before. Disposing of the state stops it, so no routine outlives the state it works for.
+    void StartOwnRoutine(engine::Routine routine);
+    void StopOwnRoutine();
+    // Started, not yet ended and not being stopped.
+    static bool RoutineIsRunning(engine::Coroutine handle);
+
     // This state may change to states of the classes Next.
     template <class... Next>
     void Allow() {
@@ -101,6 +109,7 @@ private:
     ItemStateController* _stateController;
     std::unordered_set<std::type_index> _allowedNextStates;
     ItemState* _nextState = nullptr;
+    engine::Coroutine _ownRoutine;
     Flags _flags;
     bool _activated = false;
 };

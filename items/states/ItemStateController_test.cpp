@@ -13,6 +13,7 @@
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
+#include "items/states/ItemStateTestSupport.h"
 #include "items/states/PieceStates.h"
 #include "tools/ToolKinds.h"
 
@@ -158,15 +159,19 @@ TEST_F(ItemStateMachineTest, ChangesFollowTheTableAndRefusedOnesAreIgnored) {
     item.ChangeState<StateItemStill>();  // not allowed from creation
     EXPECT_TRUE(item.CurrentStateIs<StateItemCreate>());
 
-    item.ChangeState<StateItemEnterBoard>();
-    item.ChangeState<StateItemStill>();
+    item.ChangeState<StateItemEnterBoard>();  // and on to still: it has nowhere to fall
+    EXPECT_TRUE(item.CurrentStateIs<StateItemStill>());
     EXPECT_TRUE(item.CanChangeStateTo<StateItemFlyingToTaskPanel>());
+    testing::TestTaskPanel panel;
+    panel.counters[ItemType::Statue] = engine::Vector3(3, 12, 0);
+    container.Bind<testing::TestTaskPanel>().AlsoAs<ITaskPanel>().FromInstance(panel);
     item.ChangeState<StateItemFlyingToTaskPanel>();
     EXPECT_TRUE(item.CurrentStateIs<StateItemFlyingToTaskPanel>());
 
-    Item& falling = Spawn(ItemType::Statue);
+    AddTemplate(ItemType::Leaves).canFallDown = true;
+    Item& falling = Spawn(ItemType::Leaves);
     falling.ChangeState<StateItemEnterBoard>();
-    falling.Release();
+    StartWaitingFall(falling, MakeTile(0, 0));
     ASSERT_TRUE(falling.CurrentStateIs<StateItemFalling>());
     EXPECT_FALSE(falling.CanChangeStateTo<StateItemFlyingToTaskPanel>());
     falling.ChangeState<StateItemFlyingToTaskPanel>();
@@ -223,6 +228,7 @@ TEST_F(ItemStateMachineTest, ResetLeavesTheCurrentStateBeforeTheNewControllerSta
 }
 
 TEST_F(ItemStateMachineTest, RunTaskAndChangeStateFollowsNextStateAfterTheTask) {
+    library.templates.at(ItemType::Statue)->GetComponent<Item>()->waitBeforeDestroyInSeconds = 1;
     Item& item = SpawnStill(ItemType::Statue);
     ItemStateController& controller = *item.StateController();
     controller.CurrentState()->SetNextState(&controller.GetState<StateItemBreak>());

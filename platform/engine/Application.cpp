@@ -110,6 +110,11 @@ Application::UrlOpener Application::SetUrlOpener(UrlOpener opener) {
     return std::exchange(g_urlOpener, std::move(opener));
 }
 
+Signal<>& Application::lowMemory() {
+    static Signal<> signal;
+    return signal;
+}
+
 std::string SystemInfo::deviceUniqueIdentifier() {
     if (!g_deviceIdentifierOverride.empty())
         return g_deviceIdentifierOverride;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Signal.h"
+
 namespace engine {
 
 // The running program as the game sees it: the frame rate it aims for and the system
@@ -21,6 +23,10 @@ public:
     using UrlOpener = std::function<void(std::string_view url)>;
     // Installs the opener and returns the previous one; an empty one removes it.
     static UrlOpener SetUrlOpener(UrlOpener opener);
+
+    // Raised when the system runs short of memory: listeners let go of what they can make
+    // again. Backends raise it when the platform warns; tests raise it directly.
+    static Signal<>& lowMemory();
 };
 
 // Facts about the device the program runs on.

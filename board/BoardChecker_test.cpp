@@ -1,0 +1,138 @@
+#include "board/BoardChecker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/LevelBoardTestSupport.h"
+#include "items/states/BasicItemStates.h"
+#include "platform/engine/Transform.h"
+
+namespace glimvale::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+class BoardCheckerTest : public ::testing::Test, protected LevelBoardScene {
+protected:
+    static std::vector<engine::Vector2Int> Cells(const std::vector<Tile*>& tiles) {
+        std::vector<engine::Vector2Int> cells;
+        for (const Tile* tile : tiles)
+            cells.emplace_back(tile->xIndex, tile->yIndex);
+        return cells;
+    }
+    static std::vector<int> Rows(const std::vector<Tile*>& tiles) {
+        std::vector<int> rows;
+        for (const Tile* tile : tiles)
+            rows.push_back(tile->yIndex);
+        return rows;
+    }
+};
+
+TEST_F(BoardCheckerTest, ChecksAnswerForTheConfiguredBoardAndFailClearlyWithoutOne) {
+    EXPECT_FALSE(BoardChecker::HasBoard()) << "the boards of earlier tests are gone";
+    EXPECT_THROW(BoardChecker::GetTile(0, 0), std::logic_error);
+
+    LoadBoard(R"(
+        b_
+        ..)");
+    EXPECT_TRUE(BoardChecker::IsInsideBorder(0, 1));
+    EXPECT_FALSE(BoardChecker::IsInsideBorder(1, 1));
+    EXPECT_THROW(BoardChecker::IsInsideBorder(2, 0), std::out_of_range);
+    EXPECT_FALSE(BoardChecker::IsWithinBounds(2, 0));
+    EXPECT_EQ(BoardChecker::GetTile(1, 0), &At(1, 0));
+    EXPECT_FLOAT_EQ(BoardChecker::GetMiddleX(), 1.0f);
+    std::vector<Tile*> neighbours;
+    for (Tile* tile : BoardChecker::GetNeighbours4({0, 0}))
+        neighbours.push_back(tile);
+    EXPECT_THAT(neighbours, ElementsAre(&At(0, 1), &At(1, 0)));
+
+    // The item's position is rounded up to a cell.
+    Item& piece = RequireMidAt(0, 1);
+    piece.SetItemPosition(engine::Vector3(-0.5f, 0.2f, 0.0f));
+    EXPECT_TRUE(BoardChecker::ItemIsInsideBorder(piece));
+    piece.SetItemPosition(engine::Vector3(0.5f, 0.5f, 0.0f));
+    EXPECT_FALSE(BoardChecker::ItemIsInsideBorder(piece));
+}
+
+TEST_F(BoardCheckerTest, TheHalvesOfAnElevenRowBoardSplitBelowRowFive) {
+    LoadBoard(R"(
+        b
+        g
+        r
+        y
+        b
+        g
+        r
+        y
+        b
+        g
+        r)");
+    EXPECT_THAT(Rows(BoardChecker::GetAvailablePieceTilesOnTopHalf()),
+                ElementsAre(5, 6, 7, 8, 9, 10));
+    EXPECT_THAT(Rows(BoardChecker::GetAvailablePieceTilesOnBottomHalf()),
+                ElementsAre(0, 1, 2, 3, 4));
+}
+
+TEST_F(BoardCheckerTest, NoGroupOfThreeTouchingPiecesMeansNoMove) {
+    // Green touches green only once; the others touch no piece of their colour.
+    LoadBoard(R"(
+        bgr
+        rgb)");
+    EXPECT_THAT(BoardChecker::GetRandomMove(), IsEmpty());
+}
+
+TEST_F(BoardCheckerTest, ARandomMoveRunsFromOneEndOfItsGroup) {
+    // Only the blue row can be linked. A walk started from its middle stops at one end; the answer
+    // is walked again from there.
+    LoadBoard(R"(
+        gry
+        bbb)");
+    for (int draw = 0; draw < 8; ++draw) {
+        const auto cells = Cells(BoardChecker::GetRandomMove());
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_EQ(cells[1], (engine::Vector2Int{1, 0}));
+        EXPECT_EQ(std::abs(cells[0].x - cells[2].x), 2) << "from one end to the other";
+    }
+}
+
+struct ToolPairCase {
+    const char* name;
+    const char* picture;
+    bool breakOne;
+    bool pair;
+};
+
+class BoardCheckerToolPairTest : public BoardCheckerTest,
+                                 public ::testing::WithParamInterface<ToolPairCase> {};
+
+TEST_P(BoardCheckerToolPairTest, APairIsTwoStillToolsSideBySide) {
+    LoadBoard(GetParam().picture);
+    if (GetParam().breakOne)
+        RequireMidAt(1, 1).ChangeState<StateItemBreak>();
+
+    const auto tiles = BoardChecker::GetRandomTilesWithToolCombo();
+
+    if (!GetParam().pair) {
+        EXPECT_THAT(tiles, IsEmpty());
+        return;
+    }
+    EXPECT_THAT(Cells(tiles),
+                UnorderedElementsAre(engine::Vector2Int{0, 1}, engine::Vector2Int{1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoardCheckerToolPairTest,
+                         ::testing::Values(ToolPairCase{"OneTool", "Bb/gr", false, false},
+                                           ToolPairCase{"DiagonalOnly", "Bb/gB", false, false},
+                                           ToolPairCase{"SideBySide", "BB/gr", false, true},
+                                           ToolPairCase{"OneOfThemBreaking", "BB/gr", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace glimvale::testing

@@ -1,0 +1,129 @@
+#include "board/BoardComponents.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "items/Item.h"
+#include "items/NestedItem.h"
+#include "items/Piece.h"
+#include "items/blockers/Blocker.h"
+#include "items/blockers/ContainerBlocker.h"
+#include "items/effects/ItemActions.h"
+#include "items/effects/ItemEffects.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/SpriteRenderer.h"
+#include "platform/skeleton/SkeletonComponent.h"
+#include "presentation/pool/TemplateValues.h"
+#include "tools/Tool.h"
+#include "tools/ToolKinds.h"
+
+namespace engine {
+
+template <>
+struct TemplateValue<glimvale::NestedItem::AnimationSetRules> {
+    using Rules = glimvale::NestedItem::AnimationSetRules;
+    static Rules Read(const nlohmann::json& value) {
+        constexpr std::array<std::pair<std::string_view, Rules>, 3> Names{{
+            {"None", Rules::None},
+            {"Remainder", Rules::Remainder},
+            {"Bottom", Rules::Bottom},
+        }};
+        if (value.is_string())
+            for (const auto& [name, rule] : Names)
+                if (value.get<std::string>() == name)
+                    return rule;
+        throw std::invalid_argument("expected None, Remainder or Bottom");
+    }
+};
+
+}  // namespace engine
+
+namespace glimvale {
+
+namespace {
+
+using engine::TemplateFields;
+
+// Each class reads its own fields and then those of its base; a class without fields of its
+// own reads its base's.
+void ReadFields(engine::Component&, TemplateFields&) {}
+
+void ReadFields(Item& item, TemplateFields& fields) {
+    fields.Read("spriteList", item.spriteList);
+    fields.Read("taskSprite", item.taskSprite);
+    fields.Read("fallAnimator", item.fallAnimator);
+    fields.Read("genericAnimator", item.genericAnimator);
+    fields.Read("singleLinkDamage", item.singleLinkDamage);
+    fields.Read("singleToolDamage", item.singleToolDamage);
+    fields.Read("spriteRenderer", item.spriteRenderer);
+    fields.Read("shadowSpriteRenderer", item.shadowSpriteRenderer);
+    fields.Read("tutorialSprite", item.tutorialSprite);
+    fields.Read("damageParticleSystemGroupList", item.damageParticleSystemGroupList);
+    fields.Read("canFallDown", item.canFallDown);
+    fields.Read("canFallDiagonal", item.canFallDiagonal);
+    fields.Read("isLinkable", item.isLinkable);
+    fields.Read("passThrough", item.passThrough);
+    fields.Read("waitBeforeDestroyInSeconds", item.waitBeforeDestroyInSeconds);
+    fields.Read("flyTrailParticles", item.flyTrailParticles);
+    fields.Read("valuePoint", item.valuePoint);
+    fields.Read("color", item.color);
+    fields.Read("health", item.health);
+    fields.Read("itemOrder", item.itemOrder);
+    fields.Read("itemType", item.itemType);
+    fields.Read("taskType", item.taskType);
+}
+
+void ReadFields(NestedItem& item, TemplateFields& fields) {
+    ReadFields(static_cast<Item&>(item), fields);
+    fields.Read("variousTouchAnim", item.variousTouchAnim);
+    fields.Read("descendingSortingOrder", item.descendingSortingOrder);
+    fields.Read("animationSetRule", item.animationSetRule);
+    fields.Read("shadowAnimation", item.shadowAnimation);
+}
+
+void ReadFields(ContainerBlocker& container, TemplateFields& fields) {
+    ReadFields(static_cast<Item&>(container), fields);
+    fields.Read("width", container.width);
+    fields.Read("height", container.height);
+}
+
+void ReadFields(Tool& tool, TemplateFields& fields) {
+    ReadFields(static_cast<Item&>(tool), fields);
+    fields.Read("creationParticles", tool.creationParticles);
+    fields.Read("idleParticleSystemGroup", tool.idleParticleSystemGroup);
+    fields.Read("actionParticleSystemGroup", tool.actionParticleSystemGroup);
+}
+
+void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
+    fields.Read("taskType", action.taskType);
+    fields.Read("waitBeforeCreationItemInSeconds", action.waitBeforeCreationItemInSeconds);
+    fields.Read("destroyOnTaskComplete", action.destroyOnTaskComplete);
+    fields.Read("offset", action.offset);
+}
+
+}  // namespace
+
+// The classes item templates are made of.
+#define GLIMVALE_BOARD_COMPONENTS(X)                                                          \
+    X(Item)                                                                                   \
+    X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(Tool) X(Bomb) X(RocketHorizontal) \
+        X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
+            X(LinkNeighbourEffect) X(ToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
+                X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction)
+
+#define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
+    engine::ComponentRegistry::Register<Type>(  \
+        #Type, [](Type& component, TemplateFields& fields) { ReadFields(component, fields); });
+
+void RegisterBoardComponents() {
+    GLIMVALE_BOARD_COMPONENTS(GLIMVALE_REGISTER_BOARD_COMPONENT)
+}
+
+#undef GLIMVALE_REGISTER_BOARD_COMPONENT
+#undef GLIMVALE_BOARD_COMPONENTS
+
+}  // namespace glimvale

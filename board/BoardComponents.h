@@ -1,0 +1,11 @@
+#pragma once
+
+namespace glimvale {
+
+// Registers the item, tool, effect and action classes that item templates describe, under
+// their class names ("Piece", "Blocker", "ContainerBlocker", "Bomb", "TaskFlyAction", ...),
+// each reading the fields its template sets. Called once at start, before the first template
+// is built; calling it again changes nothing.
+void RegisterBoardComponents();
+
+}  // namespace glimvale

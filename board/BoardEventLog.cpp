@@ -1,0 +1,176 @@
+#include "board/BoardEventLog.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string_view>
+#include <utility>
+
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/Time.h"
+
+namespace glimvale {
+
+namespace {
+
+// The recorded events: raise name, handler list, and whether it is an item event.
+// clang-format off
+#define GLIMVALE_LOGGED_EVENTS(X)                                    \
+    X(BoardCreated, OnBoardCreated, false)                           \
+    X(FallTriggered, OnFallTriggered, false)                         \
+    X(FallStateStarted, OnFallStateStarted, false)                   \
+    X(StillStateStarted, OnStillStateStarted, false)                 \
+    X(EnableTouch, OnEnableTouch, false)                             \
+    X(DisableTouch, OnDisableTouch, false)                           \
+    X(TileLockReleased, OnTileLockReleased, true)                    \
+    X(ItemCreated, OnItemCreated, true)                              \
+    X(ItemAttachedToTile, OnItemAttachedToTile, true)                \
+    X(ItemEnteredBoard, OnItemEnteredBoard, true)                    \
+    X(ItemStartedMoving, OnItemStartedMoving, true)                  \
+    X(ItemArrivedDestination, OnItemArrivedDestination, true)        \
+    X(ItemRemovedFromBoard, OnItemRemovedFromBoard, true)            \
+    X(ItemDestroyed, OnItemDestroyed, true)                          \
+    X(LevelGoldRewardAmountChanged, OnLevelGoldRewardAmountChanged, false) \
+    X(LevelTasksSet, OnLevelTasksSet, false)                         \
+    X(MoveCountChanged, OnMoveCountChanged, false)                   \
+    X(TaskItemGenerated, OnTaskItemGenerated, false)                 \
+    X(TaskCountReached, OnTaskCountReached, false)                   \
+    X(LevelStarted, OnLevelStarted, false)
+// clang-format on
+
+struct LoggedEvent {
+    std::string_view name;
+    bool itemEvent;
+};
+
+#define GLIMVALE_LOGGED_ENTRY(Raise, List, item) {#Raise, item},
+constexpr LoggedEvent Catalogue[] = {GLIMVALE_LOGGED_EVENTS(GLIMVALE_LOGGED_ENTRY)};
+#undef GLIMVALE_LOGGED_ENTRY
+
+#define GLIMVALE_LOGGED_INDEX(Raise, List, item) Raise,
+enum LoggedIndex : int { GLIMVALE_LOGGED_EVENTS(GLIMVALE_LOGGED_INDEX) };
+#undef GLIMVALE_LOGGED_INDEX
+
+template <class List>
+struct ArgsOfList;
+template <class Args>
+struct ArgsOfList<EventHandlerList<Args>> {
+    using type = Args;
+};
+template <auto& List>
+using ArgsOf = typename ArgsOfList<std::remove_cvref_t<decltype(List)>>::type;
+
+std::string Tasks(const TaskDictionary* tasks) {
+    std::string text;
+    if (!tasks)
+        return text;
+    for (const auto& [kind, count] : *tasks)
+        text += engine::Format("{0}{1} x {2}", text.empty() ? "" : ", ", count,
+                               Constants::ToString(kind));
+    return text;
+}
+
+// What tells one raise of an event from another.
+std::string Details(const EventArgsBase&) {
+    return {};
+}
+std::string Details(const LevelGoldRewardAmountChangedEventArgs& args) {
+    return std::to_string(args.NewGoldRewardAmount);
+}
+std::string Details(const MoveCountChangedEventArgs& args) {
+    return std::to_string(args.newMoveCount);
+}
+std::string Details(const LevelTasksSetEventArgs& args) {
+    return Tasks(args.TasksDict.get()) + (args.IsReward ? " (bonus level)" : "");
+}
+std::string Details(const TaskCountReachedEventArgs& args) {
+    return Constants::ToString(args.itemType);
+}
+std::string Details(const LevelStartedEventArgs& args) {
+    return engine::Format("level {0}, {1} moves, {2} x {3} tiles, tasks {4}", args.LevelID,
+                          args.MoveCount, args.Width, args.Height, Tasks(args.LevelTasks.get()));
+}
+
+}  // namespace
+
+template <int Index, class Args>
+void BoardEventLog::Record(const Args& args) {
+    Add(Index, Details(args));
+}
+
+BoardEventLog::~BoardEventLog() {
+    Stop();
+}
+
+void BoardEventLog::Start() {
+    if (_recording)
+        return;
+    _recording = true;
+#define GLIMVALE_LOGGED_SUBSCRIBE(Raise, List, item) \
+    EventManager::List.Subscribe(this, &BoardEventLog::Record<Raise, ArgsOf<EventManager::List>>);
+    GLIMVALE_LOGGED_EVENTS(GLIMVALE_LOGGED_SUBSCRIBE)
+#undef GLIMVALE_LOGGED_SUBSCRIBE
+}
+
+void BoardEventLog::Stop() {
+    if (!_recording)
+        return;
+    _recording = false;
+#define GLIMVALE_LOGGED_UNSUBSCRIBE(Raise, List, item) \
+    EventManager::List.Unsubscribe(this, &BoardEventLog::Record<Raise, ArgsOf<EventManager::List>>);
+    GLIMVALE_LOGGED_EVENTS(GLIMVALE_LOGGED_UNSUBSCRIBE)
+#undef GLIMVALE_LOGGED_UNSUBSCRIBE
+}
+
+void BoardEventLog::Add(int index, std::string details) {
+    const LoggedEvent& event = Catalogue[index];
+    _entries.push_back(
+        {engine::Time::frameCount(), std::string(event.name), std::move(details), event.itemEvent});
+}
+
+std::vector<std::string> BoardEventLog::Names(bool withItemEvents) const {
+    std::vector<std::string> names;
+    for (const Entry& entry : _entries)
+        if (withItemEvents || !entry.itemEvent)
+            names.push_back(entry.name);
+    return names;
+}
+
+void BoardEventLog::Write(std::ostream& out) const {
+    for (std::size_t i = 0; i < _entries.size();) {
+        const Entry& entry = _entries[i];
+        if (!entry.itemEvent) {
+            out << engine::Format("  frame {0}: {1}", entry.frame, entry.name);
+            if (!entry.details.empty())
+                out << ' ' << entry.details;
+            out << '\n';
+            ++i;
+            continue;
+        }
+        // A run of item events of one frame: counts by event, in order of first raise.
+        std::vector<std::pair<std::string_view, int>> counts;
+        std::size_t end = i;
+        for (;
+             end < _entries.size() && _entries[end].itemEvent && _entries[end].frame == entry.frame;
+             ++end) {
+            auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& count) {
+                return count.first == _entries[end].name;
+            });
+            if (found == counts.end())
+                counts.emplace_back(_entries[end].name, 1);
+            else
+                ++found->second;
+        }
+        out << engine::Format("  frame {0}:", entry.frame);
+        const char* separator = " ";
+        for (const auto& [name, count] : counts) {
+            out << separator << name << " x " << count;
+            separator = ", ";
+        }
+        out << '\n';
+        i = end;
+    }
+}
+
+}  // namespace glimvale

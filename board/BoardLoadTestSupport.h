@@ -1,0 +1,19 @@
+#pragma once
+
+// The board tests' fixture: a test with a level scene in miniature (board/BoardTestScene.h).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "board/BoardTestScene.h"
+
+namespace glimvale::testing {
+
+class BoardLoadTest : public ::testing::Test, public BoardTestScene {
+protected:
+    explicit BoardLoadTest(std::shared_ptr<const PrefabLibraryAsset> templates = ShippedTemplates())
+        : BoardTestScene(std::move(templates)) {}
+};
+
+}  // namespace glimvale::testing

@@ -1,0 +1,165 @@
+// The board under long play: on every shipped level, random pieces are broken round after
+// round and the board refills by falling and generation; after every round the board must
+// come to rest with its grid, its counts and the pools in order.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "board/Board.h"
+#include "board/BoardStateController.h"
+#include "board/BoardTestScene.h"
+#include "board/ItemHandlerComponent.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
+#include "core/level/LevelLibrary.h"
+#include "items/Item.h"
+#include "items/Piece.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "presentation/pool/PoolManager.h"
+
+namespace glimvale {
+namespace {
+
+constexpr int RoundsPerLevel = 150;  // 2100 rounds over the 14 levels shipped now
+constexpr int MaxPiecesPerRound = 5;
+constexpr int MaxFramesToRest = 600;
+
+// Every item handed out since the board was made, by handle.
+class HandedOutItems {
+public:
+    HandedOutItems() { EventManager::OnItemCreated.Subscribe(this, &HandedOutItems::Created); }
+    ~HandedOutItems() { EventManager::OnItemCreated.Unsubscribe(this, &HandedOutItems::Created); }
+    HandedOutItems(const HandedOutItems&) = delete;
+    HandedOutItems& operator=(const HandedOutItems&) = delete;
+
+    const std::vector<engine::Ref<Item>>& Items() const { return _items; }
+
+private:
+    void Created(const ItemCreatedEventArgs& args) {
+        if (_seen.insert(args.item.Identity()).second)
+            _items.push_back(args.item);
+    }
+
+    std::unordered_set<const void*> _seen;
+    std::vector<engine::Ref<Item>> _items;
+};
+
+bool IsStill(const Board& board) {
+    return board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress();
+}
+
+// What is wrong with the resting board, or nothing.
+std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOut) {
+    const TileMatrix& grid = *board.TileMatrix();
+    std::unordered_map<const Item*, const Tile*> placed;
+    std::map<Constants::ItemType, int> piecesOnBoard;
+    for (const Tile* tile : grid.TileIterate()) {
+        for (const Item* item : tile->GetAllItems()) {
+            auto [where, fresh] = placed.emplace(item, tile);
+            if (!fresh)
+                return engine::Format("{0} is on {1} and on {2}", item->name(),
+                                      where->second->name(), tile->name());
+            if (item->xIndex != tile->xIndex || item->yIndex != tile->yIndex)
+                return engine::Format("{0} on {1} thinks it is at ({2}, {3})", item->name(),
+                                      tile->name(), item->xIndex, item->yIndex);
+        }
+        if (!tile->IsInsideBorder()) {
+            if (!tile->HasNoItems())
+                return tile->name() + " outside the playing area holds an item";
+            continue;
+        }
+        const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+        if (!mid || !tile->MidgroundQueueIsEmpty())
+            return engine::Format("{0} holds {1} mid items", tile->name(),
+                                  (mid ? 1 : 0) + tile->MidgroundQueueCount());
+        if (Constants::Pieces.Contains(mid->itemType))
+            ++piecesOnBoard[mid->itemType];
+        if (tile->IsLocked() || tile->IsReservedAsFlyTarget())
+            return tile->name() + " is still locked or a fly target";
+    }
+
+    // The board's own piece counts agree with the grid.
+    for (Constants::ItemType piece : Constants::PieceList)
+        if (board.CurrentPieceCount(piece) != piecesOnBoard[piece])
+            return engine::Format("the board counts {0} x {1}, the grid holds {2}",
+                                  board.CurrentPieceCount(piece), Constants::ToString(piece),
+                                  piecesOnBoard[piece]);
+    if (board.ItemHandler()->TrackedItemCount() != static_cast<int>(placed.size()))
+        return engine::Format("the item handler tracks {0} items, the grid holds {1}",
+                              board.ItemHandler()->TrackedItemCount(), placed.size());
+
+    // Every item handed out is on the board or back in its pool, switched off.
+    std::map<Constants::ItemType, int> returned;
+    for (const engine::Ref<Item>& handle : handedOut.Items()) {
+        const Item* item = handle.Get();
+        if (!item || placed.contains(item))
+            continue;
+        if (item->gameObject().activeSelf())
+            return item->name() + " is neither on the board nor back in its pool";
+        ++returned[item->itemType];
+    }
+    const PoolManager& pools = *PoolManager::Instance();
+    for (const auto& [kind, count] : returned)
+        if (pools.ItemIsPooled(kind) && pools.CountInactiveItems(kind) < count)
+            return engine::Format("{0} {1} came back but the pool holds {2}", count,
+                                  Constants::ToString(kind), pools.CountInactiveItems(kind));
+    return {};
+}
+
+// One level: load, then break random pieces round after round.
+void SoakLevel(std::size_t levelIndex) {
+    testing::BoardTestScene scene(testing::BoardTestScene::ShippedTemplates(),
+                                  100 + static_cast<int>(levelIndex));
+    HandedOutItems handedOut;
+    Board& board = scene.LoadBoard(scene.Library().levelList.at(levelIndex));
+
+    const auto rest = [&]() {
+        int frames = 0;
+        while (!IsStill(board) && frames < MaxFramesToRest) {
+            scene.engine.StepFrames(1, testing::BoardTestScene::FrameSeconds);
+            ++frames;
+        }
+        return frames;
+    };
+    ASSERT_LT(rest(), MaxFramesToRest) << "the loaded board never came to rest";
+    ASSERT_EQ(CheckRestingBoard(board, handedOut), "");
+
+    for (int round = 0; round < RoundsPerLevel; ++round) {
+        std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
+        ASSERT_FALSE(pieces.empty()) << "round " << round;
+        const int count = engine::Random::Range(1, MaxPiecesPerRound + 1);
+        for (int i = 0; i < count && !pieces.empty(); ++i) {
+            const auto pick =
+                static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())));
+            pieces[pick]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        const int frames = rest();
+        ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
+        const std::string fault = CheckRestingBoard(board, handedOut);
+        ASSERT_EQ(fault, "") << "round " << round << " after " << frames << " frames";
+    }
+}
+
+TEST(BoardSoakTest, EveryShippedLevelRefillsAndComesToRestRoundAfterRound) {
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    ASSERT_FALSE(library->levelList.empty());
+    for (std::size_t index = 0; index < library->levelList.size(); ++index) {
+        SCOPED_TRACE(library->levelList[index]->name);
+        SoakLevel(index);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+}  // namespace
+}  // namespace glimvale

@@ -1,0 +1,103 @@
+#include "board/BoardTemplate.h"
+
+#include <string>
+
+#include "board/Board.h"
+#include "board/BoardGeneratorComponent.h"
+#include "board/BorderTileBackground.h"
+#include "board/FallManagerComponent.h"
+#include "board/ItemHandlerComponent.h"
+#include "board/Tile.h"
+#include "core/constants/Constants.h"
+#include "level/LevelManagerComponent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/presentation/SpriteMask.h"
+#include "platform/presentation/SpriteRenderer.h"
+
+namespace glimvale {
+
+namespace {
+
+using engine::GameObject;
+
+GameObject& Child(GameObject& parent, std::string name) {
+    GameObject& child = GameObject::Create(std::move(name));
+    child.transform().SetParent(&parent.transform(), false);
+    return child;
+}
+
+GameObject& SpriteTemplate(GameObject& holder, std::string name, std::string sprite,
+                           Constants::SortingLayerName layer) {
+    GameObject& object = Child(holder, std::move(name));
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(std::move(sprite));
+    renderer.SetSortingLayerName(Constants::ToString(layer));
+    return object;
+}
+
+GameObject& TileTemplate(GameObject& holder) {
+    GameObject& object = Child(holder, "Tile");
+    object.SetLayer(engine::LayerMask::NameToLayer(Constants::PathLayerName));
+    object.AddComponent<engine::BoxCollider2D>();
+    auto& tile = object.AddComponent<Tile>();
+    tile.darkBackground = "Board/TileDark";
+    tile.lightBackground = "Board/TileLight";
+    // Shown once the tile turns out to be a playing tile.
+    GameObject& background = Child(object, "Background");
+    background.SetActive(false);
+    auto& sprite = Child(background, "Sprite").AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite("Board/Tile");
+    sprite.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::BelowBackground));
+    tile.tileBackground = &background;
+    return object;
+}
+
+GameObject& BorderTemplate(GameObject& holder, std::string name, std::string sprite) {
+    GameObject& object = SpriteTemplate(holder, std::move(name), std::move(sprite),
+                                        Constants::SortingLayerName::Background);
+    object.AddComponent<BorderTileBackground>();
+    return object;
+}
+
+}  // namespace
+
+GameObject& BuildBoardTemplate(engine::Transform* parent) {
+    GameObject& holder = GameObject::Create("Board Templates");
+    holder.SetActive(false);
+    if (parent)
+        holder.transform().SetParent(parent, false);
+
+    GameObject& tile = TileTemplate(holder);
+    GameObject& side = BorderTemplate(holder, "Border Side", "Board/BorderSide");
+    GameObject& innerCorner =
+        BorderTemplate(holder, "Border Inner Corner", "Board/BorderInnerCorner");
+    GameObject& outerCorner =
+        BorderTemplate(holder, "Border Outer Corner", "Board/BorderOuterCorner");
+    GameObject& mask = Child(holder, "Sprite Mask");
+    mask.AddComponent<engine::SpriteMask>().SetSprite("Board/GenerationMask");
+
+    GameObject& board = Child(holder, "Board");
+    board.SetTag("Board");
+    board.AddComponent<engine::BoxCollider2D>();
+    board.AddComponent<LevelManagerComponent>();
+    board.AddComponent<FallManagerComponent>();
+    auto& itemHandler = board.AddComponent<ItemHandlerComponent>();
+    itemHandler.pieceParent = &Child(board, "Pieces").transform();
+    itemHandler.toolParent = &Child(board, "Tools").transform();
+    itemHandler.blockerParent = &Child(board, "Blockers").transform();
+    auto& generator = board.AddComponent<BoardGeneratorComponent>();
+    generator.tilePrefab = &tile;
+    generator.borderSidePrefab = &side;
+    generator.borderInnerCornerPrefab = &innerCorner;
+    generator.borderOuterCornerPrefab = &outerCorner;
+    generator.spriteMaskPrefab = &mask;
+    generator.tileParent = &Child(board, "Tiles").transform();
+    generator.borderParent = &Child(board, "Border").transform();
+    board.AddComponent<Board>();
+    return board;
+}
+
+}  // namespace glimvale

@@ -1,0 +1,123 @@
+#include "board/GridSearch.h"
+
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "items/Item.h"
+#include "items/states/BasicItemStates.h"
+
+namespace glimvale::GridSearch {
+
+namespace {
+
+// One mark per cell of the grid. A tile whose indices lie outside the grid never takes a
+// mark and counts as marked, so no search enters it twice.
+class VisitedCells {
+public:
+    explicit VisitedCells(const TileMatrix& grid)
+        : _grid(grid),
+          _marks(static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()), false) {}
+
+    bool IsMarked(const Tile& tile) const {
+        return !_grid.IsWithinBounds(tile.xIndex, tile.yIndex) || _marks[Index(tile)];
+    }
+    void Mark(const Tile& tile) {
+        if (_grid.IsWithinBounds(tile.xIndex, tile.yIndex))
+            _marks[Index(tile)] = true;
+    }
+
+private:
+    size_t Index(const Tile& tile) const {
+        return static_cast<size_t>(tile.xIndex) * static_cast<size_t>(_grid.Height()) +
+               static_cast<size_t>(tile.yIndex);
+    }
+
+    const TileMatrix& _grid;
+    std::vector<bool> _marks;
+};
+
+const Item* TopItemOfKind(const Tile& tile, const ItemTypeSet& allowedTypes) {
+    const Item* top = tile.GetTopDown();
+    return top && allowedTypes.contains(top->itemType) ? top : nullptr;
+}
+
+bool IsStill(const Item* item) {
+    return item && item->CurrentStateIs<StateItemStill>();
+}
+
+}  // namespace
+
+std::vector<Tile*> BreadthFirstSearch(const TileMatrix& tileMatrix, Tile* tileItem,
+                                      const ItemTypeSet& allowedTypes) {
+    std::vector<Tile*> result;
+    if (!tileItem)
+        return result;
+    VisitedCells visited(tileMatrix);
+    std::vector<Tile*> queue{tileItem};
+    visited.Mark(*tileItem);
+    for (size_t next = 0; next < queue.size(); ++next) {
+        Tile& tile = *queue[next];
+        if (IsStill(tile.GetTopDown()))
+            result.push_back(&tile);
+        for (Tile* neighbour : tileMatrix.GetNeighbours4(tile)) {
+            if (visited.IsMarked(*neighbour) || !IsStill(TopItemOfKind(*neighbour, allowedTypes)))
+                continue;
+            visited.Mark(*neighbour);
+            queue.push_back(neighbour);
+        }
+    }
+    return result;
+}
+
+std::vector<Tile*> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile,
+                                              const ItemTypeSet& allowedTypes,
+                                              const std::function<bool(Tile&)>& tileSelector,
+                                              const std::function<void(Tile&)>& operation) {
+    // Every tile queued is taken in turn, so the queue is the result.
+    std::vector<Tile*> queue;
+    if (!startTile)
+        return queue;
+    VisitedCells visited(tileMatrix);
+    visited.Mark(*startTile);
+    queue.push_back(startTile);
+    for (size_t next = 0; next < queue.size(); ++next) {
+        Tile& tile = *queue[next];
+        if (operation)
+            operation(tile);
+        for (Tile* neighbour : tileMatrix.GetNeighbours8(tile)) {
+            if (visited.IsMarked(*neighbour) || !TopItemOfKind(*neighbour, allowedTypes))
+                continue;
+            if (tileSelector && !tileSelector(*neighbour))
+                continue;
+            visited.Mark(*neighbour);
+            queue.push_back(neighbour);
+        }
+    }
+    return queue;
+}
+
+std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
+                           const ItemTypeSet& allowedTypes) {
+    std::vector<Tile*> path;
+    if (!tileItem || allowedTypes.empty())
+        return path;
+    VisitedCells visited(tileMatrix);
+    visited.Mark(*tileItem);
+    path.push_back(tileItem);
+    for (Tile* current = tileItem; current;) {
+        Tile* step = nullptr;
+        for (Tile* neighbour : tileMatrix.GetNeighbours8(*current)) {
+            if (!visited.IsMarked(*neighbour) && TopItemOfKind(*neighbour, allowedTypes)) {
+                step = neighbour;
+                break;
+            }
+        }
+        if (step) {
+            visited.Mark(*step);
+            path.push_back(step);
+        }
+        current = step;
+    }
+    return path;
+}
+
+}  // namespace glimvale::GridSearch

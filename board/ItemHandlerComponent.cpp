@@ -1,0 +1,265 @@
+#include "board/ItemHandlerComponent.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "board/Board.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/ItemServices.h"
+#include "items/blockers/ContainerBlocker.h"
+#include "items/states/BasicItemStates.h"
+#include "platform/di/Container.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "presentation/pool/PoolManager.h"
+#include "tools/Tool.h"
+
+namespace glimvale {
+
+namespace {
+
+using Constants::ItemType;
+
+// The number of cells from `start` along `step` (1 or -1) that stay inside [0, size), at
+// most `wanted`.
+int CellsInside(int start, int step, int wanted, int size) {
+    const int room = step > 0 ? size - start : start + 1;
+    return std::clamp(room, 0, wanted);
+}
+
+}  // namespace
+
+ItemHandlerComponent::~ItemHandlerComponent() = default;
+
+void ItemHandlerComponent::InstallDependencies(di::Container& container,
+                                               const IPrefabLibrary* prefabLibrary) {
+    _container = &container;
+    _prefabLibrary = prefabLibrary;
+}
+
+void ItemHandlerComponent::RemapReferences(const engine::ObjectRemap& remap) {
+    remap.Remap(pieceParent);
+    remap.Remap(toolParent);
+    remap.Remap(blockerParent);
+}
+
+void ItemHandlerComponent::Awake() {
+    WorkMonitorableBehaviour::Awake();
+    _current = this;
+    _pieceParent = pieceParent;
+    _toolParent = toolParent;
+    _blockerParent = blockerParent;
+    PoolManager::SetItemParentSource(&ItemHandlerComponent::GetItemParent);
+    EventManager::OnItemRemovedFromBoard.Subscribe(
+        this, &ItemHandlerComponent::ItemRemovedFromBoardEventHandler);
+    EventManager::OnItemEnteredBoard.Subscribe(this,
+                                               &ItemHandlerComponent::ItemEnteredBoardEventHandler);
+    EventManager::OnItemCreated.Subscribe(this, &ItemHandlerComponent::ItemCreatedEventHandler);
+    EventManager::OnItemDestroyed.Subscribe(this, &ItemHandlerComponent::ItemDestroyedEventHandler);
+    EventManager::OnCreateItem.Subscribe(this, &ItemHandlerComponent::CreateItemEventHandler);
+}
+
+void ItemHandlerComponent::OnDestroy() {
+    EventManager::OnItemRemovedFromBoard.Unsubscribe(
+        this, &ItemHandlerComponent::ItemRemovedFromBoardEventHandler);
+    EventManager::OnItemEnteredBoard.Unsubscribe(
+        this, &ItemHandlerComponent::ItemEnteredBoardEventHandler);
+    EventManager::OnItemCreated.Unsubscribe(this, &ItemHandlerComponent::ItemCreatedEventHandler);
+    EventManager::OnItemDestroyed.Unsubscribe(this,
+                                              &ItemHandlerComponent::ItemDestroyedEventHandler);
+    EventManager::OnCreateItem.Unsubscribe(this, &ItemHandlerComponent::CreateItemEventHandler);
+    // The grid, container and library outlive no board: nothing may reach them through here.
+    if (_current == this) {
+        _current.Reset();
+        _tileMatrix = nullptr;
+        _container = nullptr;
+        _prefabLibrary = nullptr;
+        _pieceParent.Reset();
+        _toolParent.Reset();
+        _blockerParent.Reset();
+    }
+}
+
+void ItemHandlerComponent::Configure(Board& board) {
+    _tileMatrix = board.TileMatrix();
+}
+
+void ItemHandlerComponent::Configure(TileMatrix& tileMatrix) {
+    _tileMatrix = &tileMatrix;
+}
+
+engine::Transform* ItemHandlerComponent::GetItemParent(ItemType itemType) {
+    if (Constants::IsInPieceRange(itemType))
+        return _pieceParent.Get();
+    if (Constants::IsInToolRange(itemType))
+        return _toolParent.Get();
+    return _blockerParent.Get();
+}
+
+// --- Creation ------------------------------------------------------------------------------
+
+Item* ItemHandlerComponent::CreateItem(ItemType itemType, bool activate, bool createdByUser,
+                                       engine::Transform* parentTransform, int offset) {
+    if (itemType == ItemType::Rocket) {
+        engine::RandomGenerator random;
+        itemType = random.Next(0, 2) == 0 ? ItemType::RocketHorizontal : ItemType::RocketVertical;
+    }
+    if (!_prefabLibrary)
+        throw std::logic_error("The item handler has no template library to make items from");
+    if (!_prefabLibrary->GetPrefabFromItemType(itemType, offset))
+        return nullptr;
+    Item& item = GetOrInstantiate(itemType, activate, offset, parentTransform);
+    if (auto* tool = dynamic_cast<Tool*>(&item))
+        tool->isCreatedByUser = createdByUser;
+    item.gameObject().SetActive(activate);
+    return &item;
+}
+
+Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, bool activate, int offset,
+                                             engine::Transform* parentTransform) {
+    if (PoolManager* pools = PoolManager::Instance(); pools && pools->ItemIsPooled(itemType)) {
+        auto* pooled = dynamic_cast<Item*>(&pools->GetItemFromPool(itemType, activate));
+        if (!pooled)
+            throw std::logic_error(
+                engine::Format("The pool of item type {0} holds something else", itemType));
+        return *pooled;
+    }
+    if (!_container)
+        throw std::logic_error("The item handler has no container to make items with");
+    const engine::GameObject* prefab = _prefabLibrary->GetPrefabFromItemType(itemType, offset);
+    const Item* prefabItem = prefab->GetComponent<Item>();
+    if (!prefabItem)
+        throw std::logic_error(
+            engine::Format("The template of item type {0} has no item component", itemType));
+    Item& item = _container->InstantiatePrefab(
+        *prefabItem, parentTransform ? parentTransform : GetItemParent(itemType));
+    item.ResetToDefaultState();
+    return item;
+}
+
+// --- Placement -----------------------------------------------------------------------------
+
+Item* ItemHandlerComponent::CreateAndPlaceItem(ItemType itemType, int x, int y, bool createdByUser,
+                                               engine::Transform* parentTransform, int offset,
+                                               const std::vector<ItemAttribute>* itemAttributes) {
+    if (!_tileMatrix || !_tileMatrix->IsWithinBounds(x, y))
+        return nullptr;
+    Item* item = CreateItem(itemType, true, createdByUser, parentTransform, offset);
+    if (!item)
+        return nullptr;
+    Tile* tile = _tileMatrix->TryGet(x, y);
+    const engine::Ref<Item> previous = tile ? tile->GetItemAtOrder(item->itemOrder) : nullptr;
+
+    item->ConfigureAttributes(itemAttributes);
+    if (auto* container = dynamic_cast<ContainerBlocker*>(item)) {
+        PlaceContainer(*container, x, y);
+    } else {
+        item->PlaceItem(x, y);
+        item->SetItemPosition(x, y);
+    }
+
+    if (Item* broken = previous.Get(); broken && broken != item)
+        broken->Break();
+    item->gameObject().SetActive(true);
+    item->ChangeState<StateItemEnterBoard>();
+    return item;
+}
+
+void ItemHandlerComponent::PlaceContainer(ContainerBlocker& container, int x, int y) {
+    const int stepX = container.width < 0 ? -1 : 1;
+    const int stepY = container.height < 0 ? -1 : 1;
+    // A size of 0 still covers its own cell.
+    const int wantedColumns = std::max(1, std::abs(container.width));
+    const int wantedRows = std::max(1, std::abs(container.height));
+    const int columns = CellsInside(x, stepX, wantedColumns, _tileMatrix->Width());
+    const int rows = CellsInside(y, stepY, wantedRows, _tileMatrix->Height());
+    if (columns != std::abs(container.width) || rows != std::abs(container.height)) {
+        engine::Debug::LogWarning(engine::Format(
+            "{0} at ({1}, {2}) of size {3} x {4} reaches outside the grid; it covers {5} x {6} "
+            "cells",
+            container.itemType, x, y, container.width, container.height, stepX * columns,
+            stepY * rows));
+        container.width = stepX * columns;
+        container.height = stepY * rows;
+    }
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            const int cellX = x + stepX * i;
+            const int cellY = y + stepY * j;
+            container.PlaceItem(cellX, cellY);
+            if (cellX == x && cellY == y)
+                continue;  // the anchor's tile takes it as it enters the board
+            if (Tile* tile = _tileMatrix->TryGet(cellX, cellY))
+                tile->AttachItemToTile(container);
+        }
+    }
+}
+
+void ItemHandlerComponent::PlaceItemToTile(Item& item, int x, int y) {
+    if (!_tileMatrix)
+        return;
+    Tile* tile = _tileMatrix->TryGet(x, y);
+    if (!tile)
+        return;
+    if (Item* existing = tile->GetItemAtOrder(item.itemOrder); existing && existing != &item)
+        existing->ChangeState<StateItemDestroy>();
+    item.PlaceItem(x, y);
+    item.SetItemPosition(x, y);
+    tile->AttachItemToTile(item);
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+void ItemHandlerComponent::CreateItemEventHandler(const CreateItemEventArgs& args) {
+    CreateAndPlaceItem(args.ItemType, args.XIndex, args.YIndex, args.CreatedByUser,
+                       args.ParentTransform.Get(), args.Offset, nullptr);
+}
+
+void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
+    Item* item = args.item.Get();
+    Tile* tile = item && _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr;
+    if (!tile)
+        return;
+    if (Item* top = tile->GetTopDown(); top && top != item && top->itemOrder == item->itemOrder)
+        top->Break();
+    tile->AttachItemToTile(*item);
+}
+
+void ItemHandlerComponent::ItemRemovedFromBoardEventHandler(
+    const ItemRemovedFromBoardEventArgs& args) {
+    Item* item = args.item.Get();
+    // An item whose indices lie outside the grid was never on it.
+    if (Tile* tile =
+            item && _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr)
+        tile->RemoveItem(item);
+}
+
+void ItemHandlerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
+    Item* item = args.item.Get();
+    if (!item)
+        return;
+    std::erase_if(_trackedItems, [](const engine::Ref<Item>& tracked) { return !tracked; });
+    if (std::find(_trackedItems.begin(), _trackedItems.end(), item) == _trackedItems.end())
+        _trackedItems.emplace_back(item);
+}
+
+void ItemHandlerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
+    const Item* item = args.item.Get();
+    std::erase_if(_trackedItems, [item](const engine::Ref<Item>& tracked) {
+        return !tracked || tracked.Get() == item;
+    });
+}
+
+bool ItemHandlerComponent::HasWorkInProgress() const {
+    return std::any_of(
+        _trackedItems.begin(), _trackedItems.end(),
+        [](const engine::Ref<Item>& item) { return item && item->HasWorkInProgress(); });
+}
+
+}  // namespace glimvale

@@ -1,0 +1,320 @@
+#include "board/ItemHandlerComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "board/BoardComponents.h"
+#include "board/BoardTestSupport.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/blockers/ContainerBlocker.h"
+#include "items/states/BasicItemStates.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Scene.h"
+#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PoolManager.h"
+#include "presentation/pool/PrefabLibrary.h"
+#include "tools/Tool.h"
+
+namespace glimvale {
+namespace {
+
+using Constants::ItemOrder;
+using Constants::ItemType;
+using engine::Vector2Int;
+
+// Pieces, rockets, a crate that takes a moment to break and a chain, and containers of four
+// sizes: 2 x 2, two to the left, 3 x 2 and three to the left.
+constexpr const char* TestLibrary = R"({
+  "prototypes": {
+    "Sprite": {"name": "Sprite", "components": [{"type": "SpriteRenderer", "sprite": "Item",
+                                                  "sortingLayerName": "Midground"}]},
+    "Piece": {"components": [{"type": "Piece", "canFallDown": true, "isLinkable": true,
+                              "spriteRenderer": "Sprite"}], "children": [{"extends": "Sprite"}]},
+    "Blocker": {"components": [{"type": "Blocker", "spriteRenderer": "Sprite"}],
+                "children": [{"extends": "Sprite"}]},
+    "Container": {"components": [{"type": "ContainerBlocker", "spriteRenderer": "Sprite"}],
+                  "children": [{"extends": "Sprite"}]}
+  },
+  "itemType2Prefab": [
+    {"itemType": "BluePiece", "itemPrefab": {"extends": "Piece", "components": [
+      {"type": "Piece", "itemType": "BluePiece", "color": "Blue"}]}},
+    {"itemType": "RedPiece", "itemPrefab": {"extends": "Piece", "components": [
+      {"type": "Piece", "itemType": "RedPiece", "color": "Red"}]}},
+    {"itemType": "RocketHorizontal", "itemPrefab": {"components": [
+      {"type": "RocketHorizontal", "itemType": "RocketHorizontal", "color": "Tool"}]}},
+    {"itemType": "RocketVertical", "itemPrefab": {"components": [
+      {"type": "RocketVertical", "itemType": "RocketVertical", "color": "Tool"}]}},
+    {"itemType": "NeutralWoodCrate", "itemPrefab": {"extends": "Blocker", "components": [
+      {"type": "Blocker", "itemType": "NeutralWoodCrate", "waitBeforeDestroyInSeconds": 0.1}]}},
+    {"itemType": "Chains", "itemPrefab": {"extends": "Blocker", "components": [
+      {"type": "Blocker", "itemType": "Chains", "itemOrder": "Fore"}]}},
+    {"itemType": "BottleShelf", "itemPrefab": {"extends": "Container", "components": [
+      {"type": "ContainerBlocker", "itemType": "BottleShelf", "width": 2, "height": 2}]}},
+    {"itemType": "Vault", "itemPrefab": {"extends": "Container", "components": [
+      {"type": "ContainerBlocker", "itemType": "Vault", "width": -2, "height": 1}]}},
+    {"itemType": "Statue", "itemPrefab": {"extends": "Container", "components": [
+      {"type": "ContainerBlocker", "itemType": "Statue", "width": 3, "height": 2}]}},
+    {"itemType": "Cabinet", "itemPrefab": {"extends": "Container", "components": [
+      {"type": "ContainerBlocker", "itemType": "Cabinet", "width": -3, "height": 1}]}}
+  ]
+})";
+
+constexpr int GridSize = 7;
+constexpr float FrameSeconds = 0.02f;
+
+class ItemHandlerTest : public testing::BoardTest {
+protected:
+    ItemHandlerTest() {
+        RegisterPlatformComponents();
+        RegisterBoardComponents();
+        nlohmann::json asset = nlohmann::json::parse(TestLibrary);
+        asset["objectType2Prefab"] = nlohmann::json::array();
+        for (const auto& entry : Constants::EnumEntries<Constants::ObjectType>)
+            if (entry.value != Constants::ObjectType::None)
+                asset["objectType2Prefab"].push_back({{"objectType", std::string(entry.name)},
+                                                      {"objectPrefab", nlohmann::json::object()}});
+        prefabs = std::make_unique<PrefabLibrary>(std::make_shared<const PrefabLibraryAsset>(
+            PrefabLibraryAsset::FromAsset(asset, "Test Library")));
+        prefabs->Initialize();
+        container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromInstance(*prefabs);
+
+        LevelFormat level;
+        level.width = level.height = GridSize;
+        level.tileFormatMatrix.resize(GridSize);
+        for (auto& column : level.tileFormatMatrix) {
+            column.row.resize(GridSize);
+            for (TileFormat& tile : column.row)
+                tile.type = Constants::TileType::Fillable;
+        }
+        grid = std::make_unique<TileMatrix>(level);
+        for (int x = 0; x < GridSize; ++x)
+            for (int y = 0; y < GridSize; ++y)
+                grid->Set(x, y, &MakeTile(x, y));
+
+        auto& board = engine::GameObject::Create("Board");
+        board.SetActive(false);
+        handler = &container.AddComponent<ItemHandlerComponent>(board);
+        handler->pieceParent = &Child(board, "Pieces");
+        handler->toolParent = &Child(board, "Tools");
+        handler->blockerParent = &Child(board, "Blockers");
+        board.SetActive(true);
+        handler->Configure(*grid);
+    }
+
+    static engine::Transform& Child(engine::GameObject& parent, std::string name) {
+        auto& child = engine::GameObject::Create(std::move(name));
+        child.transform().SetParent(&parent.transform(), false);
+        return child.transform();
+    }
+
+    static Item* Place(ItemType itemType, int x, int y) {
+        return ItemHandlerComponent::CreateAndPlaceItem(itemType, x, y, false, nullptr, 0, nullptr);
+    }
+
+    Item* MidOf(int x, int y) const { return (*grid)(x, y)->GetItemAtOrder(ItemOrder::Mid); }
+
+    std::unique_ptr<PrefabLibrary> prefabs;
+    std::unique_ptr<TileMatrix> grid;
+    ItemHandlerComponent* handler = nullptr;
+};
+
+TEST_F(ItemHandlerTest, MakesAnItemOfAKindFromItsTemplateUnderItsKindsParent) {
+    Item* piece = ItemHandlerComponent::CreateItem(ItemType::BluePiece, true, false, nullptr, 0);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->itemType, ItemType::BluePiece);
+    EXPECT_TRUE(piece->gameObject().activeSelf());
+    EXPECT_TRUE(piece->CurrentStateIs<StateItemCreate>());  // reset to its template's state
+    EXPECT_EQ(piece->transform().parent(), handler->pieceParent.Get());
+
+    Item* rocket =
+        ItemHandlerComponent::CreateItem(ItemType::RocketVertical, false, true, nullptr, 0);
+    EXPECT_EQ(rocket->transform().parent(), handler->toolParent.Get());
+    EXPECT_FALSE(rocket->gameObject().activeSelf());
+    EXPECT_TRUE(dynamic_cast<Tool*>(rocket)->isCreatedByUser);
+
+    engine::Transform& elsewhere = Child(engine::GameObject::Create("Elsewhere"), "Inside");
+    Item* crate =
+        ItemHandlerComponent::CreateItem(ItemType::NeutralWoodCrate, true, false, nullptr, 0);
+    Item* placed =
+        ItemHandlerComponent::CreateItem(ItemType::NeutralWoodCrate, true, false, &elsewhere, 0);
+    EXPECT_EQ(crate->transform().parent(), handler->blockerParent.Get());
+    EXPECT_EQ(placed->transform().parent(), &elsewhere);
+
+    EXPECT_EQ(ItemHandlerComponent::CreateItem(ItemType::Honey, true, false, nullptr, 0), nullptr);
+    EXPECT_EQ(ItemHandlerComponent::CreateItem(ItemType::None, true, false, nullptr, 0), nullptr);
+}
+
+TEST_F(ItemHandlerTest, ARocketIsAlwaysOneOfTheTwoRocketsAtEvenOdds) {
+    int horizontal = 0;
+    int vertical = 0;
+    for (int i = 0; i < 200; ++i) {
+        Item* rocket = ItemHandlerComponent::CreateItem(ItemType::Rocket, false, false, nullptr, 0);
+        ASSERT_NE(rocket, nullptr);
+        horizontal += rocket->itemType == ItemType::RocketHorizontal;
+        vertical += rocket->itemType == ItemType::RocketVertical;
+    }
+    EXPECT_EQ(horizontal + vertical, 200);
+    EXPECT_GT(horizontal, 70);
+    EXPECT_GT(vertical, 70);
+}
+
+TEST_F(ItemHandlerTest, APooledKindComesFromItsPoolWhateverParentIsAsked) {
+    auto& object = engine::GameObject::Create("Pool Manager");
+    object.SetActive(false);
+    PoolManager& pools = container.AddComponent<PoolManager>(object);
+    object.SetActive(true);
+    pools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
+    engine::Transform& elsewhere = engine::GameObject::Create("Elsewhere").transform();
+
+    Item* piece = ItemHandlerComponent::CreateItem(ItemType::RedPiece, true, false, &elsewhere, 3);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(pools.CountInactiveItems(ItemType::RedPiece), 3);
+    EXPECT_EQ(piece->transform().parent(), handler->pieceParent.Get());
+    EXPECT_TRUE(piece->gameObject().activeSelf());
+    EXPECT_TRUE(piece->CurrentStateIs<StateItemCreate>());
+}
+
+TEST_F(ItemHandlerTest, PlacingPutsTheItemOnItsCellAndBreaksWhatHeldItsLayer) {
+    Item* crate = Place(ItemType::NeutralWoodCrate, 1, 2);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(Vector2Int(crate->xIndex, crate->yIndex), Vector2Int(1, 2));
+    EXPECT_EQ(crate->transform().position(), engine::Vector3(1, 2, 0));
+    EXPECT_EQ(MidOf(1, 2), crate);
+    EXPECT_TRUE(crate->CurrentStateIs<StateItemStill>());
+
+    Item* chains = Place(ItemType::Chains, 1, 2);  // another layer: the crate stays
+    EXPECT_TRUE(crate->CurrentStateIs<StateItemStill>());
+    EXPECT_EQ((*grid)(1, 2)->GetItemAtOrder(ItemOrder::Fore), chains);
+
+    Item* piece = Place(ItemType::BluePiece, 1, 2);
+    EXPECT_TRUE(crate->CurrentStateIs<StateItemBreak>());
+    const engine::Ref<Item> broken = crate;
+    EXPECT_GT(engine.StepUntil([&] { return broken == nullptr; }, 50, FrameSeconds), 0);
+    EXPECT_EQ(MidOf(1, 2), piece);
+}
+
+TEST_F(ItemHandlerTest, PuttingAFlownItemDownDestroysWhatHeldItsLayerAtOnce) {
+    Item* crate = Place(ItemType::NeutralWoodCrate, 2, 2);
+    Item* piece = ItemHandlerComponent::CreateItem(ItemType::RedPiece, true, false, nullptr, 0);
+    ItemHandlerComponent::PlaceItemToTile(*piece, 2, 2);
+    EXPECT_TRUE(crate->CurrentStateIs<StateItemDestroy>());
+    EXPECT_EQ(Vector2Int(piece->xIndex, piece->yIndex), Vector2Int(2, 2));
+    EXPECT_EQ(piece->transform().position(), engine::Vector3(2, 2, 0));
+    EXPECT_EQ(MidOf(2, 2), piece);
+
+    ItemHandlerComponent::PlaceItemToTile(*piece, GridSize, 0);
+    EXPECT_EQ(Vector2Int(piece->xIndex, piece->yIndex), Vector2Int(2, 2));
+}
+
+TEST_F(ItemHandlerTest, AContainerCoversEveryCellOfItsSize) {
+    struct Case {
+        ItemType itemType;
+        Vector2Int anchor;
+        std::vector<Vector2Int> covered;  // in placement order
+    };
+    const Case cases[] = {
+        {ItemType::BottleShelf, {3, 4}, {{3, 4}, {3, 5}, {4, 4}, {4, 5}}},
+        {ItemType::Vault, {3, 1}, {{3, 1}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        auto* container =
+            dynamic_cast<ContainerBlocker*>(Place(c.itemType, c.anchor.x, c.anchor.y));
+        ASSERT_NE(container, nullptr) << c.itemType;
+        EXPECT_EQ(container->GetIndices(), c.covered) << c.itemType;
+        for (const Vector2Int& cell : c.covered)
+            EXPECT_EQ(MidOf(cell.x, cell.y), container) << c.itemType << " " << cell.x << cell.y;
+    }
+}
+
+TEST_F(ItemHandlerTest, AContainerReachingOutsideTheGridCoversOnlyTheCellsOnIt) {
+    engine::LogCapture log;
+    struct Case {
+        ItemType itemType;
+        Vector2Int anchor;
+        std::vector<Vector2Int> covered;
+        int width, height;
+    };
+    const Case cases[] = {
+        {ItemType::Statue, {GridSize - 2, GridSize - 1}, {{5, 6}, {6, 6}}, 2, 1},
+        {ItemType::Cabinet, {1, 0}, {{1, 0}, {0, 0}}, -2, 1},
+    };
+    for (const Case& c : cases) {
+        auto* container =
+            dynamic_cast<ContainerBlocker*>(Place(c.itemType, c.anchor.x, c.anchor.y));
+        ASSERT_NE(container, nullptr) << c.itemType;
+        EXPECT_EQ(container->GetIndices(), c.covered) << c.itemType;
+        EXPECT_EQ(container->width, c.width) << c.itemType;
+        EXPECT_EQ(container->height, c.height) << c.itemType;
+        for (const Vector2Int& cell : c.covered)
+            EXPECT_EQ(MidOf(cell.x, cell.y), container) << c.itemType;
+        // Placed on all its cells, it stands at their centre.
+        EXPECT_FLOAT_EQ(container->transform().position().x,
+                        (c.covered[0].x + c.covered[1].x) / 2.0f);
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 2u);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
+}
+
+TEST_F(ItemHandlerTest, NothingIsMadeForACellOutsideTheGridOrAKindWithoutATemplate) {
+    const std::size_t objects = engine.ActiveScene().objectCount();
+    for (Vector2Int cell : {Vector2Int(-1, 0), Vector2Int(0, GridSize), Vector2Int(GridSize, 3)})
+        EXPECT_EQ(Place(ItemType::BluePiece, cell.x, cell.y), nullptr);
+    EXPECT_EQ(Place(ItemType::Honey, 0, 0), nullptr);
+    EXPECT_EQ(engine.ActiveScene().objectCount(), objects);
+    EXPECT_EQ(MidOf(0, 0), nullptr);
+}
+
+TEST_F(ItemHandlerTest, FollowsTheItemEventsOfTheBoard) {
+    engine::LogCapture log;
+    EventManager::CreateItem(ItemType::RedPiece, 4, 3, true, nullptr, 0);
+    Item* piece = MidOf(4, 3);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->itemType, ItemType::RedPiece);
+
+    EventManager::ItemRemovedFromBoard(piece);
+    EXPECT_EQ(MidOf(4, 3), nullptr);
+
+    // Indices outside the grid: never on it, nothing to take off.
+    piece->PlaceItem(GridSize + 2, -1);
+    EventManager::ItemRemovedFromBoard(piece);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
+}
+
+TEST_F(ItemHandlerTest, TheBoardIsBusyWhileALivingItemIsAndNotForTheHandlersOwnRoutines) {
+    EXPECT_FALSE(handler->HasWorkInProgress());
+    Item* piece = Place(ItemType::BluePiece, 0, 0);
+    Item* crate = Place(ItemType::NeutralWoodCrate, 1, 0);
+    EXPECT_EQ(handler->TrackedItemCount(), 2);
+    EXPECT_FALSE(handler->HasWorkInProgress());
+
+    handler->StartMonitoredCoroutine([]() -> engine::Routine { co_await engine::WaitFrames{5}; }());
+    EXPECT_FALSE(handler->HasWorkInProgress());
+
+    piece->StartMonitoredCoroutine([]() -> engine::Routine { co_await engine::WaitFrames{2}; }());
+    EXPECT_TRUE(handler->HasWorkInProgress());
+    engine.StepFrames(4, FrameSeconds);
+    EXPECT_FALSE(handler->HasWorkInProgress());
+
+    crate->Break();
+    EXPECT_TRUE(handler->HasWorkInProgress());
+    EXPECT_GT(engine.StepUntil([&] { return handler->TrackedItemCount() == 1; }, 50, FrameSeconds),
+              0);
+    EXPECT_FALSE(handler->HasWorkInProgress());
+}
+
+TEST_F(ItemHandlerTest, TheClassWideStateEndsWithTheHandler) {
+    engine::Destroy(handler->gameObject());
+    engine.StepFrames(1, FrameSeconds);
+    EXPECT_EQ(Place(ItemType::BluePiece, 0, 0), nullptr);
+    EXPECT_EQ(ItemHandlerComponent::GetItemParent(ItemType::BluePiece), nullptr);
+    EXPECT_THROW(ItemHandlerComponent::CreateItem(ItemType::BluePiece, true, false, nullptr, 0),
+                 std::logic_error);
+}
+
+}  // namespace
+}  // namespace glimvale

@@ -1,0 +1,81 @@
+#include "level/LevelDumper.h"
+
+#include <stdexcept>
+#include <variant>
+
+#include "board/Board.h"
+#include "board/GenerationComponent.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "items/Item.h"
+#include "level/LevelManagerComponent.h"
+
+namespace glimvale {
+
+LevelDumper::LevelDumper(std::shared_ptr<const LevelFormat> level, Board& board)
+    : _level(std::move(level)),
+      _levelManager(board.LevelManager()),
+      _tileMatrix(board.TileMatrix()) {
+    if (!_level)
+        throw std::invalid_argument("Value cannot be null. (Parameter 'level')");
+}
+
+void LevelDumper::FillLayer(ItemFormat& layer, const Item* item) {
+    if (!item)
+        return;
+    layer.itemType = item->itemType;
+    layer.attributeList.assign(1, HealthAttribute{item->health});
+}
+
+void LevelDumper::UpdateLevelDump() {
+    _previousLevelDump = _currentLevelDump;
+    _currentLevelDump = std::make_shared<LevelFormat>();
+    LevelFormat& dump = *_currentLevelDump;
+    dump.CopySizeOfLevelFormat(*_level);
+    if (!_previousLevelDump)
+        _previousLevelDump = _currentLevelDump;
+
+    if (const LevelManagerComponent* levelManager = _levelManager.Get()) {
+        dump.moveCount = levelManager->MoveCount();
+        for (const auto& [itemType, count] : levelManager->GetCurrentLevelTask())
+            dump.levelTasks.push_back({itemType, count});
+    }
+    if (!_tileMatrix)
+        return;
+
+    const engine::Vector2Int offset = _tileMatrix->Offset();
+    auto records = dump.GetTileFormatMatrix();
+    for (int x = offset.x; x < dump.width; ++x) {
+        for (int y = offset.y; y < dump.height; ++y) {
+            TileFormat* record = records(x, y);
+            if (!record || record->type == Constants::TileType::Empty)
+                continue;
+            const Tile* tile = _tileMatrix->TryGet(x - offset.x, y - offset.y);
+            if (!tile)
+                continue;
+
+            if (record->type == Constants::TileType::Generation &&
+                !record->tileAttributeList.empty()) {
+                auto* list = std::get_if<GenerationListAttribute>(&record->tileAttributeList[0]);
+                const auto* generation =
+                    dynamic_cast<const GenerationComponent*>(tile->GetGenerationComponent());
+                if (list && generation) {
+                    list->generationList.clear();
+                    list->weights.clear();
+                    for (const auto& [itemType, weight] : generation->ItemType2Weight()) {
+                        list->generationList.push_back(itemType);
+                        list->weights.push_back(weight);
+                    }
+                    list->generationQueue.assign(generation->ItemTypesQueue().begin(),
+                                                 generation->ItemTypesQueue().end());
+                }
+            }
+
+            FillLayer(record->foreground, tile->GetItemAtOrder(Constants::ItemOrder::Fore));
+            FillLayer(record->midground, tile->GetItemAtOrder(Constants::ItemOrder::Mid));
+            FillLayer(record->background, tile->GetItemAtOrder(Constants::ItemOrder::Back));
+        }
+    }
+}
+
+}  // namespace glimvale

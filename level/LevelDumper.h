@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "core/level/LevelFormat.h"
+#include "platform/engine/Object.h"
+
+namespace glimvale {
+
+class Board;
+class Item;
+class LevelManagerComponent;
+class TileMatrix;
+
+// Keeps the board as a level record each time it comes to rest, so that developers can store
+// the position before the last move. One per loaded level, made by the board; it reads the
+// grid and level manager the board had then.
+//
+// The nested items of container blockers are not part of the snapshot yet: containers do not
+// hold items yet.
+class LevelDumper {
+public:
+    LevelDumper(std::shared_ptr<const LevelFormat> level, Board& board);
+
+    // The current snapshot becomes the previous one (on the first update the new snapshot is
+    // both), and a new snapshot of the board becomes the current one: the record's size and
+    // tile types, the moves and tasks left, each generation tile's weights and queue, and the
+    // kind and health of the item on each layer of each playing cell.
+    void UpdateLevelDump();
+
+    // None until the first update.
+    std::shared_ptr<const LevelFormat> GetPreviousLevelDump() const { return _previousLevelDump; }
+    std::shared_ptr<const LevelFormat> GetCurrentLevelDump() const { return _currentLevelDump; }
+
+private:
+    static void FillLayer(ItemFormat& layer, const Item* item);
+
+    std::shared_ptr<const LevelFormat> _level;
+    engine::Ref<LevelManagerComponent> _levelManager;
+    const TileMatrix* _tileMatrix = nullptr;
+    std::shared_ptr<LevelFormat> _currentLevelDump;
+    std::shared_ptr<LevelFormat> _previousLevelDump;
+};
+
+}  // namespace glimvale

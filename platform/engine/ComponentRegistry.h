@@ -1,0 +1,280 @@
+#pragma once
+
+// Templates as data: scene objects described in JSON and built by component type name.
+//
+// A template description is a JSON object:
+//
+//   {
+//     "name": "BluePiece",              the object's name (a child must have one)
+//     "tag": "Untagged", "layer": 0,    optional
+//     "active": true,                   optional, true when left out
+//     "position": [0, 0, 0],            optional local position, rotation (Euler angles in
+//     "rotation": [0, 0, 0],            degrees) and scale
+//     "scale": [1, 1, 1],
+//     "components": [                   in order; each names a registered type, and a
+//       {"type": "SpriteRenderer",      Behaviour may say "enabled"; every other key is a
+//        "sprite": "Items/BluePiece"}   field the type reads
+//     ],
+//     "children": [ {...}, ... ],       descriptions of the child objects
+//     "extends": "Piece"                optional: a named prototype this one builds on
+//   }
+//
+// A description that extends a prototype is the prototype with the description merged over
+// it: a component merges its fields into the prototype's first component of the same type
+// (or is added after them), a child merges into the prototype's child of the same name (or
+// is added after them), and any other key replaces the prototype's value. Prototypes may
+// extend prototypes.
+//
+// A field that refers to another part of the template holds the path of an object from the
+// template's root: "" is the root itself, "Sprite" a child, "Sprite/Shadow" a grandchild. It
+// refers to that object, or to the first component on it of the kind the field holds.
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+// A template that cannot be built. The message names where the description came from, the
+// template, the object, the component and the field, and what is wrong.
+class TemplateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a field of type T is read from its JSON value. Read throws std::invalid_argument with
+// what is wrong; the reader says where. Libraries add specialisations for their own types.
+template <class T>
+struct TemplateValue;
+
+template <>
+struct TemplateValue<bool> {
+    static bool Read(const nlohmann::json& value);
+};
+template <>
+struct TemplateValue<int> {
+    static int Read(const nlohmann::json& value);
+};
+template <>
+struct TemplateValue<float> {
+    static float Read(const nlohmann::json& value);
+};
+template <>
+struct TemplateValue<std::string> {
+    static std::string Read(const nlohmann::json& value);
+};
+template <>
+struct TemplateValue<Vector2> {
+    static Vector2 Read(const nlohmann::json& value);
+};
+template <>
+struct TemplateValue<Vector3> {
+    static Vector3 Read(const nlohmann::json& value);
+};
+template <>
+struct TemplateValue<Vector2Int> {
+    static Vector2Int Read(const nlohmann::json& value);
+};
+// [r, g, b] or [r, g, b, a], each from 0 to 1.
+template <>
+struct TemplateValue<Color> {
+    static Color Read(const nlohmann::json& value);
+};
+template <class T>
+struct TemplateValue<std::vector<T>> {
+    static std::vector<T> Read(const nlohmann::json& value) {
+        if (!value.is_array())
+            throw std::invalid_argument("expected a list");
+        std::vector<T> list;
+        list.reserve(value.size());
+        for (const nlohmann::json& entry : value)
+            list.push_back(TemplateValue<T>::Read(entry));
+        return list;
+    }
+};
+
+class TemplateBuilder;
+
+// The fields of one component in a template description, as its type's reader sees them.
+// A key the reader does not ask for is an error once the reader is done, so a misspelt field
+// never passes silently; a field the description leaves out keeps the value the class gave.
+class TemplateFields {
+public:
+    TemplateFields(const TemplateFields&) = delete;
+    TemplateFields& operator=(const TemplateFields&) = delete;
+
+    template <class T>
+    void Read(std::string_view key, T& field) {
+        if (const nlohmann::json* value = Take(key))
+            field = Convert<T>(key, *value);
+    }
+
+    // Through a setter, for classes that keep the value to themselves.
+    template <class Target, class Class, class Value>
+    requires std::derived_from<Target, Class>
+    void Read(std::string_view key, Target& target, void (Class::*setter)(Value)) {
+        using Plain = std::remove_cvref_t<Value>;
+        using Stored =
+            std::conditional_t<std::is_same_v<Plain, std::string_view>, std::string, Plain>;
+        if (const nlohmann::json* value = Take(key))
+            (static_cast<Class&>(target).*setter)(Convert<Stored>(key, *value));
+    }
+
+    // A part of the same template, by its path; resolved once the whole template is built.
+    template <class T>
+    void Read(std::string_view key, Ref<T>& field) {
+        if (const nlohmann::json* value = Take(key))
+            DeferReference(key, Convert<std::string>(key, *value), typeid(T), BindTo(field));
+    }
+
+    template <class T>
+    void Read(std::string_view key, std::vector<Ref<T>>& field) {
+        const nlohmann::json* value = Take(key);
+        if (!value)
+            return;
+        if (!value->is_array())
+            Fail(key, "expected a list of object paths");
+        field.assign(value->size(), Ref<T>());
+        for (std::size_t i = 0; i < value->size(); ++i)
+            DeferReference(key, Convert<std::string>(key, (*value)[i]), typeid(T),
+                           BindTo(field[i]));
+    }
+
+    bool Has(std::string_view key) const { return _fields.contains(key); }
+    // Ends the build with an error about this field.
+    [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
+
+private:
+    friend class TemplateBuilder;
+    // Sets the field when the object at the path carries what it refers to.
+    using Binder = std::function<bool(GameObject& target)>;
+
+    TemplateFields(const nlohmann::json& fields, std::string where, TemplateBuilder& builder);
+
+    const nlohmann::json* Take(std::string_view key);
+    void DeferReference(std::string_view key, std::string path, std::type_index wanted,
+                        Binder bind);
+    // The keys that no reader asked for, in the description's order.
+    std::vector<std::string> UnreadKeys() const;
+
+    template <class T>
+    T Convert(std::string_view key, const nlohmann::json& value) const {
+        try {
+            return TemplateValue<T>::Read(value);
+        } catch (const std::exception& error) {
+            Fail(key, error.what());
+        }
+    }
+
+    template <class T>
+    static Binder BindTo(Ref<T>& field) {
+        return [&field](GameObject& target) {
+            T* found = nullptr;
+            if constexpr (std::is_same_v<T, GameObject>)
+                found = &target;
+            else if constexpr (std::is_same_v<T, Transform>)
+                found = &target.transform();
+            else
+                found = target.GetComponent<T>();
+            field = Ref<T>(found);
+            return found != nullptr;
+        };
+    }
+
+    const nlohmann::json& _fields;
+    std::string _where;
+    TemplateBuilder& _builder;
+    std::vector<std::string> _taken;
+};
+
+// Component types by name, for building templates. Each library registers its types in one
+// registration function that the program calls at start; a name stands for one type only.
+// Main thread only.
+class ComponentRegistry {
+public:
+    using Adder = Component& (*)(GameObject& object, TemplateFields& fields);
+
+    // Registers T under `typeName`, its fields read by `readFields(T&, TemplateFields&)`, a
+    // function object without state. Registering the same type under the same name again
+    // changes nothing; another type under a taken name is a std::logic_error.
+    template <class T, class ReadFields>
+    requires std::derived_from<T, Component>
+    static void Register(std::string_view typeName, ReadFields) {
+        static_assert(std::is_empty_v<ReadFields> && std::is_default_constructible_v<ReadFields>,
+                      "the field reader is a function object without state");
+        static_assert(std::is_copy_constructible_v<T>, "template components are copied");
+        Add(typeName, typeid(T), [](GameObject& object, TemplateFields& fields) -> Component& {
+            T& component = object.AddComponent<T>();
+            ReadFields{}(component, fields);
+            return component;
+        });
+    }
+
+    static bool IsRegistered(std::string_view typeName);
+    // The name a type is registered under; empty when it is not.
+    static std::string_view NameOf(std::type_index type);
+    // Adds the named component to the object with its fields; std::out_of_range for a name
+    // nobody registered.
+    static Component& AddRegistered(std::string_view typeName, GameObject& object,
+                                    TemplateFields& fields);
+
+private:
+    static void Add(std::string_view typeName, std::type_index type, Adder adder);
+};
+
+// Builds templates from their descriptions. Build them under an inactive holder: a template
+// never wakes, and copies of it (Instantiate) wake as new objects.
+class TemplateBuilder {
+public:
+    // `source` names where the descriptions come from (an asset), for messages. `prototypes`,
+    // when given, is a JSON object of named descriptions that "extends" may name.
+    explicit TemplateBuilder(std::string source, const nlohmann::json* prototypes = nullptr);
+
+    // Builds the description under `parent`, in its scene; a root without a name takes
+    // `templateName`. Throws TemplateError, and then nothing of the template remains.
+    GameObject& Build(const nlohmann::json& description, Transform& parent,
+                      std::string_view templateName);
+
+private:
+    friend class TemplateFields;
+    struct PendingReference {
+        std::string where;
+        std::string key;
+        std::string path;
+        std::type_index wanted;
+        TemplateFields::Binder bind;
+    };
+
+    nlohmann::json Resolve(const nlohmann::json& description, const std::string& where,
+                           int depth) const;
+    nlohmann::json Merge(nlohmann::json base, const nlohmann::json& overlay,
+                         const std::string& where, int depth) const;
+    std::string EffectiveName(const nlohmann::json& description, int depth) const;
+    GameObject& BuildObject(const nlohmann::json& description, Transform& parent,
+                            const std::string& path, std::string_view defaultName);
+    void AddComponents(const nlohmann::json& components, GameObject& object,
+                       const std::string& where);
+    void ResolveReferences(GameObject& root);
+    [[noreturn]] void Fail(std::string_view where, std::string_view problem) const;
+
+    std::string _source;
+    const nlohmann::json* _prototypes;
+    std::string _templateName;
+    std::vector<PendingReference> _pending;
+    Ref<GameObject> _root;  // of the template being built
+};
+
+}  // namespace engine

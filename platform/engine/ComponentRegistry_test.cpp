@@ -1,0 +1,208 @@
+#include "platform/engine/ComponentRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+
+namespace engine {
+namespace {
+
+class Glow : public MonoBehaviour {
+public:
+    void Awake() override { ++awakes; }
+    float strength = 1.0f;
+    int awakes = 0;
+};
+
+class Lamp : public MonoBehaviour {
+public:
+    void Awake() override { ++awakes; }
+    void RemapReferences(const ObjectRemap& remap) override {
+        remap.Remap(glow);
+        for (auto& spare : spares)
+            remap.Remap(spare);
+        remap.Remap(bulb);
+    }
+    void SetLabel(std::string_view text) { _label = text; }
+    const std::string& label() const { return _label; }
+
+    int power = 0;
+    std::vector<std::string> names;
+    Color tint;
+    Ref<Glow> glow;
+    std::vector<Ref<Glow>> spares;
+    Ref<GameObject> bulb;
+    int awakes = 0;
+
+private:
+    std::string _label;
+};
+
+// A second type that would like the name of the first.
+class Impostor : public MonoBehaviour {};
+
+void RegisterTestTypes() {
+    ComponentRegistry::Register<Glow>("TestGlow", [](Glow& glow, TemplateFields& fields) {
+        fields.Read("strength", glow.strength);
+    });
+    ComponentRegistry::Register<Lamp>("TestLamp", [](Lamp& lamp, TemplateFields& fields) {
+        fields.Read("power", lamp.power);
+        fields.Read("names", lamp.names);
+        fields.Read("tint", lamp.tint);
+        fields.Read("glow", lamp.glow);
+        fields.Read("spares", lamp.spares);
+        fields.Read("bulb", lamp.bulb);
+        fields.Read("label", lamp, &Lamp::SetLabel);
+    });
+}
+
+class TemplateBuilderTest : public ::testing::Test {
+protected:
+    TemplateBuilderTest() {
+        RegisterTestTypes();
+        holder.SetActive(false);
+    }
+
+    GameObject& Build(const nlohmann::json& description,
+                      const nlohmann::json* prototypes = nullptr) {
+        TemplateBuilder builder("Test Library", prototypes);
+        return builder.Build(description, holder.transform(), "Lamp");
+    }
+
+    Engine engine;
+    GameObject& holder = GameObject::Create("Templates");
+};
+
+TEST_F(TemplateBuilderTest, BuildsObjectsWithFieldsAndReferencesThatNeverWakeUntilCopied) {
+    GameObject& lamp = Build(nlohmann::json::parse(R"({
+        "tag": "Light", "layer": 3, "position": [1, 2, 0], "scale": [2, 2, 1],
+        "components": [{"type": "TestLamp", "power": 7, "names": ["a", "b"], "tint": [1, 0, 0],
+                        "glow": "Bulb/Halo", "spares": ["Bulb/Halo", "Bulb"], "bulb": "Bulb",
+                        "label": "desk"}],
+        "children": [{"name": "Bulb", "active": false,
+                      "components": [{"type": "TestGlow", "enabled": false}],
+                      "children": [{"name": "Halo", "components": [{"type": "TestGlow",
+                                                                     "strength": 0.5}]}]}]
+    })"));
+
+    EXPECT_EQ(lamp.name(), "Lamp");
+    EXPECT_EQ(lamp.tag(), "Light");
+    EXPECT_EQ(lamp.layer(), 3);
+    EXPECT_EQ(lamp.transform().localPosition(), Vector3(1, 2, 0));
+    EXPECT_EQ(lamp.transform().parent(), &holder.transform());
+    auto* component = lamp.GetComponent<Lamp>();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->power, 7);
+    EXPECT_EQ(component->names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(component->label(), "desk");
+    EXPECT_FLOAT_EQ(component->tint.g, 0.0f);
+    EXPECT_FLOAT_EQ(component->tint.a, 1.0f);
+    Transform* bulb = lamp.transform().Find("Bulb");
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_FALSE(bulb->gameObject().activeSelf());
+    EXPECT_FALSE(bulb->gameObject().GetComponent<Glow>()->enabled());
+    Glow* halo = lamp.transform().Find("Bulb/Halo")->gameObject().GetComponent<Glow>();
+    EXPECT_EQ(component->glow.Get(), halo);
+    EXPECT_FLOAT_EQ(halo->strength, 0.5f);
+    ASSERT_EQ(component->spares.size(), 2u);
+    EXPECT_EQ(component->spares[0].Get(), halo);
+    EXPECT_EQ(component->spares[1].Get(), bulb->gameObject().GetComponent<Glow>());
+    EXPECT_EQ(component->bulb.Get(), &bulb->gameObject());
+    EXPECT_EQ(component->awakes, 0);
+
+    Lamp& copy = Instantiate(*component);
+    EXPECT_EQ(copy.awakes, 1);
+    EXPECT_EQ(component->awakes, 0);
+    EXPECT_EQ(copy.glow->transform().root().gameObject().GetInstanceID(),
+              copy.gameObject().GetInstanceID());
+    EXPECT_EQ(copy.power, 7);
+}
+
+TEST_F(TemplateBuilderTest, ADescriptionMergesOverTheChainOfPrototypesItExtends) {
+    const auto prototypes = nlohmann::json::parse(R"({
+        "Base": {"components": [{"type": "TestLamp", "power": 1, "label": "base"}],
+                 "children": [{"name": "Bulb", "components": [{"type": "TestGlow",
+                                                               "strength": 2}]}]},
+        "Bright": {"extends": "Base", "components": [{"type": "TestLamp", "power": 5}]},
+        "BulbPart": {"name": "Spare", "components": [{"type": "TestGlow", "strength": 4}]}
+    })");
+    GameObject& lamp = Build(nlohmann::json::parse(R"({
+        "extends": "Bright", "name": "Desk Lamp",
+        "components": [{"type": "TestLamp", "glow": "Bulb"}, {"type": "TestGlow"}],
+        "children": [{"name": "Bulb", "components": [{"type": "TestGlow", "strength": 3}]},
+                     {"extends": "BulbPart"}]
+    })"),
+                             &prototypes);
+
+    EXPECT_EQ(lamp.name(), "Desk Lamp");
+    auto* component = lamp.GetComponent<Lamp>();
+    EXPECT_EQ(component->power, 5);
+    EXPECT_EQ(component->label(), "base");
+    EXPECT_NE(lamp.GetComponent<Glow>(), nullptr);  // added after the prototype's
+    ASSERT_EQ(lamp.transform().childCount(), 2);
+    EXPECT_FLOAT_EQ(component->glow->strength, 3.0f);
+    EXPECT_EQ(lamp.transform().GetChild(1).gameObject().name(), "Spare");
+    EXPECT_FLOAT_EQ(lamp.transform().GetChild(1).gameObject().GetComponent<Glow>()->strength, 4.0f);
+}
+
+TEST_F(TemplateBuilderTest, ABrokenDescriptionNamesItsPlaceAndLeavesNothingBehind) {
+    const auto prototypes = nlohmann::json::parse(R"({
+        "Loop": {"extends": "Loop"}
+    })");
+    struct Case {
+        const char* description;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"components": [{"type": "TestLmap"}]})", "unknown component type \"TestLmap\""},
+        {R"({"components": [{"type": "TestLamp", "powr": 1}]})",
+         "component \"TestLamp\": no such field \"powr\""},
+        {R"({"components": [{"type": "TestLamp", "power": "high"}]})",
+         "field \"power\": expected a whole number"},
+        {R"({"components": [{"type": "TestLamp", "tint": [1, 2]}]})", "field \"tint\""},
+        {R"({"components": [{"type": "TestLamp", "glow": "Bulb"}]})",
+         "the template has no object \"Bulb\""},
+        {R"({"components": [{"type": "TestLamp", "glow": "Bulb"}],
+             "children": [{"name": "Bulb"}]})",
+         "object \"Bulb\" has no TestGlow"},
+        {R"({"children": [{"components": []}]})", "a child object needs a \"name\""},
+        {R"({"children": [{"name": "Bulb", "colour": 1}]})",
+         "object \"Bulb\": unknown key \"colour\""},
+        {R"({"extends": "Missing"})", "there is no prototype \"Missing\""},
+        {R"({"extends": "Loop"})", "cycle"},
+        {R"({"components": [{"type": "TestGlow", "enabled": 1}]})", "\"enabled\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            Build(nlohmann::json::parse(c.description), &prototypes);
+            ADD_FAILURE() << "built: " << c.description;
+        } catch (const TemplateError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Test Library: template \"Lamp\""), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+        engine.StepFrames(1, 0.02f);
+        EXPECT_EQ(holder.transform().childCount(), 0) << c.description;
+    }
+}
+
+TEST(ComponentRegistryTest, ANameStandsForOneTypeAndRegisteringAgainChangesNothing) {
+    RegisterTestTypes();
+    RegisterTestTypes();
+    EXPECT_TRUE(ComponentRegistry::IsRegistered("TestLamp"));
+    EXPECT_EQ(ComponentRegistry::NameOf(typeid(Lamp)), "TestLamp");
+    EXPECT_FALSE(ComponentRegistry::IsRegistered("TestImpostor"));
+    EXPECT_THROW(
+        ComponentRegistry::Register<Impostor>("TestLamp", [](Impostor&, TemplateFields&) {}),
+        std::logic_error);
+    EXPECT_EQ(ComponentRegistry::NameOf(typeid(Lamp)), "TestLamp");
+}
+
+}  // namespace
+}  // namespace engine
