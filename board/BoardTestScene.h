@@ -96,14 +96,7 @@ public:
 
     explicit BoardTestScene(
         std::shared_ptr<const PrefabLibraryAsset> templates = ShippedTemplates(), int seed = 5) {
-        // The game's layers, then those a highlighted item is lifted to.
-        std::vector<std::string> layers;
-        for (const auto& entry : Constants::EnumEntries<Constants::SortingLayerName>)
-            layers.emplace_back(entry.name);
-        layers.emplace_back(Item::HighlightSortingGroupLayer);
-        for (const auto& entry : Constants::EnumEntries<Constants::SortingLayerName>)
-            layers.push_back(std::string(Item::HighlightLayerPrefix) + std::string(entry.name));
-        engine::SortingLayers::Set(layers);
+        engine::SortingLayers::Set(Item::GameSortingLayers());
         RegisterPlatformComponents();
         RegisterBoardComponents();
         engine::Random::InitState(seed);

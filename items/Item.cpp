@@ -509,4 +509,14 @@ engine::Routine Item::InvokeSpecialBreakActionRoutine() {
     co_await StartMonitoredCoroutine(action->Invoke(*this));
 }
 
+std::vector<std::string> Item::GameSortingLayers() {
+    std::vector<std::string> layers;
+    for (const auto& entry : Constants::EnumEntries<Constants::SortingLayerName>)
+        layers.emplace_back(entry.name);
+    layers.emplace_back(HighlightSortingGroupLayer);
+    for (const auto& entry : Constants::EnumEntries<Constants::SortingLayerName>)
+        layers.push_back(std::string(HighlightLayerPrefix) + std::string(entry.name));
+    return layers;
+}
+
 }  // namespace glimvale

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "items/Item.h"
+#include "platform/presentation/SortingLayers.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +115,7 @@ protected:
              {Scenes::LoadingScene, Scenes::MainMenuScene, Scenes::LevelScene})
             engine::SceneManager::AddToBuild(std::string(name), [](engine::Scene&) {});
         engine::Application::SetTargetFrameRate(-1);
+        engine::SortingLayers::Set(Item::GameSortingLayers());  // as the application sets them
         GameMainInstaller::InstallBindings(container);
     }
     ~GameMainInstallerTest() override { container.Dispose(); }

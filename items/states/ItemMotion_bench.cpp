@@ -18,27 +18,12 @@
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
 #include "platform/di/Container.h"
+#include "platform/engine/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/SortingLayers.h"
 #include "platform/presentation/SpriteRenderer.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace glimvale {
 namespace {
@@ -104,10 +89,10 @@ public:
                 restart();
                 state.ResumeTiming();
             }
-            const long before = g_allocations.load(std::memory_order_relaxed);
+            const long before = engine::testing::AllocationCount();
             engine.Step(Frame);
             if (allUnderWay()) {
-                counted += g_allocations.load(std::memory_order_relaxed) - before;
+                counted += engine::testing::AllocationCount() - before;
                 ++countedFrames;
             }
         }

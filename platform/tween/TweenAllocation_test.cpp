@@ -8,27 +8,12 @@
 #include <new>
 #include <vector>
 
+#include "platform/engine/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace tween {
 namespace {
@@ -51,10 +36,10 @@ TEST(TweenAllocationTest, SteppingRunningTweensAllocatesNothing) {
     }
     engine.StepFrames(40, 0.02f);  // every tween has started and looped
 
-    const long before = g_allocations.load();
+    const long before = engine::testing::AllocationCount();
     ASSERT_GT(before, 0);  // the counter is live
     engine.StepFrames(100, 0.02f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
 }
 
 }  // namespace
