@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenTestSupport.h"
 #include "platform/tween/Tween.h"
 
 namespace tween {
@@ -18,25 +19,11 @@ using engine::GameObject;
 using engine::Time;
 using engine::Vector3;
 
-constexpr float Frame = 0.02f;
+using testing::Frame;
+using testing::Runner;
 
-struct Runner : engine::MonoBehaviour {};
-
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public testing::TweenFixture {
 public:
-    std::vector<std::string> trace;
-    engine::Engine engine;
-    engine::LogCapture log;
-    GameObject& object = GameObject::Create("mover");
-    engine::Transform& transform = object.transform();
-
-    void Step(int frames = 1) { engine.StepFrames(frames, Frame); }
-    void Mark(const std::string& what) {
-        trace.push_back(what + "@" + std::to_string(Time::frameCount()));
-    }
-    std::function<void()> Marker(std::string what) {
-        return [this, what] { Mark(what); };
-    }
     Tween Linear(Tween tween) { return tween.SetEase(Ease::Linear); }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenTestSupport.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/ValueTweens.h"
 
@@ -27,27 +28,10 @@ using engine::Quaternion;
 using engine::Time;
 using engine::Vector3;
 
-constexpr float Frame = 0.02f;
+using testing::Frame;
+using testing::Runner;
 
-struct Runner : engine::MonoBehaviour {};
-
-class TweenTest : public ::testing::Test {
-public:
-    // Before the engine: tweens still alive when it ends report their kill here.
-    std::vector<std::string> trace;
-    engine::Engine engine;
-    engine::LogCapture log;
-    GameObject& object = GameObject::Create("mover");
-    engine::Transform& transform = object.transform();
-
-    void Step(int frames = 1) { engine.StepFrames(frames, Frame); }
-    void Mark(const std::string& what) {
-        trace.push_back(what + "@" + std::to_string(Time::frameCount()));
-    }
-    std::function<void()> Marker(std::string what) {
-        return [this, what] { Mark(what); };
-    }
-};
+using TweenTest = testing::TweenFixture;
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float e) {
     return a + (b - a) * e;
