@@ -289,6 +289,15 @@ TEST_F(PieceLookTest, HintWiggleEndsAtRestWhenKilled) {
     EXPECT_NEAR(std::min(z, 360.0f - z), 0.0f, 1e-3f);
 }
 
+TEST_F(PieceLookTest, LeavingTheStillStateEndsTheHintWiggleAtRest) {
+    Piece& piece = NewPiece();
+    ASSERT_TRUE(piece.CurrentStateIs<StateItemStill>());
+    piece.PlayHintMovement();
+    engine.StepFrames(3, FrameSeconds);
+    piece.InterruptAndDisableFall();
+    EXPECT_FLOAT_EQ(piece.transform().localScale().x, 1.0f);
+}
+
 TEST_F(PieceLookTest, ResetLeavesNoLinkLookBehind) {
     Piece& piece = NewPiece();
     piece.AddToLink();

@@ -69,6 +69,12 @@ void StateItemStill::EnterState() {
         skeleton->PlayIdleAnimation(0.15f);
 }
 
+// A piece's hint wiggle belongs to the still piece: leaving the state ends it at rest.
+void StateItemStill::ExitState() {
+    ItemState::ExitState();
+    if (auto* piece = dynamic_cast<Piece*>(&OwnerItem())) piece->KillHintMovement();
+}
+
 void StateItemStill::BelowLinkEffect(glimvale::BelowLinkEffect* effect) {
     if (effect)
         effect->Affect(OwnerItem());

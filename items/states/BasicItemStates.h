@@ -33,6 +33,7 @@ class StateItemStill final : public ItemState {
 public:
     StateItemStill(Item& item, ItemStateController& controller);
     void EnterState() override;
+    void ExitState() override;
     void BelowLinkEffect(glimvale::BelowLinkEffect* effect) override;
     void LinkEffect(glimvale::LinkEffect* effect) override;
     void LinkNeighborEffect(LinkNeighbourEffect* effect,
