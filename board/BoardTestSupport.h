@@ -14,6 +14,7 @@
 #include "board/FallMotion.h"
 #include "board/IGenerationComponent.h"
 #include "board/Tile.h"
+#include "board/TestPrefabLibrary.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
 #include "items/Item.h"
@@ -29,16 +30,6 @@
 #include "platform/presentation/SpriteRenderer.h"
 
 namespace glimvale::testing {
-
-class TestPrefabLibrary final : public IPrefabLibrary {
-public:
-    const engine::GameObject* GetPrefabFromItemType(Constants::ItemType itemType,
-                                                    int) const override {
-        auto found = templates.find(itemType);
-        return found == templates.end() ? nullptr : found->second;
-    }
-    std::map<Constants::ItemType, engine::GameObject*> templates;
-};
 
 class CountingToolEffect : public ToolEffect {
 public:

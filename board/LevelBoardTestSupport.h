@@ -18,6 +18,7 @@
 #include "board/DynamicGenerationManager.h"
 #include "board/FallManagerComponent.h"
 #include "board/Tile.h"
+#include "board/TestPrefabLibrary.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
 #include "core/level/LevelFormat.h"
@@ -106,15 +107,7 @@ inline std::vector<std::string> PictureRows(std::string_view picture) {
 // The services a board asks for, the item templates, and a board loaded on demand.
 class LevelBoardScene {
 public:
-    class PrefabLibrary final : public IPrefabLibrary {
-    public:
-        const engine::GameObject* GetPrefabFromItemType(Constants::ItemType itemType,
-                                                        int) const override {
-            auto found = templates.find(itemType);
-            return found == templates.end() ? nullptr : found->second;
-        }
-        std::map<Constants::ItemType, engine::GameObject*> templates;
-    };
+    using PrefabLibrary = TestPrefabLibrary;
 
     LevelBoardScene() {
         std::vector<std::string> layers;
