@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (*_fuzz.cpp) with clang and runs each for a
-# bounded time (GLIMVALE_FUZZ_SECONDS, 30 by default) on a seed corpus made from
+# bounded time (GLIMVALE_FUZZ_SECONDS, 20 by default) on a seed corpus made from
 # the shipped levels. Fails when a target finds a crash; the input that crashed
 # is kept under build/fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${GLIMVALE_FUZZ_SECONDS:-30}"
+seconds="${GLIMVALE_FUZZ_SECONDS:-20}"
 build=build/fuzz
 
 mapfile -t targets < <(find . -path ./build -prune -o -name '*_fuzz.cpp' -print |

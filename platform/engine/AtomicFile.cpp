@@ -1,14 +1,20 @@
 #include "platform/engine/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 #include <system_error>
 
 namespace engine {
 namespace {
+
+// Enough names for every file moved aside within one second.
+constexpr int MaxAsideAttempts = 10000;
 
 [[noreturn]] void Fail(int error, const std::filesystem::path& path, std::string_view step) {
     throw std::system_error(error, std::generic_category(),
@@ -39,15 +45,39 @@ void SyncDirectory(const std::filesystem::path& directory) {
     ::close(fd);
 }
 
+// Renames without replacing: fails with EEXIST when `to` exists. File systems without the
+// no-replace rename get a hard link and an unlink, which refuse an existing name as well.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+std::string UtcTimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::filesystem::path pattern = path;
+    pattern += ".tmp-XXXXXX";
+    std::string temporary = pattern.string();
+    // mkostemp creates with O_CREAT | O_EXCL and mode 0600: a name that exists in any form,
+    // a link included, is never opened but skipped.
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        Fail(errno, path, "cannot create " + temporary.string());
+        Fail(errno, path, "cannot create a temporary file beside it");
 
     auto abandon = [&](std::string_view step) {
         int error = errno;
@@ -67,6 +97,25 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         abandon("renaming the temporary file failed");
     SyncDirectory(path.parent_path());
+}
+
+std::filesystem::path MoveFileAside(const std::filesystem::path& path, std::string_view label) {
+    std::filesystem::path stem = path;
+    stem += "." + std::string(label) + "-" + UtcTimeStamp() + "-";
+    for (int attempt = 1; attempt <= MaxAsideAttempts; ++attempt) {
+        std::filesystem::path aside = stem;
+        aside += std::to_string(attempt);
+        const int error = RenameNoReplace(path, aside);
+        if (error == 0) {
+            SyncDirectory(path.parent_path());
+            return aside;
+        }
+        if (error != EEXIST)
+            throw std::system_error(error, std::generic_category(),
+                                    "cannot move " + path.string() + " aside");
+    }
+    throw std::system_error(EEXIST, std::generic_category(),
+                            "cannot move " + path.string() + " aside: no free name left");
 }
 
 }  // namespace engine

@@ -5,11 +5,21 @@
 
 namespace engine {
 
-// Replaces a file's content in one step: the bytes go to a temporary file
-// beside it, are flushed to the disk, and only then take the file's name, so
-// a crash or a full disk mid-write leaves the previous content whole. Throws
-// std::system_error naming the file and the step that failed; the previous
-// content is then untouched.
+// Replaces a file's content in one step: the bytes go to a new temporary file beside it, are
+// flushed to the disk, and only then take the file's name, so a crash or a full disk
+// mid-write leaves the previous content whole. Throws std::system_error naming the file and
+// the step that failed; the previous content is then untouched.
+//
+// The temporary file is always one this call creates afresh under a name of its own
+// ("<name>.tmp-XXXXXX", owner-only, never through a link), so a link or a directory planted
+// under a temporary name, a leftover of a crash or another writer of the same file cannot
+// redirect or block the write. Only that file is ever removed. The result is owner-only.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+// Renames a file that must not be lost (an unreadable save) to a name of its own beside it,
+// "<name>.<label>-<UTC time>-<n>", counting n up until the name is free: it never replaces
+// an existing file. Returns the new path; throws std::system_error when the file cannot be
+// moved, and then it stays where it was.
+std::filesystem::path MoveFileAside(const std::filesystem::path& path, std::string_view label);
 
 }  // namespace engine

@@ -56,11 +56,18 @@ void Debug::LogException(std::exception_ptr exception) {
     }
 }
 
-// Sinks are called under the sink mutex, so a capture only guards its own list.
-LogCapture::LogCapture(bool quiet) : _previous(Debug::SetSink(this)), _quiet(quiet) {}
+// Sinks are called under the sink mutex, so a capture only guards its own list. It is
+// published as the sink only once it is whole, under that mutex, so a line logged from
+// another thread meanwhile never sees a half-made capture.
+LogCapture::LogCapture(bool quiet) : _previous(nullptr), _quiet(quiet) {
+    std::lock_guard lock(SinkMutex());
+    _previous = g_sink ? g_sink : &DefaultSink();
+    g_sink = this;
+}
 
 LogCapture::~LogCapture() {
-    Debug::SetSink(_previous == &DefaultSink() ? nullptr : _previous);
+    std::lock_guard lock(SinkMutex());
+    g_sink = _previous == &DefaultSink() ? nullptr : _previous;
 }
 
 void LogCapture::Write(const LogEntry& entry) {

@@ -21,6 +21,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,10 @@ using Value = std::variant<int, float, std::string>;
 using Values = std::map<std::string, Value, std::less<>>;
 
 constexpr const char* FileName = "PlayerPrefs.json";
-constexpr const char* CorruptSuffix = ".corrupt";
+constexpr const char* CorruptLabel = "corrupt";
+// The file is an object of sections of values: anything nested deeper is not preferences,
+// and is refused before it is built.
+constexpr JsonLimits PreferencesLimits{.maxDepth = 2};
 
 // The file keeps one section per type, so a value reads back with the type it
 // was stored with. JSON has no non-finite numbers: those floats are written as
@@ -49,7 +53,7 @@ struct Store {
     Values values;
     bool loaded = false;
     bool dirty = false;
-    // The file on disk could not be read: it is moved aside, not overwritten.
+    // The file on disk could not be read nor moved aside: it must not be overwritten.
     bool keepUnreadableFile = false;
 };
 
@@ -149,7 +153,7 @@ float FloatFromJson(const nlohmann::json& value, const std::string& key) {
             return static_cast<float>(number);
         }
     }
-    throw std::runtime_error(Format("float \"{0}\" holds {1}", key, value.dump()));
+    throw std::runtime_error(Format("float \"{0}\" holds {1}", Excerpt(key), DescribeJson(value)));
 }
 
 std::optional<int> IntFromJson(const nlohmann::json& value) {
@@ -168,35 +172,38 @@ std::optional<int> IntFromJson(const nlohmann::json& value) {
 }
 
 Values Parse(const std::string& text) {
-    nlohmann::json document = nlohmann::json::parse(text);
+    nlohmann::json document = ParseJson(text, PreferencesLimits);
     if (!document.is_object())
         throw std::runtime_error("the file does not hold a JSON object");
     Values values;
     auto add = [&values](const std::string& key, Value value) {
         if (!values.emplace(key, std::move(value)).second) {
-            throw std::runtime_error(Format("key \"{0}\" is stored twice", key));
+            throw std::runtime_error(Format("key \"{0}\" is stored twice", Excerpt(key)));
         }
     };
     for (const auto& [section, entries] : document.items()) {
+        if (section != IntSection && section != FloatSection && section != StringSection)
+            throw std::runtime_error(Format("unknown section \"{0}\"", Excerpt(section)));
         if (!entries.is_object()) {
-            throw std::runtime_error(Format("section \"{0}\" is not an object", section));
+            throw std::runtime_error(
+                Format("section \"{0}\" is not an object", Excerpt(section)));
         }
         for (const auto& [key, value] : entries.items()) {
             if (section == IntSection) {
                 std::optional<int> number = IntFromJson(value);
                 if (!number) {
-                    throw std::runtime_error(Format("int \"{0}\" holds {1}", key, value.dump()));
+                    throw std::runtime_error(
+                        Format("int \"{0}\" holds {1}", Excerpt(key), DescribeJson(value)));
                 }
                 add(key, *number);
             } else if (section == FloatSection) {
                 add(key, FloatFromJson(value, key));
-            } else if (section == StringSection) {
+            } else {
                 if (!value.is_string()) {
-                    throw std::runtime_error(Format("string \"{0}\" holds {1}", key, value.dump()));
+                    throw std::runtime_error(
+                        Format("string \"{0}\" holds {1}", Excerpt(key), DescribeJson(value)));
                 }
                 add(key, value.get<std::string>());
-            } else {
-                throw std::runtime_error(Format("unknown section \"{0}\"", section));
             }
         }
     }
@@ -230,6 +237,25 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return text;
 }
 
+// An unreadable file is moved aside before its problem is even described, so nothing that
+// may go wrong afterwards can cost the player the file.
+void SetUnreadableFileAside(Store& store, const std::filesystem::path& file,
+                            std::string_view problem) {
+    try {
+        std::filesystem::path kept = MoveFileAside(file, CorruptLabel);
+        Debug::LogError(Format(
+            "PlayerPrefs: {0} cannot be read ({1}); it is kept as {2}, and the game starts "
+            "without saved preferences.",
+            file.string(), problem, kept.string()));
+    } catch (const std::system_error& failure) {
+        store.keepUnreadableFile = true;
+        Debug::LogError(Format(
+            "PlayerPrefs: {0} cannot be read ({1}) nor moved aside ({2}); the game starts "
+            "without saved preferences and saves none until it can be moved.",
+            file.string(), problem, failure.what()));
+    }
+}
+
 void EnsureLoaded(Store& store) {
     if (store.loaded)
         return;
@@ -242,16 +268,15 @@ void EnsureLoaded(Store& store) {
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error)
         return;
+    std::string problem;
     try {
         store.values = Parse(ReadWholeFile(file));
-    } catch (const std::exception& problem) {
-        store.values.clear();
-        store.keepUnreadableFile = true;
-        Debug::LogError(Format(
-            "PlayerPrefs: {0} cannot be read ({1}); starting without saved preferences. The file "
-            "is kept as {0}{2} when preferences are next saved.",
-            file.string(), problem.what(), CorruptSuffix));
+        return;
+    } catch (const std::exception& failure) {
+        problem = failure.what();
     }
+    store.values.clear();
+    SetUnreadableFileAside(store, file, problem);
 }
 
 template <class T>
@@ -339,13 +364,13 @@ void PlayerPrefs::Save() {
             Format("PlayerPrefs: cannot create {0}: {1}", directory.string(), error.message()));
     }
     if (store.keepUnreadableFile) {
-        std::filesystem::path kept = file;
-        kept += CorruptSuffix;
-        std::filesystem::rename(file, kept, error);
-        if (error && std::filesystem::exists(file)) {
-            throw PlayerPrefsException(
-                Format("PlayerPrefs: cannot move the unreadable {0} aside: {1}", file.string(),
-                       error.message()));
+        try {
+            MoveFileAside(file, CorruptLabel);
+        } catch (const std::system_error& failure) {
+            if (std::filesystem::exists(file, error))
+                throw PlayerPrefsException(Format(
+                    "PlayerPrefs: the unreadable {0} is not replaced: {1}", file.string(),
+                    failure.what()));
         }
         store.keepUnreadableFile = false;
     }

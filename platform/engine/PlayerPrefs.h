@@ -19,10 +19,10 @@ public:
 // replaces the file atomically (see WriteFileAtomically). The file is read at
 // the first use.
 //
-// A file that cannot be read or parsed is reported to the log and the store
-// starts empty; that file is not overwritten but kept beside the new one as
-// "PlayerPrefs.json.corrupt" at the next Save, so nothing the player had is
-// destroyed.
+// A file that cannot be read or parsed is moved aside at once, to a name of its
+// own ("PlayerPrefs.json.corrupt-<UTC time>-<n>", never replacing an earlier
+// one), reported to the log, and the store starts empty, so nothing the player
+// had is destroyed. When it cannot be moved, Save refuses to replace it.
 //
 // Each key holds one value of one type; a getter of another type gives its
 // default. Keys and strings must be valid UTF-8 (std::invalid_argument

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Debug.h"
 
@@ -158,38 +159,57 @@ TEST_F(PlayerPrefsTest, DefaultDirectoryFollowsXdgDataHomeThenHome) {
 
 // Each of these files is unreadable as preferences.
 struct CorruptCase {
-    const char* name;
-    const char* text;
+    std::string name;
+    std::string text;
 };
 
 void PrintTo(const CorruptCase& value, std::ostream* out) {
     *out << value.name;
 }
 
+std::string Nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// The unreadable copies moved aside in the directory, by name.
+std::vector<std::filesystem::path> CorruptCopies(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().filename().string().starts_with("PlayerPrefs.json.corrupt-"))
+            copies.push_back(entry.path());
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
 class CorruptPlayerPrefsTest : public PlayerPrefsTest,
                                public ::testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptPlayerPrefsTest, IsReportedKeptAndMovedAsideOnTheNextSave) {
+TEST_P(CorruptPlayerPrefsTest, IsMovedAsideAtOnceAndReportedBriefly) {
     const std::string corrupt = GetParam().text;
     WriteFile(corrupt);
     Restart();
     LogCapture log;
 
     EXPECT_FALSE(PlayerPrefs::HasKey("Music"));
-    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    const std::string message = log.Messages(LogType::Error)[0];
     EXPECT_TRUE(log.Contains(file.string()));
+    EXPECT_LT(message.size(), 600u) << "the message echoes the file";
 
+    // Kept before anything else happens, and not replaced by the next save.
+    std::vector<std::filesystem::path> copies = CorruptCopies(directory);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Read(copies[0]), corrupt);
+    EXPECT_NE(message.find(copies[0].string()), std::string::npos);
     PlayerPrefs::SetInt("Music", 1);
-    EXPECT_EQ(Read(file), corrupt) << "overwritten before Save";
-
     PlayerPrefs::Save();
-    std::filesystem::path kept = file;
-    kept += ".corrupt";
-    EXPECT_EQ(Read(kept), corrupt);
+    EXPECT_EQ(Read(copies[0]), corrupt);
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
     EXPECT_EQ(log.Count(LogType::Error), 1u);
 }
+
+const std::string HugeKey(1 << 20, 'k');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CorruptPlayerPrefsTest,
@@ -200,8 +220,33 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"IntOutOfRange", R"({"int": {"Music": 3000000000}})"},
                       CorruptCase{"FloatAsInt", R"({"int": {"Music": 1.5}})"},
                       CorruptCase{"KeyTwice", R"({"int": {"Music": 1}, "string": {"Music": "x"}})"},
-                      CorruptCase{"InvalidUtf8", "{\"string\": {\"Music\": \"\xC3\"}}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      CorruptCase{"InvalidUtf8", "{\"string\": {\"Music\": \"\xC3\"}}"},
+                      CorruptCase{"DeeplyNested", Nested(100000)},
+                      CorruptCase{"DeeplyNestedValue",
+                                  R"({"string": {"Music": )" + Nested(100000) + "}}"},
+                      CorruptCase{"ShallowNestedValue", R"({"float": {"Music": [[1]]}})"},
+                      CorruptCase{"HugeKeyOfTheWrongType",
+                                  R"({"int": {")" + HugeKey + R"(": ")" + HugeKey + R"("}})"},
+                      CorruptCase{"HugeSection", R"({")" + HugeKey + R"(": {}})"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PlayerPrefsTest, EveryUnreadableFileIsKeptUnderANameOfItsOwn) {
+    const std::string older = R"({"int": {"Level": )";
+    const std::string newer = "[]";
+    for (const std::string& corrupt : {older, newer}) {
+        WriteFile(corrupt);
+        LogCapture log;
+        Restart();
+        EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
+    }
+    std::vector<std::string> kept;
+    for (const auto& copy : CorruptCopies(directory))
+        kept.push_back(Read(copy));
+    std::vector<std::string> expected{older, newer};
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
 
 // Limits the size of any file this process writes, as a full disk would.
 class FileSizeLimit {
@@ -244,17 +289,57 @@ TEST_F(PlayerPrefsTest, AFailedSaveKeepsThePreviousFileAndTheValues) {
     EXPECT_EQ(PlayerPrefs::GetString("Progress"), std::string(4096, 'x'));
 }
 
-TEST_F(PlayerPrefsTest, ATemporaryFileLeftByACrashIsIgnored) {
+// What another program or a crash may leave under the name a temporary file once had.
+struct Leftover {
+    const char* name;
+    void (*plant)(const std::filesystem::path& temporary, const std::filesystem::path& victim);
+};
+
+void PrintTo(const Leftover& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class LeftoverTemporaryTest : public PlayerPrefsTest,
+                              public ::testing::WithParamInterface<Leftover> {};
+
+TEST_P(LeftoverTemporaryTest, NeitherRedirectsNorBlocksASave) {
     PlayerPrefs::SetInt("Level", 12);
     PlayerPrefs::Save();
-    std::ofstream(directory / "PlayerPrefs.json.tmp", std::ios::binary) << R"({"int": {"Lev)";
+    const std::filesystem::path temporary = directory / "PlayerPrefs.json.tmp";
+    const std::filesystem::path victim = directory / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "not yours";
+    GetParam().plant(temporary, victim);
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), 12);
-    PlayerPrefs::SetInt("Level", 13);
-    PlayerPrefs::Save();
-    Restart();
-    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 13);
+
+    for (int level : {13, 14}) {
+        PlayerPrefs::SetInt("Level", level);
+        ASSERT_NO_THROW(PlayerPrefs::Save());
+        Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("Level"), level);
+    }
+    EXPECT_EQ(Read(victim), "not yours");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)))
+        << "a file this process did not make was removed";
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, LeftoverTemporaryTest,
+    ::testing::Values(
+        Leftover{"HalfWrittenFile",
+                 [](const std::filesystem::path& temporary, const std::filesystem::path&) {
+                     std::ofstream(temporary, std::ios::binary) << R"({"int": {"Lev)";
+                 }},
+        Leftover{"LinkToAnotherFile",
+                 [](const std::filesystem::path& temporary, const std::filesystem::path& victim) {
+                     std::filesystem::create_symlink(victim, temporary);
+                 }},
+        Leftover{"Directory",
+                 [](const std::filesystem::path& temporary, const std::filesystem::path&) {
+                     std::filesystem::create_directory(temporary);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
