@@ -54,6 +54,8 @@ struct MainThread {
 
     template <class T>
     bool PumpUntilCompleted(const Task<T>& task, Milliseconds limit = std::chrono::seconds(20)) {
+        // A waiter, so that a task ending on a worker posts to the main thread and wakes it.
+        task.SharedState()->OnDone([] {});
         return PumpUntil([&task] { return task.IsCompleted(); }, limit);
     }
 };

@@ -1,0 +1,122 @@
+#include "platform/services/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "platform/async/ThreadPool.h"
+#include "platform/services/Url.h"
+
+namespace services {
+
+namespace {
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+void InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Received {
+    HttpResponse response;
+    std::size_t maxBodyBytes;
+    bool bodyTooLarge = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& received = *static_cast<Received*>(user);
+    const std::size_t bytes = size * count;
+    if (received.response.body.size() + bytes > received.maxBodyBytes) {
+        received.bodyTooLarge = true;
+        return 0;
+    }
+    received.response.body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& headers = static_cast<Received*>(user)->response.headers;
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        headers.clear();  // a new response (after an interim one) starts its headers afresh
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                             std::string(Trim(line.substr(colon + 1))));
+    }
+    return bytes;
+}
+
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+HttpResponse Get(const std::string& url, const HttpClientOptions& options) {
+    InitialiseCurlOnce();
+    CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        throw HttpRequestError("Cannot start an HTTP request");
+    Received received{{}, options.maxBodyBytes};
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &received);
+
+    const CURLcode result = curl_easy_perform(handle);
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        throw HttpTimeoutError("The HTTP request timed out");
+    if (received.bodyTooLarge)
+        throw HttpRequestError("The HTTP response is too large");
+    if (result != CURLE_OK)
+        throw HttpRequestError(std::string("The HTTP request failed: ") + curl_easy_strerror(result));
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    received.response.status = static_cast<int>(status);
+    return std::move(received.response);
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (SameTextIgnoringCase(key, name))
+            return value;
+    return std::nullopt;
+}
+
+CurlHttpClient::CurlHttpClient(async::ThreadPool& pool, HttpClientOptions options)
+    : _pool(pool), _options(options) {}
+
+async::Task<HttpResponse> CurlHttpClient::GetAsync(std::string url) {
+    const auto parsed = Url::Parse(url);
+    if (!parsed || !parsed->IsAllowed())
+        return async::Task<HttpResponse>::FromException(std::make_exception_ptr(HttpRequestError(
+            "Refused address: only https, or http to this machine, may be requested")));
+    return _pool.Run([url = parsed->ToString(), options = _options] { return Get(url, options); });
+}
+
+}  // namespace services

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/async/Task.h"
+
+namespace async {
+class ThreadPool;
+}
+
+namespace services {
+
+struct HttpResponse {
+    int status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;  // in the order received
+    std::string body;
+
+    bool IsSuccessStatusCode() const { return status >= 200 && status <= 299; }
+    // The first header of that name, compared without regard to case.
+    std::optional<std::string> Header(std::string_view name) const;
+};
+
+// The request could not be made or got no complete answer; refused addresses too.
+class HttpRequestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No answer came in time.
+class HttpTimeoutError : public HttpRequestError {
+public:
+    using HttpRequestError::HttpRequestError;
+};
+
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+    // One GET, redirects not followed. Faults with HttpRequestError (HttpTimeoutError when
+    // time ran out); an error status is a response like any other.
+    virtual async::Task<HttpResponse> GetAsync(std::string url) = 0;
+};
+
+struct HttpClientOptions {
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds timeout{30'000};  // the whole request
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+};
+
+// libcurl, one request per worker of the pool: TLS verified, https only except http to
+// this machine, no redirect followed, nothing but the status line, headers and body kept.
+class CurlHttpClient final : public IHttpClient {
+public:
+    explicit CurlHttpClient(async::ThreadPool& pool, HttpClientOptions options = {});
+
+    async::Task<HttpResponse> GetAsync(std::string url) override;
+
+private:
+    async::ThreadPool& _pool;
+    HttpClientOptions _options;
+};
+
+}  // namespace services
