@@ -52,6 +52,29 @@ struct MainThread {
         return true;
     }
 
+    // Runs `task` to its end: pumps, waits for worker threads, and whenever only timers
+    // are left moves the clock to the next one. For work that waits either on workers or
+    // on timers, not on both at once.
+    template <class T>
+    bool DriveUntilCompleted(const Task<T>& task, Milliseconds limit = std::chrono::seconds(20)) {
+        task.SharedState()->OnDone([] {});
+        const auto end = std::chrono::steady_clock::now() + limit;
+        dispatcher.Pump();
+        while (!task.IsCompleted()) {
+            if (auto due = dispatcher.NextDue(); due && !dispatcher.WaitForPosted(Milliseconds(0))) {
+                if (*due > clock.Now())
+                    clock.Advance(std::chrono::duration_cast<Milliseconds>(*due - clock.Now()));
+            } else {
+                const auto left = end - std::chrono::steady_clock::now();
+                if (left <= decltype(left)::zero())
+                    return false;
+                dispatcher.WaitForPosted(std::chrono::duration_cast<Milliseconds>(left));
+            }
+            dispatcher.Pump();
+        }
+        return true;
+    }
+
     template <class T>
     bool PumpUntilCompleted(const Task<T>& task, Milliseconds limit = std::chrono::seconds(20)) {
         // A waiter, so that a task ending on a worker posts to the main thread and wakes it.
