@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app/HeadlessBatch.h"
+#include "app/HeadlessBatch.h"
 #include "platform/engine/Engine.h"
 
 namespace {

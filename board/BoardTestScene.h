@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "board/BoardComponents.h"
+#include "board/BoardComponentTypes.h"
 #include "board/BoardTemplate.h"
 #include "board/DynamicGenerationManager.h"
 #include "core/level/LevelFormat.h"
@@ -28,7 +28,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/SortingLayers.h"
-#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PlatformComponentTypes.h"
 #include "presentation/pool/PoolManager.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "progress/config/Configurations.h"
@@ -96,9 +96,9 @@ public:
 
     explicit BoardTestScene(
         std::shared_ptr<const PrefabLibraryAsset> templates = ShippedTemplates(), int seed = 5) {
-        engine::SortingLayers::Set(Item::GameSortingLayers());
-        RegisterPlatformComponents();
-        RegisterBoardComponents();
+        engine::SortingLayers::Set(Constants::GameSortingLayers());
+        RegisterPlatformComponentTypes();
+        RegisterBoardComponentTypes();
         engine::Random::InitState(seed);
         engine::Random::SeedGeneratorSource(static_cast<std::uint32_t>(seed) + 4u);
 

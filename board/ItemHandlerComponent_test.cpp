@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/BoardComponents.h"
+#include "board/BoardComponentTypes.h"
 #include "board/BoardTestSupport.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -15,7 +15,7 @@
 #include "items/states/BasicItemStates.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Scene.h"
-#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PlatformComponentTypes.h"
 #include "presentation/pool/PoolManager.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "tools/Tool.h"
@@ -70,8 +70,8 @@ constexpr float FrameSeconds = 0.02f;
 class ItemHandlerTest : public testing::BoardTest {
 protected:
     ItemHandlerTest() {
-        RegisterPlatformComponents();
-        RegisterBoardComponents();
+        RegisterPlatformComponentTypes();
+        RegisterBoardComponentTypes();
         nlohmann::json asset = nlohmann::json::parse(TestLibrary);
         asset["objectType2Prefab"] = nlohmann::json::array();
         for (const auto& entry : Constants::EnumEntries<Constants::ObjectType>)

@@ -1,6 +1,14 @@
 # One library per folder: sources are the folder's *.cpp files, tests its
 # *_test.cpp files, benchmarks its *_bench.cpp files and fuzz targets its
-# *_fuzz.cpp files. Sub-folders listed in SUBDIRS belong to the same library.
+# *_fuzz.cpp files. Sub-folders listed in SUBDIRS belong to the same library; a
+# library of several folders lists them all in FOLDERS instead. A folder's
+# main.cpp is a program's entry, never part of the library.
+#
+# Test support (fixtures, doubles, recorders: headers only) lives in a
+# `testing/` folder beside the code it serves, never among product files. It is
+# the interface target <name>_testing: it links the library and GoogleTest, and
+# the library's own test and benchmark binaries link it. Other libraries' tests
+# take it in TEST_DEPS.
 
 set(GLIMVALE_ROOT ${CMAKE_SOURCE_DIR})
 
@@ -27,10 +35,18 @@ if(GLIMVALE_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# glimvale_library(<name> [SUBDIRS dir...] [DEPS target...] [TEST_DEPS target...])
+# glimvale_library(<name> [FOLDERS dir...] [SUBDIRS dir...] [DEPS target...]
+#                   [TEST_DEPS target...])
 function(glimvale_library name)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;TEST_DEPS" ${ARGN})
-  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;SUBDIRS;DEPS;TEST_DEPS" ${ARGN})
+  set(dirs "")
+  if(ARG_FOLDERS)
+    foreach(folder IN LISTS ARG_FOLDERS)
+      list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    endforeach()
+  else()
+    set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
   endforeach()
@@ -42,7 +58,9 @@ function(glimvale_library name)
   foreach(dir IN LISTS dirs)
     file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     foreach(file IN LISTS dir_sources)
-      if(file MATCHES "_test\\.cpp$")
+      if(file MATCHES "/main\\.cpp$")
+        continue()
+      elseif(file MATCHES "_test\\.cpp$")
         list(APPEND tests ${file})
       elseif(file MATCHES "_bench\\.cpp$")
         list(APPEND benches ${file})
@@ -65,9 +83,23 @@ function(glimvale_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
+  set(support "")
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY ${dir}/testing AND (GLIMVALE_TESTS OR GLIMVALE_BENCHMARKS))
+      set(support ${name}_testing)
+    endif()
+  endforeach()
+  if(support)
+    add_library(${support} INTERFACE)
+    target_link_libraries(${support} INTERFACE ${name} ${ARG_TEST_DEPS})
+    if(GLIMVALE_TESTS)
+      target_link_libraries(${support} INTERFACE GTest::gmock GTest::gtest)
+    endif()
+  endif()
+
   if(GLIMVALE_TESTS AND tests)
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${support} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
     glimvale_warnings(${name}_tests)
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${GLIMVALE_ROOT}
@@ -79,7 +111,7 @@ function(glimvale_library name)
     foreach(bench IN LISTS benches)
       get_filename_component(bench_name ${bench} NAME_WE)
       add_executable(${bench_name} ${bench})
-      target_link_libraries(${bench_name} PRIVATE ${name} ${ARG_TEST_DEPS} benchmark::benchmark_main)
+      target_link_libraries(${bench_name} PRIVATE ${name} ${support} ${ARG_TEST_DEPS} benchmark::benchmark_main)
       glimvale_warnings(${bench_name})
     endforeach()
   endif()

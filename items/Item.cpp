@@ -67,7 +67,7 @@ void Item::Awake() {
     if (itemType != Constants::ItemType::None) {
         auto& group = gameObject().AddComponent<engine::SortingGroup>();
         group.SetEnabled(false);
-        group.SetSortingLayerName(HighlightSortingGroupLayer);
+        group.SetSortingLayerName(Constants::HighlightSortingGroupLayer);
         sortingGroup = &group;
         ReadTemplateDefaults();
     }
@@ -393,7 +393,7 @@ void Item::Tap() {
 
 void Item::Highlight() {
     ForEachSpriteInChildren([](engine::SpriteRenderer& sprite) {
-        std::string layer(HighlightLayerPrefix);
+        std::string layer(Constants::HighlightLayerPrefix);
         layer += sprite.sortingLayerName();
         sprite.SetSortingLayerName(layer);
     });
@@ -507,16 +507,6 @@ engine::Routine Item::InvokeSpecialBreakActionRoutine() {
     if (!action)
         co_return;
     co_await StartMonitoredCoroutine(action->Invoke(*this));
-}
-
-std::vector<std::string> Item::GameSortingLayers() {
-    std::vector<std::string> layers;
-    for (const auto& entry : Constants::EnumEntries<Constants::SortingLayerName>)
-        layers.emplace_back(entry.name);
-    layers.emplace_back(HighlightSortingGroupLayer);
-    for (const auto& entry : Constants::EnumEntries<Constants::SortingLayerName>)
-        layers.push_back(std::string(HighlightLayerPrefix) + std::string(entry.name));
-    return layers;
 }
 
 }  // namespace glimvale

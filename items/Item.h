@@ -101,12 +101,6 @@ public:
     static constexpr float ParticleSystemDestroyTimeInSeconds = 3.0f;
     static constexpr int NoDamagingToolID = -1;
     static constexpr float AnimationNotPlayed = Constants::AnimationNotPlayedReturnValue;
-    static constexpr std::string_view HighlightSortingGroupLayer = "Highlight";
-    static constexpr std::string_view HighlightLayerPrefix = "highlight_";
-    // The game's sorting layers, bottom to top: the vocabulary's layers, then the ones an
-    // item is lifted to when highlighted (its sorting group's, and one "highlight_" layer per
-    // vocabulary layer).
-    static std::vector<std::string> GameSortingLayers();
 
     // --- Template values (set on the item's template, not written by code) ------------
     // The sprite shown for each health value: health h shows entry h - 1.

@@ -5,7 +5,9 @@
 // the tables that say which kinds belong together. Level records store these numbers.
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/constants/EnumNames.h"
 #include "core/constants/FixedTables.h"
@@ -167,6 +169,24 @@ GLIMVALE_DECLARE_ENUM(ObjectType, GLIMVALE_OBJECT_TYPE_VALUES);
     X(HighlightForeground, 9)
 GLIMVALE_DECLARE_ENUM(SortingLayerName, GLIMVALE_SORTING_LAYER_NAME_VALUES);
 #undef GLIMVALE_SORTING_LAYER_NAME_VALUES
+
+// A highlighted item is lifted above the board: its sorting group to this layer, each of its
+// renderers to the prefix followed by the renderer's own layer.
+inline constexpr std::string_view HighlightSortingGroupLayer = "Highlight";
+inline constexpr std::string_view HighlightLayerPrefix = "highlight_";
+
+// The game's sorting layers, bottom to top: the vocabulary's layers, then the ones an item is
+// lifted to when highlighted (its sorting group's, and one highlight layer per vocabulary
+// layer). The application sets them before the first template is built.
+inline std::vector<std::string> GameSortingLayers() {
+    std::vector<std::string> layers;
+    for (const auto& entry : EnumEntries<SortingLayerName>)
+        layers.emplace_back(entry.name);
+    layers.emplace_back(HighlightSortingGroupLayer);
+    for (const auto& entry : EnumEntries<SortingLayerName>)
+        layers.push_back(std::string(HighlightLayerPrefix) + std::string(entry.name));
+    return layers;
+}
 
 static_assert(EnumEntries<ItemType>.size() == 78);
 

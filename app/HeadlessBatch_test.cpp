@@ -1,4 +1,4 @@
-#include "core/app/HeadlessBatch.h"
+#include "app/HeadlessBatch.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/app/HeadlessBatch.h"
+#include "app/HeadlessBatch.h"
 
 #include <stdlib.h>
 
@@ -9,14 +9,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/BoardReport.h"
+#include "app/GameApplication.h"
+#include "app/GameScenes.h"
+#include "app/Scenes.h"
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
 #include "board/BoardStateController.h"
 #include "board/TileMatrix.h"
-#include "core/app/BoardReport.h"
-#include "core/app/GameApplication.h"
-#include "core/app/GameScenes.h"
-#include "core/app/Scenes.h"
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"

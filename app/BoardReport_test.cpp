@@ -1,4 +1,4 @@
-#include "core/app/BoardReport.h"
+#include "app/BoardReport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,6 @@ namespace glimvale {
 // their class names ("Piece", "Blocker", "ContainerBlocker", "Bomb", "TaskFlyAction", ...),
 // each reading the fields its template sets. Called once at start, before the first template
 // is built; calling it again changes nothing.
-void RegisterBoardComponents();
+void RegisterBoardComponentTypes();
 
 }  // namespace glimvale

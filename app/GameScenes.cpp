@@ -1,13 +1,13 @@
-#include "core/app/GameScenes.h"
+#include "app/GameScenes.h"
 
 #include <string>
 
+#include "app/ApplicationFocusTracker.h"
+#include "app/ConsentController.h"
+#include "app/LoadingImageHandler.h"
+#include "app/NextSceneLoader.h"
+#include "app/Scenes.h"
 #include "board/BoardTemplate.h"
-#include "core/app/ApplicationFocusTracker.h"
-#include "core/app/ConsentController.h"
-#include "core/app/LoadingImageHandler.h"
-#include "core/app/NextSceneLoader.h"
-#include "core/app/Scenes.h"
 #include "level/GameContext.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"

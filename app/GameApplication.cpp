@@ -1,21 +1,26 @@
-#include "core/app/GameApplication.h"
+#include "app/GameApplication.h"
 
 #include <string>
 #include <vector>
 
-#include "core/app/GameMainInstaller.h"
-#include "core/app/GameScenes.h"
+#include "app/GameMainInstaller.h"
+#include "app/GameScenes.h"
+#include "board/BoardComponentTypes.h"
 #include "core/constants/Constants.h"
-#include "items/Item.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/presentation/SortingLayers.h"
+#include "presentation/pool/PlatformComponentTypes.h"
 
 namespace glimvale {
 
+void GameApplication::PrepareEngine() {
+    engine::SortingLayers::Set(Constants::GameSortingLayers());
+    RegisterPlatformComponentTypes();
+    RegisterBoardComponentTypes();
+}
 
 GameApplication::GameApplication() {
-    // The templates built at start already sort by them.
-    engine::SortingLayers::Set(Item::GameSortingLayers());
+    PrepareEngine();
     // The scene registry comes first: the scene message queues are made from the build list.
     GameScenes::Register(_container);
     GameMainInstaller::InstallBindings(_container);

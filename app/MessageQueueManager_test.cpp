@@ -1,4 +1,4 @@
-#include "core/app/MessageQueueManager.h"
+#include "app/MessageQueueManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Scenes.h"
+#include "app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"

@@ -1,4 +1,4 @@
-#include "board/BoardComponents.h"
+#include "board/BoardComponentTypes.h"
 
 #include <array>
 #include <stdexcept>
@@ -119,7 +119,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     engine::ComponentRegistry::Register<Type>(  \
         #Type, [](Type& component, TemplateFields& fields) { ReadFields(component, fields); });
 
-void RegisterBoardComponents() {
+void RegisterBoardComponentTypes() {
     GLIMVALE_BOARD_COMPONENTS(GLIMVALE_REGISTER_BOARD_COMPONENT)
 }
 

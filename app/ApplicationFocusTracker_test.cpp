@@ -1,4 +1,4 @@
-#include "core/app/ApplicationFocusTracker.h"
+#include "app/ApplicationFocusTracker.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

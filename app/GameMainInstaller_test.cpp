@@ -1,19 +1,17 @@
-#include "core/app/GameMainInstaller.h"
+#include "app/GameMainInstaller.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "items/Item.h"
-#include "platform/presentation/SortingLayers.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/GameApplication.h"
+#include "app/GameSceneManager.h"
+#include "app/MessageQueueManager.h"
+#include "app/Scenes.h"
 #include "board/DynamicGenerationManager.h"
-#include "core/app/GameSceneManager.h"
-#include "core/app/MessageQueueManager.h"
-#include "core/app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
 #include "core/state/CoroutineExecutionManager.h"
@@ -115,7 +113,7 @@ protected:
              {Scenes::LoadingScene, Scenes::MainMenuScene, Scenes::LevelScene})
             engine::SceneManager::AddToBuild(std::string(name), [](engine::Scene&) {});
         engine::Application::SetTargetFrameRate(-1);
-        engine::SortingLayers::Set(Item::GameSortingLayers());  // as the application sets them
+        GameApplication::PrepareEngine();
         GameMainInstaller::InstallBindings(container);
     }
     ~GameMainInstallerTest() override { container.Dispose(); }

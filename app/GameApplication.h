@@ -15,6 +15,11 @@ public:
     GameApplication(const GameApplication&) = delete;
     GameApplication& operator=(const GameApplication&) = delete;
 
+    // What the engine must know before the first template is built: the game's sorting
+    // layers and the component types templates are made of. The constructor calls it first;
+    // a test that installs the bindings without an application calls it the same way.
+    static void PrepareEngine();
+
     di::Container& Container() { return _container; }
 
     // Loads the first scene of the build in place of whatever is there.

@@ -1,6 +1,6 @@
-#include "core/app/ConsentController.h"
+#include "app/ConsentController.h"
 
-#include "core/app/Scenes.h"
+#include "app/Scenes.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Application.h"

@@ -1,4 +1,4 @@
-#include "core/app/ApplicationSettingsInstaller.h"
+#include "app/ApplicationSettingsInstaller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/GameSceneManager.h"
+#include "app/GameSceneManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "progress/config/Configurations.h"

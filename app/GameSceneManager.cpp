@@ -1,11 +1,11 @@
-#include "core/app/GameSceneManager.h"
+#include "app/GameSceneManager.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "core/app/MessageQueueManager.h"
-#include "core/app/Scenes.h"
+#include "app/MessageQueueManager.h"
+#include "app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"

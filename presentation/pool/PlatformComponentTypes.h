@@ -6,6 +6,6 @@ namespace glimvale {
 // "SpriteRenderer", "SpriteMask", "SortingGroup", "ParticleSystem", "BoxCollider2D" and
 // "CircleCollider2D". Called once at start, before the first template is built; calling it
 // again changes nothing.
-void RegisterPlatformComponents();
+void RegisterPlatformComponentTypes();
 
 }  // namespace glimvale

@@ -1,19 +1,17 @@
-#include "core/app/GameMainInstaller.h"
+#include "app/GameMainInstaller.h"
 
 #include <memory>
 #include <string>
 
-#include "board/BoardComponents.h"
+#include "app/ApplicationSettingsInstaller.h"
+#include "app/GameSceneManager.h"
+#include "app/MessageQueueManager.h"
 #include "board/DynamicGenerationManager.h"
-#include "core/app/ApplicationSettingsInstaller.h"
-#include "core/app/GameSceneManager.h"
-#include "core/app/MessageQueueManager.h"
 #include "core/level/LevelLibrary.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Resources.h"
-#include "presentation/pool/PlatformComponents.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "progress/config/Configurations.h"
@@ -51,13 +49,11 @@ void BindAsset(di::Container& container, std::string_view resourceName) {
     container.Bind<Asset>().FromResource(std::string(resourceName));
 }
 
-// The template library builds its templates in its start-up step, so the component types
-// they are made of are registered before it is made.
+// The template library builds its templates in its start-up step, from the component types
+// the application registered before installing.
 void BindPrefabLibrary(di::Container& container, std::string_view resourceName) {
     container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromFactory(
         [name = std::string(resourceName)](di::Container&) {
-            RegisterPlatformComponents();
-            RegisterBoardComponents();
             return std::make_unique<PrefabLibrary>(
                 engine::Resources::Load<PrefabLibraryAsset>(name));
         });

@@ -1,4 +1,4 @@
-#include "core/app/GameSceneManager.h"
+#include "app/GameSceneManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/MessageQueueManager.h"
-#include "core/app/Scenes.h"
+#include "app/MessageQueueManager.h"
+#include "app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "core/app/LoadingImageHandler.h"
+#include "app/LoadingImageHandler.h"
 
 #include "platform/engine/Random.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GameSceneManager.h"
-#include "core/app/LoadingImageHandler.h"
-#include "core/app/MessageQueueManager.h"
-#include "core/app/NextSceneLoader.h"
-#include "core/app/Scenes.h"
+#include "app/GameSceneManager.h"
+#include "app/LoadingImageHandler.h"
+#include "app/MessageQueueManager.h"
+#include "app/NextSceneLoader.h"
+#include "app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"

@@ -1,4 +1,4 @@
-#include "core/app/ConsentController.h"
+#include "app/ConsentController.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GameScenes.h"
-#include "core/app/Scenes.h"
+#include "app/GameScenes.h"
+#include "app/Scenes.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Application.h"

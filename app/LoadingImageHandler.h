@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/app/GameSceneManager.h"
+#include "app/GameSceneManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/GameObject.h"
 

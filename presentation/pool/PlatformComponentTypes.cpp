@@ -1,4 +1,4 @@
-#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PlatformComponentTypes.h"
 
 #include <array>
 #include <stdexcept>
@@ -138,7 +138,7 @@ void ReadFields(engine::CircleCollider2D& collider, TemplateFields& fields) {
             ReadFields(component, fields);                                   \
         });
 
-void RegisterPlatformComponents() {
+void RegisterPlatformComponentTypes() {
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SpriteRenderer)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SpriteMask)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SortingGroup)

@@ -1,4 +1,4 @@
-#include "board/BoardComponents.h"
+#include "board/BoardComponentTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/presentation/SortingLayers.h"
 #include "platform/presentation/SpriteRenderer.h"
-#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PlatformComponentTypes.h"
 #include "presentation/pool/PrefabLibrary.h"
 
 namespace glimvale {
@@ -60,8 +60,8 @@ protected:
     ShippedPrefabLibraryTest() {
         engine::SortingLayers::Set({"Default", "BelowBackground", "Background", "Midground",
                                     "Foreground", "Animation", "UI", "Highlight"});
-        RegisterPlatformComponents();
-        RegisterBoardComponents();
+        RegisterPlatformComponentTypes();
+        RegisterBoardComponentTypes();
         library = std::make_unique<PrefabLibrary>(
             engine::Resources::Load<PrefabLibraryAsset>(PrefabLibraryAsset::ResourceName));
         library->Initialize();

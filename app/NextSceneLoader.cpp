@@ -1,6 +1,6 @@
-#include "core/app/NextSceneLoader.h"
+#include "app/NextSceneLoader.h"
 
-#include "core/app/Scenes.h"
+#include "app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Time.h"
 

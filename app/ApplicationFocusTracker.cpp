@@ -1,4 +1,4 @@
-#include "core/app/ApplicationFocusTracker.h"
+#include "app/ApplicationFocusTracker.h"
 
 #include "core/events/EventManager.h"
 #include "platform/engine/GameObject.h"

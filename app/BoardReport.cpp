@@ -1,4 +1,4 @@
-#include "core/app/BoardReport.h"
+#include "app/BoardReport.h"
 
 #include <array>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "core/app/MessageQueueManager.h"
+#include "app/MessageQueueManager.h"
 
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
-#include "core/app/Scenes.h"
+#include "app/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
