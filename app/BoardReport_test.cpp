@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "board/BoardTestScene.h"
+#include "board/testing/BoardTestScene.h"
 #include "board/TileMatrix.h"
 
 namespace glimvale {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/LevelBoardTestSupport.h"
+#include "board/testing/LevelBoardTestSupport.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/engine/Transform.h"
 

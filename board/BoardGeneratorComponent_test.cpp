@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardLoadTestSupport.h"
+#include "board/testing/BoardLoadTestSupport.h"
 #include "board/IConnectedBlocker.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"

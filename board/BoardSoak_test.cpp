@@ -12,7 +12,7 @@
 
 #include "board/Board.h"
 #include "board/BoardStateController.h"
-#include "board/BoardTestScene.h"
+#include "board/testing/BoardTestScene.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"

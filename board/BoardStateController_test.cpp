@@ -9,7 +9,7 @@
 
 #include "board/BoardChecker.h"
 #include "board/BoardEventLog.h"
-#include "board/LevelBoardTestSupport.h"
+#include "board/testing/LevelBoardTestSupport.h"
 #include "core/events/EventManager.h"
 #include "level/LevelDumper.h"
 #include "platform/engine/MonoBehaviour.h"

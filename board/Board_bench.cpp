@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "board/Board.h"
-#include "board/BoardTestScene.h"
+#include "board/testing/BoardTestScene.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/level/LevelLibrary.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/BoardEventLog.h"
-#include "board/BoardLoadTestSupport.h"
+#include "board/testing/BoardLoadTestSupport.h"
 #include "board/BoardStateController.h"
 #include "board/FallManagerComponent.h"
 #include "board/IGenerationBoard.h"

@@ -10,7 +10,7 @@
 
 #include "board/BoardEventLog.h"
 #include "board/FallMotion.h"
-#include "board/LevelBoardTestSupport.h"
+#include "board/testing/LevelBoardTestSupport.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "board/LevelBoardTestSupport.h"
+#include "board/testing/LevelBoardTestSupport.h"
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/IGenerationBoard.h"
 #include "core/events/EventManager.h"

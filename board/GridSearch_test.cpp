@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/TileMatrix.h"
 #include "items/Piece.h"
 

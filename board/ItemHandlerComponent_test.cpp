@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/BoardComponentTypes.h"
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"

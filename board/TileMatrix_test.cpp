@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "items/CurtainRegistry.h"
 #include "items/Piece.h"
-#include "items/PieceTestSupport.h"
+#include "items/testing/PieceTestSupport.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"

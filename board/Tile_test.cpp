@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"

@@ -8,7 +8,7 @@
 
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
-#include "board/BoardLoadTestSupport.h"
+#include "board/testing/BoardLoadTestSupport.h"
 #include "board/BoardStateController.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"

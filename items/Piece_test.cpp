@@ -8,7 +8,7 @@
 
 #include "board/Tile.h"
 #include "core/events/EventManager.h"
-#include "items/PieceTestSupport.h"
+#include "items/testing/PieceTestSupport.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/PieceStates.h"
 #include "platform/engine/GameObject.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardEventLog.h"
-#include "board/BoardLoadTestSupport.h"
+#include "board/testing/BoardLoadTestSupport.h"
 #include "board/BoardStateController.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <variant>
 
-#include "board/BoardLoadTestSupport.h"
+#include "board/testing/BoardLoadTestSupport.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "items/Item.h"

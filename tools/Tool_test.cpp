@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {

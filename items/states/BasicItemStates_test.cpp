@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/FallMotion.h"
 #include "items/NestedItem.h"
 #include "items/Piece.h"
-#include "items/states/ItemStateTestSupport.h"
+#include "items/states/testing/ItemStateTestSupport.h"
 #include "platform/engine/Time.h"
 #include "platform/presentation/SpriteMask.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/FlyMotion.h"
 #include "board/ItemHandlerComponent.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
-#include "items/states/ItemStateTestSupport.h"
+#include "items/states/testing/ItemStateTestSupport.h"
 #include "platform/engine/Debug.h"
 #include "tools/ToolKinds.h"
 

@@ -18,7 +18,7 @@
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
 #include "platform/di/Container.h"
-#include "platform/engine/AllocationCounter.h"
+#include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/SortingLayers.h"

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
-#include "items/states/ItemStateTestSupport.h"
+#include "items/states/testing/ItemStateTestSupport.h"
 #include "items/states/PieceStates.h"
 #include "tools/ToolKinds.h"
 

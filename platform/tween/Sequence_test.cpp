@@ -8,7 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TransformTweens.h"
-#include "platform/tween/TweenTestSupport.h"
+#include "platform/tween/testing/TweenTestSupport.h"
 #include "platform/tween/Tween.h"
 
 namespace tween {

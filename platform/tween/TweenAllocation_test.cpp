@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/engine/AllocationCounter.h"
+#include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/TransformTweens.h"

@@ -15,7 +15,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TransformTweens.h"
-#include "platform/tween/TweenTestSupport.h"
+#include "platform/tween/testing/TweenTestSupport.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/ValueTweens.h"
 

@@ -13,7 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
-#include "presentation/pool/PoolTestSupport.h"
+#include "presentation/pool/testing/PoolTestSupport.h"
 #include "presentation/pool/PrefabLibrary.h"
 
 namespace glimvale {

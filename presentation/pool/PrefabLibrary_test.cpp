@@ -11,7 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
-#include "presentation/pool/PoolTestSupport.h"
+#include "presentation/pool/testing/PoolTestSupport.h"
 
 namespace glimvale {
 namespace {

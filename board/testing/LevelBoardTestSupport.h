@@ -18,7 +18,7 @@
 #include "board/DynamicGenerationManager.h"
 #include "board/FallManagerComponent.h"
 #include "board/Tile.h"
-#include "board/TestPrefabLibrary.h"
+#include "board/testing/TestPrefabLibrary.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
 #include "core/level/LevelFormat.h"

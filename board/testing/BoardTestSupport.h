@@ -14,7 +14,7 @@
 #include "board/FallMotion.h"
 #include "board/IGenerationComponent.h"
 #include "board/Tile.h"
-#include "board/TestPrefabLibrary.h"
+#include "board/testing/TestPrefabLibrary.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
 #include "items/Item.h"

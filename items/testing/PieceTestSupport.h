@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestSupport.h"
+#include "board/testing/BoardTestSupport.h"
 #include "board/Tile.h"
 #include "items/CurtainRegistry.h"
 #include "core/constants/Constants.h"

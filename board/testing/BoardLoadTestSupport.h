@@ -1,12 +1,12 @@
 #pragma once
 
-// The board tests' fixture: a test with a level scene in miniature (board/BoardTestScene.h).
+// The board tests' fixture: a test with a level scene in miniature (board/testing/BoardTestScene.h).
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "board/BoardTestScene.h"
+#include "board/testing/BoardTestScene.h"
 
 namespace glimvale::testing {
 
