@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <limits>
+#include <string>
+
+namespace glimvale {
+
+namespace {
+
+constexpr int UsageError = 2;
+
+// Whole numbers from `least` on.
+CLI::Validator AtLeast(int least) {
+    CLI::Range range(least, std::numeric_limits<int>::max());
+    range.description("at least " + std::to_string(least));
+    return range;
+}
+
+void AddOptions(CLI::App& app, ProgramOptions& options) {
+    HeadlessBatchOptions& batch = options.batch;
+    app.add_option("--frames", batch.maxFrames, "The most frames the run may take")
+        ->check(AtLeast(1))
+        ->default_val(batch.maxFrames);
+    app.add_option_function<int>(
+           "--level", [&batch](int index) { batch.levelIndex = index; },
+           "The entry of the level library to play, from 0; the player's next level when left out")
+        ->check(AtLeast(0));
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& errors) {
+    ParsedCommandLine parsed;
+    CLI::App app(
+        "Glimvale, a link puzzle game. Boots the game headless, plays a level of the shipped "
+        "library until its board is still and prints the board and what happened.",
+        "glimvale");
+    AddOptions(app, parsed.options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        parsed.exitStatus = 0;
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        errors << "glimvale: " << error.what() << "\nRun with --help for the usage.\n";
+        parsed.exitStatus = UsageError;
+        return parsed;
+    }
+    return parsed;
+}
+
+}  // namespace glimvale

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+#include "app/HeadlessBatch.h"
+
+namespace glimvale {
+
+// Everything the program can be told on its command line. A new option is a field here and
+// one line in CommandLine.cpp.
+struct ProgramOptions {
+    HeadlessBatchOptions batch;
+};
+
+struct ParsedCommandLine {
+    ProgramOptions options;
+    // Set when the program ends at once with this status: 0 after printing the usage for
+    // --help, 2 after a usage error.
+    std::optional<int> exitStatus;
+};
+
+// Reads the program's arguments (argv[0] is the program's name). An unknown, repeated or
+// malformed option, a stray argument, or a count that is zero or less is a usage error: its
+// message goes to `errors`, with a pointer to --help. The usage goes to `out`.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& errors);
+
+}  // namespace glimvale

@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace glimvale {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+struct Parse {
+    ParsedCommandLine parsed;
+    std::string out;
+    std::string errors;
+};
+
+Parse ParseArguments(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "glimvale");
+    std::ostringstream out;
+    std::ostringstream errors;
+    Parse result{
+        ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), out, errors),
+        {},
+        {}};
+    result.out = out.str();
+    result.errors = errors.str();
+    return result;
+}
+
+struct AcceptedCase {
+    std::vector<const char*> arguments;
+    int maxFrames;
+    std::optional<int> levelIndex;
+};
+
+class AcceptedCommandLineTest : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedCommandLineTest, SetsTheOptionsAndRuns) {
+    const Parse result = ParseArguments(GetParam().arguments);
+    EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
+    EXPECT_EQ(result.parsed.options.batch.maxFrames, GetParam().maxFrames);
+    EXPECT_EQ(result.parsed.options.batch.levelIndex, GetParam().levelIndex);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_THAT(result.errors, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, AcceptedCommandLineTest,
+    ::testing::Values(AcceptedCase{{}, HeadlessBatchOptions{}.maxFrames, std::nullopt},
+                      AcceptedCase{{"--frames", "1"}, 1, std::nullopt},
+                      AcceptedCase{{"--level", "0"}, HeadlessBatchOptions{}.maxFrames, 0},
+                      AcceptedCase{{"--level=3", "--frames=90"}, 90, 3}));
+
+struct RefusedCase {
+    std::vector<const char*> arguments;
+    const char* message;  // a part of what the error says
+};
+
+class RefusedCommandLineTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLineTest, EndsWithAUsageErrorAndSaysWhy) {
+    const Parse result = ParseArguments(GetParam().arguments);
+    EXPECT_EQ(result.parsed.exitStatus, 2);
+    EXPECT_THAT(result.errors, HasSubstr(GetParam().message));
+    EXPECT_THAT(result.errors, HasSubstr("--help"));
+    EXPECT_THAT(result.out, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, RefusedCommandLineTest,
+    ::testing::Values(
+        RefusedCase{{"--levle", "3"}, "--levle"}, RefusedCase{{"3"}, "3"},
+        RefusedCase{{"--level", "1", "--level", "2"}, "--level"},
+        RefusedCase{{"--level"}, "--level"}, RefusedCase{{"--level", "three"}, "three"},
+        RefusedCase{{"--level", "-1"}, "--level"}, RefusedCase{{"--frames", "0"}, "--frames"},
+        RefusedCase{{"--frames", "-5"}, "--frames"}, RefusedCase{{"--frames", "2.5"}, "2.5"},
+        RefusedCase{{"--frames", "99999999999"}, "99999999999"}));
+
+TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
+    for (const char* help : {"--help", "-h"}) {
+        const Parse result = ParseArguments({"--level", "2", help});
+        EXPECT_EQ(result.parsed.exitStatus, 0) << help;
+        EXPECT_THAT(result.out, HasSubstr("Usage: glimvale"));
+        EXPECT_THAT(result.out, HasSubstr("--frames"));
+        EXPECT_THAT(result.out, HasSubstr("--level"));
+        EXPECT_THAT(result.errors, IsEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace glimvale
