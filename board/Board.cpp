@@ -26,6 +26,7 @@
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSnapshot.h"
+#include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
 
@@ -83,11 +84,12 @@ void Board::Awake() {
     if (_container)
         _progressSnapshot = _container->Instantiate<glimvale::ProgressSnapshot>();
     _monitorableComponents.clear();
-    // The tool manager, the magic-ball and spinner controllers and the spreading-blocker
-    // manager join here as their subsystems are built.
+    // The magic-ball and spinner controllers and the spreading-blocker manager join here as
+    // their subsystems are built.
     _levelManager = GetMonitorableComponent<LevelManagerComponent>();
     _fallManager = GetMonitorableComponent<FallManagerComponent>();
     _itemHandler = GetMonitorableComponent<ItemHandlerComponent>();
+    _toolManager = GetMonitorableComponent<ToolManagerComponent>();
     _boardChecker = std::make_unique<glimvale::BoardChecker>();
     _boardGenerator = GetComponent<BoardGeneratorComponent>();
 
@@ -159,6 +161,7 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
     _tileMatrix = std::make_unique<glimvale::TileMatrix>(*level);
 
     Require(_itemHandler.Get(), "item handler").Configure(*this);
+    Require(_toolManager.Get(), "tool manager").Configure(*this);
     glimvale::BoardChecker::Configure(*this);
     Require(_fallManager.Get(), "fall manager").Configure(*this);
 

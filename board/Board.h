@@ -28,6 +28,7 @@ class LevelLibrary;
 class LevelManagerComponent;
 class ProgressSnapshot;
 class TileMatrix;
+class ToolManagerComponent;
 class TouchStateController;
 struct ContainerShrinkEventArgs;
 struct FreedAsTargetEventArgs;
@@ -37,10 +38,10 @@ struct ReservedAsTargetEventArgs;
 
 // The centre of a level scene. It owns the grid of the current level and the board's plain
 // controllers (the board, game and touch state machines, the board checks, the level dump),
-// finds the board components on its own object (level manager, falling, item handler, board
-// generator), loads a level onto them in a fixed order, steps the board and then the game
-// state machine once per frame, counts the pieces of each colour from the items created and
-// destroyed, and answers whether anything on the board is still at work.
+// finds the board components on its own object (level manager, falling, item handler, tool
+// manager, board generator), loads a level onto them in a fixed order, steps the board and
+// then the game state machine once per frame, counts the pieces of each colour from the items
+// created and destroyed, and answers whether anything on the board is still at work.
 //
 // Made from the board template through the container, then Configure() once and LoadLevel()
 // for the level. One board exists at a time: the item handler and the board checks keep
@@ -118,6 +119,7 @@ public:
     FallManagerComponent* FallManager() const { return _fallManager.Get(); }
     ItemHandlerComponent* ItemHandler() const { return _itemHandler.Get(); }
     LevelManagerComponent* LevelManager() const { return _levelManager.Get(); }
+    ToolManagerComponent* ToolManager() const { return _toolManager.Get(); }
     glimvale::Progress* Progress() const { return _progress; }
     glimvale::ProgressSnapshot* ProgressSnapshot() const { return _progressSnapshot.get(); }
     glimvale::Configurations* Configurations() const { return _configurations; }
@@ -155,6 +157,7 @@ private:
     engine::Ref<FallManagerComponent> _fallManager;
     engine::Ref<ItemHandlerComponent> _itemHandler;
     engine::Ref<LevelManagerComponent> _levelManager;
+    engine::Ref<ToolManagerComponent> _toolManager;
     bool _subscribed = false;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
 
@@ -88,6 +89,7 @@ GameObject& BuildBoardTemplate(engine::Transform* parent) {
     itemHandler.pieceParent = &Child(board, "Pieces").transform();
     itemHandler.toolParent = &Child(board, "Tools").transform();
     itemHandler.blockerParent = &Child(board, "Blockers").transform();
+    board.AddComponent<ToolManagerComponent>();
     auto& generator = board.AddComponent<BoardGeneratorComponent>();
     generator.tilePrefab = &tile;
     generator.borderSidePrefab = &side;
