@@ -36,6 +36,8 @@ namespace {
     X(MoveCountChanged, OnMoveCountChanged, false)                   \
     X(TaskItemGenerated, OnTaskItemGenerated, false)                 \
     X(TaskCountReached, OnTaskCountReached, false)                   \
+    X(TaskCompleted, OnTaskCompleted, false)                         \
+    X(TaskFlyActionCompleted, OnTaskFlyActionCompleted, false)       \
     X(LevelStarted, OnLevelStarted, false)
 // clang-format on
 
@@ -86,6 +88,12 @@ std::string Details(const LevelTasksSetEventArgs& args) {
 }
 std::string Details(const TaskCountReachedEventArgs& args) {
     return Constants::ToString(args.itemType);
+}
+std::string Details(const TaskCompletedEventArgs& args) {
+    return Constants::ToString(args.itemType);
+}
+std::string Details(const TaskFlyActionCompletedEventArgs& args) {
+    return Constants::ToString(args.ItemType);
 }
 std::string Details(const LevelStartedEventArgs& args) {
     return engine::Format("level {0}, {1} moves, {2} x {3} tiles, tasks {4}", args.LevelID,

@@ -45,27 +45,7 @@ private:
 
 class PieceLinkOnBoardTest : public testing::BoardLoadTest {
 protected:
-    bool StepUntilStill(Board& board, int maxFrames) {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            engine.StepFrames(1, FrameSeconds);
-            if (board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress())
-                return true;
-        }
-        return false;
-    }
-
     static Piece* PieceOn(const Tile* tile) { return tile ? tile->GetTopDown<Piece>() : nullptr; }
-
-    // A path of `length` pieces of one colour, each an eight-neighbour of the one before,
-    // found depth first in board order; empty when the board has none.
-    static std::vector<Tile*> FindLink(const TileMatrix& grid, int length) {
-        std::vector<Tile*> path;
-        for (int x = 0; x < grid.Width(); ++x)
-            for (int y = 0; y < grid.Height(); ++y)
-                if (Extend(grid, grid(x, y), length, path))
-                    return path;
-        return {};
-    }
 
     // Cells of the playing area with nothing on their middle layer.
     static int EmptyPlayingCells(const TileMatrix& grid) {
@@ -75,26 +55,6 @@ protected:
                 if (const Tile* tile = grid(x, y); tile && tile->IsInsideBorder())
                     empty += tile->HasMidgroundItem() ? 0 : 1;
         return empty;
-    }
-
-private:
-    static bool Extend(const TileMatrix& grid, Tile* tile, int length, std::vector<Tile*>& path) {
-        const Piece* piece = PieceOn(tile);
-        if (!piece || !piece->IsLinkable() ||
-            std::find(path.begin(), path.end(), tile) != path.end())
-            return false;
-        if (!path.empty() && PieceOn(path.front())->color != piece->color)
-            return false;
-        path.push_back(tile);
-        if (static_cast<int>(path.size()) == length)
-            return true;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                if ((dx || dy) &&
-                    Extend(grid, grid.TryGet(tile->xIndex + dx, tile->yIndex + dy), length, path))
-                    return true;
-        path.pop_back();
-        return false;
     }
 };
 

@@ -4,11 +4,19 @@
 #include <stdexcept>
 #include <string>
 
+#include <algorithm>
+
 #include "board/Board.h"
 #include "board/DynamicGenerationManager.h"
+#include "board/GenerationComponent.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/ItemServices.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
 #include "progress/config/Configurations.h"
 
 namespace glimvale {
@@ -33,13 +41,42 @@ LevelManagerComponent::LevelManagerComponent(const LevelManagerComponent& other)
     : Injectable(other) {}
 
 void LevelManagerComponent::InstallDependencies(
-    Configurations& configurations, DynamicGenerationManager& dynamicGenerationManager) {
+    Configurations& configurations, DynamicGenerationManager& dynamicGenerationManager,
+    const IPrefabLibrary* prefabLibrary) {
     _configurations = &configurations;
     _dynamicGenerationManager = &dynamicGenerationManager;
+    _prefabLibrary = prefabLibrary;
+}
+
+// The start boosters, the gift chest and the win panel's end join these with the level end.
+template <class Apply>
+void LevelManagerComponent::ForEachSubscription(Apply&& apply) {
+    using Self = LevelManagerComponent;
+    apply(EventManager::OnItemDestroyed, &Self::ItemDestroyedEventHandler);
+    apply(EventManager::OnTaskItemGenerated, &Self::TaskItemGeneratedEventHandler);
+    apply(EventManager::OnTaskItemCreated, &Self::TaskItemCreatedEventHandler);
+    apply(EventManager::OnLevelStarted, &Self::LevelStartedEventHandler);
+    apply(EventManager::OnReturnedToLevel, &Self::ReturnedToLevelEventHandler);
+    apply(EventManager::OnMoveSpent, &Self::MoveSpentEventHandler);
+    apply(EventManager::OnItemStartedFlyingToTask, &Self::ItemStartedFlyingToTaskEventHandler);
+    apply(EventManager::OnItemEnteredBoard, &Self::ItemEnteredBoardEventHandler);
+    apply(EventManager::OnItemCreated, &Self::ItemCreatedEventHandler);
+}
+
+void LevelManagerComponent::Awake() {
+    WorkMonitorableBehaviour::Awake();
+    ForEachSubscription(
+        [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
+    _subscribed = true;
 }
 
 void LevelManagerComponent::OnDestroy() {
     CurrentLevel.reset();
+    if (!_subscribed)
+        return;
+    _subscribed = false;
+    ForEachSubscription(
+        [this](auto& handlers, auto handler) { handlers.Unsubscribe(this, handler); });
 }
 
 void LevelManagerComponent::Configure(Board& board) {
@@ -62,6 +99,7 @@ void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
     // A new map: the one handed out with the previous level stays as it was.
     _currentLevelTasks = std::make_shared<TaskDictionary>();
     RemainingGenerationTask.clear();
+    _itemTypesCurrentlyFlyingToTask.clear();
 
     SetLevelWonGoldRewardAmount(goldReward);
 
@@ -92,6 +130,164 @@ int LevelManagerComponent::GetRemainingGenerationTaskWithType(Constants::ItemTyp
             engine::Format("{0} is not a task of the level", Constants::ToString(itemType)));
     return entry->second;
 }
+
+// --- Counting ------------------------------------------------------------------------------
+
+bool LevelManagerComponent::IsOpenTask(Constants::ItemType itemType) const {
+    return _currentLevelTasks->contains(itemType);
+}
+
+Constants::ItemType LevelManagerComponent::OpenTaskKeyOf(const Item& item) const {
+    if (IsOpenTask(item.itemType))
+        return item.itemType;
+    if (IsOpenTask(item.TaskType()))
+        return item.TaskType();
+    return Constants::ItemType::None;
+}
+
+bool LevelManagerComponent::IsLevelOver() const {
+    const bool bonus = CurrentLevel && CurrentLevel->isBonusLevel;
+    return _moveCount <= 0 || (!bonus && _currentLevelTasks->empty());
+}
+
+void LevelManagerComponent::DecreaseRemainingGenerationTask(Constants::ItemType itemType) {
+    const engine::GameObject* prefab =
+        _prefabLibrary ? _prefabLibrary->GetPrefabFromItemType(itemType, 0) : nullptr;
+    const Item* item = prefab ? prefab->GetComponent<Item>() : nullptr;
+    if (!item)
+        throw std::out_of_range(
+            engine::Format("{0} has no template", Constants::ToString(itemType)));
+    const Constants::ItemType taskType = item->TaskType();
+
+    // The budget holds where the level leaves generation of the kind to it.
+    const std::vector<Constants::ItemType>* removed =
+        CurrentLevel ? &CurrentLevel->removeFromGenerationList : nullptr;
+    const auto listed = [removed](Constants::ItemType kind) {
+        return std::find(removed->begin(), removed->end(), kind) != removed->end();
+    };
+    if (!Constants::DefaultRemoveFromGenerationList.Contains(itemType) && removed &&
+        !removed->empty() && !listed(itemType) && !listed(taskType))
+        return;
+
+    auto entry = RemainingGenerationTask.find(itemType);
+    if (entry == RemainingGenerationTask.end())
+        entry = RemainingGenerationTask.find(taskType);
+    if (entry == RemainingGenerationTask.end() || entry->first == Constants::ItemType::None)
+        return;
+    if (--entry->second == 0)
+        EventManager::TaskCountReached(entry->first);
+}
+
+void LevelManagerComponent::StartLevelEndRoutine() {
+    if (!_endLevelRoutine)
+        _endLevelRoutine = StartMonitoredCoroutine(LevelEndRoutine());
+}
+
+engine::Routine LevelManagerComponent::LevelEndRoutine() {
+    co_return;
+}
+
+// --- Event handlers --------------------------------------------------------------------------
+
+void LevelManagerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
+    const Item* item = args.item.Get();
+    if (!item)
+        return;
+    if (item->itemType == Constants::ItemType::GoldCoin)
+        SetLevelWonGoldRewardAmount(_levelWonGoldRewardAmount + 1);
+    if (_prizeTask != Constants::ItemType::None &&
+        (item->itemType == _prizeTask || item->TaskType() == _prizeTask))
+        ++_prizeTaskDestroyedCount;
+
+    const bool bonus = CurrentLevel && CurrentLevel->isBonusLevel;
+    if (const Constants::ItemType key = bonus ? Constants::ItemType::None : OpenTaskKeyOf(*item);
+        key != Constants::ItemType::None) {
+        auto task = _currentLevelTasks->find(key);
+        --task->second;
+        if (auto flying = _itemTypesCurrentlyFlyingToTask.find(key);
+            flying != _itemTypesCurrentlyFlyingToTask.end())
+            --flying->second;
+        if (task->second <= 0) {
+            _currentLevelTasks->erase(task);
+            EventManager::TaskCompleted(key);
+        }
+    }
+
+    if (IsLevelOver())
+        StartLevelEndRoutine();
+}
+
+void LevelManagerComponent::TaskItemGeneratedEventHandler(const TaskItemGeneratedEventArgs& args) {
+    // The kinds queued for generation were charged when the level started.
+    if (const Item* item = args.item.Get(); item && !item->generatedByQueue)
+        DecreaseRemainingGenerationTask(item->itemType);
+}
+
+void LevelManagerComponent::TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args) {
+    ++(*_currentLevelTasks)[args.itemType];
+}
+
+void LevelManagerComponent::LevelStartedEventHandler(const LevelStartedEventArgs&) {
+    const glimvale::TileMatrix* grid = _board ? _board->TileMatrix() : nullptr;
+    if (!grid)
+        return;
+    _taskFlyItemTypes.clear();
+    for (Constants::ItemType kind : grid->GetTaskFlyActionTypes())
+        if (auto task = _currentLevelTasks->find(kind); task != _currentLevelTasks->end())
+            _taskFlyItemTypes.emplace(kind, task->second);
+
+    for (const Tile* tile : grid->TileIterate()) {
+        const auto* generation =
+            dynamic_cast<const GenerationComponent*>(tile->GetGenerationComponent());
+        if (!generation)
+            continue;
+        for (Constants::ItemType kind : generation->ItemTypesQueue())
+            if (IsOpenTask(kind))
+                DecreaseRemainingGenerationTask(kind);
+    }
+}
+
+void LevelManagerComponent::ReturnedToLevelEventHandler(const ReturnedToLevelEventArgs&) {
+    SetMoveCount(ExtraMoveCount);
+    _endLevelRoutine = engine::Coroutine();
+}
+
+void LevelManagerComponent::MoveSpentEventHandler(const MoveSpentEventArgs&) {
+    SetMoveCount(_moveCount - 1);
+}
+
+void LevelManagerComponent::ItemStartedFlyingToTaskEventHandler(
+    const ItemStartedFlyingToTaskEventArgs& args) {
+    ++_itemTypesCurrentlyFlyingToTask[args.itemType];
+    const bool allInFlight =
+        std::all_of(_currentLevelTasks->begin(), _currentLevelTasks->end(), [this](auto& task) {
+            auto flying = _itemTypesCurrentlyFlyingToTask.find(task.first);
+            return flying != _itemTypesCurrentlyFlyingToTask.end() && flying->second == task.second;
+        });
+    if (allInFlight)
+        EventManager::DisableTouch();
+}
+
+void LevelManagerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
+    if (Item* item = args.item.Get(); item && (IsOpenTask(item->itemType) ||
+                                               IsOpenTask(item->taskType)))
+        EventManager::TaskItemGenerated(item);
+}
+
+void LevelManagerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
+    const Item* item = args.item.Get();
+    if (!item)
+        return;
+    if (auto entry = _taskFlyItemTypes.find(item->itemType); entry != _taskFlyItemTypes.end()) {
+        if (--entry->second <= 0) {
+            const Constants::ItemType kind = entry->first;
+            _taskFlyItemTypes.erase(entry);
+            EventManager::TaskFlyActionCompleted(kind);
+        }
+    }
+}
+
+// --- Moves and gold --------------------------------------------------------------------------
 
 void LevelManagerComponent::SetMoveCount(int moveCount) {
     const int previous = _moveCount;

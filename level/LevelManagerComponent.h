@@ -8,25 +8,46 @@
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 #include "progress/config/Configurations.h"
 
 namespace glimvale {
 
 class Board;
+class IPrefabLibrary;
+class Item;
 class ProgressSnapshot;
+struct EventArgsBase;
+struct ItemCreatedEventArgs;
+struct ItemDestroyedEventArgs;
+struct ItemEnteredBoardEventArgs;
+struct ItemStartedFlyingToTaskEventArgs;
+struct LevelStartedEventArgs;
+struct MoveSpentEventArgs;
+struct ReturnedToLevelEventArgs;
+struct TaskItemCreatedEventArgs;
+struct TaskItemGeneratedEventArgs;
 
-// Runs one level from its set-up on: takes the level record, holds the open tasks, the move
-// count and the gold the win pays, and keeps the budget of task items that generation may
-// still create. A scene component on the board's object; its monitored routines count as
-// board work.
+// Runs one level from its set-up to the moment its end is decided: takes the level record,
+// holds the open tasks, the move count and the gold the win pays, counts every item that
+// reaches a task, and keeps the budget of task items that generation may still create.
 //
-// What it does once play begins (counting task items, the level end, boosters and the gift
-// chest, the closing run) comes with level play; for now the level is only set up.
+// An item counts for a task by its own kind first and by its task kind second. The level is
+// over once no task is open or no move is left (a bonus level: no move is left); that is
+// decided only when an item is destroyed, which every move does, and it starts the level-end
+// routine once. While the last items of every open task are on their way to the task panel
+// the player may not move: the level is already decided.
+//
+// A scene component on the board's object, subscribed from its creation to its destruction;
+// its monitored routines count as board work. Main thread only.
 class LevelManagerComponent final
     : public di::Injectable<LevelManagerComponent, WorkMonitorableBehaviour> {
 public:
     using TaskDictionary = std::map<Constants::ItemType, int>;
+
+    // The moves the player gets back after running out.
+    static constexpr int ExtraMoveCount = 5;
 
     // Class-wide, one for the whole process: the level being played (none before the first
     // SetLevel and after the component is destroyed) and the generation budget by task kind.
@@ -37,9 +58,12 @@ public:
     // A copy of the board template starts without a level.
     LevelManagerComponent(const LevelManagerComponent& other);
 
+    // The template library tells a kind's task kind for the generation budget.
     void InstallDependencies(Configurations& configurations,
-                             DynamicGenerationManager& dynamicGenerationManager);
+                             DynamicGenerationManager& dynamicGenerationManager,
+                             const IPrefabLibrary* prefabLibrary);
 
+    void Awake() override;
     void OnDestroy() override;
 
     // Before any level: keeps the board and its progress snapshot.
@@ -59,6 +83,11 @@ public:
     // How many more items of the task kind generation may create. std::out_of_range for a
     // kind that is not a task of the level.
     static int GetRemainingGenerationTaskWithType(Constants::ItemType itemType);
+    // Charges one item of `itemType` to the budget of its task (by its own kind first, its
+    // template's task kind second) where the level's generation list lets the budget apply;
+    // raises TaskCountReached when the budget is then used up. Later charges go below 0
+    // silently. std::out_of_range for a kind without a template.
+    void DecreaseRemainingGenerationTask(Constants::ItemType itemType);
 
     int MoveCount() const { return _moveCount; }
     // Raises MoveCountChanged; running out closes the touch gate, moves coming back after
@@ -69,17 +98,51 @@ public:
     void SetLevelWonGoldRewardAmount(int amount);
     int GetGainGold() const { return _levelWonGoldRewardAmount; }
     int RetryTimes() const { return _retryTimes; }
+    // Items of the running prize kind destroyed in this level.
+    int PrizeTaskDestroyedCount() const { return _prizeTaskDestroyedCount; }
+    // From the decision that the level is over until extra moves reopen it.
+    bool IsLevelEndRoutineStarted() const { return static_cast<bool>(_endLevelRoutine); }
+    // The kinds on the board whose task fly actions still have items to create, with how many.
+    const TaskDictionary& TaskFlyItemTypes() const { return _taskFlyItemTypes; }
 
 private:
+    template <class Apply>
+    void ForEachSubscription(Apply&& apply);
+    // The open task `item` counts for: its own kind, else its task kind; None for neither.
+    Constants::ItemType OpenTaskKeyOf(const Item& item) const;
+    bool IsOpenTask(Constants::ItemType itemType) const;
+    bool IsLevelOver() const;
+    // The outcome of the level (a loss, or the win with its closing run) follows from here.
+    engine::Routine LevelEndRoutine();
+    void StartLevelEndRoutine();
+
+    void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
+    void TaskItemGeneratedEventHandler(const TaskItemGeneratedEventArgs& args);
+    void TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args);
+    void LevelStartedEventHandler(const LevelStartedEventArgs& args);
+    void ReturnedToLevelEventHandler(const ReturnedToLevelEventArgs& args);
+    void MoveSpentEventHandler(const MoveSpentEventArgs& args);
+    void ItemStartedFlyingToTaskEventHandler(const ItemStartedFlyingToTaskEventArgs& args);
+    void ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args);
+    void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
+
     Configurations* _configurations = nullptr;
     DynamicGenerationManager* _dynamicGenerationManager = nullptr;
+    const IPrefabLibrary* _prefabLibrary = nullptr;
     engine::Ref<Board> _board;
     ProgressSnapshot* _progressSnapshot = nullptr;
     std::shared_ptr<TaskDictionary> _currentLevelTasks = std::make_shared<TaskDictionary>();
+    TaskDictionary _itemTypesCurrentlyFlyingToTask;
+    TaskDictionary _taskFlyItemTypes;
+    engine::Coroutine _endLevelRoutine;
     // -1: the first assignment is a change from no level at all.
     int _moveCount = -1;
     int _levelWonGoldRewardAmount = 0;
     int _retryTimes = 0;
+    int _prizeTaskDestroyedCount = 0;
+    // The prize kind of the running live event; none while no event runs.
+    Constants::ItemType _prizeTask = Constants::ItemType::None;
+    bool _subscribed = false;
 };
 
 }  // namespace glimvale

@@ -9,8 +9,10 @@
 
 #include "board/BoardEventLog.h"
 #include "board/DynamicGenerationManager.h"
+#include "board/testing/TestPrefabLibrary.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
+#include "items/Item.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -24,9 +26,9 @@ using Constants::ItemType;
 using Constants::LevelDifficulty;
 using ::testing::ElementsAre;
 
-std::shared_ptr<const LevelFormat> LevelWith(std::vector<LevelTask> tasks, int moves,
-                                             LevelDifficulty difficulty = LevelDifficulty::Easy,
-                                             bool bonus = false) {
+std::shared_ptr<LevelFormat> LevelWith(std::vector<LevelTask> tasks, int moves,
+                                       LevelDifficulty difficulty = LevelDifficulty::Easy,
+                                       bool bonus = false) {
     auto level = std::make_shared<LevelFormat>();
     level->name = "Level 4";
     level->levelTasks = std::move(tasks);
@@ -44,6 +46,8 @@ protected:
         container.Bind<Progress>().FromFactory([](di::Container&) {
             return std::make_unique<Progress>(ProgressData(Orvek::Extensions::Timestamp()));
         });
+        container.Bind<testing::TestPrefabLibrary>().AlsoAs<IPrefabLibrary>().FromInstance(
+            templates);
         manager =
             &container.AddComponent<LevelManagerComponent>(engine::GameObject::Create("Board"));
         log.Start();
@@ -54,11 +58,30 @@ protected:
     std::vector<std::string> Raised() const {
         std::vector<std::string> raised;
         for (const auto& entry : log.Entries())
-            raised.push_back(entry.details.empty() ? entry.name : entry.name + " " + entry.details);
+            if (!entry.itemEvent)
+                raised.push_back(entry.details.empty() ? entry.name
+                                                       : entry.name + " " + entry.details);
         return raised;
     }
 
+    // An item of a kind, counted for `taskType` when one is given; a template of the kind
+    // is made with it.
+    Item& MakeItem(ItemType itemType, ItemType taskType = ItemType::None) {
+        auto& item = engine::GameObject::Create(Constants::ToString(itemType)).AddComponent<Item>();
+        item.itemType = itemType;
+        item.taskType = taskType;
+        if (!templates.templates.contains(itemType))
+            templates.templates[itemType] = &item.gameObject();
+        return item;
+    }
+    void Destroyed(ItemType itemType, ItemType taskType = ItemType::None, int times = 1) {
+        Item& item = MakeItem(itemType, taskType);
+        for (int i = 0; i < times; ++i)
+            EventManager::ItemDestroyed(&item);
+    }
+
     engine::Engine engine;
+    testing::TestPrefabLibrary templates;
     di::Container container;
     LevelManagerComponent* manager = nullptr;
     BoardEventLog log;
@@ -142,6 +165,127 @@ TEST_F(LevelManagerTest, OnlyRunningOutOfMovesAndComingBackTouchTheGate) {
     EXPECT_THAT(Raised(), ElementsAre("MoveCountChanged 2", "MoveCountChanged 1",
                                       "MoveCountChanged 0", "DisableTouch", "MoveCountChanged 5",
                                       "EnableTouch", "MoveCountChanged 2", "MoveCountChanged 5"));
+}
+
+TEST_F(LevelManagerTest, SpentMovesCloseTheGateOnceAtZeroAndExtraMovesReopenItOnce) {
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 9}}, 3));
+    log.Clear();
+    for (int move = 0; move < 3; ++move)
+        EventManager::MoveSpent(false);
+    Destroyed(ItemType::BluePiece);
+    EXPECT_TRUE(manager->IsLevelEndRoutineStarted()) << "no move left ends the level";
+    EventManager::ReturnedToLevel("Level 4", 1);
+    EXPECT_EQ(manager->MoveCount(), LevelManagerComponent::ExtraMoveCount);
+    EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "the level end may run again";
+    EXPECT_THAT(Raised(), ElementsAre("MoveCountChanged 2", "MoveCountChanged 1",
+                                      "MoveCountChanged 0", "DisableTouch", "MoveCountChanged 5",
+                                      "EnableTouch"));
+}
+
+TEST_F(LevelManagerTest, AnItemCountsByItsOwnKindFirstAndByItsTaskKindSecond) {
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 2}, {ItemType::Honey, 5}}, 10));
+    log.Clear();
+    Destroyed(ItemType::RedPiece, ItemType::Honey);
+    Destroyed(ItemType::GrassBunny, ItemType::Honey);
+    Destroyed(ItemType::BluePiece);
+    EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::RedPiece), 1);
+    EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::Honey), 4);
+    EXPECT_TRUE(log.Names().empty());
+}
+
+TEST_F(LevelManagerTest, ATaskCountedBelowZeroCompletesOnceAndTheLastTaskEndsTheLevel) {
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 2}, {ItemType::BluePiece, 1}}, 10));
+    log.Clear();
+    Destroyed(ItemType::RedPiece, ItemType::None, 3);
+    EXPECT_FALSE(manager->GetCurrentLevelTask().contains(ItemType::RedPiece));
+    EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "a task is still open";
+    Destroyed(ItemType::BluePiece);
+    EXPECT_TRUE(manager->IsLevelEndRoutineStarted()) << "with moves left";
+    EXPECT_THAT(Raised(), ElementsAre("TaskCompleted RedPiece", "TaskCompleted BluePiece"));
+}
+
+TEST_F(LevelManagerTest, ABonusLevelCountsNoTaskAndEndsOnlyWithItsMoves) {
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 1}}, 2, LevelDifficulty::Hard, true));
+    Destroyed(ItemType::RedPiece, ItemType::None, 2);
+    EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::RedPiece), 1);
+    EventManager::MoveSpent(false);
+    Destroyed(ItemType::BluePiece);
+    EXPECT_FALSE(manager->IsLevelEndRoutineStarted());
+    EventManager::MoveSpent(false);
+    Destroyed(ItemType::BluePiece);
+    EXPECT_TRUE(manager->IsLevelEndRoutineStarted());
+}
+
+TEST_F(LevelManagerTest, GoldCoinsAddToTheRewardAsTheyAreCollected) {
+    manager->SetLevel(LevelWith({}, 3, LevelDifficulty::Hard));
+    Destroyed(ItemType::GoldCoin, ItemType::None, 3);
+    EXPECT_EQ(manager->LevelWonGoldRewardAmount(), 23);
+}
+
+TEST_F(LevelManagerTest, TouchClosesOnceTheLastItemsOfEveryOpenTaskAreInFlight) {
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 2}, {ItemType::Honey, 1}}, 10));
+    log.Clear();
+    EventManager::ItemStartedFlyingToTask(ItemType::RedPiece);
+    EventManager::ItemStartedFlyingToTask(ItemType::RedPiece);
+    EXPECT_TRUE(log.Names().empty()) << "honey has yet to go";
+    EventManager::ItemStartedFlyingToTask(ItemType::Honey);
+    EXPECT_THAT(log.Names(), ElementsAre("DisableTouch"));
+
+    // Landing counts the arrival off both the task and the flight.
+    log.Clear();
+    Destroyed(ItemType::RedPiece);
+    EventManager::ItemStartedFlyingToTask(ItemType::BluePiece);
+    EXPECT_THAT(log.Names(), ElementsAre("DisableTouch")) << "still all in flight";
+}
+
+TEST_F(LevelManagerTest, TheGenerationBudgetRunsOutOnceAndThenGoesNegativeSilently) {
+    MakeItem(ItemType::RedPiece);
+    MakeItem(ItemType::GrassBunny, ItemType::Honey);
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 2}, {ItemType::Honey, 1}}, 10));
+    log.Clear();
+    for (int i = 0; i < 3; ++i)
+        manager->DecreaseRemainingGenerationTask(ItemType::RedPiece);
+    manager->DecreaseRemainingGenerationTask(ItemType::GrassBunny);
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), -1);
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::Honey), 0)
+        << "charged to its template's task kind";
+    EXPECT_THAT(Raised(),
+                ElementsAre("TaskCountReached RedPiece", "TaskCountReached Honey"));
+    EXPECT_THROW(manager->DecreaseRemainingGenerationTask(ItemType::Statue), std::out_of_range);
+}
+
+TEST_F(LevelManagerTest, ALevelsGenerationListDecidesWhichBudgetsApply) {
+    MakeItem(ItemType::RedPiece);
+    MakeItem(ItemType::Mail);
+    auto level = LevelWith({{ItemType::RedPiece, 5}, {ItemType::Mail, 5}}, 10);
+    level->removeFromGenerationList = {ItemType::Honey};
+    manager->SetLevel(level);
+    manager->DecreaseRemainingGenerationTask(ItemType::RedPiece);
+    manager->DecreaseRemainingGenerationTask(ItemType::Mail);
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5);
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::Mail), 4)
+        << "mail is always budgeted";
+}
+
+TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueue) {
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 5}}, 10));
+    log.Clear();
+    Item& generated = MakeItem(ItemType::RedPiece);
+    Item& queued = MakeItem(ItemType::RedPiece);
+    queued.generatedByQueue = true;
+    EventManager::ItemEnteredBoard(&generated);
+    EventManager::ItemEnteredBoard(&queued);
+    EventManager::ItemEnteredBoard(&MakeItem(ItemType::BluePiece));
+    EXPECT_THAT(log.Names(), ElementsAre("TaskItemGenerated", "TaskItemGenerated"));
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 4);
+}
+
+TEST_F(LevelManagerTest, ATaskItemMadeOnTheBoardAddsToItsTask) {
+    manager->SetLevel(LevelWith({{ItemType::Honey, 2}}, 10));
+    EventManager::TaskItemCreated(ItemType::Honey, 0);
+    EventManager::TaskItemCreated(ItemType::GrassBunny, 0);
+    EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::Honey), 3);
+    EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::GrassBunny), 1);
 }
 
 TEST_F(LevelManagerTest, WithoutALevelSourceThereIsNoNextLevel) {

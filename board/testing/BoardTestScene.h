@@ -5,6 +5,7 @@
 // template of the level scene. Levels are written in the shipped level form (a grid of keys
 // and a legend) or taken from the shipped library.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -15,11 +16,15 @@
 
 #include "board/Board.h"
 #include "board/BoardComponentTypes.h"
+#include "board/BoardStateController.h"
 #include "board/BoardTemplate.h"
 #include "board/DynamicGenerationManager.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
 #include "core/level/LevelFormat.h"
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
+#include "items/Piece.h"
 #include "level/GameContext.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
@@ -150,10 +155,57 @@ public:
 
     const LevelLibrary& Library() { return container.Resolve<const LevelLibrary>(); }
 
+    // Steps frames until the board is in its still state with nothing at work; false when
+    // that does not happen within `maxFrames`.
+    bool StepUntilStill(Board& board, int maxFrames) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            engine.StepFrames(1, FrameSeconds);
+            if (board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress())
+                return true;
+        }
+        return false;
+    }
+
+    // A path of `length` linkable pieces of one colour (of `color` unless None), each an
+    // eight-neighbour of the one before, found depth first in board order; empty when the
+    // board has none.
+    static std::vector<Tile*> FindLink(const TileMatrix& grid, int length,
+                                       Constants::ItemColor color = Constants::ItemColor::None) {
+        std::vector<Tile*> path;
+        for (int x = 0; x < grid.Width(); ++x)
+            for (int y = 0; y < grid.Height(); ++y)
+                if (ExtendLink(grid, grid(x, y), length, color, path))
+                    return path;
+        return {};
+    }
+
     engine::Engine engine;
     di::Container container;
     engine::Camera* camera = nullptr;
     engine::GameObject* boardTemplate = nullptr;
+
+private:
+    static bool ExtendLink(const TileMatrix& grid, Tile* tile, int length,
+                           Constants::ItemColor color, std::vector<Tile*>& path) {
+        const Piece* piece = tile ? tile->GetTopDown<Piece>() : nullptr;
+        if (!piece || !piece->IsLinkable() ||
+            std::find(path.begin(), path.end(), tile) != path.end())
+            return false;
+        if (color != Constants::ItemColor::None && piece->color != color)
+            return false;
+        if (!path.empty() && path.front()->GetTopDown<Piece>()->color != piece->color)
+            return false;
+        path.push_back(tile);
+        if (static_cast<int>(path.size()) == length)
+            return true;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((dx || dy) && ExtendLink(grid, grid.TryGet(tile->xIndex + dx, tile->yIndex + dy),
+                                             length, color, path))
+                    return true;
+        path.pop_back();
+        return false;
+    }
 };
 
 }  // namespace glimvale::testing

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "board/Board.h"
+#include "board/testing/BoardLoadTestSupport.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
+#include "items/Piece.h"
+#include "items/states/PieceStates.h"
+#include "level/LevelManagerComponent.h"
+#include "tools/ToolKinds.h"
+
+namespace glimvale {
+namespace {
+
+using Constants::ItemType;
+using testing::Cell;
+using testing::GenerationCell;
+using testing::MakeLevel;
+
+class LevelPlayOnBoardTest : public testing::BoardLoadTest {};
+
+// What the link's last tile holds when the collapse is announced, after the board's own
+// handlers have run.
+class CollapseWatch {
+public:
+    explicit CollapseWatch(const Tile& last) : _last(last) {
+        EventManager::OnLinkCollapseFinished.Subscribe(this, &CollapseWatch::OnCollapsed);
+    }
+    ~CollapseWatch() {
+        EventManager::OnLinkCollapseFinished.Unsubscribe(this, &CollapseWatch::OnCollapsed);
+    }
+    CollapseWatch(const CollapseWatch&) = delete;
+    CollapseWatch& operator=(const CollapseWatch&) = delete;
+
+    std::vector<const Item*> leftOnLastTile;
+
+private:
+    void OnCollapsed(const LinkCollapseFinishedEventArgs&) {
+        leftOnLastTile.push_back(_last.GetItemAtOrder(Constants::ItemOrder::Mid));
+    }
+    const Tile& _last;
+};
+
+TEST_F(LevelPlayOnBoardTest, ALinkOfFourLeavesARocketOnItsLastTileSpendsAMoveAndCountsItsPieces) {
+    Board& board = LoadBoard(Library().levelList.front());
+    ASSERT_TRUE(StepUntilStill(board, 50));
+    LevelManagerComponent& level = *board.LevelManager();
+    const TileMatrix& grid = *board.TileMatrix();
+
+    // A link of four of a task's colour.
+    std::vector<Tile*> path;
+    ItemType task = ItemType::None;
+    for (const auto& [kind, count] : level.GetCurrentLevelTask()) {
+        path = FindLink(grid, 4, static_cast<Constants::ItemColor>(static_cast<int>(kind)));
+        if (!path.empty()) {
+            task = kind;
+            break;
+        }
+    }
+    ASSERT_EQ(path.size(), 4u) << "the first shipped level has a task link of four";
+    const int movesBefore = level.MoveCount();
+    const int taskBefore = level.GetCurrentLevelTask().at(task);
+
+    // As the touch state draws the link and releases it into a collapse.
+    auto tiles = std::make_shared<TileList>();
+    std::vector<Piece*> linked;
+    for (Tile* tile : path) {
+        Piece& piece = *tile->GetTopDown<Piece>();
+        piece.AddToLink();
+        const engine::Ref<Tile> before = tiles->empty() ? nullptr : tiles->back();
+        tiles->emplace_back(tile);
+        EventManager::AddedTileToLink(tile, static_cast<int>(tiles->size()), tiles, before);
+        linked.push_back(&piece);
+    }
+    CollapseWatch watch(*path.back());
+    EventManager::LinkCreated(tiles, linked.front()->color);
+    EventManager::MoveSpent(false);
+    for (size_t i = 0; i < linked.size(); ++i) {
+        linked[i]->collapsePath = *tiles;
+        linked[i]->collapsePathIndex = static_cast<int>(i);
+        linked[i]->ChangeState<StatePieceCollapsingLink>();
+    }
+    ASSERT_TRUE(StepUntilStill(board, 600));
+
+    ASSERT_EQ(watch.leftOnLastTile.size(), 1u);
+    const auto* rocket = dynamic_cast<const RocketTool*>(watch.leftOnLastTile.front());
+    ASSERT_NE(rocket, nullptr) << "a link of four leaves a rocket where it ended";
+    EXPECT_TRUE(rocket->isCreatedByUser);
+    EXPECT_EQ(level.MoveCount(), movesBefore - 1);
+    EXPECT_EQ(level.GetCurrentLevelTask().at(task), taskBefore - 4);
+    EXPECT_FALSE(level.IsLevelEndRoutineStarted());
+}
+
+TEST_F(LevelPlayOnBoardTest, KindsQueuedForGenerationAreChargedToTheBudgetWhenTheLevelStarts) {
+    nlohmann::json queued = GenerationCell({"RedPiece", "BluePiece"}, "BluePiece");
+    queued["tileAttributeList"][0]["generationQueue"] = {"RedPiece", "RedPiece", "BluePiece"};
+    const auto levelRecord =
+        MakeLevel({"q g g", "b b b", "b b b"},
+                  {{"q", queued},
+                   {"g", GenerationCell({"RedPiece", "BluePiece"}, "BluePiece")},
+                   {"b", Cell("Fillable", "BluePiece")}},
+                  {{{"itemType", "RedPiece"}, {"count", 10}}});
+    LoadBoard(levelRecord);
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 8)
+        << "two reds queued; the level placed none";
+}
+
+}  // namespace
+}  // namespace glimvale
