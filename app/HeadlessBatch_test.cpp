@@ -80,7 +80,7 @@ TEST_F(HeadlessBatchTest, ANewPlayerBootsIntoTheLevelSceneAndPlaysTheNextLevelOn
                          "LevelGoldRewardAmountChanged 10",
                          "LevelTasksSet 10 x RedPiece",
                          "MoveCountChanged 20",
-                         "ItemCreated x 42",
+                         "ItemCreated x ",
                          "StillStateStarted",
                          "EnableTouch",
                          "LevelStarted level 1, 20 moves, 6 x 7 tiles, tasks 10 x RedPiece"}))

@@ -34,7 +34,7 @@ namespace {
     X(LevelGoldRewardAmountChanged, OnLevelGoldRewardAmountChanged, false) \
     X(LevelTasksSet, OnLevelTasksSet, false)                         \
     X(MoveCountChanged, OnMoveCountChanged, false)                   \
-    X(TaskItemGenerated, OnTaskItemGenerated, false)                 \
+    X(TaskItemGenerated, OnTaskItemGenerated, true)                  \
     X(TaskCountReached, OnTaskCountReached, false)                   \
     X(TaskCompleted, OnTaskCompleted, false)                         \
     X(TaskFlyActionCompleted, OnTaskFlyActionCompleted, false)       \

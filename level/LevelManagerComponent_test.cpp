@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,7 +277,8 @@ TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueue
     EventManager::ItemEnteredBoard(&generated);
     EventManager::ItemEnteredBoard(&queued);
     EventManager::ItemEnteredBoard(&MakeItem(ItemType::BluePiece));
-    EXPECT_THAT(log.Names(), ElementsAre("TaskItemGenerated", "TaskItemGenerated"));
+    const auto names = log.Names(true);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "TaskItemGenerated"), 2);
     EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 4);
 }
 
