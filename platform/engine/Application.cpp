@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 int g_targetFrameRate = -1;
+NetworkReachability g_internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 Application::UrlOpener g_urlOpener;
 std::string g_deviceIdentifierOverride;
 std::optional<std::string> g_deviceIdentifier;
@@ -98,6 +99,13 @@ int Application::targetFrameRate() {
 }
 void Application::SetTargetFrameRate(int framesPerSecond) {
     g_targetFrameRate = framesPerSecond;
+}
+
+NetworkReachability Application::internetReachability() {
+    return g_internetReachability;
+}
+void Application::SetInternetReachability(NetworkReachability reachability) {
+    g_internetReachability = reachability;
 }
 
 void Application::OpenURL(std::string_view url) {

@@ -8,6 +8,14 @@
 
 namespace engine {
 
+// Whether the device has a network, as the platform reports it. It says nothing of whether a
+// server answers: services that need one ask it.
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
 // The running program as the game sees it: the frame rate it aims for and the system
 // services it asks for. Main thread only.
 class Application {
@@ -23,6 +31,11 @@ public:
     using UrlOpener = std::function<void(std::string_view url)>;
     // Installs the opener and returns the previous one; an empty one removes it.
     static UrlOpener SetUrlOpener(UrlOpener opener);
+
+    // The device's network as the backend last reported it; a computer is taken to have one
+    // (ReachableViaLocalAreaNetwork) until told otherwise. Backends and tests set it.
+    static NetworkReachability internetReachability();
+    static void SetInternetReachability(NetworkReachability reachability);
 
     // Raised when the system runs short of memory: listeners let go of what they can make
     // again. Backends raise it when the platform warns; tests raise it directly.

@@ -1,0 +1,53 @@
+#include "progress/auth/FirebaseAccessibilityChecker.h"
+
+#include "core/events/EventManager.h"
+#include "platform/async/Cancellation.h"
+#include "platform/async/Combinators.h"
+#include "platform/engine/Time.h"
+
+namespace glimvale {
+
+FirebaseAccessibilityChecker::FirebaseAccessibilityChecker(
+    IFirebaseAccessibility& authenticationManager)
+    : _authenticationManager(authenticationManager) {}
+
+FirebaseAccessibilityChecker::~FirebaseAccessibilityChecker() {
+    *_alive = false;
+}
+
+void FirebaseAccessibilityChecker::FixedTick() {
+    if (_accessibilityCheckTask.Valid() && !_accessibilityCheckTask.IsCompleted())
+        return;
+    _timeSinceLastCheckInSeconds += engine::Time::fixedDeltaTime();
+    const float threshold = _firebaseIsAccessible ? FirebaseCheckThresholdWhenOnlineInSeconds
+                                                  : FirebaseCheckThresholdWhenOfflineInSeconds;
+    if (_timeSinceLastCheckInSeconds < threshold)
+        return;
+    _timeSinceLastCheckInSeconds = 0.0f;
+    _accessibilityCheckTask = CheckAccessibilityAsync(_alive);
+}
+
+async::Task<void> FirebaseAccessibilityChecker::CheckAccessibilityAsync(
+    std::shared_ptr<const bool> alive) {
+    async::CancellationTokenSource timeoutCancellation;
+    const async::Task<bool> probe = _authenticationManager.IsFirebaseAccessible();
+    const async::Task<void> timeout = async::Delay(
+        async::Milliseconds(AccessibilityCheckTimeoutInMilliseconds), timeoutCancellation.Token());
+    const std::size_t first = co_await async::WhenAny(probe, timeout);
+    if (!*alive || first != 0)
+        co_return;  // no answer in time: nothing changes
+
+    bool accessible = false;
+    try {
+        accessible = probe.Result();
+    } catch (...) {
+        // a probe that failed counts as unreachable
+    }
+    if (_firebaseAccessibilityEverChecked && accessible != _firebaseIsAccessible)
+        EventManager::FirebaseAccessibilityChanged(accessible);
+    _firebaseIsAccessible = accessible;
+    _firebaseAccessibilityEverChecked = true;
+    timeoutCancellation.Cancel();
+}
+
+}  // namespace glimvale
