@@ -7,6 +7,7 @@
 #include "app/GameScenes.h"
 #include "board/BoardComponentTypes.h"
 #include "core/constants/Constants.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
@@ -19,7 +20,7 @@ void GameApplication::PrepareEngine() {
     RegisterBoardComponentTypes();
 }
 
-GameApplication::GameApplication() {
+GameApplication::GameApplication() : _framePump(engine::Engine::Instance(), _dispatcher) {
     PrepareEngine();
     // The scene registry comes first: the scene message queues are made from the build list.
     GameScenes::Register(_container);

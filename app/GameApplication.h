@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/async/Clock.h"
+#include "platform/async/Dispatcher.h"
+#include "platform/async/FramePump.h"
 #include "platform/di/Container.h"
 
 namespace glimvale {
 
-// The game's start: the application-wide container with the game's bindings and the build
-// list of scenes. Made on a running engine whose build list is still empty; ends before the
-// engine does, taking every service with it. The build list builds scenes from this
-// container, so no scene of it may load once the application has ended.
+// The game's start: the main thread's dispatcher for asynchronous work, pumped once per frame,
+// the application-wide container with the game's bindings and the build list of scenes. Made on a
+// running engine whose build list is still empty; ends before the engine does, taking every service
+// with it. The build list builds scenes from this container, so no scene of it may load once the
+// application has ended.
 class GameApplication {
 public:
     GameApplication();
@@ -26,6 +30,17 @@ public:
     void Start();
 
 private:
+    // Continuations that work finishing while the services end posted run before the
+    // dispatcher goes, so nothing is left waiting on it.
+    struct FinalPump {
+        async::Dispatcher& dispatcher;
+        ~FinalPump() { dispatcher.Pump(); }
+    };
+
+    async::SteadyClock _clock;
+    async::Dispatcher _dispatcher{_clock};
+    async::FramePump _framePump;
+    FinalPump _finalPump{_dispatcher};
     di::Container _container;
 };
 

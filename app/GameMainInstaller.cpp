@@ -11,9 +11,15 @@
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Container.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
+#include "platform/services/docdb/DocumentDatabase.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
+#include "progress/auth/AccessCheckMetadata.h"
+#include "progress/auth/FirebaseAccessibilityChecker.h"
+#include "progress/auth/FirebaseAccessibilityProbe.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
@@ -42,6 +48,23 @@ void BindProgress(di::Container& container, Creation creation) {
     });
     if (creation == Creation::AtOnce)
         binding.NonLazy();
+}
+
+// The cloud document database: the embedded store, one file in the player's profile, made
+// with the document the reachability probe reads and indexed for the leaderboard's order.
+// The file is opened at the first read or write.
+void BindDocumentDatabase(di::Container& container) {
+    container.Bind<docdb::DocumentDatabase>().FromFactory([](di::Container&) {
+        docdb::SqliteStoreOptions options;
+        options.orderedFields = {"PlayerLevel"};
+        options.initialDocuments = {{AccessCheckMetadata::Reference(), AccessCheckMetadata{}}};
+        return std::make_unique<docdb::DocumentDatabase>(
+            std::make_unique<docdb::SqliteDocumentStore>(
+                engine::PlayerPrefs::DataDirectory() / GameMainInstaller::DocumentStoreFileName,
+                std::move(options)));
+    });
+    // The sign-in service's probe, on its own until the sign-in service is built.
+    container.Bind<FirebaseAccessibilityProbe>().AlsoAs<IFirebaseAccessibility>();
 }
 
 template <class Asset>
@@ -87,7 +110,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // CrashlyticsManager, on first use: crash reporting is not built yet.
     GLIMVALE_SERVICE(GameSceneManager, OnFirstUse),
     GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse),
-    // FirebaseAccessibilityChecker, on first use: the reachability probe is not built yet.
+    GLIMVALE_SERVICE(FirebaseAccessibilityChecker, OnFirstUse),
     // LaunchTrackerUtility, on first use: first-launch tracking is not built yet.
     GLIMVALE_SERVICE(Configurations, OnFirstUse),
     GLIMVALE_SERVICE(TimeManager, OnFirstUse),
@@ -130,6 +153,7 @@ std::span<const GameMainInstaller::AssetBinding> GameMainInstaller::Configuratio
 }
 
 void GameMainInstaller::InstallBindings(di::Container& container) {
+    BindDocumentDatabase(container);
     for (const ServiceBinding& service : Services)
         service.bind(container, service.creation);
     for (const AssetBinding& asset : Assets)

@@ -36,6 +36,11 @@ public:
     // The configuration assets in binding order; bound after the services.
     static std::span<const AssetBinding> ConfigurationAssetBindings();
 
+    // The embedded document store's file in the player's profile directory.
+    static constexpr std::string_view DocumentStoreFileName = "documents.db";
+
+    // The platform services first (the document database), then the services and the
+    // configuration assets.
     static void InstallBindings(di::Container& container);
 };
 

@@ -16,13 +16,18 @@
 #include "core/level/LevelLibrary.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
+#include "platform/async/testing/AsyncTestSupport.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/services/docdb/testing/TemporaryFolder.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
+#include "progress/auth/FirebaseAccessibilityChecker.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
@@ -173,6 +178,25 @@ TEST_F(GameMainInstallerTest, BuildsTheTemplateLibraryAtStartAndServesTheSpriteL
     const auto& sprites = container.Resolve<const SpriteLibrary>();
     EXPECT_EQ(&container.Resolve<const SpriteLibrary>(), &sprites);
     EXPECT_FALSE(sprites.GetSprite(SpriteTag::AwardBomb).empty());
+}
+
+TEST_F(GameMainInstallerTest, TheReachabilityCheckerProbesTheEmbeddedStoreInTheProfile) {
+    docdb::testing::TemporaryFolder profile;
+    engine::PlayerPrefs::SetDataDirectory(profile.Path());
+    async::testing::MainThread main;
+    container.Initialize();  // the checker counts physics steps from the start
+
+    auto& checker = container.Resolve<FirebaseAccessibilityChecker>();
+    const float steps = FirebaseAccessibilityChecker::FirebaseCheckThresholdWhenOfflineInSeconds /
+                        engine::Time::fixedDeltaTime();
+    for (int step = 0; step < static_cast<int>(steps) + 1; ++step)
+        checker.FixedTick();
+    EXPECT_TRUE(main.PumpUntil([&] { return checker.FirebaseIsAccessible(); }));
+    EXPECT_TRUE(
+        std::filesystem::exists(profile / std::string(GameMainInstaller::DocumentStoreFileName)));
+
+    container.Dispose();
+    engine::PlayerPrefs::SetDataDirectory({});
 }
 
 }  // namespace

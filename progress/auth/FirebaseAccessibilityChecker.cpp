@@ -12,7 +12,12 @@ FirebaseAccessibilityChecker::FirebaseAccessibilityChecker(
     : _authenticationManager(authenticationManager) {}
 
 FirebaseAccessibilityChecker::~FirebaseAccessibilityChecker() {
+    Dispose();
+}
+
+void FirebaseAccessibilityChecker::Dispose() {
     *_alive = false;
+    _checkTimeoutCancellation.Cancel();
 }
 
 void FirebaseAccessibilityChecker::FixedTick() {
@@ -24,15 +29,15 @@ void FirebaseAccessibilityChecker::FixedTick() {
     if (_timeSinceLastCheckInSeconds < threshold)
         return;
     _timeSinceLastCheckInSeconds = 0.0f;
-    _accessibilityCheckTask = CheckAccessibilityAsync(_alive);
+    _checkTimeoutCancellation = async::CancellationTokenSource();
+    _accessibilityCheckTask = CheckAccessibilityAsync(_alive, _checkTimeoutCancellation.Token());
 }
 
 async::Task<void> FirebaseAccessibilityChecker::CheckAccessibilityAsync(
-    std::shared_ptr<const bool> alive) {
-    async::CancellationTokenSource timeoutCancellation;
+    std::shared_ptr<const bool> alive, async::CancellationToken timeoutCancellation) {
     const async::Task<bool> probe = _authenticationManager.IsFirebaseAccessible();
     const async::Task<void> timeout = async::Delay(
-        async::Milliseconds(AccessibilityCheckTimeoutInMilliseconds), timeoutCancellation.Token());
+        async::Milliseconds(AccessibilityCheckTimeoutInMilliseconds), timeoutCancellation);
     const std::size_t first = co_await async::WhenAny(probe, timeout);
     if (!*alive || first != 0)
         co_return;  // no answer in time: nothing changes
@@ -47,7 +52,7 @@ async::Task<void> FirebaseAccessibilityChecker::CheckAccessibilityAsync(
         EventManager::FirebaseAccessibilityChanged(accessible);
     _firebaseIsAccessible = accessible;
     _firebaseAccessibilityEverChecked = true;
-    timeoutCancellation.Cancel();
+    _checkTimeoutCancellation.Cancel();
 }
 
 }  // namespace glimvale

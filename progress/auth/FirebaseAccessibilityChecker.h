@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
+#include "platform/di/Container.h"
 #include "platform/di/Lifecycle.h"
 #include "progress/auth/FirebaseAccessibilityProbe.h"
 
@@ -15,15 +17,19 @@ namespace glimvale {
 // spent inside a check does not count. A check waits at most 5000 ms for the probe: a slower
 // probe is no answer, changes nothing and finishes unobserved. A probe that fails answers
 // unreachable. Main thread only; the container calls FixedTick at every physics step.
-class FirebaseAccessibilityChecker final : public di::IFixedTickable {
+class FirebaseAccessibilityChecker final : public di::IFixedTickable, public di::IDisposable {
 public:
+    using Inject = di::Inject<IFirebaseAccessibility&>;
+
     static constexpr float FirebaseCheckThresholdWhenOnlineInSeconds = 30.0f;
     static constexpr float FirebaseCheckThresholdWhenOfflineInSeconds = 5.0f;
     static constexpr int AccessibilityCheckTimeoutInMilliseconds = 5000;
 
     explicit FirebaseAccessibilityChecker(IFirebaseAccessibility& authenticationManager);
-    // A check still running when the checker goes ends without touching it.
+    // A check still running when the checker is disposed or goes ends at once, changing
+    // nothing; its probe finishes unobserved.
     ~FirebaseAccessibilityChecker() override;
+    void Dispose() override;
     FirebaseAccessibilityChecker(const FirebaseAccessibilityChecker&) = delete;
     FirebaseAccessibilityChecker& operator=(const FirebaseAccessibilityChecker&) = delete;
 
@@ -33,13 +39,15 @@ public:
     bool FirebaseIsAccessible() const noexcept { return _firebaseIsAccessible; }
 
 private:
-    async::Task<void> CheckAccessibilityAsync(std::shared_ptr<const bool> alive);
+    async::Task<void> CheckAccessibilityAsync(std::shared_ptr<const bool> alive,
+                                              async::CancellationToken timeoutCancellation);
 
     IFirebaseAccessibility& _authenticationManager;
     bool _firebaseIsAccessible = false;
     bool _firebaseAccessibilityEverChecked = false;
     float _timeSinceLastCheckInSeconds = 0.0f;
     async::Task<void> _accessibilityCheckTask;
+    async::CancellationTokenSource _checkTimeoutCancellation;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

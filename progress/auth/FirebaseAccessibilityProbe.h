@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/Task.h"
+#include "platform/di/Container.h"
 
 namespace docdb {
 class DocumentDatabase;
@@ -24,6 +25,8 @@ async::Task<bool> ProbeFirebaseAccessibilityAsync(docdb::DocumentDatabase* datab
 // The probe over the database the application uses.
 class FirebaseAccessibilityProbe final : public IFirebaseAccessibility {
 public:
+    using Inject = di::Inject<docdb::DocumentDatabase&>;
+
     explicit FirebaseAccessibilityProbe(docdb::DocumentDatabase& database) : _database(database) {}
 
     async::Task<bool> IsFirebaseAccessible() override {

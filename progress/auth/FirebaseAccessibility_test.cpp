@@ -212,6 +212,8 @@ TEST_F(FirebaseAccessibilityCheckerTest, ACheckOutlivingItsCheckerEndsWithoutTou
     for (int step = 0; step < 20; ++step)
         shortLived->FixedTick();
     ASSERT_EQ(probes.started.size(), 1u);
+    shortLived->Dispose();
+    EXPECT_EQ(main.dispatcher.PendingTimers(), 0u) << "the check still waits";
     shortLived.reset();
     probes.started.back().TrySetResult(true);
     main.Advance(Milliseconds(5000));
