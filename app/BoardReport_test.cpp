@@ -4,18 +4,18 @@
 
 #include <sstream>
 
-#include "board/testing/BoardTestScene.h"
+#include "board/testing/BoardScene.h"
 #include "board/TileMatrix.h"
 
 namespace glimvale {
 namespace {
 
-using testing::BoardTestScene;
+using testing::BoardScene;
 using testing::Cell;
 using testing::MakeLevel;
 
 TEST(BoardReportTest, DrawsEachUsedLayerTopRowFirstWithALegendOfTheKindsOnIt) {
-    BoardTestScene scene;
+    BoardScene scene;
     nlohmann::json grass = Cell("Fillable", "RedPiece");
     grass["background"] = "Grass";
     Board& board =

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/LevelBoardTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/engine/Transform.h"
 
@@ -19,7 +19,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-class BoardCheckerTest : public ::testing::Test, protected LevelBoardScene {
+class BoardCheckerTest : public BoardSceneTest {
+protected:
+    BoardCheckerTest() : BoardSceneTest(TemplatesMadeInCode, 7) {}
+
 protected:
     static std::vector<engine::Vector2Int> Cells(const std::vector<Tile*>& tiles) {
         std::vector<engine::Vector2Int> cells;
@@ -40,8 +43,8 @@ TEST_F(BoardCheckerTest, ChecksAnswerForTheConfiguredBoardAndFailClearlyWithoutO
     EXPECT_THROW(BoardChecker::GetTile(0, 0), std::logic_error);
 
     LoadBoard(R"(
-        b_
-        ..)");
+        b .
+        - -)");
     EXPECT_TRUE(BoardChecker::IsInsideBorder(0, 1));
     EXPECT_FALSE(BoardChecker::IsInsideBorder(1, 1));
     EXPECT_THROW(BoardChecker::IsInsideBorder(2, 0), std::out_of_range);
@@ -83,8 +86,8 @@ TEST_F(BoardCheckerTest, TheHalvesOfAnElevenRowBoardSplitBelowRowFive) {
 TEST_F(BoardCheckerTest, NoGroupOfThreeTouchingPiecesMeansNoMove) {
     // Green touches green only once; the others touch no piece of their colour.
     LoadBoard(R"(
-        bgr
-        rgb)");
+        b g r
+        r g b)");
     EXPECT_THAT(BoardChecker::GetRandomMove(), IsEmpty());
 }
 
@@ -92,8 +95,8 @@ TEST_F(BoardCheckerTest, ARandomMoveRunsFromOneEndOfItsGroup) {
     // Only the blue row can be linked. A walk started from its middle stops at one end; the answer
     // is walked again from there.
     LoadBoard(R"(
-        gry
-        bbb)");
+        g r y
+        b b b)");
     for (int draw = 0; draw < 8; ++draw) {
         const auto cells = Cells(BoardChecker::GetRandomMove());
         ASSERT_EQ(cells.size(), 3u);
@@ -128,10 +131,10 @@ TEST_P(BoardCheckerToolPairTest, APairIsTwoStillToolsSideBySide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoardCheckerToolPairTest,
-                         ::testing::Values(ToolPairCase{"OneTool", "Bb/gr", false, false},
-                                           ToolPairCase{"DiagonalOnly", "Bb/gB", false, false},
-                                           ToolPairCase{"SideBySide", "BB/gr", false, true},
-                                           ToolPairCase{"OneOfThemBreaking", "BB/gr", true, false}),
+                         ::testing::Values(ToolPairCase{"OneTool", "B b/g r", false, false},
+                                           ToolPairCase{"DiagonalOnly", "B b/g B", false, false},
+                                           ToolPairCase{"SideBySide", "B B/g r", false, true},
+                                           ToolPairCase{"OneOfThemBreaking", "B B/g r", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

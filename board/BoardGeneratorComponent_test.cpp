@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/IConnectedBlocker.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -26,14 +26,14 @@ namespace {
 
 using Constants::ItemOrder;
 using Constants::ItemType;
-using testing::BoardLoadTest;
+using testing::BoardSceneTest;
 using testing::Cell;
 using ::testing::ElementsAre;
 using testing::GenerationCell;
 using testing::MakeLevel;
 using ::testing::UnorderedElementsAre;
 
-using BoardGenerationTest = BoardLoadTest;
+using BoardGenerationTest = BoardSceneTest;
 
 BoardGeneratorComponent& GeneratorOf(Board& board) {
     return *board.GetComponent<BoardGeneratorComponent>();
@@ -280,7 +280,7 @@ std::shared_ptr<const PrefabLibraryAsset> TemplatesWithRecordingHoney() {
             fields.Read("itemOrder", honey.itemOrder);
             fields.Read("health", honey.health);
         });
-    auto templates = std::make_shared<PrefabLibraryAsset>(*BoardLoadTest::ShippedTemplates());
+    auto templates = std::make_shared<PrefabLibraryAsset>(*BoardSceneTest::ShippedTemplates());
     for (auto& row : templates->itemType2Prefab)
         if (row.itemType == ItemType::Honey)
             row.itemPrefab = {{"components",
@@ -291,9 +291,9 @@ std::shared_ptr<const PrefabLibraryAsset> TemplatesWithRecordingHoney() {
     return templates;
 }
 
-class ConnectedBlockerTest : public BoardLoadTest {
+class ConnectedBlockerTest : public BoardSceneTest {
 protected:
-    ConnectedBlockerTest() : BoardLoadTest(TemplatesWithRecordingHoney()) {
+    ConnectedBlockerTest() : BoardSceneTest(TemplatesWithRecordingHoney()) {
         RecordingHoney::calls.clear();
     }
 

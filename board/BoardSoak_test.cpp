@@ -12,7 +12,7 @@
 
 #include "board/Board.h"
 #include "board/BoardStateController.h"
-#include "board/testing/BoardTestScene.h"
+#include "board/testing/BoardScene.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -117,7 +117,7 @@ std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOu
 
 // One level: load, then break random pieces round after round.
 void SoakLevel(std::size_t levelIndex) {
-    testing::BoardTestScene scene(testing::BoardTestScene::ShippedTemplates(),
+    testing::BoardScene scene(testing::BoardScene::ShippedTemplates(),
                                   100 + static_cast<int>(levelIndex));
     HandedOutItems handedOut;
     Board& board = scene.LoadBoard(scene.Library().levelList.at(levelIndex));
@@ -125,7 +125,7 @@ void SoakLevel(std::size_t levelIndex) {
     const auto rest = [&]() {
         int frames = 0;
         while (!IsStill(board) && frames < MaxFramesToRest) {
-            scene.engine.StepFrames(1, testing::BoardTestScene::FrameSeconds);
+            scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
             ++frames;
         }
         return frames;

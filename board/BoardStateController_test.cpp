@@ -9,7 +9,7 @@
 
 #include "board/BoardChecker.h"
 #include "board/BoardEventLog.h"
-#include "board/testing/LevelBoardTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "level/LevelDumper.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -28,7 +28,10 @@ public:
     std::function<void()> onUpdate;
 };
 
-class BoardStateTest : public ::testing::Test, protected LevelBoardScene {
+class BoardStateTest : public BoardSceneTest {
+protected:
+    BoardStateTest() : BoardSceneTest(TemplatesMadeInCode, 7) {}
+
 public:
     void StillStateStartedEventHandler(const EventArgsBase&) {
         const LevelDumper* dumper = board->LevelDumper();
@@ -51,7 +54,7 @@ TEST_F(BoardStateTest, LoadingEntersTheStillStateOnceAfterTakingTheLevelDump) {
                                                 &BoardStateTest::StillStateStartedEventHandler);
     LoadBoard(R"(
         b
-        .)");
+        -)");
     EventManager::OnStillStateStarted.Unsubscribe(this,
                                                   &BoardStateTest::StillStateStartedEventHandler);
 
@@ -62,7 +65,7 @@ TEST_F(BoardStateTest, LoadingEntersTheStillStateOnceAfterTakingTheLevelDump) {
 }
 
 TEST_F(BoardStateTest, FallTriggeredBeforeTheFirstLevelIsIgnored) {
-    MakeBoard();
+    CreateBoard();
     log.Start();
     EventManager::FallTriggered();
     EXPECT_EQ(States().CurrentState(), nullptr);
@@ -111,7 +114,7 @@ TEST_P(BoardStateStillTest, TheBoardTurnsStillAtTheFirstFrameWithoutWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoardStateStillTest,
-                         ::testing::Values(StillCase{"AfterAFall", "b/././.", 0},
+                         ::testing::Values(StillCase{"AfterAFall", "b/-/-/-", 0},
                                            StillCase{"AfterADropRequestedEveryFrame", "b", 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 

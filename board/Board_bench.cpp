@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "board/Board.h"
-#include "board/testing/BoardTestScene.h"
+#include "board/testing/BoardScene.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/level/LevelLibrary.h"
@@ -35,7 +35,7 @@ std::shared_ptr<const LevelFormat> LargestShippedLevel(const LevelLibrary& libra
 // From a new board made from the template to LevelStarted: pools, grid, tiles, items, border,
 // camera. The board is destroyed outside the timing.
 void BM_LoadLargestShippedLevel(benchmark::State& state) {
-    testing::BoardTestScene scene;
+    testing::BoardScene scene;
     const auto level = LargestShippedLevel(scene.Library());
     for (auto _ : state) {
         Board& board = scene.CreateBoard();
@@ -43,7 +43,7 @@ void BM_LoadLargestShippedLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(board.TileMatrix());
         state.PauseTiming();
         engine::DestroyImmediate(board.gameObject());
-        scene.engine.StepFrames(1, testing::BoardTestScene::FrameSeconds);
+        scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
         state.ResumeTiming();
     }
     state.SetLabel(level->name);
@@ -53,11 +53,11 @@ BENCHMARK(BM_LoadLargestShippedLevel)->Unit(benchmark::kMicrosecond);
 // One engine frame with the largest level loaded and still: the board and game state steps
 // and every tile and item asked whether it is busy.
 void BM_StillBoardFrame(benchmark::State& state) {
-    testing::BoardTestScene scene;
+    testing::BoardScene scene;
     Board& board = scene.LoadBoard(LargestShippedLevel(scene.Library()));
-    scene.engine.StepFrames(30, testing::BoardTestScene::FrameSeconds);
+    scene.engine.StepFrames(30, testing::BoardScene::FrameSeconds);
     for (auto _ : state)
-        scene.engine.StepFrames(1, testing::BoardTestScene::FrameSeconds);
+        scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
     benchmark::DoNotOptimize(board.HasWorkInProgress());
 }
 BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/BoardEventLog.h"
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/BoardStateController.h"
 #include "board/FallManagerComponent.h"
 #include "board/IGenerationBoard.h"
@@ -29,7 +29,7 @@ namespace {
 
 using Constants::ItemOrder;
 using Constants::ItemType;
-using testing::BoardLoadTest;
+using testing::BoardSceneTest;
 using testing::Cell;
 using ::testing::ElementsAre;
 using testing::GenerationCell;
@@ -69,7 +69,7 @@ struct StillProbe {
     }
 };
 
-TEST_F(BoardLoadTest, ConfigureClosesTheTouchGateAndLoadingRunsInItsFixedOrder) {
+TEST_F(BoardSceneTest, ConfigureClosesTheTouchGateAndLoadingRunsInItsFixedOrder) {
     BoardEventLog log;
     log.Start();
     Board& board = CreateBoard();
@@ -109,7 +109,7 @@ TEST_F(BoardLoadTest, ConfigureClosesTheTouchGateAndLoadingRunsInItsFixedOrder) 
     EXPECT_EQ(board.LevelManager()->MoveCount(), 12);
 }
 
-TEST_F(BoardLoadTest, LevelStartedCarriesTheLevelThePlayerAndTheGrid) {
+TEST_F(BoardSceneTest, LevelStartedCarriesTheLevelThePlayerAndTheGrid) {
     struct Started {
         LevelStartedEventArgs args;
         void On(const LevelStartedEventArgs& started) { args = started; }
@@ -142,7 +142,7 @@ struct IdentifierCase {
     const char* expected;
 };
 
-class LevelIdentifierTest : public BoardLoadTest,
+class LevelIdentifierTest : public BoardSceneTest,
                             public ::testing::WithParamInterface<IdentifierCase> {};
 
 TEST_P(LevelIdentifierTest, IsTheUniqueIdElseThePositionInTheLibrary) {
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Records, LevelIdentifierTest,
                                                           "cloud-17"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BoardLoadTest, TheBoardTurnsStillAtTheFirstFrameWithoutWork) {
+TEST_F(BoardSceneTest, TheBoardTurnsStillAtTheFirstFrameWithoutWork) {
     Board& board = LoadBoard(SmallLevel());
     BoardEventLog log;
     log.Start();
@@ -206,7 +206,7 @@ TEST_F(BoardLoadTest, TheBoardTurnsStillAtTheFirstFrameWithoutWork) {
     EXPECT_THAT(log.Names(), ElementsAre("StillStateStarted"));
 }
 
-TEST_F(BoardLoadTest, ALockedTileIsWorkThatKeepsTheBoardFalling) {
+TEST_F(BoardSceneTest, ALockedTileIsWorkThatKeepsTheBoardFalling) {
     Board& board = LoadBoard(SmallLevel());
     Tile& tile = *(*board.TileMatrix())(1, 1);
     tile.LockTile();
@@ -221,7 +221,7 @@ TEST_F(BoardLoadTest, ALockedTileIsWorkThatKeepsTheBoardFalling) {
     EXPECT_TRUE(board.BoardStateController()->IsBoardStateStill());
 }
 
-TEST_F(BoardLoadTest, AMonitoredRoutineOfABoardComponentIsBoardWork) {
+TEST_F(BoardSceneTest, AMonitoredRoutineOfABoardComponentIsBoardWork) {
     Board& board = LoadBoard(SmallLevel());
     engine.StepFrames(2, FrameSeconds);
     ASSERT_FALSE(board.HasWorkInProgress());
@@ -232,7 +232,7 @@ TEST_F(BoardLoadTest, AMonitoredRoutineOfABoardComponentIsBoardWork) {
     EXPECT_FALSE(board.HasWorkInProgress());
 }
 
-TEST_F(BoardLoadTest, PieceCountsFollowTheItemsCreated) {
+TEST_F(BoardSceneTest, PieceCountsFollowTheItemsCreated) {
     Board& board = LoadBoard(SparseLevel());
     EXPECT_EQ(board.CurrentPieceCount(ItemType::BluePiece), 2);
     EXPECT_EQ(board.CurrentPieceCount(ItemType::GreenPiece), 1);
@@ -256,7 +256,7 @@ TEST_F(BoardLoadTest, PieceCountsFollowTheItemsCreated) {
         EXPECT_EQ(sorted[i].second, 0);
 }
 
-TEST_F(BoardLoadTest, ABoardWithoutPiecesCountsEveryColourAtZero) {
+TEST_F(BoardSceneTest, ABoardWithoutPiecesCountsEveryColourAtZero) {
     Board& board = LoadBoard(MakeLevel({"- -", "- -"}, {{"-", Cell("Fillable")}}));
     const auto sorted = board.GetSortedCurrentPieceCounts();
     ASSERT_EQ(sorted.size(), 6u);
@@ -266,7 +266,7 @@ TEST_F(BoardLoadTest, ABoardWithoutPiecesCountsEveryColourAtZero) {
     }
 }
 
-TEST_F(BoardLoadTest, ADestroyedContainerLeavesEveryCellItCovered) {
+TEST_F(BoardSceneTest, ADestroyedContainerLeavesEveryCellItCovered) {
     // Nothing to fall from: the container's cells stay empty once it is gone.
     Board& board =
         LoadBoard(MakeLevel({"- - -", "- - -", "- - -", "- - -"}, {{"-", Cell("Fillable")}}));
@@ -297,7 +297,7 @@ TEST_F(BoardLoadTest, ADestroyedContainerLeavesEveryCellItCovered) {
     EXPECT_EQ(grid(0, 3)->GetItemAtOrder(ItemOrder::Mid), nullptr);
 }
 
-TEST_F(BoardLoadTest, FlyTargetReservationsLockTheTileOncePerReservation) {
+TEST_F(BoardSceneTest, FlyTargetReservationsLockTheTileOncePerReservation) {
     Board& board = LoadBoard(SmallLevel());
     Tile& tile = *(*board.TileMatrix())(2, 1);
     EventManager::ReservedAsFlyTarget(2, 1);
@@ -312,7 +312,7 @@ TEST_F(BoardLoadTest, FlyTargetReservationsLockTheTileOncePerReservation) {
     EventManager::ReservedAsFlyTarget(40, 40);  // off the grid: nothing happens
 }
 
-TEST_F(BoardLoadTest, BoardLocksTakeAndReleaseOneLockOnEveryPlayingTile) {
+TEST_F(BoardSceneTest, BoardLocksTakeAndReleaseOneLockOnEveryPlayingTile) {
     Board& board = LoadBoard(SparseLevel());
     board.LockBoard();
     const TileMatrix& grid = *board.TileMatrix();
@@ -329,7 +329,7 @@ TEST_F(BoardLoadTest, BoardLocksTakeAndReleaseOneLockOnEveryPlayingTile) {
     }
 }
 
-TEST_F(BoardLoadTest, TheBoardServesItselfForLaterRequestsWhileItLives) {
+TEST_F(BoardSceneTest, TheBoardServesItselfForLaterRequestsWhileItLives) {
     Board& first = LoadBoard(SmallLevel());
     EXPECT_EQ(&container.Resolve<Board>(), &first);
     EXPECT_EQ(&container.Resolve<IGenerationBoard>(), &first);
@@ -341,7 +341,7 @@ TEST_F(BoardLoadTest, TheBoardServesItselfForLaterRequestsWhileItLives) {
     EXPECT_EQ(&container.Resolve<IGenerationBoard>(), &second);
 }
 
-TEST_F(BoardLoadTest, ADestroyedBoardHearsNoMoreEvents) {
+TEST_F(BoardSceneTest, ADestroyedBoardHearsNoMoreEvents) {
     Board& board = LoadBoard(SparseLevel());
     GameStateController* gate = board.GameStateController();
     ASSERT_TRUE(gate->IsTouchEnabled());
@@ -352,7 +352,7 @@ TEST_F(BoardLoadTest, ADestroyedBoardHearsNoMoreEvents) {
     EventManager::FreedAsTarget(0, 0);
 }
 
-TEST_F(BoardLoadTest, LoadingNeedsAConfiguredBoardAndALevel) {
+TEST_F(BoardSceneTest, LoadingNeedsAConfiguredBoardAndALevel) {
     engine::GameObject& object = container.InstantiatePrefab(*boardTemplate);
     object.SetActive(true);
     Board& board = *object.GetComponent<Board>();
@@ -367,7 +367,7 @@ TEST_F(BoardLoadTest, LoadingNeedsAConfiguredBoardAndALevel) {
     }
 }
 
-TEST_F(BoardLoadTest, TheVariantSwitchIsClearedByTheLoad) {
+TEST_F(BoardSceneTest, TheVariantSwitchIsClearedByTheLoad) {
     auto& configurations = container.Resolve<Configurations>();
     configurations.SetUseVariantLevels(true);
     LoadBoard(SmallLevel());

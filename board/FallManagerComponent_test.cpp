@@ -10,7 +10,7 @@
 
 #include "board/BoardEventLog.h"
 #include "board/FallMotion.h"
-#include "board/testing/LevelBoardTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
@@ -49,7 +49,10 @@ private:
     std::function<void()> _action;
 };
 
-class FallManagerTest : public ::testing::Test, protected LevelBoardScene {
+class FallManagerTest : public BoardSceneTest {
+protected:
+    FallManagerTest() : BoardSceneTest(TemplatesMadeInCode, 7) {}
+
 protected:
     void RequestDrop() { Falling().StartDropRoutineOrIncrementDropCounter(); }
     int Raised(const std::string& name) const {
@@ -63,11 +66,11 @@ protected:
 
 TEST_F(FallManagerTest, FallersOfAColumnLeaveThreeHundredthsApartAndEachColumnStartsAtZero) {
     LoadBoard(R"(
-        bb
-        gg
-        rr
-        ..
-        ..)");
+        b b
+        g g
+        r r
+        - -
+        - -)");
     std::vector<std::vector<Item*>> columns;
     for (int x = 0; x < 2; ++x)
         columns.push_back({&RequireMidAt(x, 2), &RequireMidAt(x, 3), &RequireMidAt(x, 4)});
@@ -126,19 +129,19 @@ TEST_P(FallManagerSlideTest, APieceThatCannotFallStraightSlidesRightElseLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FallManagerSlideTest,
-    ::testing::Values(SlideCase{"BelowRightFirst", "#b#/.#./...", {2, 0}, true},
-                      SlideCase{"BelowLeftWhenRightIsTaken", "#b#/.##/...", {0, 0}, true},
-                      SlideCase{"NowhereToGo", "#b#/###/...", {1, 2}, false}),
+    ::testing::Values(SlideCase{"BelowRightFirst", "# b #/- # -/- - -", {2, 0}, true},
+                      SlideCase{"BelowLeftWhenRightIsTaken", "# b #/- # #/- - -", {0, 0}, true},
+                      SlideCase{"NowhereToGo", "# b #/# # #/- - -", {1, 2}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FallManagerTest, APieceThatFellStraightDoesNotSlideInTheSamePath) {
     // Down the middle column, (2, 1) could be filled by a slide from (1, 2) only.
     LoadBoard(R"(
-        #b#
-        ...
-        ...
-        .#.
-        ...)");
+        # b #
+        - - -
+        - - -
+        - # -
+        - - -)");
     Item& piece = RequireMidAt(1, 4);
 
     RequestDrop();
@@ -154,10 +157,10 @@ TEST_F(FallManagerTest, APieceThatFellStraightDoesNotSlideInTheSamePath) {
 
 TEST_F(FallManagerTest, AStraightFallClaimsItsLastTileOnlyAndEveryPassStartsFromTheItems) {
     LoadBoard(R"(
-        b.#
-        ..r
-        ..#
-        ...)");
+        b - #
+        - - r
+        - - #
+        - - -)");
     At(1, 3).ReserveAsFallDestination();  // left over, with no item to claim it
 
     RequestDrop();
@@ -175,12 +178,12 @@ TEST_F(FallManagerTest, AStraightFallClaimsItsLastTileOnlyAndEveryPassStartsFrom
 
 TEST_F(FallManagerTest, AtMostThreeWaitingDropsAreReplayedOneAFrameAfterTheLanding) {
     LoadBoard(R"(
-        b.
-        ..
-        ..
-        ..
-        g.
-        #.)");
+        b -
+        - -
+        - -
+        - -
+        g -
+        # -)");
     log.Start();
     RequestDrop();
     for (int request = 0; request < 4; ++request)
@@ -220,8 +223,8 @@ TEST_F(FallManagerTest, AtMostThreeWaitingDropsAreReplayedOneAFrameAfterTheLandi
 TEST_F(FallManagerTest, RequestsWhileAShuffleMovesPiecesAreDroppedAndARunningDropGoesOn) {
     LoadBoard(R"(
         b
-        .
-        .)");
+        -
+        -)");
     Item& piece = RequireMidAt(0, 2);
     log.Start();
     EventManager::ShuffleMovementStarted();
@@ -250,7 +253,7 @@ TEST_F(FallManagerTest, NothingDropsBeforeTheBoardStateMachineHasAState) {
     LoadBoard(R"(
         b
         g
-        .)");
+        -)");
     EXPECT_THAT(log.Names(), ::testing::Not(::testing::Contains("FallTriggered")));
     EXPECT_FALSE(Falling().IsDropping());
     EXPECT_NE(MidAt(0, 2), nullptr);
@@ -278,8 +281,8 @@ protected:
 TEST_P(FallManagerSetUpTest, ARequestMadeWhileADropIsSetUpIsCountedNotASecondChain) {
     LoadBoard(R"(
         b
-        .
-        .)");
+        -
+        -)");
     log.Start();
     _requestOnFallTriggered = GetParam().from == SetUpRequestCase::From::FallTriggered;
     EventManager::OnFallTriggered.Subscribe(this, &FallManagerSetUpTest::FallTriggeredEventHandler);
@@ -310,10 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FallManagerTest, AFallerWhoseWayIsTakenStopsAtTheTileItIsHeadingForAndGoesOnLater) {
     LoadBoard(R"(
         b
-        .
-        .
-        .
-        .)");
+        -
+        -
+        -
+        -)");
     Item& piece = RequireMidAt(0, 4);
     RequestDrop();
     ASSERT_EQ(CellOf(piece), (engine::Vector2Int{0, 3}));
@@ -332,7 +335,7 @@ TEST_F(FallManagerTest, AFallerWhoseWayIsTakenStopsAtTheTileItIsHeadingForAndGoe
 TEST_F(FallManagerTest, AFlightLocksItsTargetTileUntilItEnds) {
     LoadBoard(R"(
         b
-        .)");
+        -)");
     log.Start();
     EventManager::ItemStartedFlying(0, 0);
     EXPECT_TRUE(At(0, 0).IsLocked());
@@ -347,8 +350,8 @@ TEST_F(FallManagerTest, AFlightLocksItsTargetTileUntilItEnds) {
 TEST_F(FallManagerTest, ADisabledComponentEndsItsChainAndStartsAfreshWhenEnabled) {
     LoadBoard(R"(
         b
-        .
-        .)");
+        -
+        -)");
     RequestDrop();
     RequestDrop();
     Falling().SetEnabled(false);

@@ -3,41 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "board/testing/LevelBoardTestSupport.h"
+#include "board/testing/BoardScene.h"
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process, so a benchmark can tell what one call allocates.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-// The compiler cannot see that these pair with the replacement above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-#pragma GCC diagnostic pop
+#include "platform/engine/testing/AllocationCounter.h"
 
 namespace glimvale::testing {
 namespace {
@@ -47,7 +21,7 @@ constexpr int Height = Constants::BoardMaxHeight;
 constexpr int FullBoardCells = Width * Height;
 
 // Every cell holds a piece; with `generation` the top row is made of generation cells.
-std::vector<std::string> FullBoard(int width, int height, bool generation) {
+std::shared_ptr<const LevelFormat> FullBoard(int width, int height, bool generation) {
     static const std::string Colours = "bgropy";
     static const std::string GenerationColours = "152346";
     std::vector<std::string> rows;
@@ -55,11 +29,13 @@ std::vector<std::string> FullBoard(int width, int height, bool generation) {
         std::string row;
         for (int x = 0; x < width; ++x) {
             const size_t colour = static_cast<size_t>(x + 2 * y) % Colours.size();
+            if (x > 0)
+                row += ' ';
             row += generation && y == height - 1 ? GenerationColours[colour] : Colours[colour];
         }
         rows.push_back(row);
     }
-    return rows;
+    return MakeLevel(rows);
 }
 
 // A drop request on a board where nothing can fall: FallTriggered, the board turning to its falling
@@ -67,15 +43,15 @@ std::vector<std::string> FullBoard(int width, int height, bool generation) {
 // difference is the pass over the other 98 cells.
 void BM_DropRequest(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    LevelBoardScene scene;
+    BoardScene scene(BoardScene::TemplatesMadeInCode, 7);
     scene.LoadBoard(
-        DrawLevel(side == 1 ? FullBoard(1, 1, false) : FullBoard(Width, Height, false)));
+        side == 1 ? FullBoard(1, 1, false) : FullBoard(Width, Height, false));
     FallManagerComponent& falling = scene.Falling();
     long allocated = 0;
     for (auto _ : state) {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = engine::testing::AllocationCount();
         falling.StartDropRoutineOrIncrementDropCounter();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += engine::testing::AllocationCount() - before;
         state.PauseTiming();
         scene.StepUntilStill();
         state.ResumeTiming();
@@ -92,9 +68,9 @@ void BM_RefillAfterClearingFullBoard(benchmark::State& state) {
     double seconds = 0;
     double filled = 0;
     for (auto _ : state) {
-        std::optional<LevelBoardScene> scene;
-        scene.emplace();
-        scene->LoadBoard(DrawLevel(FullBoard(Width, Height, true)));
+        std::optional<BoardScene> scene;
+        scene.emplace(BoardScene::TemplatesMadeInCode, 7);
+        scene->LoadBoard(FullBoard(Width, Height, true));
         std::vector<Item*> pieces;
         for (Tile* tile : scene->Grid().TileIterate())
             if (Item* piece = tile->GetItemAtOrder(Constants::ItemOrder::Mid))
@@ -102,7 +78,7 @@ void BM_RefillAfterClearingFullBoard(benchmark::State& state) {
         // Removed all together: the falls start from the emptied board.
         EventManager::ShuffleMovementStarted();
         for (Item* piece : pieces)
-            LevelBoardScene::DestroyItem(*piece);
+            BoardScene::DestroyItem(*piece);
         EventManager::ShuffleMovementEnded();
         scene->Falling().StartDropRoutineOrIncrementDropCounter();
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/IGenerationBoard.h"
 #include "core/events/EventManager.h"
@@ -47,7 +47,7 @@ public:
     std::vector<ItemType> created;
 };
 
-class GenerationTest : public testing::BoardTest {
+class GenerationTest : public testing::LooseItemsTest {
 protected:
     GenerationTest() {
         for (ItemType piece : Constants::PieceList)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/TileMatrix.h"
 #include "items/Piece.h"
 
@@ -17,7 +17,7 @@ using Constants::ItemType;
 using engine::Vector2Int;
 using Cells = std::vector<Vector2Int>;
 
-class GridSearchTest : public testing::BoardTest {
+class GridSearchTest : public testing::LooseItemsTest {
 protected:
     GridSearchTest() {
         AddTemplate<Piece>(ItemType::BluePiece);

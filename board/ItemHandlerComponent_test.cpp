@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/BoardComponentTypes.h"
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
@@ -67,7 +67,7 @@ constexpr const char* TestLibrary = R"({
 constexpr int GridSize = 7;
 constexpr float FrameSeconds = 0.02f;
 
-class ItemHandlerTest : public testing::BoardTest {
+class ItemHandlerTest : public testing::LooseItemsTest {
 protected:
     ItemHandlerTest() {
         RegisterPlatformComponentTypes();

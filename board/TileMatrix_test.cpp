@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LevelPicture.h"
+#include "board/testing/LooseItems.h"
 #include "items/CurtainRegistry.h"
 #include "items/Piece.h"
 #include "items/testing/PieceTestSupport.h"
@@ -29,26 +30,10 @@ using Constants::ItemType;
 using Constants::TileType;
 using engine::Vector2Int;
 
-// A record from rows written top row first: '.' empty, '#' fillable, 'G' generation.
-LevelFormat MakeLevel(const std::vector<std::string>& rowsTopFirst,
-                      std::string name = "test level") {
-    LevelFormat level;
-    level.name = std::move(name);
-    level.height = static_cast<int>(rowsTopFirst.size());
-    level.width = level.height ? static_cast<int>(rowsTopFirst.front().size()) : 0;
-    level.tileFormatMatrix.resize(static_cast<size_t>(level.width));
-    for (int x = 0; x < level.width; ++x) {
-        for (int y = 0; y < level.height; ++y) {
-            const char cell =
-                rowsTopFirst[static_cast<size_t>(level.height - 1 - y)][static_cast<size_t>(x)];
-            TileFormat tile;
-            tile.type = cell == '.'   ? TileType::Empty
-                        : cell == 'G' ? TileType::Generation
-                                      : TileType::Fillable;
-            level.tileFormatMatrix[static_cast<size_t>(x)].row.push_back(tile);
-        }
-    }
-    return level;
+// The record of a picture in the default legend: '.' no cell, '-' a fillable cell, 'G' a
+// generation cell.
+LevelFormat Level(const std::vector<std::string>& rowsTopFirst, std::string name = "test level") {
+    return *testing::MakeLevel(rowsTopFirst, {}, nlohmann::json::array(), 20, std::move(name));
 }
 
 template <class Range>
@@ -66,7 +51,7 @@ std::vector<Vector2Int> Cells(auto&& tiles) {
     return cells;
 }
 
-class TileMatrixTest : public testing::BoardTest {
+class TileMatrixTest : public testing::LooseItemsTest {
 protected:
     TileMatrixTest() {
         for (auto [type, color] : {std::pair{ItemType::BluePiece, ItemColor::Blue},
@@ -86,7 +71,7 @@ protected:
     // A grid with a tile on every cell; cells of the record's empty kind lie outside the
     // playing area.
     TileMatrix& MakeBoard(const std::vector<std::string>& rowsTopFirst) {
-        const LevelFormat level = MakeLevel(rowsTopFirst);
+        const LevelFormat level = Level(rowsTopFirst);
         grid = std::make_unique<TileMatrix>(level);
         for (int x = 0; x < grid->Width(); ++x) {
             for (int y = 0; y < grid->Height(); ++y) {
@@ -120,11 +105,11 @@ protected:
 // --- Construction and access ------------------------------------------------------------------
 
 TEST_F(TileMatrixTest, OffsetDropsEmptyColumnsAtTheLeftAndRowsAtTheBottomOnly) {
-    const LevelFormat level = MakeLevel({
-        ".........",
-        "..#...#..",
-        "...###...",
-        ".........",
+    const LevelFormat level = Level({
+        ". . . . . . . . .",
+        ". . - . . . - . .",
+        ". . . - - - . . .",
+        ". . . . . . . . .",
     });
     const TileMatrix matrix(level);
     EXPECT_EQ(matrix.Offset(), Vector2Int(2, 1));
@@ -134,18 +119,18 @@ TEST_F(TileMatrixTest, OffsetDropsEmptyColumnsAtTheLeftAndRowsAtTheBottomOnly) {
 
 TEST_F(TileMatrixTest, RecordsThatCannotMakeAGridAreRefusedClearly) {
     // No playing cell: the offset stays at the largest board, 0 x 0 for a 9 x 11 record.
-    const LevelFormat empty = MakeLevel(std::vector<std::string>(11, "........."));
+    const LevelFormat empty = Level(std::vector<std::string>(11, ". . . . . . . . ."));
     EXPECT_EQ(TileMatrix(empty).Width(), 0);
     EXPECT_EQ(TileMatrix(empty).Height(), 0);
     try {
-        TileMatrix matrix(MakeLevel({"...", "..."}, "small"));
+        TileMatrix matrix(Level({". . .", ". . ."}, "small"));
         FAIL() << "a negative size was accepted";
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find("Level 'small'"), std::string::npos)
             << error.what();
     }
 
-    LevelFormat missing = MakeLevel({"##", "##"}, "short column");
+    LevelFormat missing = Level({"- -", "- -"}, "short column");
     missing.tileFormatMatrix[1].row.pop_back();
     try {
         TileMatrix matrix(missing);
@@ -154,13 +139,13 @@ TEST_F(TileMatrixTest, RecordsThatCannotMakeAGridAreRefusedClearly) {
         EXPECT_STREQ(error.what(),
                      "Level 'short column' has no tile at (1, 1) although it is 2 x 2 cells");
     }
-    LevelFormat noColumns = MakeLevel({"##"});
+    LevelFormat noColumns = Level({"- -"});
     noColumns.tileFormatMatrix.clear();
     EXPECT_THROW(TileMatrix{noColumns}, std::invalid_argument);
 }
 
 TEST_F(TileMatrixTest, AccessOutsideTheGridIsAnIndexError) {
-    TileMatrix& board = MakeBoard({"###", "###"});
+    TileMatrix& board = MakeBoard({"- - -", "- - -"});
     try {
         board(3, 0);
         FAIL() << "column 3 of 3 was read";
@@ -178,9 +163,9 @@ TEST_F(TileMatrixTest, AccessOutsideTheGridIsAnIndexError) {
 
 TEST_F(TileMatrixTest, NeighbourOrdersAtACornerAndInside) {
     TileMatrix& board = MakeBoard({
-        "###",
-        "#.#",
-        "###",
+        "- - -",
+        "- . -",
+        "- - -",
     });
     Tile& corner = *board(0, 0);
     EXPECT_EQ(Cells(board.GetNeighbours4(corner)), (std::vector<Vector2Int>{{0, 1}, {1, 0}}));
@@ -202,7 +187,7 @@ TEST_F(TileMatrixTest, NeighbourOrdersAtACornerAndInside) {
 }
 
 TEST_F(TileMatrixTest, BlastDiscsForEachRange) {
-    TileMatrix& board = MakeBoard(std::vector<std::string>(11, "#########"));
+    TileMatrix& board = MakeBoard(std::vector<std::string>(11, "- - - - - - - - -"));
     struct Row {
         float range;
         std::vector<Vector2Int> cells;
@@ -232,7 +217,7 @@ TEST_F(TileMatrixTest, BlastDiscsForEachRange) {
 }
 
 TEST_F(TileMatrixTest, BlastSquaresCutTheCentreTowardsZero) {
-    TileMatrix& board = MakeBoard(std::vector<std::string>(11, "#########"));
+    TileMatrix& board = MakeBoard(std::vector<std::string>(11, "- - - - - - - - -"));
     EXPECT_EQ(Cells(board.GetBlastHitTiles({2.9f, 4.2f, 0}, 1)),
               (std::vector<Vector2Int>{
                   {1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {2, 5}, {3, 3}, {3, 4}, {3, 5}}));
@@ -247,8 +232,8 @@ TEST_F(TileMatrixTest, BlastSquaresCutTheCentreTowardsZero) {
 
 TEST_F(TileMatrixTest, LineLocationsListOnlyPlayingCells) {
     TileMatrix& board = MakeBoard({
-        "#.#",
-        "###",
+        "- . -",
+        "- - -",
     });
     EXPECT_EQ(board.GetHorizontalLineLocations({1, 1}), (std::vector<Vector2Int>{{0, 1}, {2, 1}}));
     EXPECT_EQ(board.GetVerticalLineLocations({1, 0}), (std::vector<Vector2Int>{{1, 0}}));
@@ -259,9 +244,9 @@ TEST_F(TileMatrixTest, LineLocationsListOnlyPlayingCells) {
 
 TEST_F(TileMatrixTest, FallingStraightCrossesGapsInThePlayingArea) {
     TileMatrix& board = MakeBoard({
-        "##",
-        "..",
-        "#G",
+        "- -",
+        ". .",
+        "- G",
     });
     EXPECT_TRUE(board.IsFillableBelow(0, 2));   // onto (0, 0) across the gap
     EXPECT_FALSE(board.IsFillableBelow(1, 2));  // a generation tile is never filled from above
@@ -273,9 +258,9 @@ TEST_F(TileMatrixTest, FallingStraightCrossesGapsInThePlayingArea) {
 
 TEST_F(TileMatrixTest, DiagonalSlidesOnlyIntoCellsNothingFillsFromAbove) {
     TileMatrix& board = MakeBoard({
-        "###",
-        "###",
-        "###",
+        "- - -",
+        "- - -",
+        "- - -",
     });
     // Column 0 under a blocker at (0, 2): (0, 0) and (0, 1) can only be reached sideways.
     Put(ItemType::Statue, 0, 2);
@@ -295,15 +280,15 @@ TEST_F(TileMatrixTest, DiagonalSlidesOnlyIntoCellsNothingFillsFromAbove) {
 
 TEST_F(TileMatrixTest, DiagonalSlideNeverIntoAGenerationTileAndNotFailingOnTheTopRow) {
     TileMatrix& board = MakeBoard({
-        "##",
-        "G#",
+        "- -",
+        "G -",
     });
     Put(ItemType::Statue, 0, 1);
     EXPECT_FALSE(board.IsFillableBelowLeft(1, 1));
 
     TileMatrix& tall = MakeBoard({
-        "##",
-        "##",
+        "- -",
+        "- -",
     });
     // A blocker flying in keeps (0, 1) fillable, as it is moving, yet blocks its column.
     Item& stuck = Spawn(ItemType::Statue);
@@ -319,7 +304,7 @@ TEST_F(TileMatrixTest, DiagonalSlideNeverIntoAGenerationTileAndNotFailingOnTheTo
 // --------------------------------------------------------------------------
 
 TEST_F(TileMatrixTest, BusyWhileAnyTileHasAQueuedItemOrAnyItemIsBusy) {
-    TileMatrix& board = MakeBoard({"##", "##"});
+    TileMatrix& board = MakeBoard({"- -", "- -"});
     EXPECT_FALSE(board.HasWorkInProgress());
     Piece& piece = PutPiece(ItemType::RedPiece, 1, 1);
     PutPiece(ItemType::BluePiece, 1, 1);
@@ -332,13 +317,13 @@ TEST_F(TileMatrixTest, BusyWhileAnyTileHasAQueuedItemOrAnyItemIsBusy) {
 }
 
 TEST_F(TileMatrixTest, TileIterateGoesColumnByColumnFromTheBottom) {
-    TileMatrix& board = MakeBoard({"###", "###"});
+    TileMatrix& board = MakeBoard({"- - -", "- - -"});
     EXPECT_EQ(Cells(board.TileIterate()),
               (std::vector<Vector2Int>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}));
 }
 
 TEST_F(TileMatrixTest, TraversalsReadTheBoardAsTheyGoAndStartAgainWhenWalkedAgain) {
-    TileMatrix& board = MakeBoard({"###", "###"});
+    TileMatrix& board = MakeBoard({"- - -", "- - -"});
     Tile* removed = board(2, 0);
     auto tiles = board.TileIterate();
     std::vector<Vector2Int> seen;
@@ -368,8 +353,8 @@ TEST_F(TileMatrixTest, TraversalsReadTheBoardAsTheyGoAndStartAgainWhenWalkedAgai
 
 TEST_F(TileMatrixTest, PieceAndItemTraversalsTakeTheTopsOfPlayingTiles) {
     TileMatrix& board = MakeBoard({
-        "###",
-        "#.#",
+        "- - -",
+        "- . -",
     });
     Piece& free = PutPiece(ItemType::RedPiece, 0, 0);
     PutPiece(ItemType::BluePiece, 1, 1);
@@ -404,7 +389,7 @@ TEST_F(TileMatrixTest, PieceAndItemTraversalsTakeTheTopsOfPlayingTiles) {
 // -------------------------------------------------------------------------------------
 
 TEST_F(TileMatrixTest, AvailablePieceTilesAreStillUnreservedAndPassTheCondition) {
-    TileMatrix& board = MakeBoard({"###"});
+    TileMatrix& board = MakeBoard({"- - -"});
     PutPiece(ItemType::RedPiece, 0, 0);
     StartWaitingFall(PutPiece(ItemType::BluePiece, 1, 0), *board(1, 0));
     PutPiece(ItemType::RedPiece, 2, 0);
@@ -418,7 +403,7 @@ TEST_F(TileMatrixTest, AvailablePieceTilesAreStillUnreservedAndPassTheCondition)
 }
 
 TEST_F(TileMatrixTest, FreeCellsOfALayer) {
-    TileMatrix& board = MakeBoard({"####"});
+    TileMatrix& board = MakeBoard({"- - - -"});
     PutPiece(ItemType::RedPiece, 0, 0);
     PutPiece(ItemType::RedPiece, 1, 0);
     PutPiece(ItemType::BluePiece, 1, 0);  // queued behind a fallable piece
@@ -435,7 +420,7 @@ TEST_F(TileMatrixTest, FreeCellsOfALayer) {
 }
 
 TEST_F(TileMatrixTest, MostFrequentColourKeepsTheColourOrderOnTies) {
-    TileMatrix& board = MakeBoard({"####", "####"});
+    TileMatrix& board = MakeBoard({"- - - -", "- - - -"});
     for (int x = 0; x < 3; ++x)
         PutPiece(ItemType::RedPiece, x, 0);
     for (int x = 0; x < 3; ++x)
@@ -464,7 +449,7 @@ TEST_F(TileMatrixTest, MostFrequentColourKeepsTheColourOrderOnTies) {
 }
 
 TEST_F(TileMatrixTest, WithoutCountedPiecesTheBluePiecesAreTheSameColouredOnes) {
-    TileMatrix& board = MakeBoard({"##"});
+    TileMatrix& board = MakeBoard({"- -"});
     EXPECT_TRUE(board.GetSameColoredPieces().empty());
     StartWaitingFall(PutPiece(ItemType::BluePiece, 0, 0), *board(0, 0));
     StartWaitingFall(PutPiece(ItemType::RedPiece, 1, 0), *board(1, 0));
@@ -477,8 +462,8 @@ TEST_F(TileMatrixTest, WithoutCountedPiecesTheBluePiecesAreTheSameColouredOnes) 
 
 TEST_F(TileMatrixTest, BoundaryTilesCountSingleHitItemsOnceAndOthersPerLinkTile) {
     TileMatrix& board = MakeBoard({
-        "####",
-        "####",
+        "- - - -",
+        "- - - -",
     });
     Tile* const link[] = {board(0, 0), board(1, 0)};
     Put(ItemType::Statue, 0, 1);
@@ -495,7 +480,7 @@ TEST_F(TileMatrixTest, BoundaryTilesCountSingleHitItemsOnceAndOthersPerLinkTile)
 }
 
 TEST_F(TileMatrixTest, BoundaryTilesTakeTheLinksOwnTilesOutOnceEach) {
-    TileMatrix& board = MakeBoard({"###"});
+    TileMatrix& board = MakeBoard({"- - -"});
     std::vector<Piece*> pieces;
     for (int x = 0; x < 3; ++x) {
         Piece& piece = PutPiece(ItemType::RedPiece, x, 0);
@@ -509,8 +494,8 @@ TEST_F(TileMatrixTest, BoundaryTilesTakeTheLinksOwnTilesOutOnceEach) {
 
 TEST_F(TileMatrixTest, AContainerOverSeveralTilesIsHitThroughTheFirstOneMet) {
     TileMatrix& board = MakeBoard({
-        "##",
-        "##",
+        "- -",
+        "- -",
     });
     auto& container = Spawn<ContainerBlocker>(ItemType::Vault);
     container.PlaceItem(0, 1);
@@ -524,8 +509,8 @@ TEST_F(TileMatrixTest, AContainerOverSeveralTilesIsHitThroughTheFirstOneMet) {
 
 TEST_F(TileMatrixTest, ThreeAdjacentPiecesOrNothing) {
     TileMatrix& board = MakeBoard({
-        "###",
-        "###",
+        "- - -",
+        "- - -",
     });
     PutPiece(ItemType::RedPiece, 0, 0);
     PutPiece(ItemType::RedPiece, 2, 1);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
@@ -18,7 +18,7 @@ namespace {
 using Constants::ItemOrder;
 using Constants::ItemType;
 
-class TileTest : public testing::BoardTest {
+class TileTest : public testing::LooseItemsTest {
 protected:
     TileTest() {
         EventManager::OnItemAttachedToTile.Subscribe(this,

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
@@ -44,7 +44,7 @@ public:
     int hits = 0;
 };
 
-class ItemTest : public testing::BoardTest {
+class ItemTest : public testing::LooseItemsTest {
 protected:
     ItemTest() {
         EventManager::OnItemTookDamage.Subscribe(this, &ItemTest::ItemTookDamageEventHandler);

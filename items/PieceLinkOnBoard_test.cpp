@@ -8,7 +8,7 @@
 
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/BoardStateController.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -43,7 +43,7 @@ private:
     void OnDestroyed(const ItemDestroyedEventArgs& args) { destroyed.push_back(args.item.Get()); }
 };
 
-class PieceLinkOnBoardTest : public testing::BoardLoadTest {
+class PieceLinkOnBoardTest : public testing::BoardSceneTest {
 protected:
     static Piece* PieceOn(const Tile* tile) { return tile ? tile->GetTopDown<Piece>() : nullptr; }
 

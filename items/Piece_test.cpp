@@ -106,10 +106,7 @@ TEST_F(PieceLookTest, MissingPicturesFallBackToThePiecesOwn) {
 
 TEST_F(PieceLookTest, WithoutTunableValuesEveryLinkShowsThePlainPiece) {
     const Piece& prefab = *library.templates.at(ItemType::BluePiece)->GetComponent<Piece>();
-    Piece& piece = engine::Instantiate(prefab);
-    piece.InstallDependencies(container, &library, nullptr, nullptr, nullptr);
-    piece.gameObject().SetActive(true);
-    piece.ResetToDefaultState();
+    Piece& piece = Spawn(prefab);
     piece.SetSprite(Link(7, {0, 0}, {3, 0}));
     EXPECT_EQ(piece.spriteRenderer->sprite(), "Own");
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardEventLog.h"
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/BoardStateController.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -14,12 +14,12 @@
 namespace glimvale {
 namespace {
 
-using testing::BoardLoadTest;
+using testing::BoardSceneTest;
 using testing::Cell;
 using ::testing::ElementsAre;
 using testing::MakeLevel;
 
-using GameContextTest = BoardLoadTest;
+using GameContextTest = BoardSceneTest;
 
 TEST_F(GameContextTest, AtItsStartTheContextCreatesTheBoardAnnouncesItAndLoadsTheLevel) {
     engine::GameObject& root = engine::GameObject::Create("Game Context");

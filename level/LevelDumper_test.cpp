@@ -6,7 +6,7 @@
 #include <memory>
 #include <variant>
 
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "items/Item.h"
@@ -17,13 +17,13 @@ namespace {
 
 using Constants::ItemType;
 using Constants::TileType;
-using testing::BoardLoadTest;
+using testing::BoardSceneTest;
 using testing::Cell;
 using ::testing::ElementsAre;
 using testing::GenerationCell;
 using testing::MakeLevel;
 
-using LevelDumperTest = BoardLoadTest;
+using LevelDumperTest = BoardSceneTest;
 
 // Two empty columns at the left, a generation row above two rows of pieces and blockers.
 std::shared_ptr<const LevelFormat> LevelWithEmptyColumns() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
@@ -21,7 +21,7 @@ using testing::Cell;
 using testing::GenerationCell;
 using testing::MakeLevel;
 
-class LevelPlayOnBoardTest : public testing::BoardLoadTest {};
+class LevelPlayOnBoardTest : public testing::BoardSceneTest {};
 
 // What the link's last tile holds when the collapse is announced, after the board's own
 // handlers have run.

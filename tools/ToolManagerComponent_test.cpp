@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/Board.h"
-#include "board/testing/BoardLoadTestSupport.h"
+#include "board/testing/BoardSceneTest.h"
 #include "board/BoardStateController.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -29,7 +29,7 @@ using engine::Vector2Int;
 
 // A tool manager on a shipped level's board, started (it reads its thresholds when it
 // starts), with the configuration's counts and the mega spinner as a test asks.
-class ToolManagerTest : public testing::BoardLoadTest {
+class ToolManagerTest : public testing::BoardSceneTest {
 protected:
     ToolManagerComponent& StartBoard(int rocket = 4, int bomb = 7, int spinner = 9,
                                      bool megaSpinnerActive = false) {

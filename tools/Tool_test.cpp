@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
@@ -12,7 +12,7 @@ namespace {
 
 using Constants::ItemType;
 
-class ToolTest : public testing::BoardTest {};
+class ToolTest : public testing::LooseItemsTest {};
 
 TEST_F(ToolTest, ReuseDrawsANewIdentityAndClearsTheFlagsButKeepsTheSpinnerOrder) {
     Tool& prefab = AddTemplate<Bomb>(ItemType::Bomb);

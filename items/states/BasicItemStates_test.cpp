@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/FallMotion.h"
 #include "items/NestedItem.h"
 #include "items/Piece.h"
@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 
 constexpr float Frame = 0.02f;  // also the physics step
 
-class BasicItemStatesTest : public testing::BoardTest {
+class BasicItemStatesTest : public testing::LooseItemsTest {
 protected:
     BasicItemStatesTest() : pools(trace) {
         itemPools = &pools;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/FlyMotion.h"
 #include "board/ItemHandlerComponent.h"
 #include "items/Piece.h"
@@ -25,7 +25,7 @@ using Strings = std::vector<std::string>;
 
 constexpr float Frame = 0.02f;
 
-class ItemFlightStatesTest : public testing::BoardTest {
+class ItemFlightStatesTest : public testing::LooseItemsTest {
 protected:
     ItemFlightStatesTest() : pools(trace) {
         itemPools = &pools;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
@@ -83,7 +83,7 @@ const std::map<std::string_view, std::set<std::string_view>> AllowedTransitions 
     {"StatePieceBreak", {"StateItemDestroy"}},
 };
 
-class ItemStateMachineTest : public testing::BoardTest {
+class ItemStateMachineTest : public testing::LooseItemsTest {
 protected:
     ItemStateMachineTest() {
         AddTemplate(ItemType::Statue, 2);

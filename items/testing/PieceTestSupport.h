@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/testing/BoardTestSupport.h"
+#include "board/testing/LooseItems.h"
 #include "board/Tile.h"
 #include "items/CurtainRegistry.h"
 #include "core/constants/Constants.h"
@@ -43,7 +43,7 @@ public:
     engine::MonoBehaviour& RoutineHost() override { return *this; }
 };
 
-class PieceTest : public BoardTest {
+class PieceTest : public LooseItemsTest {
 protected:
     static constexpr float FrameSeconds = 0.02f;
 
@@ -98,9 +98,9 @@ protected:
     // A live piece of the kind, on the board and still.
     Piece& NewPiece(Constants::ItemType kind = Constants::ItemType::BluePiece) {
         const Piece& prefab = *library.templates.at(kind)->GetComponent<Piece>();
-        Piece& piece = engine::Instantiate(prefab);
+        Piece& piece = engine::Instantiate(prefab, &library.Holder());
         piece.InstallDependencies(container, &library, &configurations, nullptr, itemPools);
-        piece.gameObject().SetActive(true);
+        piece.transform().SetParent(nullptr, false);
         piece.ResetToDefaultState();
         piece.ChangeState<StateItemEnterBoard>();
         piece.ChangeState<StateItemStill>();

@@ -18,7 +18,7 @@ struct CountingScript : MonoBehaviour {
 
 // A full 9 x 11 board as the level scene has it: a tile box on "PathLayer"
 // and an item circle on each cell, and the board area around them.
-void MakeLevel() {
+void MakeColliderField() {
     const int pathLayer = LayerMask::NameToLayer("PathLayer");
     for (int x = 0; x < 9; ++x) {
         for (int y = 0; y < 11; ++y) {
@@ -71,7 +71,7 @@ struct Pieces {
 void BM_TriggerStep(benchmark::State& state) {
     Engine engine;
     Physics2DWorld world;
-    MakeLevel();
+    MakeColliderField();
     Pieces pieces(static_cast<int>(state.range(0)));
     int step = 0;
     for (int warm = 0; warm < 70; ++warm) {
@@ -96,7 +96,7 @@ BENCHMARK(BM_TriggerStep)->Arg(10)->Arg(100)->Arg(400)->Unit(benchmark::kMicrose
 void BM_TouchRaycast(benchmark::State& state) {
     Engine engine;
     Physics2DWorld world;
-    MakeLevel();
+    MakeColliderField();
     const LayerMask pathLayer = LayerMask::GetMask("PathLayer");
     int i = 0;
     for (auto _ : state) {
@@ -110,7 +110,7 @@ BENCHMARK(BM_TouchRaycast);
 void BM_LinkLinecast(benchmark::State& state) {
     Engine engine;
     Physics2DWorld world;
-    MakeLevel();
+    MakeColliderField();
     const LayerMask pathLayer = LayerMask::GetMask("PathLayer");
     std::array<RaycastHit2D, 9> hits;
     int i = 0;

@@ -28,7 +28,7 @@ std::vector<std::string> NamesOf(std::span<const RaycastHit2D> hits) {
 
 // A board of unit tiles on "PathLayer", as the board generator lays them out:
 // tile (x, y) at world (x, y), made column by column from the bottom.
-class BoardTest : public ::testing::Test {
+class PhysicsSceneTest : public ::testing::Test {
 protected:
     Engine engine;
     Physics2DWorld world;
@@ -101,7 +101,7 @@ struct PointCase {
     const char* tile;
 };
 
-class EdgeRuleTest : public BoardTest, public ::testing::WithParamInterface<PointCase> {};
+class EdgeRuleTest : public PhysicsSceneTest, public ::testing::WithParamInterface<PointCase> {};
 
 TEST_P(EdgeRuleTest, APointBelongsToExactlyTheExpectedTile) {
     MakeBoard(3, 3);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{{-0.5f, -0.5f}, "0,0"}, PointCase{{2.5f, 1.0f}, "none"},
                       PointCase{{1.0f, 2.5f}, "none"}, PointCase{{-0.5001f, 0.0f}, "none"}));
 
-TEST_F(BoardTest, PointCastsHonourTheMaskAndTheEnabledFlag) {
+TEST_F(PhysicsSceneTest, PointCastsHonourTheMaskAndTheEnabledFlag) {
     BoxCollider2D& tile = MakeTile(0, 0);
     GameObject& item = GameObject::Create("item");
     CircleCollider2D& itemCollider = item.AddComponent<CircleCollider2D>();
@@ -158,7 +158,7 @@ struct RayCase {
     Vector2 normal;
 };
 
-class RayGeometryTest : public BoardTest, public ::testing::WithParamInterface<RayCase> {};
+class RayGeometryTest : public PhysicsSceneTest, public ::testing::WithParamInterface<RayCase> {};
 
 // A unit box at the origin and a circle of radius 1 at (5, 0).
 TEST_P(RayGeometryTest, FindsTheEntryPointAndNormal) {
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"Unlimited", {0, 100}, {0, -1}, Physics2D::Infinity, true, 99.5f, {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BoardTest, RaycastAllOrdersHitsByDistanceThenCreation) {
+TEST_F(PhysicsSceneTest, RaycastAllOrdersHitsByDistanceThenCreation) {
     MakeBoard(4, 1);
     GameObject& overlay = GameObject::Create("overlay");  // same place as tile 2, made later
     overlay.transform().SetPosition({2, 0, 0});
@@ -217,7 +217,7 @@ struct LineCase {
     std::vector<std::string> tiles;
 };
 
-class LinecastTest : public BoardTest, public ::testing::WithParamInterface<LineCase> {};
+class LinecastTest : public PhysicsSceneTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LinecastTest, MeetsTheTilesAlongTheLineInOrder) {
     MakeBoard(9, 11);
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"OffTheBoard", {-3, -3}, {-1, -1}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BoardTest, LinecastKeepsTheNearestHitsThatFitAndLeavesTheRest) {
+TEST_F(PhysicsSceneTest, LinecastKeepsTheNearestHitsThatFitAndLeavesTheRest) {
     MakeBoard(9, 1);
     EXPECT_EQ(Linecast({0, 0}, {8, 0}, 3), (std::vector<std::string>{"0,0", "1,0", "2,0"}));
     EXPECT_EQ(Linecast({8, 0}, {0, 0}, 2), (std::vector<std::string>{"8,0", "7,0"}));
@@ -251,7 +251,7 @@ TEST_F(BoardTest, LinecastKeepsTheNearestHitsThatFitAndLeavesTheRest) {
     EXPECT_EQ(NameOf(buffer[3].collider.Get()), "marker");
 }
 
-TEST_F(BoardTest, OutlinesFollowPositionRotationAndLossyScale) {
+TEST_F(PhysicsSceneTest, OutlinesFollowPositionRotationAndLossyScale) {
     GameObject& parent = GameObject::Create("parent");
     parent.transform().SetLocalScale({2, 2, 1});
     GameObject& child = GameObject::Create("child");
@@ -287,7 +287,7 @@ TEST_F(BoardTest, OutlinesFollowPositionRotationAndLossyScale) {
     EXPECT_FALSE(empty.OverlapPoint({0, 0}));
 }
 
-TEST_F(BoardTest, PolygonsAreConvexAndFollowTheSameEdgeRule) {
+TEST_F(PhysicsSceneTest, PolygonsAreConvexAndFollowTheSameEdgeRule) {
     GameObject& object = GameObject::Create("polygon");
     PolygonCollider2D& polygon = object.AddComponent<PolygonCollider2D>();
     EXPECT_EQ(polygon.points().size(), 4u);

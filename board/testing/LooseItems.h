@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared pieces of the board, item and tool tests: an engine with a template library of
-// small item templates built in code, live items copied from them, and recording doubles of
-// the presentation parts an item drives.
+// The item, tile and tool tests' fixture: items and tiles made one by one from templates made
+// in code, with no board around them (a test with a board uses board/testing/BoardSceneTest.h),
+// and recording doubles of the presentation parts an item drives.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "board/FallMotion.h"
 #include "board/IGenerationComponent.h"
 #include "board/Tile.h"
-#include "board/testing/TestPrefabLibrary.h"
 #include "board/TileMatrix.h"
+#include "board/testing/TestPrefabLibrary.h"
 #include "core/constants/Constants.h"
 #include "items/Item.h"
 #include "items/ItemServices.h"
@@ -110,48 +110,36 @@ public:
     int configured = 0;
 };
 
-// An engine, a container and a template library; items are copies of templates made in code.
-class BoardTest : public ::testing::Test {
+// An engine, a container and the templates made in code; items are copies of them.
+class LooseItemsTest : public ::testing::Test {
 protected:
-    BoardTest() {
-        engine::SortingLayers::Set(
-            {"Default", "Midground", "Highlight", "highlight_Midground", "UI"});
+    LooseItemsTest() {
+        engine::SortingLayers::Set(Constants::GameSortingLayers());
         engine::Random::InitState(7);
         engine::Random::SeedGeneratorSource(11);
     }
-    ~BoardTest() override {
+    ~LooseItemsTest() override {
         engine::Random::UnseedGeneratorSource();
         engine::SortingLayers::Reset();
     }
 
-    // An inactive template (it never wakes) with a main sprite on a child object.
     template <class T = Item>
     T& AddTemplate(Constants::ItemType itemType, int health = 1,
                    Constants::ItemOrder itemOrder = Constants::ItemOrder::Mid) {
-        auto& object = engine::GameObject::Create(Constants::ToString(itemType));
-        object.SetActive(false);
-        auto& item = object.AddComponent<T>();
-        item.itemType = itemType;
-        item.itemOrder = itemOrder;
-        item.health = health;
-        auto& spriteObject = engine::GameObject::Create("Sprite");
-        spriteObject.transform().SetParent(&object.transform(), false);
-        auto& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
-        sprite.SetSprite(Constants::ToString(itemType));
-        sprite.SetSortingLayerName("Midground");
-        sprite.SetSortingOrder(4);
-        item.spriteRenderer = &sprite;
-        library.templates[itemType] = &object;
-        return item;
+        return library.AddTemplate<T>(itemType, health, itemOrder);
     }
 
-    // A live item of the template's kind, woken and reset to the template's state.
+    // A live item of the template's kind, given its services before it wakes, then reset to
+    // the template's state.
     template <class T = Item>
     T& Spawn(Constants::ItemType itemType) {
-        const auto* prefab = library.templates.at(itemType)->GetComponent<T>();
-        T& item = engine::Instantiate(*prefab);
+        return Spawn(*library.templates.at(itemType)->GetComponent<T>());
+    }
+    template <class T>
+    T& Spawn(const T& prefab) {
+        T& item = engine::Instantiate(prefab, &library.Holder());
         item.InstallDependencies(container, &library, nullptr, nullptr, itemPools);
-        item.gameObject().SetActive(true);
+        item.transform().SetParent(nullptr, false);
         item.ResetToDefaultState();
         return item;
     }

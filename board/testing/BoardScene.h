@@ -1,17 +1,20 @@
 #pragma once
 
-// A level scene in miniature for the board tests and benchmarks: the services a board is made
-// with, the shipped template library and a pool manager, the level camera, and the board
-// template of the level scene. Levels are written in the shipped level form (a grid of keys
-// and a legend) or taken from the shipped library.
+// The one board test world: a level scene in miniature on an engine of its own, for the board,
+// item, level and application tests and for benchmarks (so no test framework here; the
+// GoogleTest fixture is board/testing/BoardSceneTest.h). It holds the services a board is made
+// with, a template library, the level camera and the board template of the level scene, and
+// loads boards on demand. The templates are the shipped ones (or a copy a test changed), or
+// templates made in code with AddTemplate. Levels are written in the shipped level form, a grid
+// of keys with a legend, on top of a default legend (LevelPicture.h). The randomness is seeded.
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/Board.h"
@@ -19,13 +22,19 @@
 #include "board/BoardStateController.h"
 #include "board/BoardTemplate.h"
 #include "board/DynamicGenerationManager.h"
+#include "board/FallManagerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
+#include "board/testing/LevelPicture.h"
+#include "board/testing/TestPrefabLibrary.h"
+#include "core/constants/Constants.h"
 #include "core/level/LevelFormat.h"
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
 #include "items/Piece.h"
+#include "items/states/BasicItemStates.h"
 #include "level/GameContext.h"
+#include "level/LevelManagerComponent.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -40,57 +49,11 @@
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
 #include "progress/records/TimeManager.h"
+#include "tools/Tool.h"
 
 namespace glimvale::testing {
 
-// A level in the shipped form: `grid` top row first, every key a cell of the legend.
-inline std::shared_ptr<const LevelFormat> MakeLevel(const std::vector<std::string>& grid,
-                                                    nlohmann::json legend,
-                                                    nlohmann::json tasks = nlohmann::json::array(),
-                                                    int moves = 20,
-                                                    std::string name = "Test Level") {
-    const std::string& first = grid.front();
-    const int width = static_cast<int>((first.size() + 1) / 2);
-    nlohmann::json asset = {
-        {"width", width},
-        {"height", static_cast<int>(grid.size())},
-        {"grid", grid},
-        {"legend", std::move(legend)},
-        {"levelTasks", std::move(tasks)},
-        {"isBonusLevel", false},
-        {"moveCount", moves},
-        {"removeFromGenerationList", nlohmann::json::array()},
-        {"levelDifficulty", "Easy"},
-        {"magicBallMaxFillStep", 10},
-    };
-    return std::make_shared<const LevelFormat>(LevelFormat::FromAsset(asset, "Levels/" + name));
-}
-
-// Legend entries used by most tests.
-inline nlohmann::json Cell(std::string_view type, std::string_view midground = "") {
-    nlohmann::json cell = {{"type", type}};
-    if (!midground.empty())
-        cell["midground"] = midground;
-    return cell;
-}
-
-inline nlohmann::json GenerationCell(std::initializer_list<std::string_view> kinds,
-                                     std::string_view midground = "RandomPiece") {
-    nlohmann::json list = nlohmann::json::array();
-    for (std::string_view kind : kinds)
-        list.push_back(kind);
-    return {{"type", "Generation"},
-            {"midground", midground},
-            {"tileAttributeList",
-             {{{"kind", "GenerationListAttribute"},
-               {"generationList", list},
-               {"generationQueue", nlohmann::json::array()},
-               {"weights", nlohmann::json::array()}}}}};
-}
-
-// The services, libraries, pools, camera and board template of a level scene, on an engine of
-// its own. The randomness is seeded.
-class BoardTestScene {
+class BoardScene {
 public:
     static constexpr float FrameSeconds = 0.02f;
 
@@ -98,9 +61,12 @@ public:
     static std::shared_ptr<const PrefabLibraryAsset> ShippedTemplates() {
         return engine::Resources::Load<PrefabLibraryAsset>(PrefabLibraryAsset::ResourceName);
     }
+    // No template library: templates made in code, a piece of every colour that falls and
+    // links, a statue and a bomb; a test adds or replaces others with AddTemplate.
+    static constexpr std::nullptr_t TemplatesMadeInCode = nullptr;
 
-    explicit BoardTestScene(
-        std::shared_ptr<const PrefabLibraryAsset> templates = ShippedTemplates(), int seed = 5) {
+    explicit BoardScene(std::shared_ptr<const PrefabLibraryAsset> templates = ShippedTemplates(),
+                        int seed = 5) {
         engine::SortingLayers::Set(Constants::GameSortingLayers());
         RegisterPlatformComponentTypes();
         RegisterBoardComponentTypes();
@@ -114,46 +80,83 @@ public:
         container.Bind<LifeManager>();
         container.Bind<Configurations>();
         container.Bind<DynamicGenerationManager>();
-        container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromFactory(
-            [templates](di::Container&) { return std::make_unique<PrefabLibrary>(templates); });
         container.Bind<LevelLibrary>().FromResource(std::string(LevelLibrary::MainResourceName));
+        if (templates) {
+            container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromFactory(
+                [templates](di::Container&) { return std::make_unique<PrefabLibrary>(templates); });
+        } else {
+            container.Bind<TestPrefabLibrary>().AlsoAs<IPrefabLibrary>().FromInstance(library);
+            AddBasicTemplates();
+        }
         container.Initialize();
-        container.Resolve<PrefabLibrary>().Initialize();
-
-        container.AddComponent<PoolManager>(engine::GameObject::Create("Pool Manager"));
+        if (templates) {
+            container.Resolve<PrefabLibrary>().Initialize();
+            container.AddComponent<PoolManager>(engine::GameObject::Create("Pool Manager"));
+        }
         auto& cameraObject = engine::GameObject::Create("Level Camera");
         camera = &cameraObject.AddComponent<engine::Camera>();
         GameContext::LevelCamera = camera;
         boardTemplate = &BuildBoardTemplate();
     }
 
-    ~BoardTestScene() {
+    ~BoardScene() {
+        LevelManagerComponent::CurrentLevel.reset();
         engine::Random::UnseedGeneratorSource();
         engine::SortingLayers::Reset();
     }
-    BoardTestScene(const BoardTestScene&) = delete;
-    BoardTestScene& operator=(const BoardTestScene&) = delete;
+    BoardScene(const BoardScene&) = delete;
+    BoardScene& operator=(const BoardScene&) = delete;
 
     static Orvek::Extensions::Timestamp FixedClock() {
         return Orvek::Extensions::Timestamp(1700000000, 0);
     }
 
-    // A configured board, made the way the level scene makes it.
+    // A template made in code, switched on under a holder that is off as the template library
+    // keeps them, with its main sprite on a child object.
+    template <class T = Item>
+    T& AddTemplate(Constants::ItemType itemType, int health = 1,
+                   Constants::ItemOrder itemOrder = Constants::ItemOrder::Mid) {
+        return library.AddTemplate<T>(itemType, health, itemOrder);
+    }
+
+    // A configured board, made the way the level scene makes it, without a level yet.
     Board& CreateBoard() {
         engine::GameObject& object = container.InstantiatePrefab(*boardTemplate);
         object.SetActive(true);
-        Board& board = *object.GetComponent<Board>();
-        board.Configure();
-        return board;
+        board = object.GetComponent<Board>();
+        board->Configure();
+        return *board;
     }
-
+    // A new board loaded with the level; it is still afterwards once its work is done.
     Board& LoadBoard(std::shared_ptr<const LevelFormat> level) {
-        Board& board = CreateBoard();
-        board.LoadLevel(std::move(level));
-        return board;
+        CreateBoard().LoadLevel(std::move(level));
+        return *board;
+    }
+    // The level drawn as a picture in the default legend (LevelPicture.h).
+    Board& LoadBoard(std::string_view picture) { return LoadBoard(DrawLevel(picture)); }
+
+    // Takes the item off the board the way a break ends: it raises ItemRemovedFromBoard and
+    // ItemDestroyed, which ask for a drop.
+    static void DestroyItem(Item& item) { item.ChangeState<StateItemDestroy>(); }
+
+    // The last board made.
+    FallManagerComponent& Falling() const { return *board->FallManager(); }
+    BoardStateController& States() const { return *board->BoardStateController(); }
+    TileMatrix& Grid() const { return *board->TileMatrix(); }
+    Tile& At(int x, int y) const { return *Grid()(x, y); }
+    Item* MidAt(int x, int y) const { return At(x, y).GetItemAtOrder(Constants::ItemOrder::Mid); }
+    Item& RequireMidAt(int x, int y) const {
+        Item* item = MidAt(x, y);
+        if (!item)
+            throw std::logic_error("No mid item where one is expected");
+        return *item;
     }
 
-    const LevelLibrary& Library() { return container.Resolve<const LevelLibrary>(); }
+    // Frames of FrameSeconds until the board is still; -1 when it is not within `maxFrames`.
+    int StepUntilStill(int maxFrames = 500) {
+        return engine.StepUntil([this] { return States().IsBoardStateStill(); }, maxFrames,
+                                FrameSeconds);
+    }
 
     // Steps frames until the board is in its still state with nothing at work; false when
     // that does not happen within `maxFrames`.
@@ -179,12 +182,28 @@ public:
         return {};
     }
 
+    const LevelLibrary& Library() { return container.Resolve<const LevelLibrary>(); }
+
     engine::Engine engine;
     di::Container container;
+    TestPrefabLibrary library;  // the templates made in code
     engine::Camera* camera = nullptr;
     engine::GameObject* boardTemplate = nullptr;
+    Board* board = nullptr;
 
 private:
+    void AddBasicTemplates() {
+        for (Constants::ItemType piece : Constants::PieceList) {
+            auto& item = AddTemplate<Piece>(piece);
+            item.color = static_cast<Constants::ItemColor>(static_cast<int>(piece));
+            item.canFallDown = item.canFallDiagonal = item.isLinkable = true;
+        }
+        AddTemplate<Item>(Constants::ItemType::Statue);
+        auto& bomb = AddTemplate<Tool>(Constants::ItemType::Bomb);
+        bomb.color = Constants::ItemColor::Tool;
+        bomb.canFallDown = bomb.canFallDiagonal = true;
+    }
+
     static bool ExtendLink(const TileMatrix& grid, Tile* tile, int length,
                            Constants::ItemColor color, std::vector<Tile*>& path) {
         const Piece* piece = tile ? tile->GetTopDown<Piece>() : nullptr;
@@ -200,8 +219,9 @@ private:
             return true;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
-                if ((dx || dy) && ExtendLink(grid, grid.TryGet(tile->xIndex + dx, tile->yIndex + dy),
-                                             length, color, path))
+                if ((dx || dy) &&
+                    ExtendLink(grid, grid.TryGet(tile->xIndex + dx, tile->yIndex + dy), length,
+                               color, path))
                     return true;
         path.pop_back();
         return false;
