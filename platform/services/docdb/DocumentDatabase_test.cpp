@@ -21,19 +21,24 @@ SqliteStoreOptions LeaderboardOptions(std::function<Time()> clock) {
     return options;
 }
 
-std::unique_ptr<IDocumentStore> MakeEmbedded(const std::filesystem::path& folder,
-                                             std::function<Time()> clock) {
+std::unique_ptr<IDocumentStore> MakeEmbeddedStore(const std::filesystem::path& folder,
+                                                  std::function<Time()> clock) {
     return std::make_unique<SqliteDocumentStore>(folder / "documents.db",
                                                  LeaderboardOptions(std::move(clock)));
 }
 
-std::unique_ptr<IDocumentStore> MakeCached(const std::filesystem::path& folder,
-                                           std::function<Time()> clock) {
-    auto server = std::make_shared<SqliteDocumentStore>(folder / "server.db",
-                                                        LeaderboardOptions(std::move(clock)));
-    return std::make_unique<CachedDocumentStore>(
-        std::make_unique<testing::SwitchableDocumentStore>(server), folder / "cache.db",
-        LeaderboardOptions(&Time::Now));
+testing::MadeStore MakeEmbedded(const std::filesystem::path& folder, std::function<Time()> clock) {
+    return {MakeEmbeddedStore(folder, std::move(clock)), {}};
+}
+
+testing::MadeStore MakeCached(const std::filesystem::path& folder, std::function<Time()> clock) {
+    auto server =
+        std::make_unique<testing::SwitchableDocumentStore>(std::make_shared<SqliteDocumentStore>(
+            folder / "server.db", LeaderboardOptions(std::move(clock))));
+    auto* serverSwitch = server.get();
+    return {std::make_unique<CachedDocumentStore>(std::move(server), folder / "cache.db",
+                                                  LeaderboardOptions(&Time::Now)),
+            [serverSwitch](bool reachable) { serverSwitch->SetReachable(reachable); }};
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DocumentStoreContract,
@@ -46,7 +51,7 @@ class DocumentDatabaseChecks : public ::testing::Test {
 protected:
     testing::TemporaryFolder folder;
     DatabaseHarness harness;
-    DocumentDatabase& database = harness.Open(MakeEmbedded(folder.Path(), &Time::Now));
+    DocumentDatabase& database = harness.Open(MakeEmbeddedStore(folder.Path(), &Time::Now));
 };
 
 TEST_F(DocumentDatabaseChecks, UnusableNamesAreRefusedWithTheirReason) {

@@ -23,12 +23,19 @@
 
 namespace docdb::testing {
 
+// A store made for one test, with the switch of its server where it has one.
+struct MadeStore {
+    std::unique_ptr<IDocumentStore> store;
+    // Makes the server unreachable (false) or reachable again; empty for a store that is its
+    // own server and keeps no cache.
+    std::function<void(bool reachable)> setServerReachable;
+};
+
 struct Backend {
     std::string name;
     // A store of this kind, keeping its files in `folder`, that gives the times of its
     // commits from `serverClock` where it can (a real server keeps its own).
-    std::function<std::unique_ptr<IDocumentStore>(const std::filesystem::path& folder,
-                                                  std::function<Time()> serverClock)>
+    std::function<MadeStore(const std::filesystem::path& folder, std::function<Time()> serverClock)>
         make;
 };
 
@@ -52,8 +59,9 @@ class DocumentStoreContract : public ::testing::TestWithParam<Backend> {
 protected:
     TemporaryFolder folder;
     DatabaseHarness harness;
-    DocumentDatabase& database =
-        harness.Open(GetParam().make(folder.Path(), harness.ServerClock()));
+    MadeStore made = GetParam().make(folder.Path(), harness.ServerClock());
+    std::function<void(bool)> setServerReachable = std::move(made.setServerReachable);
+    DocumentDatabase& database = harness.Open(std::move(made.store));
 
     template <class T>
     T Await(const async::Task<T>& task) {
@@ -80,6 +88,36 @@ TEST_P(DocumentStoreContract, ADocumentReadsBackAsItWasSetAndAbsentOnesAsAbsent)
     EXPECT_FALSE(absent.Exists());
     EXPECT_TRUE(absent.Data().is_null());
     EXPECT_FALSE(absent.IsFromCache());
+}
+
+TEST_P(DocumentStoreContract, ReadsSayWhetherTheyCameFromTheCache) {
+    const DocumentReference progress("progress", "player-1");
+    const DocumentReference entry("leaderboard", "player-1");
+    for (const DocumentReference& document : {progress, entry})
+        Await(database.SetAsync(document, OneField("PlayerLevel", 10)));
+    const Query top = Query("leaderboard").OrderBy("PlayerLevel", Direction::Descending).Limit(10);
+    EXPECT_FALSE(Await(database.GetAsync(progress)).IsFromCache());
+    EXPECT_FALSE(Await(database.GetAsync(top)).fromCache);
+    if (!setServerReachable)
+        GTEST_SKIP() << "the store is its own server: every read comes from it";
+
+    setServerReachable(false);
+    const DocumentSnapshot cached = Await(database.GetAsync(progress));
+    EXPECT_TRUE(cached.IsFromCache());
+    EXPECT_EQ(cached.Data(), OneField("PlayerLevel", 10));
+    const QuerySnapshot cachedTop = Await(database.GetAsync(top));
+    EXPECT_TRUE(cachedTop.fromCache);
+    ASSERT_EQ(cachedTop.size(), 1u);
+    EXPECT_TRUE(cachedTop.documents[0].IsFromCache());
+    EXPECT_EQ(harness.FailureOf(database.GetAsync(progress, Source::Server)),
+              ErrorCode::Unavailable);
+    EXPECT_EQ(harness.FailureOf(database.SetAsync(progress, OneField("PlayerLevel", 11))),
+              ErrorCode::Unavailable);
+
+    setServerReachable(true);
+    const DocumentSnapshot fromServer = Await(database.GetAsync(progress));
+    EXPECT_FALSE(fromServer.IsFromCache());
+    EXPECT_EQ(fromServer.Data(), OneField("PlayerLevel", 10));
 }
 
 TEST_P(DocumentStoreContract, SetReplacesTheWholeDocumentAndDeleteRemovesIt) {
