@@ -13,6 +13,7 @@
 #include "items/blockers/ContainerBlocker.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
+#include "level/input/Link.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/SpriteRenderer.h"
@@ -37,6 +38,17 @@ struct TemplateValue<glimvale::NestedItem::AnimationSetRules> {
                 if (value.get<std::string>() == name)
                     return rule;
         throw std::invalid_argument("expected None, Remainder or Bottom");
+    }
+};
+
+template <>
+struct TemplateValue<glimvale::ParticularLink::LinkColorSprite> {
+    static glimvale::ParticularLink::LinkColorSprite Read(const nlohmann::json& value) {
+        if (!value.is_object() || !value.contains("color") || !value.contains("linkSprite") ||
+            value.size() != 2)
+            throw std::invalid_argument("expected {\"color\": ..., \"linkSprite\": ...}");
+        return {TemplateValue<glimvale::Constants::ItemColor>::Read(value.at("color")),
+                TemplateValue<std::string>::Read(value.at("linkSprite"))};
     }
 };
 
@@ -98,6 +110,11 @@ void ReadFields(Tool& tool, TemplateFields& fields) {
     fields.Read("actionParticleSystemGroup", tool.actionParticleSystemGroup);
 }
 
+void ReadFields(ParticularLink& link, TemplateFields& fields) {
+    fields.Read("linkColorSprites", link.linkColorSprites);
+    fields.Read("superEnergizeSprite", link.superEnergizeSprite);
+}
+
 void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     fields.Read("taskType", action.taskType);
     fields.Read("waitBeforeCreationItemInSeconds", action.waitBeforeCreationItemInSeconds);
@@ -113,7 +130,8 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(Tool) X(Bomb) X(RocketHorizontal) \
         X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
             X(LinkNeighbourEffect) X(ToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
-                X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction)
+                X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \
+                    X(ParticularLink)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

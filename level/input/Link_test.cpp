@@ -10,6 +10,7 @@
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "presentation/pool/PoolManager.h"
+#include "presentation/pool/PrefabLibrary.h"
 
 namespace glimvale {
 namespace {
@@ -114,6 +115,20 @@ TEST_F(LinkTest, ANewPressReplacesThePreviousVisualAndItsSegmentsGoBackToThePool
     EXPECT_FALSE(second.gameObject().activeSelf());
     second.Fade(0.0f, 1.0f);
     EXPECT_TRUE(second.gameObject().activeSelf());
+}
+
+TEST_F(LinkTest, TheShippedLinkTemplateColoursItsSegmentsByTheLinksColour) {
+    const engine::GameObject* linkTemplate = PrefabLibrary::Tables().Single(SingleTemplate::link);
+    ASSERT_NE(linkTemplate, nullptr);
+    engine::GameObject& object = container.InstantiatePrefab(*linkTemplate);
+    object.SetActive(true);
+    auto* link = object.GetComponent<ParticularLink>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(ParticularLink::Instance(), link);
+    link->GetToShape(Points(3), ItemColor::Green);
+    EXPECT_EQ(Sprites(*link), std::vector<std::string>(2, "Effects/LinkGreen"));
+    link->GetToShape(Points(12), ItemColor::Green);
+    EXPECT_EQ(Sprites(*link), std::vector<std::string>(11, "Effects/LinkSuperEnergized"));
 }
 
 // The line variant eases points in and fades, one physics step at a time.
