@@ -18,6 +18,7 @@
 #include "platform/tween/RendererTweens.h"
 #include "platform/tween/TransformTweens.h"
 #include "tools/ToolKinds.h"
+#include "tools/ToolThresholds.h"
 
 namespace glimvale {
 
@@ -226,9 +227,13 @@ void Piece::HighlightItem(bool on, bool big) {
 void Piece::SetSprite(std::span<const engine::Ref<Tile>> tiles) {
     const glimvale::Configurations* configurations = Configurations();
     const int length = static_cast<int>(tiles.size());
-    if (!configurations || length < configurations->RocketCount()) {
-        ShowPicture(spriteDefault);
-    } else if (length < configurations->BombCount()) {
+    // A long link blasts the board and leaves no tool.
+    const Constants::ItemType kind =
+        !configurations || length >= configurations->LongLinkExplosionCount()
+            ? Constants::ItemType::None
+            : ToolThresholds::FromConfiguration(*configurations).KindForLength(length);
+    switch (kind) {
+    case Constants::ItemType::Rocket: {
         // The rocket goes off across the link's longer extent.
         const Tile* first = tiles.front().Get();
         const Tile* last = tiles.back().Get();
@@ -237,12 +242,17 @@ void Piece::SetSprite(std::span<const engine::Ref<Tile>> tiles) {
         ShowPicture(dx > dy   ? spriteRocketVertical
                     : dx < dy ? spriteRocketHorizontal
                               : spriteRocketDiagonal);
-    } else if (length < configurations->SpinnerCount()) {
+        break;
+    }
+    case Constants::ItemType::Bomb:
         ShowPicture(spriteBomb);
-    } else if (length < configurations->LongLinkExplosionCount()) {
+        break;
+    case Constants::ItemType::Spinner:
         ShowPicture(spriteSpinner);
-    } else {
+        break;
+    default:
         ShowPicture(spriteDefault);
+        break;
     }
 }
 

@@ -92,6 +92,16 @@ TEST_F(PieceLookTest, PreviewsTheToolOfTheLinkLength) {
     EXPECT_EQ(piece.spriteRenderer->sprite(), "Own");
 }
 
+TEST_F(PieceLookTest, ThresholdsTheToolsRefuseArePreviewedAsTheDefaultsThatStandForThem) {
+    configurations.SetRocketCount(7);
+    configurations.SetBombCount(4);
+    Piece& piece = NewPiece();
+    piece.SetSprite(Link(4, {2, 3}, {5, 4}));
+    EXPECT_EQ(piece.spriteRenderer->sprite(), "RocketVertical");
+    piece.SetSprite(Link(7, {2, 3}, {5, 4}));
+    EXPECT_EQ(piece.spriteRenderer->sprite(), "Bomb");
+}
+
 TEST_F(PieceLookTest, MissingPicturesFallBackToThePiecesOwn) {
     Piece& prefab = *library.templates.at(ItemType::BluePiece)->GetComponent<Piece>();
     prefab.spriteDefault.clear();
