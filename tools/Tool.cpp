@@ -3,6 +3,8 @@
 #include "items/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/TransformTweens.h"
 
 namespace glimvale {
 
@@ -28,6 +30,7 @@ void Tool::ResetToDefaultState() {
     Item::ResetToDefaultState();
     SetRandomToolID();
     creatorSpinnerId = 0;
+    SetIndicatorOff();
     isCreatedByUser = false;
     isUsedInCombo = false;
     SentEnergyToMagicBallBar = false;
@@ -51,6 +54,38 @@ int Tool::SetRandomToolID() {
 void Tool::PlayCreationFx() {
     if (auto* group = creationParticles.Get())
         group->Play(false);
+}
+
+void Tool::DisableSpriteRendererForCombo() {
+    DisableSpriteRenderer(true);
+}
+
+void Tool::StartComboSuggestionMovementSequence(const engine::Vector3& targetPosition) {
+    SetIndicatorOff();
+    engine::Transform& self = transform();
+    const engine::Vector3 position = self.position();
+    const engine::Vector3 nudge =
+        position + (targetPosition - position) * ComboIndicatorMovementDistanceCoefficient;
+    tween::Sequence sequence = tween::Sequence::Create();
+    for (int pass = 0; pass < ComboIndicatorMovementOuterLoopCount; ++pass) {
+        if (pass > 0)
+            sequence.AppendInterval(ComboIndicatorMovementTimeBetweenLoopsInSeconds);
+        // Each nudge goes out and comes back.
+        for (int nudgeIndex = 0; nudgeIndex < ComboIndicatorMovementInnerLoopCount; ++nudgeIndex)
+            sequence.Append(tween::Move(self, nudge, ComboIndicatorMovementDurationInSeconds)
+                                .SetLoops(2, tween::LoopType::Yoyo));
+    }
+    _comboSuggestionMovementSequence = sequence;
+}
+
+bool Tool::ComboSuggestionMovementIsActive() const {
+    return _comboSuggestionMovementSequence.IsActive();
+}
+
+void Tool::SetIndicatorOff() {
+    if (_comboSuggestionMovementSequence.IsActive())
+        _comboSuggestionMovementSequence.Kill(true);
+    _comboSuggestionMovementSequence = tween::Sequence();
 }
 
 void Tool::PlayActionParticleSystemGroup() {

@@ -4,6 +4,7 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/Tween.h"
 
 namespace glimvale {
 
@@ -13,10 +14,19 @@ class Tile;
 // The item class of every tool a long link, a power-up, a booster, a gift, a spinner or a
 // combo leaves on the board. Beside the item's behaviour a tool has an identity for damage
 // bookkeeping (drawn anew on every enable and reset; tools that must count as one share it),
-// the flags that say how it came to be, and the bookkeeping of the spinner that made it.
-// Its states, detonations, swipes and combo hints come with the tool behaviour.
+// the flags that say how it came to be, the bookkeeping of the spinner that made it, and the
+// hint movement that suggests a combo with a neighbouring tool. Its states, detonations and
+// swipes come with the tool behaviour.
 class Tool : public Item {
 public:
+    // The combo hint: three passes of two nudges towards the partner, a tenth of the way there
+    // and back, with a pause between passes.
+    static constexpr int ComboIndicatorMovementInnerLoopCount = 2;
+    static constexpr int ComboIndicatorMovementOuterLoopCount = 3;
+    static constexpr float ComboIndicatorMovementDistanceCoefficient = 0.1f;
+    static constexpr float ComboIndicatorMovementDurationInSeconds = 0.2f;
+    static constexpr float ComboIndicatorMovementTimeBetweenLoopsInSeconds = 0.25f;
+
     // Template values.
     engine::Ref<IParticleSystemGroup> creationParticles;
     engine::Ref<IParticleSystemGroup> idleParticleSystemGroup;
@@ -40,8 +50,8 @@ public:
     void OnEnable() override;
     void Start() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
-    // The item's reset, a new identity, and the flags and spinner link of a fresh tool; the
-    // spinner order values stay.
+    // The item's reset, a new identity, and the flags, spinner link and (stopped) combo hint
+    // of a fresh tool; the spinner order values stay.
     void ResetToDefaultState() override;
 
     // The kind's blast; the base has none and ends at once.
@@ -58,9 +68,18 @@ public:
 
     void PlayCreationFx();
     void PlayActionParticleSystemGroup();
+    // Hides the tool's look as it enters a combo.
+    virtual void DisableSpriteRendererForCombo();
+
+    // Starts the combo hint towards `targetPosition` (a running one first ends at rest).
+    void StartComboSuggestionMovementSequence(const engine::Vector3& targetPosition);
+    bool ComboSuggestionMovementIsActive() const;
+    // Ends the hint with the tool at rest where it started; nothing without one.
+    void SetIndicatorOff();
 
 private:
     int _toolID = 0;
+    tween::Sequence _comboSuggestionMovementSequence;
 };
 
 }  // namespace glimvale

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "board/testing/LooseItems.h"
@@ -119,6 +120,41 @@ TEST_F(ToolTest, CreationEffectPlaysOnlyForAPlayersTool) {
     engine.StepFrames(1, 0.02f);  // Start runs before the first update
     EXPECT_EQ(dynamic_cast<testing::RecordingParticleGroup&>(*players.creationParticles).plays, 1);
     EXPECT_EQ(dynamic_cast<testing::RecordingParticleGroup&>(*other.creationParticles).plays, 0);
+}
+
+TEST_F(ToolTest, TheComboHintNudgesTowardsThePartnerAndEndsAtRest) {
+    AddTemplate<Bomb>(ItemType::Bomb);
+    Tool& bomb = Spawn<Bomb>(ItemType::Bomb);
+    bomb.transform().SetPosition(engine::Vector3(2, 3, 0));
+    bomb.SetIndicatorOff();  // nothing to stop
+    EXPECT_FALSE(bomb.ComboSuggestionMovementIsActive());
+
+    bomb.StartComboSuggestionMovementSequence(engine::Vector3(3, 3, 0));
+    EXPECT_TRUE(bomb.ComboSuggestionMovementIsActive());
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        engine.StepFrames(1, 0.02f);
+        farthest = std::max(farthest, bomb.transform().position().x - 2.0f);
+        EXPECT_FLOAT_EQ(bomb.transform().position().y, 3.0f);
+    }
+    EXPECT_NEAR(farthest, 0.1f, 1e-3f) << "a tenth of the way to the partner";
+    EXPECT_TRUE(bomb.ComboSuggestionMovementIsActive());
+    bomb.SetIndicatorOff();
+    EXPECT_FALSE(bomb.ComboSuggestionMovementIsActive());
+    EXPECT_EQ(bomb.transform().position(), engine::Vector3(2, 3, 0));
+
+    // Left alone, the hint ends by itself: three passes of two out-and-back nudges of 0.4 s
+    // with two pauses of 0.25 s.
+    bomb.StartComboSuggestionMovementSequence(engine::Vector3(2, 4, 0));
+    engine.StepFrames(144, 0.02f);
+    EXPECT_TRUE(bomb.ComboSuggestionMovementIsActive());
+    engine.StepFrames(2, 0.02f);
+    EXPECT_FALSE(bomb.ComboSuggestionMovementIsActive());
+    EXPECT_EQ(bomb.transform().position(), engine::Vector3(2, 3, 0));
+
+    bomb.StartComboSuggestionMovementSequence(engine::Vector3(2, 4, 0));
+    bomb.ResetToDefaultState();
+    EXPECT_FALSE(bomb.ComboSuggestionMovementIsActive()) << "a reused tool has no hint";
 }
 
 }  // namespace
