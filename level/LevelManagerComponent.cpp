@@ -17,6 +17,7 @@
 #include "items/ItemServices.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "progress/config/Configurations.h"
 
 namespace glimvale {
@@ -68,6 +69,19 @@ void LevelManagerComponent::Awake() {
     ForEachSubscription(
         [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
     _subscribed = true;
+}
+
+void LevelManagerComponent::Update() {
+    using engine::Input;
+    using engine::KeyCode;
+    if (_endLevelRoutine || !Input::GetKey(KeyCode::LeftControl))
+        return;
+    if (Input::GetKey(KeyCode::F)) {
+        StartLevelEndRoutine();
+    } else if (Input::GetKey(KeyCode::W)) {
+        _currentLevelTasks->clear();
+        StartLevelEndRoutine();
+    }
 }
 
 void LevelManagerComponent::OnDestroy() {

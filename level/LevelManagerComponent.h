@@ -64,6 +64,9 @@ public:
                              const IPrefabLibrary* prefabLibrary);
 
     void Awake() override;
+    // The developer keys, read in every build while no level end runs: Left Control with F
+    // ends the level as it stands, with W clears every task first (a win).
+    void Update() override;
     void OnDestroy() override;
 
     // Before any level: keeps the board and its progress snapshot.

@@ -17,6 +17,7 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/Progress.h"
 
@@ -288,6 +289,29 @@ TEST_F(LevelManagerTest, ATaskItemMadeOnTheBoardAddsToItsTask) {
     EventManager::TaskItemCreated(ItemType::GrassBunny, 0);
     EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::Honey), 3);
     EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::GrassBunny), 1);
+}
+
+TEST_F(LevelManagerTest, DeveloperKeysEndTheLevelAsItStandsOrWon) {
+    using engine::Input;
+    using engine::KeyCode;
+    struct Keys {
+        KeyCode key;
+        bool tasksCleared;
+    };
+    for (const Keys keys : {Keys{KeyCode::F, false}, Keys{KeyCode::W, true}}) {
+        manager->SetLevel(LevelWith({{ItemType::RedPiece, 4}}, 10));
+        EventManager::ReturnedToLevel("Level 4", 0);  // forgets an earlier level end
+        Input::FeedKey(keys.key, true);
+        engine.StepFrames(1, 0.02f);
+        EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "the key alone does nothing";
+        Input::FeedKey(KeyCode::LeftControl, true);
+        engine.StepFrames(1, 0.02f);
+        EXPECT_TRUE(manager->IsLevelEndRoutineStarted());
+        EXPECT_EQ(manager->GetCurrentLevelTask().empty(), keys.tasksCleared);
+        Input::FeedKey(KeyCode::LeftControl, false);
+        Input::FeedKey(keys.key, false);
+        engine.StepFrames(1, 0.02f);
+    }
 }
 
 TEST_F(LevelManagerTest, WithoutALevelSourceThereIsNoNextLevel) {

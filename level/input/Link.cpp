@@ -162,7 +162,8 @@ void ParticularLink::GetToShape(std::span<const engine::Vector3> newVertices,
         pointCount > SuperEnergizedPointCountAbove ? superEnergizeSprite : SpriteFor(linkColor);
     for (const engine::Ref<engine::Transform>& segment : _vertexObjects)
         if (segment)
-            if (auto* renderer = segment->GetComponentInChildren<engine::SpriteRenderer>())
+            if (auto* renderer = segment->GetComponentInChildren<engine::SpriteRenderer>();
+                renderer && renderer->sprite() != sprite)
                 renderer->SetSprite(sprite);
 }
 
