@@ -285,7 +285,14 @@ private:
                                             " was made by another version of the game (format " +
                                             std::to_string(schema) + ")");
         } else {
-            CheckContents();
+            try {
+                CheckContents();
+            } catch (const DocumentDatabaseError& error) {
+                if (error.Code() != ErrorCode::Internal)
+                    throw;
+                throw DamagedStore{std::string("its tables are not a document store's (") +
+                                   error.what() + ")"};
+            }
         }
 
         Execute("PRAGMA journal_mode = WAL", "Choosing the journal");
@@ -364,7 +371,8 @@ SqliteDocumentStore::Connection& SqliteDocumentStore::Open() {
     if (_connection)
         return *_connection;
     std::error_code error;
-    std::filesystem::create_directories(_file.parent_path(), error);
+    if (_file.has_parent_path())
+        std::filesystem::create_directories(_file.parent_path(), error);
     if (error)
         throw DocumentDatabaseError(ErrorCode::Unavailable,
                                     "Cannot make the folder of the document store " +

@@ -99,6 +99,16 @@ TEST_F(SqliteDocumentStoreTest, ADamagedStoreIsMovedAsideNamedInTheLogAndANewOne
              Tamper(file, "UPDATE documents SET body = '[1, 2]'");
          },
          "document Metadata/access-check is not a JSON object"},
+        {"a table of another shape",
+         [&] {
+             {
+                 SqliteDocumentStore(file, Options())
+                     .Read(DocumentReference("a", "b"), Source::Default);
+             }
+             Tamper(file,
+                    "DROP TABLE documents; CREATE TABLE documents (collection TEXT, body TEXT)");
+         },
+         "its tables are not a document store's"},
         {"another program's database", [&] { Tamper(file, "CREATE TABLE scores (name TEXT)"); },
          "it is a database of something else"},
     };
