@@ -47,9 +47,10 @@ private:
 // callable that keeps its own position and returns the next element or nullptr at the end.
 // It reads the board as it goes, so a change of the board during a walk never makes it fail
 // and is seen by the elements produced after it. Every begin() starts again from the first
-// element with a fresh copy of `Next`; nothing is allocated.
+// element with a fresh copy of `Next`; nothing is allocated. A view without the CRTP base
+// helpers, which clang of the fuzzing build cannot check for a lambda-typed traversal.
 template <class Next>
-class Traversal : public std::ranges::view_interface<Traversal<Next>> {
+class Traversal : public std::ranges::view_base {
 public:
     using Element = std::invoke_result_t<Next&>;
     static_assert(std::is_pointer_v<Element>, "a traversal produces pointers, nullptr at the end");

@@ -30,8 +30,11 @@ if(GLIMVALE_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "GLIMVALE_FUZZERS needs clang: configure with CC=clang-14 CXX=clang++-14")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+  # clang 14 cannot emit coroutines under the fuzzer's coverage together with the
+  # function-pointer check ("Cannot represent a difference across sections"); that one
+  # check is left out of the fuzzing build.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -253,7 +253,7 @@ private:
 // The lazy sequences over another sequence: a source, a function and the walk
 // that combines them.
 template <std::ranges::view Source, class Func, template <class, class> class Walk>
-class SourceSequence : public std::ranges::view_interface<SourceSequence<Source, Func, Walk>> {
+class SourceSequence : public std::ranges::view_base {
 public:
     SourceSequence(Source source, Func func) : _source(std::move(source)), _func(std::move(func)) {}
 
@@ -316,7 +316,7 @@ private:
 };
 
 template <List L>
-class UntilEndSequence : public std::ranges::view_interface<UntilEndSequence<L>> {
+class UntilEndSequence : public std::ranges::view_base {
 public:
     UntilEndSequence(L& list, std::int32_t index) : _list(&list), _index(index) {}
 
@@ -329,7 +329,7 @@ private:
 };
 
 template <List First, List Second>
-class ZipSequence : public std::ranges::view_interface<ZipSequence<First, Second>> {
+class ZipSequence : public std::ranges::view_base {
 public:
     ZipSequence(First& first, Second& second) : _first(&first), _second(&second) {}
 

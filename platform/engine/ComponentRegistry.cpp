@@ -10,14 +10,19 @@
 #include <memory>
 
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
 
 namespace {
 
-// Deep enough for any sensible chain of prototypes; a longer one is a cycle.
-constexpr int MaxExtendsDepth = 32;
+// Deep enough for any sensible chain of prototypes.
+constexpr std::size_t MaxExtendsDepth = 32;
+// Object names are short words; a longer one is a broken or hostile file.
+constexpr std::size_t MaxNameBytes = 256;
+// Unread fields listed in one message.
+constexpr std::size_t MaxListedKeys = 8;
 
 constexpr std::string_view ObjectKeys[] = {"name",     "tag",      "layer", "active",
                                            "position", "rotation", "scale", "components",
@@ -60,17 +65,6 @@ struct RegistryEntry {
 std::map<std::string, RegistryEntry, std::less<>>& Registry() {
     static std::map<std::string, RegistryEntry, std::less<>> registry;
     return registry;
-}
-
-const nlohmann::json& EmptyList() {
-    static const nlohmann::json empty = nlohmann::json::array();
-    return empty;
-}
-
-// The list under `key`, or an empty one when the description has none.
-const nlohmann::json& ListOf(const nlohmann::json& description, std::string_view key) {
-    auto found = description.find(key);
-    return found == description.end() ? EmptyList() : *found;
 }
 
 }  // namespace
@@ -125,21 +119,25 @@ Color TemplateValue<Color>::Read(const nlohmann::json& value) {
 
 // --- fields --------------------------------------------------------------------------------
 
-TemplateFields::TemplateFields(const nlohmann::json& fields, std::string where,
-                               TemplateBuilder& builder)
-    : _fields(fields), _where(std::move(where)), _builder(builder) {}
+TemplateFields::TemplateFields(const Layers& layers, std::size_t where, TemplateBuilder& builder)
+    : _layers(layers), _where(where), _builder(builder) {}
+
+const nlohmann::json* TemplateFields::Find(std::string_view key) const {
+    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer)
+        if (auto found = (*layer)->find(key); found != (*layer)->end())
+            return &*found;
+    return nullptr;
+}
 
 const nlohmann::json* TemplateFields::Take(std::string_view key) {
-    auto found = _fields.find(key);
-    if (found == _fields.end())
-        return nullptr;
-    if (std::find(_taken.begin(), _taken.end(), key) == _taken.end())
+    const nlohmann::json* found = Find(key);
+    if (found && std::find(_taken.begin(), _taken.end(), key) == _taken.end())
         _taken.emplace_back(key);
-    return &*found;
+    return found;
 }
 
 void TemplateFields::Fail(std::string_view key, std::string_view problem) const {
-    _builder.Fail(_where, Format("field \"{0}\": {1}", key, problem));
+    _builder.Fail(_where, Format("field \"{0}\": {1}", Excerpt(key), problem));
 }
 
 void TemplateFields::DeferReference(std::string_view key, std::string path, std::type_index wanted,
@@ -150,10 +148,15 @@ void TemplateFields::DeferReference(std::string_view key, std::string path, std:
 
 std::vector<std::string> TemplateFields::UnreadKeys() const {
     std::vector<std::string> unread;
-    for (const auto& [key, value] : _fields.items())
-        if (key != "type" && key != "enabled" &&
-            std::find(_taken.begin(), _taken.end(), key) == _taken.end())
-            unread.push_back(key);
+    for (const nlohmann::json* layer : _layers)
+        for (const auto& [key, value] : layer->items()) {
+            if (unread.size() == MaxListedKeys)
+                return unread;
+            if (key != "type" && key != "enabled" &&
+                std::find(_taken.begin(), _taken.end(), key) == _taken.end() &&
+                std::find(unread.begin(), unread.end(), key) == unread.end())
+                unread.push_back(key);
+        }
     return unread;
 }
 
@@ -194,23 +197,57 @@ Component& ComponentRegistry::AddRegistered(std::string_view typeName, GameObjec
 
 // --- builder -------------------------------------------------------------------------------
 
+namespace {
+
+// The value of the last layer that has the key, or none.
+const nlohmann::json* LastOf(const std::vector<const nlohmann::json*>& layers,
+                             std::string_view key) {
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+        if (auto found = (*layer)->find(key); found != (*layer)->end())
+            return &*found;
+    return nullptr;
+}
+
+// A component's type as merging compares it; empty for what is no component at all.
+std::string_view TypeOf(const nlohmann::json& component) {
+    if (!component.is_object())
+        return {};
+    auto type = component.find("type");
+    return type != component.end() && type->is_string()
+               ? std::string_view(type->get_ref<const std::string&>())
+               : std::string_view();
+}
+
+std::string ObjectPlace(std::string_view path) {
+    return Format("object \"{0}\"", Excerpt(path, 120));
+}
+
+}  // namespace
+
 TemplateBuilder::TemplateBuilder(std::string source, const nlohmann::json* prototypes)
     : _source(std::move(source)), _prototypes(prototypes) {}
 
-void TemplateBuilder::Fail(std::string_view where, std::string_view problem) const {
-    throw TemplateError(
-        Format("{0}: template \"{1}\", {2}: {3}", _source, _templateName, where, problem));
+std::size_t TemplateBuilder::AddPlace(std::string place) {
+    _places.push_back(std::move(place));
+    return _places.size() - 1;
+}
+
+void TemplateBuilder::Fail(std::size_t where, std::string_view problem) const {
+    throw TemplateError(Format("{0}: template \"{1}\", {2}: {3}", _source, Excerpt(_templateName),
+                               _places[where], problem));
 }
 
 GameObject& TemplateBuilder::Build(const nlohmann::json& description, Transform& parent,
                                    std::string_view templateName) {
     _templateName = std::string(templateName);
+    _places.clear();
     _pending.clear();
+    _ancestors.clear();
+    _objects = 0;
     _root.Reset();
     try {
-        const std::string where = Format("object \"{0}\"", templateName);
-        GameObject& built = BuildObject(Resolve(description, where, 0), parent, "", templateName);
-        ResolveReferences(built);
+        BuildObject({&description}, parent, "", templateName);
+        ResolveReferences(*_root);
     } catch (...) {
         _pending.clear();
         if (GameObject* partial = _root.Get())
@@ -219,101 +256,107 @@ GameObject& TemplateBuilder::Build(const nlohmann::json& description, Transform&
         throw;
     }
     _pending.clear();
+    _places.clear();
     GameObject& built = *_root;
     _root.Reset();
     return built;
 }
 
-nlohmann::json TemplateBuilder::Resolve(const nlohmann::json& description, const std::string& where,
-                                        int depth) const {
-    if (!description.is_object())
-        Fail(where, "a description is a JSON object");
-    auto extends = description.find("extends");
-    if (extends == description.end())
-        return description;
-    if (depth >= MaxExtendsDepth)
-        Fail(where, "prototypes extend each other in a cycle");
-    if (!extends->is_string())
+const nlohmann::json* TemplateBuilder::Prototype(const nlohmann::json& name,
+                                                 std::size_t where) const {
+    if (!name.is_string())
         Fail(where, "\"extends\" names a prototype");
-    const std::string name = extends->get<std::string>();
-    if (!_prototypes || !_prototypes->contains(name))
-        Fail(where, Format("there is no prototype \"{0}\"", name));
-    nlohmann::json overlay = description;
-    overlay.erase("extends");
-    return Merge(Resolve((*_prototypes)[name], where, depth + 1), overlay, where, depth);
+    const std::string& text = name.get_ref<const std::string&>();
+    auto found = _prototypes && _prototypes->is_object() ? _prototypes->find(text)
+                                                          : nlohmann::json::const_iterator();
+    if (!_prototypes || !_prototypes->is_object() || found == _prototypes->end())
+        Fail(where, Format("there is no prototype \"{0}\"", Excerpt(text)));
+    if (!found->is_object())
+        Fail(where, Format("prototype \"{0}\" is not a JSON object", Excerpt(text)));
+    return &*found;
 }
 
-std::string TemplateBuilder::EffectiveName(const nlohmann::json& description, int depth) const {
-    if (!description.is_object())
-        return {};
-    if (auto name = description.find("name"); name != description.end() && name->is_string())
-        return name->get<std::string>();
-    auto extends = description.find("extends");
-    if (extends == description.end() || !extends->is_string() || depth >= MaxExtendsDepth ||
-        !_prototypes || !_prototypes->contains(extends->get<std::string>()))
-        return {};
-    return EffectiveName((*_prototypes)[extends->get<std::string>()], depth + 1);
-}
-
-nlohmann::json TemplateBuilder::Merge(nlohmann::json base, const nlohmann::json& overlay,
-                                      const std::string& where, int depth) const {
-    if (!base.is_object() || !overlay.is_object())
-        Fail(where, "a description is a JSON object");
-    for (const auto& [key, value] : overlay.items()) {
-        if (key == "components") {
-            if (!value.is_array())
-                Fail(where, "\"components\" is a list");
-            nlohmann::json& merged = base["components"];
-            if (!merged.is_array())
-                merged = nlohmann::json::array();
-            for (const nlohmann::json& component : value) {
-                auto same = std::find_if(merged.begin(), merged.end(), [&](const auto& existing) {
-                    return existing.is_object() && component.is_object() &&
-                           existing.value("type", "") == component.value("type", "");
-                });
-                if (same == merged.end())
-                    merged.push_back(component);
-                else
-                    same->update(component);
-            }
-        } else if (key == "children") {
-            if (!value.is_array())
-                Fail(where, "\"children\" is a list");
-            nlohmann::json& merged = base["children"];
-            if (!merged.is_array())
-                merged = nlohmann::json::array();
-            for (const nlohmann::json& child : value) {
-                const std::string name = EffectiveName(child, depth);
-                auto same = std::find_if(merged.begin(), merged.end(), [&](const auto& existing) {
-                    return !name.empty() && EffectiveName(existing, depth) == name;
-                });
-                if (same == merged.end())
-                    merged.push_back(child);
-                else
-                    *same = Merge(*same, child, where, depth);
-            }
-        } else {
-            base[key] = value;
-        }
+TemplateBuilder::Layers TemplateBuilder::Resolve(const Layers& own, std::size_t where) const {
+    for (const nlohmann::json* layer : own)
+        if (!layer->is_object())
+            Fail(where, "a description is a JSON object");
+    // The last "extends" of the object's own layers decides; each prototype may extend another.
+    Layers chain;
+    std::string names;
+    for (const nlohmann::json* extends = LastOf(own, "extends"); extends;) {
+        const nlohmann::json* prototype = Prototype(*extends, where);
+        names += Format("{0}\"{1}\"", names.empty() ? "" : " -> ",
+                        Excerpt(extends->get_ref<const std::string&>()));
+        if (std::find(chain.begin(), chain.end(), prototype) != chain.end())
+            Fail(where, Format("prototypes extend each other in a cycle: {0}", names));
+        if (chain.size() == MaxExtendsDepth)
+            Fail(where, Format("prototypes extend each other deeper than {0}", MaxExtendsDepth));
+        chain.push_back(prototype);
+        auto next = prototype->find("extends");
+        extends = next == prototype->end() ? nullptr : &*next;
     }
-    return base;
+    Layers layers(chain.rbegin(), chain.rend());
+    layers.insert(layers.end(), own.begin(), own.end());
+    return layers;
 }
 
-GameObject& TemplateBuilder::BuildObject(const nlohmann::json& description, Transform& parent,
+std::string TemplateBuilder::EffectiveName(const Layers& own) const {
+    for (auto layer = own.rbegin(); layer != own.rend(); ++layer)
+        if ((*layer)->is_object())
+            if (auto name = (*layer)->find("name"); name != (*layer)->end() && name->is_string())
+                return name->get<std::string>();
+    const nlohmann::json* extends = nullptr;
+    for (const nlohmann::json* layer : own)
+        if (layer->is_object())
+            if (auto found = layer->find("extends"); found != layer->end())
+                extends = &*found;
+    for (std::size_t hops = 0; extends && extends->is_string() && hops < MaxExtendsDepth; ++hops) {
+        if (!_prototypes || !_prototypes->is_object())
+            return {};
+        auto prototype = _prototypes->find(extends->get_ref<const std::string&>());
+        if (prototype == _prototypes->end() || !prototype->is_object())
+            return {};
+        if (auto name = prototype->find("name"); name != prototype->end() && name->is_string())
+            return name->get<std::string>();
+        auto next = prototype->find("extends");
+        extends = next == prototype->end() ? nullptr : &*next;
+    }
+    return {};
+}
+
+GameObject& TemplateBuilder::BuildObject(const Layers& own, Transform& parent,
                                          const std::string& path, std::string_view defaultName) {
-    const std::string where = Format("object \"{0}\"", path.empty() ? defaultName : path);
-    for (const auto& [key, value] : description.items())
-        if (std::find(std::begin(ObjectKeys), std::end(ObjectKeys), key) == std::end(ObjectKeys))
-            Fail(where, Format("unknown key \"{0}\"", key));
+    const std::size_t where = AddPlace(ObjectPlace(path.empty() ? defaultName : path));
+    if (_ancestors.size() >= static_cast<std::size_t>(MaxObjectDepth))
+        Fail(where, Format("objects nest deeper than {0} levels", MaxObjectDepth));
+    if (++_objects > MaxObjects)
+        Fail(where, Format("the template holds more than {0} objects", MaxObjects));
+    const Layers layers = Resolve(own, where);
+    // The same descriptions always make the same object, so meeting them again inside
+    // themselves would nest objects without end.
+    for (const Layers* ancestor : _ancestors)
+        if (*ancestor == layers)
+            Fail(where,
+                 "the template contains itself: this object is made of the same descriptions as "
+                 "one around it (a prototype that a child of its own extends)");
+
+    for (const nlohmann::json* layer : layers)
+        for (const auto& [key, value] : layer->items())
+            if (std::find(std::begin(ObjectKeys), std::end(ObjectKeys), key) ==
+                std::end(ObjectKeys))
+                Fail(where, Format("unknown key \"{0}\"", Excerpt(key)));
 
     std::string name(defaultName);
-    if (auto found = description.find("name"); found != description.end()) {
-        if (!found->is_string() || found->get<std::string>().empty())
+    if (const nlohmann::json* found = LastOf(layers, "name")) {
+        if (!found->is_string() || found->get_ref<const std::string&>().empty())
             Fail(where, "\"name\" is a text that is not empty");
         name = found->get<std::string>();
     } else if (!path.empty() || name.empty()) {
         Fail(where, "a child object needs a \"name\"");
     }
+    if (name.size() > MaxNameBytes)
+        Fail(where, Format("a name of {0} bytes is longer than the {1} allowed", name.size(),
+                           MaxNameBytes));
 
     GameObject& object = GameObject::Create(name, parent.gameObject().scene());
     object.transform().SetParent(&parent, false);
@@ -321,8 +364,8 @@ GameObject& TemplateBuilder::BuildObject(const nlohmann::json& description, Tran
     if (path.empty())
         _root = made;  // removed again when the build fails
     auto read = [&]<class T>(std::string_view key, T fallback) {
-        auto found = description.find(key);
-        if (found == description.end())
+        const nlohmann::json* found = LastOf(layers, key);
+        if (!found)
             return fallback;
         try {
             return TemplateValue<T>::Read(*found);
@@ -337,40 +380,84 @@ GameObject& TemplateBuilder::BuildObject(const nlohmann::json& description, Tran
     object.transform().SetLocalRotation(Quaternion::Euler(read("rotation", Vector3())));
     object.transform().SetLocalScale(read("scale", Vector3::one()));
 
-    const nlohmann::json& components = ListOf(description, "components");
-    if (!components.is_array())
-        Fail(where, "\"components\" is a list");
-    AddComponents(components, object, where);
+    AddComponents(layers, object, where);
 
-    const nlohmann::json& children = ListOf(description, "children");
-    if (!children.is_array())
-        Fail(where, "\"children\" is a list");
-    for (const nlohmann::json& child : children) {
-        const std::string childName = EffectiveName(child, 0);
-        const std::string childPath = path.empty() ? childName : path + "/" + childName;
-        const std::string childWhere = Format("object \"{0}\"", childPath);
+    // The first layer's children as they are; each later one's merge into a child of the same
+    // name, or come after them.
+    std::vector<Layers> children;
+    std::vector<std::string> childNames;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const nlohmann::json* list = LastOf({layers[i]}, "children");
+        if (!list)
+            continue;
+        if (!list->is_array())
+            Fail(where, "\"children\" is a list");
+        for (const nlohmann::json& child : *list) {
+            std::string childName = EffectiveName({&child});
+            if (i > 0 && !childName.empty()) {
+                auto same = std::find(childNames.begin(), childNames.end(), childName);
+                if (same != childNames.end()) {
+                    const auto index = static_cast<std::size_t>(same - childNames.begin());
+                    children[index].push_back(&child);
+                    childNames[index] = EffectiveName(children[index]);
+                    continue;
+                }
+            }
+            if (_objects + static_cast<int>(children.size()) >= MaxObjects)
+                Fail(where, Format("the template holds more than {0} objects", MaxObjects));
+            children.push_back({&child});
+            childNames.push_back(std::move(childName));
+        }
+    }
+    _ancestors.push_back(&layers);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const std::string& childName = childNames[i];
         if (childName.empty())
             Fail(where, "a child object needs a \"name\"");
-        BuildObject(Resolve(child, childWhere, 0), made->transform(), childPath, childName);
+        BuildObject(children[i], made->transform(), path.empty() ? childName : path + "/" + childName,
+                    childName);
     }
+    _ancestors.pop_back();
     return *made;
 }
 
-void TemplateBuilder::AddComponents(const nlohmann::json& components, GameObject& object,
-                                    const std::string& where) {
-    for (const nlohmann::json& description : components) {
-        if (!description.is_object() || !description.contains("type") ||
-            !description["type"].is_string())
-            Fail(where, "a component is an object with a \"type\"");
-        const std::string type = description["type"].get<std::string>();
-        const std::string componentWhere = Format("{0}, component \"{1}\"", where, type);
-        if (!ComponentRegistry::IsRegistered(type))
-            Fail(where, Format("unknown component type \"{0}\"", type));
+void TemplateBuilder::AddComponents(const Layers& layers, GameObject& object, std::size_t where) {
+    // The first layer's components as they are; each later one's merge into the first of the
+    // same type, or come after them.
+    std::vector<Layers> components;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const nlohmann::json* list = LastOf({layers[i]}, "components");
+        if (!list)
+            continue;
+        if (!list->is_array())
+            Fail(where, "\"components\" is a list");
+        for (const nlohmann::json& component : *list) {
+            if (i > 0 && component.is_object()) {
+                auto same = std::find_if(components.begin(), components.end(), [&](const Layers& existing) {
+                    return existing[0]->is_object() && TypeOf(*existing[0]) == TypeOf(component);
+                });
+                if (same != components.end()) {
+                    same->push_back(&component);
+                    continue;
+                }
+            }
+            components.push_back({&component});
+        }
+    }
 
-        TemplateFields fields(description, componentWhere, *this);
-        Component& component = ComponentRegistry::AddRegistered(type, object, fields);
-        if (auto enabled = description.find("enabled"); enabled != description.end()) {
-            auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    for (const Layers& component : components) {
+        const std::string type(TypeOf(*component[0]));
+        if (type.empty())
+            Fail(where, "a component is an object with a \"type\"");
+        const std::size_t componentWhere =
+            AddPlace(Format("{0}, component \"{1}\"", _places[where], Excerpt(type)));
+        if (!ComponentRegistry::IsRegistered(type))
+            Fail(where, Format("unknown component type \"{0}\"", Excerpt(type)));
+
+        TemplateFields fields(component, componentWhere, *this);
+        Component& added = ComponentRegistry::AddRegistered(type, object, fields);
+        if (const nlohmann::json* enabled = fields.Find("enabled")) {
+            auto* behaviour = dynamic_cast<Behaviour*>(&added);
             if (!behaviour)
                 Fail(componentWhere, "\"enabled\" applies to behaviours only");
             try {
@@ -382,7 +469,7 @@ void TemplateBuilder::AddComponents(const nlohmann::json& components, GameObject
         if (std::vector<std::string> unread = fields.UnreadKeys(); !unread.empty()) {
             std::string list;
             for (const std::string& key : unread)
-                list += (list.empty() ? "\"" : ", \"") + key + "\"";
+                list += (list.empty() ? "\"" : ", \"") + Excerpt(key) + "\"";
             Fail(componentWhere, Format("no such field {0}", list));
         }
     }
@@ -394,10 +481,11 @@ void TemplateBuilder::ResolveReferences(GameObject& root) {
             reference.path.empty() ? &root.transform() : root.transform().Find(reference.path);
         if (!target)
             Fail(reference.where, Format("field \"{0}\": the template has no object \"{1}\"",
-                                         reference.key, reference.path));
+                                         Excerpt(reference.key), Excerpt(reference.path)));
         if (!reference.bind(target->gameObject()))
-            Fail(reference.where, Format("field \"{0}\": object \"{1}\" has no {2}", reference.key,
-                                         reference.path, TypeNameOf(reference.wanted)));
+            Fail(reference.where, Format("field \"{0}\": object \"{1}\" has no {2}",
+                                         Excerpt(reference.key), Excerpt(reference.path),
+                                         TypeNameOf(reference.wanted)));
     }
 }
 

@@ -25,6 +25,12 @@
 // is added after them), and any other key replaces the prototype's value. Prototypes may
 // extend prototypes.
 //
+// Merging reads through the descriptions in order and copies none of them, so building
+// costs what the template holds. A template is refused when its prototypes extend each other
+// in a cycle, when it would contain itself (a prototype reached again through a child, so
+// that objects would nest without end), when its objects nest deeper than MaxObjectDepth or
+// when it would hold more than MaxObjects objects.
+//
 // A field that refers to another part of the template holds the path of an object from the
 // template's root: "" is the root itself, "Sprite" a child, "Sprite/Shadow" a grandchild. It
 // refers to that object, or to the first component on it of the kind the field holds.
@@ -153,7 +159,7 @@ public:
                            BindTo(field[i]));
     }
 
-    bool Has(std::string_view key) const { return _fields.contains(key); }
+    bool Has(std::string_view key) const { return Find(key) != nullptr; }
     // Ends the build with an error about this field.
     [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
 
@@ -161,9 +167,12 @@ private:
     friend class TemplateBuilder;
     // Sets the field when the object at the path carries what it refers to.
     using Binder = std::function<bool(GameObject& target)>;
+    // The component's descriptions, its prototypes' first: the last that has a key gives it.
+    using Layers = std::vector<const nlohmann::json*>;
 
-    TemplateFields(const nlohmann::json& fields, std::string where, TemplateBuilder& builder);
+    TemplateFields(const Layers& layers, std::size_t where, TemplateBuilder& builder);
 
+    const nlohmann::json* Find(std::string_view key) const;
     const nlohmann::json* Take(std::string_view key);
     void DeferReference(std::string_view key, std::string path, std::type_index wanted,
                         Binder bind);
@@ -194,8 +203,8 @@ private:
         };
     }
 
-    const nlohmann::json& _fields;
-    std::string _where;
+    const Layers& _layers;
+    std::size_t _where;  // in the builder's list of places
     TemplateBuilder& _builder;
     std::vector<std::string> _taken;
 };
@@ -239,6 +248,9 @@ private:
 // never wakes, and copies of it (Instantiate) wake as new objects.
 class TemplateBuilder {
 public:
+    static constexpr int MaxObjectDepth = 32;
+    static constexpr int MaxObjects = 4096;
+
     // `source` names where the descriptions come from (an asset), for messages. `prototypes`,
     // when given, is a JSON object of named descriptions that "extends" may name.
     explicit TemplateBuilder(std::string source, const nlohmann::json* prototypes = nullptr);
@@ -250,30 +262,35 @@ public:
 
 private:
     friend class TemplateFields;
+    using Layers = TemplateFields::Layers;
     struct PendingReference {
-        std::string where;
+        std::size_t where;
         std::string key;
         std::string path;
         std::type_index wanted;
         TemplateFields::Binder bind;
     };
 
-    nlohmann::json Resolve(const nlohmann::json& description, const std::string& where,
-                           int depth) const;
-    nlohmann::json Merge(nlohmann::json base, const nlohmann::json& overlay,
-                         const std::string& where, int depth) const;
-    std::string EffectiveName(const nlohmann::json& description, int depth) const;
-    GameObject& BuildObject(const nlohmann::json& description, Transform& parent,
-                            const std::string& path, std::string_view defaultName);
-    void AddComponents(const nlohmann::json& components, GameObject& object,
-                       const std::string& where);
+    // A description's own layers with the prototypes it extends put in front.
+    Layers Resolve(const Layers& own, std::size_t where) const;
+    const nlohmann::json* Prototype(const nlohmann::json& name, std::size_t where) const;
+    // The name the layers give an object: their last "name", else their prototypes'.
+    std::string EffectiveName(const Layers& own) const;
+    GameObject& BuildObject(const Layers& own, Transform& parent, const std::string& path,
+                            std::string_view defaultName);
+    void AddComponents(const Layers& layers, GameObject& object, std::size_t where);
     void ResolveReferences(GameObject& root);
-    [[noreturn]] void Fail(std::string_view where, std::string_view problem) const;
+    // Places are kept once and referred to by index, so messages cost nothing until needed.
+    std::size_t AddPlace(std::string place);
+    [[noreturn]] void Fail(std::size_t where, std::string_view problem) const;
 
     std::string _source;
     const nlohmann::json* _prototypes;
     std::string _templateName;
+    std::vector<std::string> _places;
     std::vector<PendingReference> _pending;
+    std::vector<const Layers*> _ancestors;  // of the object being built
+    int _objects = 0;
     Ref<GameObject> _root;  // of the template being built
 };
 

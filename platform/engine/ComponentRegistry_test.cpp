@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AllocationCounter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonInput.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
@@ -189,6 +192,103 @@ TEST_F(TemplateBuilderTest, ABrokenDescriptionNamesItsPlaceAndLeavesNothingBehin
         }
         engine.StepFrames(1, 0.02f);
         EXPECT_EQ(holder.transform().childCount(), 0) << c.description;
+    }
+}
+
+// A chain of `depth` objects inside one another, each with a lamp holding `names` names.
+nlohmann::json Chain(int depth, int names = 0) {
+    nlohmann::json lamp = {{"type", "TestLamp"}, {"names", std::vector<std::string>(names, "a")}};
+    nlohmann::json inner = nlohmann::json::object();
+    for (int level = depth - 1; level >= 0; --level) {
+        nlohmann::json object = {{"components", {lamp}}};
+        if (level > 0)
+            object["name"] = "Part";
+        if (!inner.empty())
+            object["children"] = {std::move(inner)};
+        inner = std::move(object);
+    }
+    return inner;
+}
+
+int Depth(const Transform& transform) {
+    return transform.childCount() == 0 ? 1 : 1 + Depth(transform.GetChild(0));
+}
+
+TEST_F(TemplateBuilderTest, ADeepTemplateBuildsInTimeAndSpaceThatGrowWithItsSize) {
+    GameObject& deepest = Build(Chain(TemplateBuilder::MaxObjectDepth, 4));
+    EXPECT_EQ(Depth(deepest.transform()), TemplateBuilder::MaxObjectDepth);
+    Destroy(deepest);
+
+    // Twice the objects cost about twice the allocations, not four times: no level copies
+    // what lies below it.
+    auto allocationsToBuild = [&](int depth) {
+        const nlohmann::json description = Chain(depth, 100);
+        const long before = testing::AllocationCount();
+        GameObject& built = Build(description);
+        const long allocations = testing::AllocationCount() - before;
+        DestroyImmediate(built);
+        return allocations;
+    };
+    const long half = allocationsToBuild(TemplateBuilder::MaxObjectDepth / 2);
+    const long full = allocationsToBuild(TemplateBuilder::MaxObjectDepth);
+    EXPECT_LT(full, 3 * half) << half << " allocations for half the depth";
+}
+
+TEST_F(TemplateBuilderTest, APrototypeThatAChildOfItsOwnExtendsIsNotBuiltTwice) {
+    const auto prototypes = nlohmann::json::parse(R"({
+        "Sprite": {"components": [{"type": "TestGlow"}]},
+        "Shadowed": {"extends": "Sprite", "children": [{"name": "Shadow", "extends": "Sprite"}]}
+    })");
+    // The same prototype below itself is fine while it does not contain itself.
+    GameObject& shadowed = Build(nlohmann::json::parse(R"({"extends": "Shadowed"})"), &prototypes);
+    ASSERT_NE(shadowed.transform().Find("Shadow"), nullptr);
+    EXPECT_NE(shadowed.transform().Find("Shadow")->gameObject().GetComponent<Glow>(), nullptr);
+}
+
+// Each of these would never end, or grows far past anything a template needs.
+TEST_F(TemplateBuilderTest, ATemplateWithoutEndIsRefusedNamingWhere) {
+    nlohmann::json prototypes = nlohmann::json::parse(R"({
+        "Self": {"children": [{"name": "Inner", "extends": "Self"}]},
+        "Ping": {"children": [{"name": "Pong", "extends": "Pong"}]},
+        "Pong": {"children": [{"name": "Ping", "extends": "Ping"}]},
+        "Grows": {"children": [{"name": "More", "extends": "Grows",
+                                "children": [{"name": "Extra"}]}]}
+    })");
+    // Every level doubles: 2^20 objects.
+    for (int level = 0; level < 20; ++level)
+        prototypes[Format("Twice{0}", level)] = {
+            {"children",
+             {{{"name", "Left"}, {"extends", Format("Twice{0}", level + 1)}},
+              {{"name", "Right"}, {"extends", Format("Twice{0}", level + 1)}}}}};
+    prototypes["Twice20"] = nlohmann::json::object();
+    const std::string longName(10 << 20, 'x');
+    prototypes[longName] = {{"extends", longName}};
+
+    struct Case {
+        nlohmann::json description;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"extends", "Self"}}, "object \"Inner/Inner\": the template contains itself"},
+        {{{"extends", "Ping"}}, "object \"Pong/Ping/Pong\": the template contains itself"},
+        {{{"extends", "Grows"}}, "object \"More/More\": the template contains itself"},
+        {Chain(3000), "objects nest deeper than 32 levels"},
+        {{{"extends", "Twice0"}}, "the template holds more than 4096 objects"},
+        {{{"extends", longName}}, "prototypes extend each other in a cycle"},
+        {{{"children", {{{"name", longName}}}}}, "a name of 10485760 bytes is longer"},
+        {{{"components", {{{"type", longName}}}}}, "unknown component type"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Build(c.description, &prototypes);
+            ADD_FAILURE() << "built: " << c.expected;
+        } catch (const TemplateError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.expected), std::string::npos) << Excerpt(message, 300);
+            EXPECT_LT(message.size(), 1000u) << Excerpt(message, 300);
+        }
+        engine.StepFrames(1, 0.02f);
+        EXPECT_EQ(holder.transform().childCount(), 0) << c.expected;
     }
 }
 

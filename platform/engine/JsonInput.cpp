@@ -1,5 +1,7 @@
 #include "platform/engine/JsonInput.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Format.h"
 
 namespace engine {

@@ -51,26 +51,41 @@ std::filesystem::path DefaultAssetsRoot() {
     return GLIMVALE_SOURCE_ASSETS_DIR;
 }
 
+constexpr std::size_t EchoedNameBytes = 80;
+constexpr std::size_t EchoedPathBytes = 200;
+
+std::string Describe(std::string_view name, const std::filesystem::path& path) {
+    return Format("Resource \"{0}\" ({1})", Excerpt(name, EchoedNameBytes),
+                  Excerpt(path.string(), EchoedPathBytes));
+}
+
 std::string ReadAssetFile(const std::filesystem::path& path, std::string_view name) {
     std::error_code error;
     auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) {
-        throw ResourceException(
-            Format("Resource \"{0}\" not found: {1} does not exist", name, path.string()));
+        throw ResourceException(Format("Resource \"{0}\" not found: {1} does not exist",
+                                       Excerpt(name, EchoedNameBytes),
+                                       Excerpt(path.string(), EchoedPathBytes)));
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw ResourceException(
-            Format("Resource \"{0}\" ({1}) is not a regular file", name, path.string()));
+    if (!std::filesystem::is_regular_file(status))
+        throw ResourceException(Describe(name, path) + " is not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > Resources::MaxAssetBytes) {
+        throw ResourceException(Format("{0} is {1} bytes long, more than the {2} bytes an asset may be",
+                                       Describe(name, path), size, Resources::MaxAssetBytes));
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ResourceException(
-            Format("Resource \"{0}\" ({1}) cannot be opened", name, path.string()));
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw ResourceException(
-            Format("Resource \"{0}\" ({1}) could not be read", name, path.string()));
+    if (!in)
+        throw ResourceException(Describe(name, path) + " cannot be opened");
+    std::string text;
+    text.resize(Resources::MaxAssetBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        throw ResourceException(Describe(name, path) + " could not be read");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > Resources::MaxAssetBytes) {
+        throw ResourceException(Format("{0} is more than the {1} bytes an asset may be",
+                                       Describe(name, path), Resources::MaxAssetBytes));
     }
     return text;
 }
@@ -111,7 +126,7 @@ std::filesystem::path Resources::PathOf(std::string_view name) {
             throw ResourceException(
                 Format("Resource name \"{0}\" is not valid: use folder names and a file name "
                        "separated by '/', without '.', '..', empty parts or backslashes",
-                       name));
+                       Excerpt(name, EchoedNameBytes)));
         }
         path /= std::string(segment);
         if (slash == std::string_view::npos)
@@ -120,6 +135,14 @@ std::filesystem::path Resources::PathOf(std::string_view name) {
     }
     path += ".json";
     return path;
+}
+
+std::string Resources::SourceOf(std::string_view name) {
+    try {
+        return Describe(name, PathOf(name));
+    } catch (const ResourceException&) {
+        return Format("Resource \"{0}\"", Excerpt(name, EchoedNameBytes));
+    }
 }
 
 std::shared_ptr<const void> Resources::LoadShared(std::type_index type, std::string_view name,
@@ -141,17 +164,15 @@ std::shared_ptr<const void> Resources::LoadShared(std::type_index type, std::str
     std::string text = ReadAssetFile(path, name);
     nlohmann::json asset;
     try {
-        asset = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw ResourceException(Format("Resource \"{0}\" ({1}) is not valid JSON: {2}", name,
-                                       path.string(), error.what()));
+        asset = ParseJson(text, AssetLimits);
+    } catch (const JsonInputError& error) {
+        throw ResourceException(Format("{0} is refused: {1}", Describe(name, path), error.what()));
     }
     std::shared_ptr<const void> made;
     try {
         made = make(asset, name);
     } catch (const std::exception& error) {
-        throw ResourceException(
-            Format("Resource \"{0}\" ({1}) is broken: {2}", name, path.string(), error.what()));
+        throw ResourceException(Format("{0} is broken: {1}", Describe(name, path), error.what()));
     }
 
     std::lock_guard lock(registry.mutex);

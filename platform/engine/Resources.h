@@ -8,6 +8,8 @@
 #include <string_view>
 #include <typeindex>
 
+#include "platform/engine/JsonInput.h"
+
 namespace engine {
 
 // A resource that is missing, badly named or broken. The message names the
@@ -36,8 +38,15 @@ struct ResourceLoader {
 // <assets>/Events/PrizeBar/ZuzidUvuzRed.json. Each asset is loaded once per
 // type and shared read-only; a failed load is not remembered, so a mended file
 // loads on the next try. Safe to call from any thread.
+//
+// An asset file is at most MaxAssetBytes long and its JSON within AssetLimits:
+// names and texts are short and nothing nests deep, so no loader meets a value
+// that costs more than the file. Messages echo names and paths cut short.
 class Resources {
 public:
+    static constexpr std::size_t MaxAssetBytes = 16u << 20;
+    static constexpr JsonLimits AssetLimits{.maxDepth = 128, .maxStringBytes = 4096};
+
     // Throws ResourceException when the name is not valid, the file is missing
     // or unreadable, the text is not JSON or the type's loader refuses it.
     template <class T>
@@ -60,6 +69,8 @@ public:
     // The file of a resource name; throws ResourceException for a name that is
     // empty, absolute or steps outside the assets folder.
     static std::filesystem::path PathOf(std::string_view name);
+    // "Resource \"<name>\" (<file>)", both cut short, for messages about an asset.
+    static std::string SourceOf(std::string_view name);
 
 private:
     using Factory = std::shared_ptr<const void> (*)(const nlohmann::json&, std::string_view);

@@ -127,6 +127,39 @@ TEST_F(ResourcesTest, BrokenAssetsAreReportedAndNotRemembered) {
     EXPECT_EQ(Resources::Load<Greeting>("Greeting")->text, "mended");
 }
 
+// Each of these costs more than its file is worth; it is refused with a short message.
+TEST_F(ResourcesTest, OversizedAssetsAreRefusedBeforeAnyLoaderSeesThem) {
+    const std::string longText(Resources::AssetLimits.maxStringBytes + 1, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"DeeplyNested",
+         std::string(100000, '[') + std::string(100000, ']'), "nests deeper than 128 levels"},
+        {"LongText", R"({"text": ")" + longText + R"("})", "a text of 4097 bytes"},
+        {"LongKey", R"({")" + longText + R"(": 1, "text": "hi"})", "a key of 4097 bytes"},
+        {"HugeFile", R"({"text": "hi", "padding": [)" +
+                         std::string(Resources::MaxAssetBytes, ' ') + "]}",
+         "more than the 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        Write("Greeting.json", c.text);
+        const std::string error = LoadError("Greeting");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error.substr(0, 300);
+        EXPECT_LT(error.size(), 600u) << c.name;
+    }
+    EXPECT_EQ(g_greetingLoads, 0);
+}
+
+TEST_F(ResourcesTest, MessagesCutALongNameShort) {
+    const std::string name = "Levels/" + std::string(10 << 20, 'L');
+    const std::string error = LoadError(name);
+    EXPECT_NE(error.find("not found"), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 600u);
+}
+
 TEST_F(ResourcesTest, ABrokenEntryNamesBothAssets) {
     Write("Greeting.json", "[");
     Write("Collection.json", R"({"entries": ["Greeting"]})");

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "presentation/pool/TemplateValues.h"
 
@@ -260,42 +261,68 @@ void PrefabLibrary::Initialize() {
     holder.SetActive(false);  // templates never run
     built._holder = &holder;
     engine::Transform& parent = holder.transform();
-    engine::TemplateBuilder builder(asset.resourceName, &asset.prototypes);
-    auto duplicate = [&](std::string_view list, auto kind) {
+    // Every message names the file and the row it is about.
+    const std::string source = engine::Resources::SourceOf(asset.resourceName);
+    auto build = [&](const nlohmann::json& description, const std::string& row,
+                     std::string_view name) -> engine::GameObject& {
+        engine::TemplateBuilder builder(engine::Format("{0}, {1}", source, row),
+                                        &asset.prototypes);
+        return builder.Build(description, parent, name);
+    };
+    // A template whose item reports another kind would be pooled and placed as that kind.
+    auto buildItem = [&](const nlohmann::json& description, Constants::ItemType itemType,
+                         const std::string& row, std::string_view name) -> engine::GameObject& {
+        engine::GameObject& built = build(description, row, name);
+        if (const auto* item = built.GetComponent<IPooledItem>();
+            item && item->PooledItemType() != itemType)
+            throw std::invalid_argument(engine::Format(
+                "{0}, {1}: the template of {2} makes items of kind {3}", source, row, itemType,
+                item->PooledItemType()));
+        return built;
+    };
+    auto duplicate = [&](std::string_view list, std::size_t row, auto kind) {
         return std::invalid_argument(
-            engine::Format("{0}: {1} is listed twice in {2}", asset.resourceName, kind, list));
+            engine::Format("{0}, {1}[{2}]: {3} is listed twice in {1}", source, list, row, kind));
     };
     try {
-        for (const auto& row : asset.itemType2Prefab) {
+        for (std::size_t i = 0; i < asset.itemType2Prefab.size(); ++i) {
+            const auto& row = asset.itemType2Prefab[i];
             if (built._itemType2PrefabDict.contains(row.itemType))
-                throw duplicate("itemType2Prefab", row.itemType);
-            built._itemType2PrefabDict.emplace(row.itemType,
-                                               &builder.Build(row.itemPrefab, parent, row.name));
+                throw duplicate("itemType2Prefab", i, row.itemType);
+            built._itemType2PrefabDict.emplace(
+                row.itemType, &buildItem(row.itemPrefab, row.itemType,
+                                         engine::Format("itemType2Prefab[{0}]", i), row.name));
         }
-        for (const auto& row : asset.objectType2Prefab) {
+        for (std::size_t i = 0; i < asset.objectType2Prefab.size(); ++i) {
+            const auto& row = asset.objectType2Prefab[i];
             if (built._objectType2PrefabListDict.contains(row.objectType))
-                throw duplicate("objectType2Prefab", row.objectType);
+                throw duplicate("objectType2Prefab", i, row.objectType);
             built._objectType2PrefabListDict.emplace(
-                row.objectType, &builder.Build(row.objectPrefab, parent, row.name));
+                row.objectType,
+                &build(row.objectPrefab, engine::Format("objectType2Prefab[{0}]", i), row.name));
         }
-        for (const auto& row : asset.multiplePrefabItems) {
+        for (std::size_t i = 0; i < asset.multiplePrefabItems.size(); ++i) {
+            const auto& row = asset.multiplePrefabItems[i];
             if (built._itemType2PrefabListDict.contains(row.itemType))
-                throw duplicate("multiplePrefabItems", row.itemType);
+                throw duplicate("multiplePrefabItems", i, row.itemType);
             auto& prefabs = built._itemType2PrefabListDict[row.itemType];
-            for (std::size_t i = 0; i < row.prefabs.size(); ++i)
-                prefabs.emplace_back(&builder.Build(row.prefabs[i], parent,
-                                                    engine::Format("{0} {1}", row.itemType, i)));
+            for (std::size_t j = 0; j < row.prefabs.size(); ++j)
+                prefabs.emplace_back(
+                    &buildItem(row.prefabs[j], row.itemType,
+                               engine::Format("multiplePrefabItems[{0}].prefabs[{1}]", i, j),
+                               engine::Format("{0} {1}", row.itemType, j)));
         }
         for (std::size_t i = 0; i < SingleTemplateCount; ++i)
             if (!asset.singleTemplates[i].is_null())
                 built._singleTemplates[i] =
-                    &builder.Build(asset.singleTemplates[i], parent, SingleTemplateNames[i]);
+                    &build(asset.singleTemplates[i], std::string(SingleTemplateNames[i]),
+                           SingleTemplateNames[i]);
         if (asset.magicBallJr != Constants::ItemType::None) {
             auto found = built._itemType2PrefabDict.find(asset.magicBallJr);
             if (found == built._itemType2PrefabDict.end())
                 throw std::invalid_argument(
-                    engine::Format("{0}: magicBallJr names {1}, which has no template",
-                                   asset.resourceName, asset.magicBallJr));
+                    engine::Format("{0}: magicBallJr names {1}, which has no template", source,
+                                   asset.magicBallJr));
             built._magicBallJr = found->second;
         }
     } catch (...) {

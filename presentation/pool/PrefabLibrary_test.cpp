@@ -143,12 +143,23 @@ TEST_F(PrefabLibraryTest, ABrokenLibraryFailsNamingTheAssetAndLeavesNoTemplate) 
              a["itemType2Prefab"].push_back(
                  {{"itemType", "Bomb"}, {"itemPrefab", TestItemTemplate(ItemType::Bomb)}});
          },
-         "Bomb is listed twice in itemType2Prefab"},
+         "itemType2Prefab[3]: Bomb is listed twice in itemType2Prefab"},
+        {"a row whose template makes another kind",
+         [](nlohmann::json& a) {
+             a["itemType2Prefab"][0]["itemPrefab"] = TestItemTemplate(ItemType::RedPiece);
+         },
+         "itemType2Prefab[0]: the template of BluePiece makes items of kind RedPiece"},
+        {"a template among several that makes another kind",
+         [](nlohmann::json& a) {
+             a["multiplePrefabItems"][0]["prefabs"][2] = TestItemTemplate(ItemType::Leaves);
+         },
+         "multiplePrefabItems[0].prefabs[2]: the template of Plate makes items of kind Leaves"},
         {"an unknown component",
          [](nlohmann::json& a) {
              a["itemType2Prefab"][1]["itemPrefab"]["components"].push_back({{"type", "Bmob"}});
          },
-         "template \"Bomb\", object \"Bomb\": unknown component type \"Bmob\""},
+         "itemType2Prefab[1]: template \"Bomb\", object \"Bomb\": unknown component type "
+         "\"Bmob\""},
         {"an unknown field",
          [](nlohmann::json& a) {
              a["itemType2Prefab"][0]["itemPrefab"]["components"][0]["health"] = 2;
@@ -165,7 +176,8 @@ TEST_F(PrefabLibraryTest, ABrokenLibraryFailsNamingTheAssetAndLeavesNoTemplate) 
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const std::exception& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("Test Library"), std::string::npos) << message;
+            EXPECT_NE(message.find(engine::Resources::SourceOf("Test Library")), std::string::npos)
+                << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
         EXPECT_FALSE(PrefabLibrary::Tables().IsFilled()) << c.what;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 
 namespace glimvale {
 
@@ -31,7 +32,7 @@ SpriteLibrary SpriteLibrary::FromAsset(const nlohmann::json& asset) {
         const auto tag = Constants::TryParse<SpriteTag>(row["tag"].get<std::string>());
         if (!tag)
             throw std::invalid_argument(engine::Format("tagAndSprites[{0}]: \"{1}\" is not a tag",
-                                                       i, row["tag"].get<std::string>()));
+                                                       i, engine::Excerpt(row["tag"].get_ref<const std::string&>())));
         library.tagAndSprites.push_back({*tag, row["sprite"].get<std::string>()});
     }
     return library;
