@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AllocationCounter.h"
+#include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
