@@ -17,14 +17,14 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "board/BoardComponents.h"
+#include "board/BoardComponentTypes.h"
 #include "core/constants/Constants.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonInput.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
-#include "presentation/pool/PlatformComponents.h"
+#include "presentation/pool/PlatformComponentTypes.h"
 #include "presentation/pool/PrefabLibrary.h"
 
 namespace {
@@ -45,8 +45,8 @@ void UseTables() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    glimvale::RegisterPlatformComponents();
-    glimvale::RegisterBoardComponents();
+    glimvale::RegisterPlatformComponentTypes();
+    glimvale::RegisterBoardComponentTypes();
     if (const char* seeds = std::getenv("GLIMVALE_FUZZ_SEEDS_DIR"); seeds && *seeds) {
         std::filesystem::create_directories(seeds);
         std::filesystem::copy_file(engine::Resources::PathOf(PrefabLibraryAsset::ResourceName),
