@@ -41,9 +41,9 @@ void RequireDistinctTaskKinds(const LevelFormat& level) {
 LevelManagerComponent::LevelManagerComponent(const LevelManagerComponent& other)
     : Injectable(other) {}
 
-void LevelManagerComponent::InstallDependencies(
-    Configurations& configurations, DynamicGenerationManager& dynamicGenerationManager,
-    const IPrefabLibrary* prefabLibrary) {
+void LevelManagerComponent::InstallDependencies(Configurations& configurations,
+                                                DynamicGenerationManager& dynamicGenerationManager,
+                                                const IPrefabLibrary* prefabLibrary) {
     _configurations = &configurations;
     _dynamicGenerationManager = &dynamicGenerationManager;
     _prefabLibrary = prefabLibrary;
@@ -283,8 +283,8 @@ void LevelManagerComponent::ItemStartedFlyingToTaskEventHandler(
 }
 
 void LevelManagerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
-    if (Item* item = args.item.Get(); item && (IsOpenTask(item->itemType) ||
-                                               IsOpenTask(item->taskType)))
+    if (Item* item = args.item.Get();
+        item && (IsOpenTask(item->itemType) || IsOpenTask(item->taskType)))
         EventManager::TaskItemGenerated(item);
 }
 

@@ -179,9 +179,9 @@ TEST_F(LevelManagerTest, SpentMovesCloseTheGateOnceAtZeroAndExtraMovesReopenItOn
     EventManager::ReturnedToLevel("Level 4", 1);
     EXPECT_EQ(manager->MoveCount(), LevelManagerComponent::ExtraMoveCount);
     EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "the level end may run again";
-    EXPECT_THAT(Raised(), ElementsAre("MoveCountChanged 2", "MoveCountChanged 1",
-                                      "MoveCountChanged 0", "DisableTouch", "MoveCountChanged 5",
-                                      "EnableTouch"));
+    EXPECT_THAT(Raised(),
+                ElementsAre("MoveCountChanged 2", "MoveCountChanged 1", "MoveCountChanged 0",
+                            "DisableTouch", "MoveCountChanged 5", "EnableTouch"));
 }
 
 TEST_F(LevelManagerTest, AnItemCountsByItsOwnKindFirstAndByItsTaskKindSecond) {
@@ -251,8 +251,7 @@ TEST_F(LevelManagerTest, TheGenerationBudgetRunsOutOnceAndThenGoesNegativeSilent
     EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), -1);
     EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::Honey), 0)
         << "charged to its template's task kind";
-    EXPECT_THAT(Raised(),
-                ElementsAre("TaskCountReached RedPiece", "TaskCountReached Honey"));
+    EXPECT_THAT(Raised(), ElementsAre("TaskCountReached RedPiece", "TaskCountReached Honey"));
     EXPECT_THROW(manager->DecreaseRemainingGenerationTask(ItemType::Statue), std::out_of_range);
 }
 

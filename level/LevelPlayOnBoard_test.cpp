@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/Board.h"
-#include "board/testing/BoardSceneTest.h"
+#include "board/BoardEventLog.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
+#include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
 #include "items/states/PieceStates.h"
@@ -107,6 +109,23 @@ TEST_F(LevelPlayOnBoardTest, KindsQueuedForGenerationAreChargedToTheBudgetWhenTh
     LoadBoard(levelRecord);
     EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 8)
         << "two reds queued; the level placed none";
+}
+
+TEST_F(LevelPlayOnBoardTest, ATaskFlyActionCompletesOnceItHasMadeAsManyItemsAsItsTaskAsks) {
+    Board& board =
+        LoadBoard(MakeLevel({"^ ^ ^", "b M b", "b b b"}, {{"M", Cell("Fillable", "MailBox")}},
+                            {{{"itemType", "Mail"}, {"count", 2}}}));
+    LevelManagerComponent& level = *board.LevelManager();
+    EXPECT_EQ(level.TaskFlyItemTypes(),
+              (LevelManagerComponent::TaskDictionary{{ItemType::Mail, 2}}));
+
+    BoardEventLog log;
+    log.Start();
+    ASSERT_NE(board.CreateItem(ItemType::Mail), nullptr);
+    EXPECT_TRUE(log.Names().empty());
+    ASSERT_NE(board.CreateItem(ItemType::Mail), nullptr);
+    EXPECT_EQ(log.Names(), std::vector<std::string>{"TaskFlyActionCompleted"});
+    EXPECT_TRUE(level.TaskFlyItemTypes().empty());
 }
 
 }  // namespace

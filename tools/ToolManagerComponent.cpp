@@ -17,8 +17,7 @@ namespace glimvale {
 
 using Constants::ItemType;
 
-ToolManagerComponent::ToolManagerComponent(const ToolManagerComponent& other)
-    : Injectable(other) {}
+ToolManagerComponent::ToolManagerComponent(const ToolManagerComponent& other) : Injectable(other) {}
 
 void ToolManagerComponent::InstallDependencies(Configurations& configurations) {
     _configurations = &configurations;
@@ -80,14 +79,14 @@ ItemType ToolManagerComponent::ChooseToolToCreate(int length, Constants::ItemCol
                                                   engine::Vector2Int startPosition,
                                                   engine::Vector2Int endPosition) const {
     switch (const ItemType kind = _toolCounts.KindForLength(length)) {
-    case ItemType::Spinner:
-        return _progressSnapshot && _progressSnapshot->IsMegaSpinnerActive()
-                   ? ItemType::MegaSpinner
-                   : ItemType::Spinner;
-    case ItemType::Rocket:
-        return HorizontalOrVertical(startPosition, endPosition);
-    default:
-        return kind;
+        case ItemType::Spinner:
+            return _progressSnapshot && _progressSnapshot->IsMegaSpinnerActive()
+                       ? ItemType::MegaSpinner
+                       : ItemType::Spinner;
+        case ItemType::Rocket:
+            return HorizontalOrVertical(startPosition, endPosition);
+        default:
+            return kind;
     }
 }
 
@@ -105,9 +104,8 @@ ItemType ToolManagerComponent::HorizontalOrVertical(engine::Vector2Int startPosi
 
 void ToolManagerComponent::CreateTool(int length, int startX, int startY, int endX, int endY,
                                       Constants::ItemColor color) {
-    const ItemType kind =
-        ChooseToolToCreate(length, color, engine::Vector2Int(startX, startY),
-                           engine::Vector2Int(endX, endY));
+    const ItemType kind = ChooseToolToCreate(length, color, engine::Vector2Int(startX, startY),
+                                             engine::Vector2Int(endX, endY));
     if (kind != ItemType::None)
         EventManager::CreateItem(kind, endX, endY, true, nullptr, 0);
 }

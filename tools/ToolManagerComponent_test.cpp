@@ -6,10 +6,10 @@
 #include <string>
 
 #include "board/Board.h"
-#include "board/testing/BoardSceneTest.h"
 #include "board/BoardStateController.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
+#include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
 #include "platform/engine/Debug.h"
@@ -75,10 +75,10 @@ TEST_P(ToolChoiceTest, TheLongestThresholdTheLinkReachesChoosesTheTool) {
     const auto warnings = log.Messages(engine::LogType::Warning);
     if (row.refused) {
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find(engine::Format("rocketCount {0}, bombCount {1}, spinnerCount {2}",
-                                                  row.rocketCount, row.bombCount,
-                                                  row.spinnerCount)),
-                  std::string::npos)
+        EXPECT_NE(
+            warnings[0].find(engine::Format("rocketCount {0}, bombCount {1}, spinnerCount {2}",
+                                            row.rocketCount, row.bombCount, row.spinnerCount)),
+            std::string::npos)
             << warnings[0];
         EXPECT_EQ(tools.rocketCount, 4);
         EXPECT_EQ(tools.bombCount, 7);

@@ -78,9 +78,9 @@ TEST_F(LinkTest, ASegmentSitsMidwayWithItsUpAxisFromTheLaterPointToTheEarlier) {
         EXPECT_LT(Vector3::Distance(segment.TransformDirection(Vector3::up()), expected[i].up),
                   1e-4f)
             << i;
-        EXPECT_LT(Vector3::Distance(segment.TransformDirection(Vector3::forward()),
-                                    Vector3::forward()),
-                  1e-4f)
+        EXPECT_LT(
+            Vector3::Distance(segment.TransformDirection(Vector3::forward()), Vector3::forward()),
+            1e-4f)
             << i;
         EXPECT_TRUE(segment.IsChildOf(link.transform()));
     }
