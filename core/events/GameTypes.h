@@ -11,6 +11,10 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
+namespace services {
+class CloudUser;
+}
+
 namespace glimvale {
 
 // Board and items.
@@ -39,7 +43,7 @@ struct IAPProductBundle;
 enum class GameAudioType : int;
 
 // What the platform's cloud sign-in and in-app purchase services report.
-class CloudUser;
+using CloudUser = services::CloudUser;
 struct Purchase;
 enum class PurchaseFailureReason : int;
 

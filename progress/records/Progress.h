@@ -21,6 +21,7 @@ public:
 
     const ProgressData& progressData() const { return _progressData; }
 
+    const std::optional<std::string>& UserID() const { return _progressData.UserID; }
     int PlayerLevel() const { return _progressData.PlayerLevel; }
     int Life() const { return _progressData.Life; }
     int Gold() const { return _progressData.Gold; }

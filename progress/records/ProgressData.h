@@ -53,6 +53,7 @@ struct ProgressData : PropertyChangeTracker<ProgressData> {
                           &ProgressData::CurrentThemeData};
     }
 
+    std::optional<std::string> UserID;  // the cloud user who owns the record; none before sign-in
     int PlayerLevel = 0;  // levels won so far: the index of the next level; never negative
     int Gold = 2000;
     int Life = 5;  // 0 to 5

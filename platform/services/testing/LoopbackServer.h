@@ -20,6 +20,9 @@ public:
         if (_port <= 0)
             throw std::runtime_error("Cannot open a loopback port");
         _thread = std::thread([this] { _server.listen_after_bind(); });
+        // A stop before the accept loop runs would be lost, and the loop would never end.
+        while (!_server.is_running())
+            std::this_thread::yield();
     }
     ~LoopbackServer() {
         _server.stop();

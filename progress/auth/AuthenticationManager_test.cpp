@@ -1,0 +1,308 @@
+#include "progress/auth/AuthenticationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/events/EventManager.h"
+#include "platform/async/ThreadPool.h"
+#include "platform/async/testing/AsyncTestSupport.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/services/testing/LoopbackServer.h"
+#include "platform/services/testing/TestTokenIssuer.h"
+#include "progress/auth/KeychainUtility.h"
+#include "progress/records/Progress.h"
+
+namespace glimvale {
+namespace {
+
+using namespace std::chrono_literals;
+using services::testing::TestTokenIssuer;
+
+// The desktop's cloud services, or ones that cannot start on this device.
+class TestCloudServices final : public services::ICloudServices {
+public:
+    TestCloudServices(services::IAuthenticationService& auth, services::DependencyStatus status)
+        : _auth(auth), _status(status) {}
+    async::Task<services::DependencyStatus> CheckAndFixDependenciesAsync() override {
+        return async::FromResult(_status);
+    }
+    services::IAuthenticationService& DefaultAuth() override { return _auth; }
+
+private:
+    services::IAuthenticationService& _auth;
+    services::DependencyStatus _status;
+};
+
+// What the token endpoint hands out for the device it is asked about.
+enum class Issued { Good, ForeignKey, Expired, OtherIssuer, Unsigned, ServerError };
+
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glimvale-signin-XXXXXX").string();
+        _path = ::mkdtemp(pattern.data());
+    }
+    ~TempDirectory() { std::filesystem::remove_all(_path); }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+class AuthenticationManagerTest : public ::testing::Test {
+protected:
+    AuthenticationManagerTest() {
+        engine::SystemInfo::SetDeviceUniqueIdentifier("device&1 x");
+        container.Bind<Progress>().FromInstance(progress);
+        container.Initialize();
+        EventManager::OnAuthenticationInitialized.Subscribe(this, &AuthenticationManagerTest::OnInitialized);
+        EventManager::OnUserLoginStatusChanged.Subscribe(this, &AuthenticationManagerTest::OnLoginChanged);
+    }
+    ~AuthenticationManagerTest() override {
+        if (manager)
+            manager->Dispose();
+        EventManager::OnAuthenticationInitialized.Unsubscribe(this, &AuthenticationManagerTest::OnInitialized);
+        EventManager::OnUserLoginStatusChanged.Unsubscribe(this, &AuthenticationManagerTest::OnLoginChanged);
+        engine::SystemInfo::SetDeviceUniqueIdentifier("");
+    }
+
+    void OnInitialized(const EventArgsBase&) { ++initializedEvents; }
+    void OnLoginChanged(const UserLoginStatusChangedEventArgs& args) {
+        loginChanges.push_back({args.newUser ? args.newUser->UserId() : "", args.oldUser ? args.oldUser->UserId() : ""});
+    }
+
+    // Makes the manager over the given endpoint (none: no cloud set) and runs its start-up
+    // to the end.
+    void StartUp(std::optional<std::string> endpoint,
+                 services::DependencyStatus status = services::DependencyStatus::Available,
+                 services::IHttpClient* http = nullptr) {
+        settings.endpoint = std::move(endpoint);
+        cloud.emplace(auth, status);
+        manager.emplace(*cloud, social, http ? *http : curl, crashReporter, analytics, &settings,
+                        nullptr, container);
+        manager->Initialize();
+        auto initialized = manager->WaitForAuthenticationInitializationAsync();
+        ASSERT_TRUE(main.PumpUntilCompleted(initialized));
+        EXPECT_TRUE(initialized.Result());
+    }
+
+    std::string Token(const std::string& deviceId) const {
+        switch (issued) {
+            case Issued::Good: return issuer.Token(deviceId);
+            case Issued::ForeignKey: return stranger.Token(deviceId);
+            case Issued::Expired: return issuer.Token(deviceId, 2h, 1h);
+            case Issued::OtherIssuer: return issuer.Token(deviceId, 0s, 1h, "https://elsewhere.test");
+            case Issued::Unsigned: return "eyJhbGciOiJub25lIn0.eyJzdWIiOiJhZG1pbiJ9.";
+            case Issued::ServerError: return "";
+        }
+        return "";
+    }
+
+    async::testing::MainThread main;
+    TestTokenIssuer issuer;
+    TestTokenIssuer stranger;
+    TempDirectory profile;
+    services::TokenAuthenticationService auth{issuer.Verification(), profile.Path() / "CloudSession"};
+    std::optional<TestCloudServices> cloud;
+    services::DesktopSocialSdk social;
+    async::ThreadPool pool{1};
+    services::CurlHttpClient curl{pool};
+    services::RecordingCrashReporter crashReporter;
+    services::RecordingAnalytics analytics;
+    services::CloudSettings settings;
+    Progress progress{ProgressData(Orvek::Extensions::Timestamp{})};
+    di::Container container;
+    std::optional<AuthenticationManager> manager;
+
+    std::atomic<Issued> issued = Issued::Good;
+    std::mutex mutex;
+    std::vector<std::string> askedFor;
+    services::testing::LoopbackServer server{[this](httplib::Server& routes) {
+        routes.Get("/getJWT", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string deviceId = request.get_param_value("deviceId");
+            {
+                std::lock_guard lock(mutex);
+                askedFor.push_back(deviceId);
+            }
+            if (issued == Issued::ServerError) {
+                response.status = 500;
+                return;
+            }
+            response.set_content(Token(deviceId), "text/plain");
+        });
+    }};
+
+    int initializedEvents = 0;
+    std::vector<std::pair<std::string, std::string>> loginChanges;  // new, old user
+};
+
+TEST_F(AuthenticationManagerTest, StartUpSignsInWithTheTokenIssuedForTheDevice) {
+    StartUp(server.Address());
+    EXPECT_TRUE(manager->FirebaseInitialized());
+    ASSERT_TRUE(manager->IsAuthenticated());
+    EXPECT_EQ(manager->auth()->CurrentUser()->UserId(), "device&1 x");
+    EXPECT_EQ(askedFor, (std::vector<std::string>{"device&1 x"}));  // escaped on the way
+    EXPECT_EQ(initializedEvents, 1);
+    EXPECT_EQ(loginChanges, (std::vector<std::pair<std::string, std::string>>{{"device&1 x", ""}}));
+    EXPECT_EQ(analytics.userId, "device&1 x");
+    EXPECT_EQ(crashReporter.customKeys["MethodName"], "LogoutAndLoginAsync");
+    EXPECT_EQ(crashReporter.lines,
+              (std::vector<std::string>{"Current user is nobody", "Signing in with jwt",
+                                        "User is signed in: displayName: Player device&1 x  User ID: (device&1 x)",
+                                        "Login completed"}));
+
+    // Signed in and the database out of reach: nothing changes, forced or not.
+    auto again = manager->LogoutAndLoginAsync(true);
+    ASSERT_TRUE(main.PumpUntilCompleted(again));
+    EXPECT_EQ(again.Result()->UserId(), "device&1 x");
+    EXPECT_EQ(askedFor.size(), 1u);
+    EXPECT_EQ(loginChanges.size(), 1u);
+}
+
+TEST_F(AuthenticationManagerTest, RefusedTokenOrFailedFetchLeavesThePlayerSignedOut) {
+    const std::pair<Issued, const char*> cases[] = {
+        {Issued::ForeignKey, "refused"}, {Issued::Expired, "refused"},
+        {Issued::OtherIssuer, "refused"}, {Issued::Unsigned, "refused"},
+        {Issued::ServerError, "status 500"},
+    };
+    for (const auto& [kind, logged] : cases) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        issued = kind;
+        initializedEvents = 0;
+        engine::LogCapture log;
+        StartUp(server.Address());
+        EXPECT_FALSE(manager->IsAuthenticated());
+        EXPECT_EQ(initializedEvents, 1);
+        EXPECT_TRUE(loginChanges.empty());
+        EXPECT_FALSE(analytics.userId);
+        EXPECT_TRUE(log.Contains(logged));
+        if (const std::string token = Token("device&1 x"); !token.empty()) {
+            EXPECT_FALSE(log.Contains(token.substr(token.find('.'))));  // never logged
+        }
+        auto retry = manager->LogoutAndLoginAsync(false);
+        ASSERT_TRUE(main.PumpUntilCompleted(retry));
+        EXPECT_EQ(retry.Result(), nullptr);
+        manager->Dispose();
+        manager.reset();
+    }
+}
+
+TEST_F(AuthenticationManagerTest, WithoutACloudThePlayerIsSignedOutAtOnceAndToldSo) {
+    engine::LogCapture log;
+    StartUp(std::nullopt);
+    EXPECT_TRUE(manager->AuthenticationInitialized());
+    EXPECT_FALSE(manager->IsAuthenticated());
+    EXPECT_TRUE(askedFor.empty());
+    EXPECT_EQ(initializedEvents, 1);
+    EXPECT_EQ(log.Count(engine::LogType::Log), 1u);
+    EXPECT_TRUE(log.Contains("No cloud is set (--cloud URL or GLIMVALE_CLOUD): playing signed out"));
+}
+
+TEST_F(AuthenticationManagerTest, CloudServicesThatCannotStartStillEndTheStartUp) {
+    engine::LogCapture log;
+    StartUp(server.Address(), services::DependencyStatus::UnavailableMissing);
+    EXPECT_FALSE(manager->FirebaseInitialized());
+    EXPECT_EQ(manager->auth(), nullptr);
+    EXPECT_EQ(initializedEvents, 1);
+    EXPECT_TRUE(log.Contains("Could not initialize the cloud services: UnavailableMissing"));
+    auto firebase = manager->WaitForFirebaseInitializationAsync();
+    ASSERT_TRUE(firebase.IsCompleted());
+    EXPECT_FALSE(firebase.Result());
+    EXPECT_EQ(manager->LogoutAndLoginAsync(true).Result(), nullptr);
+}
+
+// An endpoint that answers 504 until the test lets it recover.
+class BusyEndpoint final : public services::IHttpClient {
+public:
+    explicit BusyEndpoint(const TestTokenIssuer& issuer) : _issuer(issuer) {}
+    async::Task<services::HttpResponse> GetAsync(std::string) override {
+        ++requests;
+        if (!recovered)
+            return async::FromResult(services::HttpResponse{504, {}, ""});
+        return async::FromResult(services::HttpResponse{200, {}, _issuer.Token("device&1 x")});
+    }
+    int requests = 0;
+    bool recovered = false;
+
+private:
+    const TestTokenIssuer& _issuer;
+};
+
+TEST_F(AuthenticationManagerTest, EndpointThatNeverAnswersHoldsTheStartUpOnlyForItsLimit) {
+    BusyEndpoint busy(issuer);
+    settings.endpoint = "https://cloud.test";
+    cloud.emplace(auth, services::DependencyStatus::Available);
+    manager.emplace(*cloud, social, busy, crashReporter, analytics, &settings, nullptr, container);
+    const async::TimePoint start = main.clock.Now();
+    manager->Initialize();
+    ASSERT_TRUE(main.RunTimersUntil([&] { return manager->AuthenticationInitialized(); }, 1h));
+    EXPECT_EQ(main.clock.Now() - start, AuthenticationManager::StartUpSignInLimit);
+    EXPECT_FALSE(manager->IsAuthenticated());
+    EXPECT_EQ(initializedEvents, 1);
+
+    // The fetch keeps trying behind the start-up and signs in once the endpoint answers.
+    const int before = busy.requests;
+    ASSERT_TRUE(main.RunTimersUntil([&] { return busy.requests > before + 3; }, 1h));
+    busy.recovered = true;
+    ASSERT_TRUE(main.RunTimersUntil([&] { return manager->IsAuthenticated(); }, 1h));
+    EXPECT_EQ(loginChanges.size(), 1u);
+    EXPECT_EQ(initializedEvents, 1);
+}
+
+TEST_F(AuthenticationManagerTest, ReachabilityChangesResynchroniseOrSignIn) {
+    issued = Issued::ServerError;
+    StartUp(server.Address());
+    ASSERT_FALSE(manager->IsAuthenticated());
+
+    EventManager::FirebaseAccessibilityChanged(false);  // out of reach: listeners hear of it
+    EXPECT_EQ(loginChanges, (std::vector<std::pair<std::string, std::string>>{{"", ""}}));
+
+    issued = Issued::Good;
+    EventManager::FirebaseAccessibilityChanged(true);  // back, nobody signed in: sign in
+    ASSERT_TRUE(main.PumpUntil([&] { return manager->IsAuthenticated(); }));
+    ASSERT_EQ(loginChanges.size(), 2u);
+    EXPECT_EQ(loginChanges[1], (std::pair<std::string, std::string>{"device&1 x", ""}));
+
+    EventManager::FirebaseAccessibilityChanged(true);  // someone signed in: resynchronise
+    ASSERT_EQ(loginChanges.size(), 3u);
+    EXPECT_EQ(loginChanges[2], (std::pair<std::string, std::string>{"device&1 x", "device&1 x"}));
+
+    manager->Dispose();
+    EventManager::FirebaseAccessibilityChanged(false);
+    EXPECT_EQ(loginChanges.size(), 3u);
+}
+
+TEST(KeychainUtilityTest, DeviceIdentityIsMadeOnceAndKeptOwnerOnly) {
+    TempDirectory directory;
+    const auto path = directory.Path() / "secure" / "SecureStore.json";
+    std::string id;
+    {
+        services::FileSecureStore store(path);
+        id = KeychainUtility::GetUserID(store);
+    }
+    ASSERT_EQ(id.size(), 36u);
+    EXPECT_EQ(id[8], '-');
+    EXPECT_EQ(id[14], '4');
+    services::FileSecureStore restarted(path);
+    EXPECT_EQ(KeychainUtility::GetUserID(restarted), id);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    restarted.SetString(KeychainUtility::UserIDKey, "");
+    const std::string renewed = KeychainUtility::GetUserID(restarted);
+    EXPECT_NE(renewed, id);
+    EXPECT_EQ(restarted.GetString(KeychainUtility::UserIDKey), renewed);
+}
+
+}  // namespace
+}  // namespace glimvale
