@@ -26,6 +26,10 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
            "--level", [&batch](int index) { batch.levelIndex = index; },
            "The entry of the level library to play, from 0; the player's next level when left out")
         ->check(AtLeast(0));
+    app.add_option_function<std::string>(
+        "--cloud", [&options](const std::string& url) { options.cloud = url; },
+        "The address of the game's cloud (its token endpoint), https or http to this machine; "
+        "GLIMVALE_CLOUD when left out. Without one the game plays signed out");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/HeadlessBatch.h"
 
@@ -11,6 +12,8 @@ namespace glimvale {
 // one line in CommandLine.cpp.
 struct ProgramOptions {
     HeadlessBatchOptions batch;
+    // The token endpoint's address given with --cloud; GLIMVALE_CLOUD when left out.
+    std::optional<std::string> cloud;
 };
 
 struct ParsedCommandLine {

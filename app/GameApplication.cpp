@@ -20,8 +20,10 @@ void GameApplication::PrepareEngine() {
     RegisterBoardComponentTypes();
 }
 
-GameApplication::GameApplication() : _framePump(engine::Engine::Instance(), _dispatcher) {
+GameApplication::GameApplication(services::CloudSettings cloud)
+    : _framePump(engine::Engine::Instance(), _dispatcher), _cloud(std::move(cloud)) {
     PrepareEngine();
+    _container.Bind<services::CloudSettings>().FromInstance(_cloud);
     // The scene registry comes first: the scene message queues are made from the build list.
     GameScenes::Register(_container);
     GameMainInstaller::InstallBindings(_container);

@@ -4,6 +4,7 @@
 #include "platform/async/Dispatcher.h"
 #include "platform/async/FramePump.h"
 #include "platform/di/Container.h"
+#include "platform/services/CloudSettings.h"
 
 namespace glimvale {
 
@@ -14,7 +15,8 @@ namespace glimvale {
 // application has ended.
 class GameApplication {
 public:
-    GameApplication();
+    // `cloud` says where the game's cloud is; by default nowhere, and the game plays signed out.
+    explicit GameApplication(services::CloudSettings cloud = {});
     ~GameApplication();
     GameApplication(const GameApplication&) = delete;
     GameApplication& operator=(const GameApplication&) = delete;
@@ -41,6 +43,7 @@ private:
     async::Dispatcher _dispatcher{_clock};
     async::FramePump _framePump;
     FinalPump _finalPump{_dispatcher};
+    services::CloudSettings _cloud;
     di::Container _container;
 };
 

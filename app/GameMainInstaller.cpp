@@ -11,13 +11,22 @@
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Container.h"
+#include "platform/async/ThreadPool.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/services/Authentication.h"
+#include "platform/services/CloudServices.h"
+#include "platform/services/CloudSettings.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/services/Telemetry.h"
 #include "platform/engine/Resources.h"
 #include "platform/services/docdb/DocumentDatabase.h"
 #include "platform/services/docdb/SqliteDocumentStore.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "progress/auth/AccessCheckMetadata.h"
+#include "progress/auth/AuthenticationManager.h"
+#include "progress/auth/FacebookLoginManager.h"
 #include "progress/auth/FirebaseAccessibilityChecker.h"
 #include "progress/auth/FirebaseAccessibilityProbe.h"
 #include "progress/config/Configurations.h"
@@ -63,8 +72,30 @@ void BindDocumentDatabase(di::Container& container) {
                 engine::PlayerPrefs::DataDirectory() / GameMainInstaller::DocumentStoreFileName,
                 std::move(options)));
     });
-    // The sign-in service's probe, on its own until the sign-in service is built.
-    container.Bind<FirebaseAccessibilityProbe>().AlsoAs<IFirebaseAccessibility>();
+}
+
+// What a phone's platform would give the sign-in: workers for blocking requests, the HTTP
+// client, the cloud services with their authentication service (custom tokens checked
+// against the issuer's key from the cloud settings, the session kept in the profile), and
+// the desktop's social SDK, crash reporter and analytics, which record what they are asked.
+void BindPlatformServices(di::Container& container) {
+    container.Bind<async::ThreadPool>().FromFactory(
+        [](di::Container&) { return std::make_unique<async::ThreadPool>(2); });
+    container.Bind<services::CurlHttpClient>().AlsoAs<services::IHttpClient>().FromFactory(
+        [](di::Container& services) {
+            return std::make_unique<services::CurlHttpClient>(services.Resolve<async::ThreadPool>());
+        });
+    container.Bind<services::DesktopCloudServices>().AlsoAs<services::ICloudServices>().FromFactory(
+        [](di::Container& services) {
+            const auto* settings = services.TryResolve<services::CloudSettings>();
+            return std::make_unique<services::DesktopCloudServices>(
+                std::make_unique<services::TokenAuthenticationService>(
+                    settings ? settings->issuer : std::nullopt,
+                    engine::PlayerPrefs::DataDirectory() / GameMainInstaller::SessionFileName));
+        });
+    container.Bind<services::DesktopSocialSdk>().AlsoAs<services::ISocialSdk>();
+    container.Bind<services::RecordingCrashReporter>().AlsoAs<services::ICrashReporter>();
+    container.Bind<services::RecordingAnalytics>().AlsoAs<services::IAnalytics>();
 }
 
 template <class Asset>
@@ -92,11 +123,11 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // AudioManager, on first use: the sound library and audio sources are not built yet.
     // AudioEventHandler, at once: sound by game event is not built yet.
     // HapticManager, at once: haptic cues are not built yet.
-    // AuthenticationManager, on first use: authentication is not built yet.
+    GLIMVALE_SERVICE(AuthenticationManager, OnFirstUse, IAuthenticationManager, IFirebaseAccessibility),
     // ClientManager, on first use: the cloud client is not built yet.
     GLIMVALE_SERVICE(DummyWorkMonitor, OnFirstUse, IWorkMonitorable),
     GLIMVALE_SERVICE(CoroutineExecutionManager, OnFirstUse),
-    // FacebookLoginManager, on first use: social login is not built yet.
+    GLIMVALE_SERVICE(FacebookLoginManager, OnFirstUse, IFacebookLoginManager),
     {"Progress", Creation::OnFirstUse, &BindProgress},
     // ProgressUtilities, on first use: the inventory operations are not built yet.
     // BuyManager, on first use: gold purchases are not built yet.
@@ -153,6 +184,7 @@ std::span<const GameMainInstaller::AssetBinding> GameMainInstaller::Configuratio
 }
 
 void GameMainInstaller::InstallBindings(di::Container& container) {
+    BindPlatformServices(container);
     BindDocumentDatabase(container);
     for (const ServiceBinding& service : Services)
         service.bind(container, service.creation);

@@ -38,9 +38,12 @@ public:
 
     // The embedded document store's file in the player's profile directory.
     static constexpr std::string_view DocumentStoreFileName = "documents.db";
+    // The signed-in session's file there, owner-only.
+    static constexpr std::string_view SessionFileName = "CloudSession";
 
-    // The platform services first (the document database), then the services and the
-    // configuration assets.
+    // The platform services first (HTTP, the cloud services, the document database), then
+    // the services and the configuration assets. The cloud settings, when the container
+    // serves them, say where the token endpoint is; without them the game plays signed out.
     static void InstallBindings(di::Container& container);
 };
 

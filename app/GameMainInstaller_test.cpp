@@ -13,6 +13,8 @@
 #include "app/Scenes.h"
 #include "board/DynamicGenerationManager.h"
 #include "core/events/EventManager.h"
+#include "progress/auth/AuthenticationManager.h"
+#include "progress/auth/FacebookLoginManager.h"
 #include "core/level/LevelLibrary.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
@@ -124,6 +126,7 @@ protected:
     ~GameMainInstallerTest() override { container.Dispose(); }
 
     engine::Engine engine;
+    async::testing::MainThread main;
     di::Container container;
 };
 
@@ -183,7 +186,6 @@ TEST_F(GameMainInstallerTest, BuildsTheTemplateLibraryAtStartAndServesTheSpriteL
 TEST_F(GameMainInstallerTest, TheReachabilityCheckerProbesTheEmbeddedStoreInTheProfile) {
     docdb::testing::TemporaryFolder profile;
     engine::PlayerPrefs::SetDataDirectory(profile.Path());
-    async::testing::MainThread main;
     container.Initialize();  // the checker counts physics steps from the start
 
     auto& checker = container.Resolve<FirebaseAccessibilityChecker>();
@@ -195,6 +197,32 @@ TEST_F(GameMainInstallerTest, TheReachabilityCheckerProbesTheEmbeddedStoreInTheP
     EXPECT_TRUE(
         std::filesystem::exists(profile / std::string(GameMainInstaller::DocumentStoreFileName)));
 
+    container.Dispose();
+    engine::PlayerPrefs::SetDataDirectory({});
+}
+
+TEST_F(GameMainInstallerTest, SignInSettlesAtStartAndWithoutACloudPlaysSignedOut) {
+    docdb::testing::TemporaryFolder profile;
+    engine::PlayerPrefs::SetDataDirectory(profile.Path());
+    int initialized = 0;
+    struct Counter {
+        int& count;
+        void On(const EventArgsBase&) { ++count; }
+    } counter{initialized};
+    EventManager::OnAuthenticationInitialized.Subscribe(&counter, &Counter::On);
+    container.Initialize();
+    main.dispatcher.Pump();
+
+    auto& authentication = container.Resolve<IAuthenticationManager>();
+    EXPECT_EQ(static_cast<IFirebaseAccessibility*>(&authentication),
+              &container.Resolve<IFirebaseAccessibility>());
+    EXPECT_TRUE(authentication.AuthenticationInitialized());
+    EXPECT_TRUE(authentication.FirebaseInitialized());
+    EXPECT_FALSE(authentication.IsAuthenticated());
+    EXPECT_EQ(initialized, 1);
+    EXPECT_NE(&container.Resolve<IFacebookLoginManager>(), nullptr);
+
+    EventManager::OnAuthenticationInitialized.Unsubscribe(&counter, &Counter::On);
     container.Dispose();
     engine::PlayerPrefs::SetDataDirectory({});
 }

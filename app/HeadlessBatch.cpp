@@ -126,7 +126,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     // Failures inside the frame loop are logged, not thrown: the report lists them.
     engine::LogCapture logged(false);
     try {
-        GameApplication application;
+        GameApplication application(options.cloud);
         di::Container& container = application.Container();
         const auto& library = container.Resolve<const LevelLibrary>();
         const std::size_t index = ChooseLevelIndex(

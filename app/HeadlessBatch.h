@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <optional>
 
+#include "platform/services/CloudSettings.h"
+
 namespace glimvale {
 
 struct HeadlessBatchOptions {
@@ -10,6 +12,8 @@ struct HeadlessBatchOptions {
     float frameSeconds = 1.0f / 60.0f;
     // The entry of the shipped level library to play; none: the player's next level.
     std::optional<int> levelIndex;
+    // Where the game's cloud is; nowhere by default: the run plays signed out.
+    services::CloudSettings cloud;
 };
 
 // Starts the game on the running engine the way the program starts, with the level scene set

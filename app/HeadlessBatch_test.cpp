@@ -36,7 +36,7 @@ protected:
     std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt) {
         engine::Engine engine;
         std::ostringstream out;
-        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex}, out);
+        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, {}}, out);
         return out.str();
     }
 

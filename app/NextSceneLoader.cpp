@@ -7,7 +7,9 @@
 namespace glimvale {
 
 void NextSceneLoader::InstallDependencies(Configurations& configurations,
-                                          GameSceneManager& gameSceneManager, Progress& progress) {
+                                          GameSceneManager& gameSceneManager, Progress& progress,
+                                          IAuthenticationManager* authenticationManager) {
+    _authenticationManager = authenticationManager;
     _configurations = &configurations;
     _gameSceneManager = &gameSceneManager;
     _progress = &progress;
@@ -41,9 +43,9 @@ bool NextSceneLoader::CanLoadNextScene() {
         EventManager::LoadingSceneTimeOut();
         return true;
     }
-    // Sign-in is reported by the session object, which this build does not make yet; with
-    // no session object live there is no sign-in to wait for.
-    return true;
+    // The sign-in service is asked directly: there is no session object to ask it through
+    // yet. Without one there is no sign-in to wait for.
+    return !_authenticationManager || _authenticationManager->AuthenticationInitialized();
 }
 
 }  // namespace glimvale

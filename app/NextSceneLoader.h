@@ -3,6 +3,7 @@
 #include "app/GameSceneManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
+#include "progress/auth/IAuthenticationManager.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/Progress.h"
 
@@ -17,7 +18,7 @@ public:
     static constexpr float InitialBootTimeoutInSeconds = 3.0f;
 
     void InstallDependencies(Configurations& configurations, GameSceneManager& gameSceneManager,
-                             Progress& progress);
+                             Progress& progress, IAuthenticationManager* authenticationManager);
 
     void Start() override;
     // Elapsed time is counted in physics steps, not frames.
@@ -30,6 +31,7 @@ private:
     Configurations* _configurations = nullptr;
     GameSceneManager* _gameSceneManager = nullptr;
     Progress* _progress = nullptr;
+    IAuthenticationManager* _authenticationManager = nullptr;
     float _timeElapsedSinceLoadStartInSeconds = 0.0f;
 };
 

@@ -20,13 +20,14 @@ AuthenticationManager::AuthenticationManager(
     services::ICloudServices& cloud, services::ISocialSdk& social, services::IHttpClient& http,
     services::ICrashReporter& crashReporter, services::IAnalytics& analytics,
     const services::CloudSettings* settings, services::ISecureStore* secureStore,
-    di::Container& diContainer)
+    docdb::DocumentDatabase* database, di::Container& diContainer)
     : _cloud(cloud),
       _social(social),
       _crashReporter(crashReporter),
       _analytics(analytics),
       _endpoint(settings ? settings->endpoint : std::nullopt),
       _secureStore(secureStore),
+      _database(database),
       _diContainer(diContainer),
       _tokenClient(http) {}
 
@@ -55,10 +56,8 @@ bool AuthenticationManager::IsAuthenticated() const {
     return CurrentUser() != nullptr;
 }
 
-// The probe reads a well-known document of the cloud database; there is no database handle
-// yet, and without one the database counts as out of reach.
 async::Task<bool> AuthenticationManager::IsFirebaseAccessible() {
-    return async::FromResult(false);
+    return ProbeFirebaseAccessibilityAsync(db());
 }
 
 async::Task<bool> AuthenticationManager::IsFirebaseAccessibleAndAuthenticated() {

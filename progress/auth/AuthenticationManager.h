@@ -38,11 +38,12 @@ public:
     using Inject = di::Inject<services::ICloudServices&, services::ISocialSdk&,
                               services::IHttpClient&, services::ICrashReporter&,
                               services::IAnalytics&, const services::CloudSettings*,
-                              services::ISecureStore*, di::Container&>;
+                              services::ISecureStore*, docdb::DocumentDatabase*, di::Container&>;
     AuthenticationManager(services::ICloudServices& cloud, services::ISocialSdk& social,
                           services::IHttpClient& http, services::ICrashReporter& crashReporter,
                           services::IAnalytics& analytics, const services::CloudSettings* settings,
-                          services::ISecureStore* secureStore, di::Container& diContainer);
+                          services::ISecureStore* secureStore, docdb::DocumentDatabase* database,
+                          di::Container& diContainer);
     ~AuthenticationManager() override;
 
     void Initialize() override;
@@ -51,6 +52,7 @@ public:
     bool AuthenticationInitialized() const override { return _authenticationInitialized; }
     bool FirebaseInitialized() const override { return _firebaseInitialized; }
     services::IAuthenticationService* auth() const override { return _auth; }
+    docdb::DocumentDatabase* db() const override { return _firebaseInitialized ? _database : nullptr; }
     bool IsAuthenticated() const override;
     async::Task<bool> IsFirebaseAccessible() override;
     async::Task<bool> IsFirebaseAccessibleAndAuthenticated() override;
@@ -81,6 +83,7 @@ private:
     services::IAnalytics& _analytics;
     std::optional<std::string> _endpoint;
     services::ISecureStore* _secureStore;
+    docdb::DocumentDatabase* _database;
     di::Container& _diContainer;
     ResilientClient _tokenClient;
     services::IAuthenticationService* _auth = nullptr;

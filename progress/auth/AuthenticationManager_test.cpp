@@ -88,7 +88,7 @@ protected:
         settings.endpoint = std::move(endpoint);
         cloud.emplace(auth, status);
         manager.emplace(*cloud, social, http ? *http : curl, crashReporter, analytics, &settings,
-                        nullptr, container);
+                        nullptr, database, container);
         manager->Initialize();
         auto initialized = manager->WaitForAuthenticationInitializationAsync();
         ASSERT_TRUE(main.PumpUntilCompleted(initialized));
@@ -119,6 +119,7 @@ protected:
     services::RecordingCrashReporter crashReporter;
     services::RecordingAnalytics analytics;
     services::CloudSettings settings;
+    docdb::DocumentDatabase* database = nullptr;  // no database: it counts as out of reach
     Progress progress{ProgressData(Orvek::Extensions::Timestamp{})};
     di::Container container;
     std::optional<AuthenticationManager> manager;
@@ -241,7 +242,8 @@ TEST_F(AuthenticationManagerTest, EndpointThatNeverAnswersHoldsTheStartUpOnlyFor
     BusyEndpoint busy(issuer);
     settings.endpoint = "https://cloud.test";
     cloud.emplace(auth, services::DependencyStatus::Available);
-    manager.emplace(*cloud, social, busy, crashReporter, analytics, &settings, nullptr, container);
+    manager.emplace(*cloud, social, busy, crashReporter, analytics, &settings, nullptr, nullptr,
+                    container);
     const async::TimePoint start = main.clock.Now();
     manager->Initialize();
     ASSERT_TRUE(main.RunTimersUntil([&] { return manager->AuthenticationInitialized(); }, 1h));
