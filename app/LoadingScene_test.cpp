@@ -20,6 +20,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "progress/auth/testing/StubAuthenticationManager.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/Progress.h"
 
@@ -174,6 +175,33 @@ TEST_F(LoadingSceneTest,
     EXPECT_THAT(chosen, Not(Contains(0)));
     EXPECT_THAT(chosen, ElementsAre(1, 2, 3));
 }
+
+// Sign-in that settles late holds loading until it settles; one that never settles is given
+// up at the boot time-out.
+class SignInWaitTest : public LoadingSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SignInWaitTest, LoadingWaitsForSignInWithinTheBootTimeOut) {
+    const bool settlesAtOneSecond = GetParam();
+    testing::StubAuthenticationManager authentication;
+    authentication.authenticationInitialized = false;
+    container.Bind<IAuthenticationManager>().FromInstance(authentication);
+    Boot(0);
+    configurations.Initialize();
+    engine::Time::SetFixedDeltaTime(0.125f);
+    engine.StepFrames(8, 0.125f);  // 1 s
+    EXPECT_THAT(loads, ElementsAre(Scenes::LoadingScene));
+    authentication.authenticationInitialized = settlesAtOneSecond;
+    engine.StepFrames(2, 0.125f);
+    EXPECT_EQ(loads.size(), settlesAtOneSecond ? 2u : 1u);
+    engine.StepFrames(16, 0.125f);  // past 3 s
+    EXPECT_THAT(loads, ElementsAre(Scenes::LoadingScene, Scenes::LevelScene));
+    EXPECT_EQ(timeOuts, settlesAtOneSecond ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettlingOrNot, SignInWaitTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "SettlesAtOneSecond" : "NeverSettles";
+                         });
 
 }  // namespace
 }  // namespace glimvale

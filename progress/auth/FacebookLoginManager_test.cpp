@@ -10,30 +10,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "progress/auth/FacebookLoginController.h"
+#include "progress/auth/testing/StubAuthenticationManager.h"
 
 namespace glimvale {
 namespace {
 
-// The sign-in service as the login manager sees it: it only counts forced sign-ins.
-class CountingAuthentication final : public IAuthenticationManager {
-public:
-    bool AuthenticationInitialized() const override { return true; }
-    bool FirebaseInitialized() const override { return firebaseInitialized; }
-    services::IAuthenticationService* auth() const override { return nullptr; }
-    docdb::DocumentDatabase* db() const override { return nullptr; }
-    bool IsAuthenticated() const override { return false; }
-    async::Task<bool> IsFirebaseAccessible() override { return async::FromResult(false); }
-    async::Task<bool> IsFirebaseAccessibleAndAuthenticated() override { return async::FromResult(false); }
-    async::Task<std::shared_ptr<const CloudUser>> LogoutAndLoginAsync(bool force) override {
-        forcedSignIns += force;
-        return async::FromResult(std::shared_ptr<const CloudUser>());
-    }
-    async::Task<bool> WaitForAuthenticationInitializationAsync() override { return async::FromResult(true); }
-    async::Task<bool> WaitForFirebaseInitializationAsync() override { return async::FromResult(true); }
-
-    bool firebaseInitialized = true;
-    int forcedSignIns = 0;
-};
+using CountingAuthentication = testing::StubAuthenticationManager;
 
 // A social network whose login grants what the test says, when the test says.
 class ScriptedSocialSdk final : public services::ISocialSdk {
@@ -87,7 +69,7 @@ TEST(FacebookLoginManagerTest, LoginIsKeptOnlyWithEmailAndAProfile) {
     };
     for (const LoginCase& c : cases) {
         SCOPED_TRACE(c.name);
-        async::testing::MainThread main;
+        ::async::testing::MainThread main;
         CountingAuthentication authentication;
         ScriptedSocialSdk social;
         FacebookLoginManager manager(authentication, social);
@@ -110,7 +92,7 @@ TEST(FacebookLoginManagerTest, LoginIsKeptOnlyWithEmailAndAProfile) {
 }
 
 TEST(FacebookLoginManagerTest, NothingHappensBeforeTheCloudServicesStart) {
-    async::testing::MainThread main;
+    ::async::testing::MainThread main;
     CountingAuthentication authentication;
     authentication.firebaseInitialized = false;
     ScriptedSocialSdk social;
@@ -122,7 +104,7 @@ TEST(FacebookLoginManagerTest, NothingHappensBeforeTheCloudServicesStart) {
 }
 
 TEST(FacebookLoginManagerTest, ButtonLogsInOrOutByWhoIsLoggedInWhileEnabled) {
-    async::testing::MainThread main;
+    ::async::testing::MainThread main;
     engine::Engine engine;
     CountingAuthentication authentication;
     ScriptedSocialSdk social;
