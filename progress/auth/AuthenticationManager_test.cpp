@@ -17,6 +17,9 @@
 #include "platform/engine/Debug.h"
 #include "platform/services/testing/LoopbackServer.h"
 #include "platform/services/testing/TestTokenIssuer.h"
+#include "platform/services/docdb/DocumentDatabase.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
+#include "progress/auth/AccessCheckMetadata.h"
 #include "progress/auth/KeychainUtility.h"
 #include "progress/records/Progress.h"
 
@@ -57,6 +60,13 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+// A progress record owned by the user the endpoint signs this device in as.
+ProgressData OwnedRecord() {
+    ProgressData record(Orvek::Extensions::Timestamp{});
+    record.UserID = "device&1 x";
+    return record;
+}
 
 class AuthenticationManagerTest : public ::testing::Test {
 protected:
@@ -120,7 +130,7 @@ protected:
     services::RecordingAnalytics analytics;
     services::CloudSettings settings;
     docdb::DocumentDatabase* database = nullptr;  // no database: it counts as out of reach
-    Progress progress{ProgressData(Orvek::Extensions::Timestamp{})};
+    Progress progress{OwnedRecord()};
     di::Container container;
     std::optional<AuthenticationManager> manager;
 
@@ -167,6 +177,35 @@ TEST_F(AuthenticationManagerTest, StartUpSignsInWithTheTokenIssuedForTheDevice) 
     EXPECT_EQ(again.Result()->UserId(), "device&1 x");
     EXPECT_EQ(askedFor.size(), 1u);
     EXPECT_EQ(loginChanges.size(), 1u);
+}
+
+TEST_F(AuthenticationManagerTest, OwnerOfTheRecordStaysSignedInUnlessForced) {
+    TempDirectory storeFolder;
+    docdb::SqliteStoreOptions options;
+    options.initialDocuments = {{AccessCheckMetadata::Reference(), AccessCheckMetadata{}}};
+    docdb::DocumentDatabase reachable(std::make_unique<docdb::SqliteDocumentStore>(
+        storeFolder.Path() / "documents.db", std::move(options)));
+    database = &reachable;
+    StartUp(server.Address());
+    ASSERT_TRUE(manager->IsAuthenticated());
+
+    auto unforced = manager->LogoutAndLoginAsync(false);
+    ASSERT_TRUE(main.PumpUntilCompleted(unforced));
+    EXPECT_EQ(unforced.Result()->UserId(), "device&1 x");
+    EXPECT_EQ(crashReporter.lines.back(), "User is already signed in");
+    EXPECT_EQ(askedFor.size(), 1u);
+    EXPECT_EQ(loginChanges.size(), 1u);
+
+    auto forced = manager->LogoutAndLoginAsync(true);
+    ASSERT_TRUE(main.PumpUntilCompleted(forced));
+    EXPECT_EQ(forced.Result()->UserId(), "device&1 x");
+    EXPECT_EQ(askedFor.size(), 2u);  // signed out and in again with a new token
+    ASSERT_EQ(loginChanges.size(), 2u);
+    EXPECT_EQ(loginChanges[1], (std::pair<std::string, std::string>{"device&1 x", "device&1 x"}));
+
+    manager->Dispose();
+    manager.reset();
+    database = nullptr;
 }
 
 TEST_F(AuthenticationManagerTest, RefusedTokenOrFailedFetchLeavesThePlayerSignedOut) {
