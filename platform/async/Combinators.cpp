@@ -71,9 +71,16 @@ Task<std::size_t> WhenAnyOf(std::vector<std::shared_ptr<TaskState>> tasks) {
 
 void FireAndForget(const std::shared_ptr<detail::TaskState>& task) {
     auto logFault = [weak = std::weak_ptr(task)] {
-        if (auto ended = weak.lock())
-            if (auto error = ended->Error())
-                engine::Debug::LogException(error);
+        auto ended = weak.lock();
+        if (!ended || !ended->Error())
+            return;
+        try {
+            std::rethrow_exception(ended->Error());
+        } catch (const OperationCanceledError&) {
+            // Asked to stop: no fault.
+        } catch (...) {
+            engine::Debug::LogException(std::current_exception());
+        }
     };
     if (!task->OnDone(logFault))
         logFault();

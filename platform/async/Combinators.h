@@ -42,7 +42,7 @@ Task<std::size_t> WhenAny(const Task<T>&... tasks) {
 }
 
 // For work nobody awaits: its fault, if it has one, is written to the log and goes no
-// further.
+// further. A cancelled task is no fault and is not logged.
 void FireAndForget(const std::shared_ptr<detail::TaskState>& task);
 template <class T>
 void FireAndForget(const Task<T>& task) {

@@ -74,6 +74,11 @@ TEST_F(TaskTest, DroppedTaskKeepsRunningAndFireAndForgetLogsItsFault) {
 
     FireAndForget(Task<int>::FromException(std::make_exception_ptr(std::logic_error("early"))));
     EXPECT_TRUE(log.Contains("early"));
+
+    CancellationTokenSource stop;
+    FireAndForget(Delay(1s, stop.Token()));
+    stop.Cancel();  // asked to stop: nothing to report
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 2u);
 }
 
 TEST_F(TaskTest, DelayEndsAtTheFirstPumpFromItsDueTime) {

@@ -16,6 +16,21 @@
 
 namespace glimvale {
 
+namespace {
+
+// Awaits `task`; should the manager have gone meanwhile (work finishing while the
+// application ends), ends the awaiting method with OperationCanceledError before it can
+// touch the manager.
+template <class T>
+async::Task<T> WhileAlive(std::shared_ptr<const bool> alive, async::Task<T> task) {
+    co_await async::WhenAny(task);
+    if (!*alive)
+        throw async::OperationCanceledError();
+    co_return co_await task;
+}
+
+}  // namespace
+
 AuthenticationManager::AuthenticationManager(
     services::ICloudServices& cloud, services::ISocialSdk& social, services::IHttpClient& http,
     services::ICrashReporter& crashReporter, services::IAnalytics& analytics,
@@ -32,6 +47,7 @@ AuthenticationManager::AuthenticationManager(
       _tokenClient(http) {}
 
 AuthenticationManager::~AuthenticationManager() {
+    *_alive = false;
     Dispose();
 }
 
@@ -78,7 +94,7 @@ async::Task<void> AuthenticationManager::InitializeAsync() {
     async::Task<void> startUp = StartUpAsync();
     async::CancellationTokenSource stopLimit;
     async::Task<void> limit = async::Delay(StartUpSignInLimit, stopLimit.Token());
-    co_await async::WhenAny(startUp, limit);
+    co_await WhileAlive(_alive, async::WhenAny(startUp, limit));
     stopLimit.Cancel();
 
     std::exception_ptr failure;
@@ -107,8 +123,8 @@ async::Task<void> AuthenticationManager::InitializeAsync() {
 async::Task<void> AuthenticationManager::StartUpAsync() {
     async::Task<void> social = StartSocialSdkAsync();
     async::Task<void> cloud = StartCloudServicesAsync();
-    co_await async::WhenAll(social, cloud);
-    co_await LogoutAndLoginAsync(false);
+    co_await WhileAlive(_alive, async::WhenAll(social, cloud));
+    co_await WhileAlive(_alive, LogoutAndLoginAsync(false));
     _crashReporter.Log("Login completed");
 }
 
@@ -135,7 +151,8 @@ void AuthenticationManager::OnSocialSdkInitComplete() {
 async::Task<void> AuthenticationManager::StartCloudServicesAsync() {
     if (_firebaseInitialized)
         co_return;
-    const services::DependencyStatus status = co_await _cloud.CheckAndFixDependenciesAsync();
+    const services::DependencyStatus status =
+        co_await WhileAlive(_alive, _cloud.CheckAndFixDependenciesAsync());
     if (status != services::DependencyStatus::Available) {
         // Whoever waits for the cloud services hears that they will not come.
         _firebaseInitializedSource.TrySetResult(false);
@@ -154,7 +171,7 @@ async::Task<std::shared_ptr<const CloudUser>> AuthenticationManager::LogoutAndLo
     const Progress& progress = _diContainer.Resolve<Progress>();
     const User oldUser = CurrentUser();
 
-    if (oldUser && !co_await IsFirebaseAccessible())
+    if (oldUser && !co_await WhileAlive(_alive, IsFirebaseAccessible()))
         co_return oldUser;
     if (oldUser && oldUser->UserId() == progress.UserID() && !force) {
         _crashReporter.Log("User is already signed in");
@@ -170,16 +187,23 @@ async::Task<std::shared_ptr<const CloudUser>> AuthenticationManager::LogoutAndLo
         _crashReporter.Log("Signing in with the social network");
         const auto accessToken = _social.CurrentAccessToken();
         services::SocialCredential credential{accessToken ? accessToken->tokenString : ""};
-        ResilientOperation<User> signIn(
-            [this, credential] { return _auth->SignInWithCredentialAsync(credential); });
-        user = co_await signIn.PerformTaskAsync();
+        ResilientOperation<User> signIn([this, alive = _alive, credential] {
+            if (!*alive)
+                throw async::OperationCanceledError();
+            return _auth->SignInWithCredentialAsync(credential);
+        });
+        user = co_await WhileAlive(_alive, signIn.PerformTaskAsync());
     } else {
         _crashReporter.Log("Signing in with jwt");
-        const std::optional<std::string> token = co_await GetJwtAsync();
+        const std::optional<std::string> token = co_await WhileAlive(_alive, GetJwtAsync());
         if (!token)
             co_return nullptr;
-        ResilientOperation<User> signIn([this, token] { return SignInWithTokenAsync(*token); });
-        user = co_await signIn.PerformTaskAsync();
+        ResilientOperation<User> signIn([this, alive = _alive, token] {
+            if (!*alive)
+                throw async::OperationCanceledError();
+            return SignInWithTokenAsync(*token);
+        });
+        user = co_await WhileAlive(_alive, signIn.PerformTaskAsync());
         if (!user)
             co_return nullptr;  // refused: signed out, as without a token
     }
@@ -221,7 +245,7 @@ async::Task<std::optional<std::string>> AuthenticationManager::GetJwtAsync() {
                             "?deviceId=" + services::EscapeQueryValue(DeviceIdentifier());
     std::exception_ptr failure;
     try {
-        const auto response = co_await _tokenClient.GetAsync(url);
+        const auto response = co_await WhileAlive(_alive, _tokenClient.GetAsync(url));
         if (!response)
             throw services::HttpRequestError("The token endpoint did not answer in time");
         if (!response->IsSuccessStatusCode())

@@ -94,6 +94,8 @@ private:
     bool _firebaseInitialized = false;
     bool _subscribed = false;
     bool _disposed = false;
+    // False once the manager is gone; its methods still running end when they resume.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace glimvale

@@ -299,6 +299,32 @@ TEST_F(AuthenticationManagerTest, EndpointThatNeverAnswersHoldsTheStartUpOnlyFor
     EXPECT_EQ(initializedEvents, 1);
 }
 
+// A token endpoint whose one answer the test gives by hand.
+class HeldEndpoint final : public services::IHttpClient {
+public:
+    async::Task<services::HttpResponse> GetAsync(std::string) override { return answer.GetTask(); }
+    async::TaskCompletionSource<services::HttpResponse> answer;
+};
+
+TEST_F(AuthenticationManagerTest, FetchEndingAfterTheManagerWentTouchesNothing) {
+    HeldEndpoint held;
+    settings.endpoint = "https://cloud.test";
+    cloud.emplace(auth, services::DependencyStatus::Available);
+    // On the heap, so that the sanitizer sees any use of it once it is gone.
+    auto gone = std::make_unique<AuthenticationManager>(*cloud, social, held, crashReporter,
+                                                        analytics, &settings, nullptr, nullptr,
+                                                        container);
+    gone->Initialize();
+    gone->Dispose();
+    gone.reset();  // as when the application ends mid-fetch
+    engine::LogCapture log;
+    held.answer.TrySetResult(services::HttpResponse{200, {}, issuer.Token("device&1 x")});
+    main.dispatcher.Pump();
+    EXPECT_FALSE(auth.CurrentUser());
+    EXPECT_TRUE(loginChanges.empty());
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
+}
+
 TEST_F(AuthenticationManagerTest, ReachabilityChangesResynchroniseOrSignIn) {
     issued = Issued::ServerError;
     StartUp(server.Address());

@@ -12,7 +12,8 @@ namespace glimvale {
 
 // Repeats an asynchronous operation until it succeeds, pacing the attempts with the
 // back-off of TimedWaiter. Faults of the operation are swallowed; with an overall limit,
-// the waiter's TimeoutError is the only way it fails.
+// the waiter's TimeoutError is the only way it fails. An attempt that ends cancelled
+// (OperationCanceledError) ends the operation the same way.
 template <class T>
 class ResilientOperation {
 public:
@@ -28,7 +29,8 @@ public:
         for (;;) {
             async::Task<T> attempt = Attempt();
             co_await async::WhenAny(attempt);  // ends faulted or not, without throwing
-            if (!attempt.IsFaulted())
+            // A cancelled attempt is no failure to retry: the caller asked to stop.
+            if (!attempt.IsFaulted() || attempt.IsCanceled())
                 co_return attempt.Result();
             co_await waiter.WaitOnceAsync();
         }

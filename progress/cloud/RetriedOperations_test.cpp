@@ -111,6 +111,20 @@ TEST_F(RetriedOperationsTest, FailingFactoryAndLimitEndTheOperationWithTheWaiter
     EXPECT_EQ(attempts, 5);
 }
 
+TEST_F(RetriedOperationsTest, CancelledAttemptEndsTheOperation) {
+    int attempts = 0;
+    ResilientOperation<int> operation([&]() -> async::Task<int> {
+        if (++attempts == 3)
+            throw async::OperationCanceledError();
+        throw std::runtime_error("still down");
+    });
+    auto result = operation.PerformTaskAsync();
+    ASSERT_TRUE(main.RunTimersUntil([&] { return result.IsCompleted(); }, 10s));
+    EXPECT_TRUE(result.IsCanceled());
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(main.dispatcher.PendingTimers(), 0u);
+}
+
 // A client that answers from a script, for the failures a real server cannot stage.
 class ScriptedClient final : public services::IHttpClient {
 public:
