@@ -23,6 +23,7 @@
 #include "level/LevelDumper.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/engine/Coroutine.h"
+#include "presentation/pool/PoolManager.h"
 
 namespace glimvale {
 namespace {
@@ -204,6 +205,30 @@ TEST_F(BoardSceneTest, TheBoardTurnsStillAtTheFirstFrameWithoutWork) {
     }
     EXPECT_GE(frames, 4);
     EXPECT_THAT(log.Names(), ElementsAre("StillStateStarted"));
+}
+
+TEST_F(BoardSceneTest, ABrokenPieceGoesBackToItsPoolAndComesOutAgain) {
+    Board& board = LoadBoard(SmallLevel());
+    const auto still = [&] {
+        return board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress();
+    };
+    ASSERT_GT(engine.StepUntil(still, 100, FrameSeconds), 0);
+    Item* piece = (*board.TileMatrix())(1, 1)->GetItemAtOrder(ItemOrder::Mid);
+    ASSERT_NE(piece, nullptr);
+    const ItemType kind = piece->itemType;
+    const engine::Ref<Item> broken(piece);
+
+    piece->Break();
+    ASSERT_GT(engine.StepUntil(still, 300, FrameSeconds), 0);
+    ASSERT_TRUE(broken) << "the piece was destroyed instead of going back to its pool";
+    if (broken->gameObject().activeSelf())
+        return;  // already handed out again by the refill
+    PoolManager& pools = *PoolManager::Instance();
+    bool handedOutAgain = false;
+    while (!handedOutAgain && pools.CountInactiveItems(kind) > 0)
+        handedOutAgain = &pools.GetItemFromPool(kind, true) ==
+                         static_cast<IPooledItem*>(broken.Get());
+    EXPECT_TRUE(handedOutAgain) << "the piece is inactive but not in its pool";
 }
 
 TEST_F(BoardSceneTest, ALockedTileIsWorkThatKeepsTheBoardFalling) {

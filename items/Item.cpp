@@ -343,8 +343,18 @@ void Item::SetSkeletonAnimationGroup(ISkeletonAnimationGroup* group) {
     _skeletonAnimationGroup = group;
 }
 
+void Item::BindToPools(const engine::Ref<IItemPools>& pools) {
+    _madeByPools = pools;
+}
+
+IItemPools* Item::ItemPools() const {
+    IItemPools* madeBy = _madeByPools.Get();
+    return madeBy ? madeBy : _itemPools;
+}
+
 bool Item::KindIsPooled() const {
-    return _itemPools && _itemPools->ItemIsPooled(itemType);
+    const IItemPools* pools = ItemPools();
+    return pools && pools->ItemIsPooled(itemType);
 }
 
 // --- Placement ----------------------------------------------------------------------------------

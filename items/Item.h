@@ -164,6 +164,7 @@ public:
     virtual void ResetAnimationState();
     void ResetToDefaultState() override;
     Constants::ItemType PooledItemType() const override { return itemType; }
+    void BindToPools(const engine::Ref<IItemPools>& pools) override;
     // Level loading: the last health attribute wins; a missing list changes nothing.
     virtual void ConfigureAttributes(const std::vector<ItemAttribute>* attributes);
 
@@ -230,8 +231,8 @@ public:
     // The link-length thresholds pieces read.
     const glimvale::Configurations* Configurations() const { return _configurations; }
     DummyWorkMonitor* SharedWorkMonitor() const { return _dummyWorkMonitor; }
-    // The pools, when they are bound.
-    IItemPools* ItemPools() const { return _itemPools; }
+    // The pools that take the item back: those that made it, else the container's, if any.
+    IItemPools* ItemPools() const;
     bool KindIsPooled() const;
 
     // --- Placement --------------------------------------------------------------------------
@@ -289,6 +290,7 @@ private:
     const IPrefabLibrary* _prefabLibrary = nullptr;
     const glimvale::Configurations* _configurations = nullptr;
     IItemPools* _itemPools = nullptr;
+    engine::Ref<IItemPools> _madeByPools;
     DummyWorkMonitor* _dummyWorkMonitor = nullptr;
 
     detail::FreshOnCopy<ItemStateController> _stateController;

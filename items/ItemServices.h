@@ -10,6 +10,7 @@
 
 #include "core/constants/Constants.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
 
 namespace engine {
 class GameObject;
@@ -29,6 +30,8 @@ public:
                                                             int offset) const = 0;
 };
 
+class IItemPools;
+
 // What the pools ask of an item they keep: its kind, and a reset to its template's state
 // before each use. Implemented by the item component (a Behaviour) of a pooled object.
 class IPooledItem {
@@ -36,6 +39,8 @@ public:
     virtual ~IPooledItem() = default;
     virtual Constants::ItemType PooledItemType() const = 0;
     virtual void ResetToDefaultState() = 0;
+    // Told once by the pools that made the item: they take it back when it is done with.
+    virtual void BindToPools(const engine::Ref<IItemPools>& pools) = 0;
 };
 
 // A component of an item template that makes items of another kind (task items, items

@@ -182,6 +182,7 @@ IPooledItem& PoolManager::MakeItem(ItemType itemType) {
         throw std::logic_error(
             engine::Format("The template of item type {0} has no item component", itemType));
     }
+    item->BindToPools(engine::Ref<IItemPools>(this));
     return *item;
 }
 

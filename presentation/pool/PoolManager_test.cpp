@@ -225,6 +225,9 @@ TEST_F(PoolManagerTest, TakingResetsAndShowsTheItemAsAskedAndReleasingPutsItAway
 
     auto& shown = AsTestItem(pools.GetItemFromPool(ItemType::RedPiece, true));
     auto& hidden = AsTestItem(pools.GetItemFromPool(ItemType::RedPiece, false));
+    // Each item knows the pools that take it back.
+    EXPECT_EQ(shown.pools.Get(), &pools);
+    EXPECT_EQ(hidden.pools.Get(), &pools);
     EXPECT_EQ(shown.resets, 1);
     EXPECT_TRUE(shown.gameObject().activeSelf());
     EXPECT_TRUE(shown.enabled());
@@ -243,6 +246,7 @@ TEST_F(PoolManagerTest, TakingResetsAndShowsTheItemAsAskedAndReleasingPutsItAway
                                                .GetPrefabFromItemType(ItemType::Honey, 0)
                                                ->GetComponent<TestItem>());
     EXPECT_THROW(pools.ReturnItemToPool(stray), std::out_of_range);
+    EXPECT_EQ(stray.pools, nullptr);
 }
 
 TEST_F(PoolManagerTest, ADelayedReturnHidesAtOnceAndReturnsOnlyWhatStillExists) {

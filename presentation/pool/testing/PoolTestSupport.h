@@ -22,11 +22,13 @@ public:
     void Awake() override { ++copiesMade; }
     Constants::ItemType PooledItemType() const override { return itemType; }
     void ResetToDefaultState() override { ++resets; }
+    void BindToPools(const engine::Ref<IItemPools>& bound) override { pools = bound; }
 
     // Copies woken since the last Reset; templates never wake.
     static inline int copiesMade = 0;
     Constants::ItemType itemType = Constants::ItemType::None;
     int resets = 0;
+    engine::Ref<IItemPools> pools;
 };
 
 class TestSpawner : public engine::MonoBehaviour, public IItemSpawner {
