@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -20,10 +21,14 @@
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
 #include "items/Piece.h"
+#include "core/state/WorkMonitor.h"
+#include "platform/engine/testing/AllocationCounter.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
 #include "presentation/pool/PoolManager.h"
 
 namespace glimvale {
@@ -53,9 +58,7 @@ private:
     std::vector<engine::Ref<Item>> _items;
 };
 
-bool IsStill(const Board& board) {
-    return board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress();
-}
+using testing::BoardScene;
 
 // What is wrong with the resting board, or nothing.
 std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOut) {
@@ -124,7 +127,7 @@ void SoakLevel(std::size_t levelIndex) {
 
     const auto rest = [&]() {
         int frames = 0;
-        while (!IsStill(board) && frames < MaxFramesToRest) {
+        while (!BoardScene::IsStill(board) && frames < MaxFramesToRest) {
             scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
             ++frames;
         }
@@ -159,6 +162,53 @@ TEST(BoardSoakTest, EveryShippedLevelRefillsAndComesToRestRoundAfterRound) {
         if (HasFatalFailure())
             return;
     }
+}
+
+// What a long session must not pile up: routine records of the work monitors, scene objects and
+// heap blocks.
+struct Footprint {
+    std::size_t monitorRecords = 0;
+    std::size_t sceneObjects = 0;
+    long liveHeapBlocks = 0;
+};
+
+Footprint MeasureFootprint() {
+    Footprint footprint;
+    std::vector<WorkMonitorableBehaviour*> monitored;
+    for (const auto& scene : engine::Engine::Instance().Scenes()) {
+        footprint.sceneObjects += scene->objectCount();
+        for (const engine::GameObject* root : scene->GetRootGameObjects())
+            root->GetComponentsInChildren(monitored, true);
+    }
+    for (const WorkMonitorableBehaviour* component : monitored)
+        footprint.monitorRecords += component->MonitoredRoutineRecordCount();
+    monitored = {};
+    footprint.liveHeapBlocks = engine::testing::LiveAllocationCount();
+    return footprint;
+}
+
+TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWere) {
+    constexpr int WarmUpRefills = 5;
+    constexpr int Refills = 80;
+    BoardScene scene;
+    Board& board = scene.LoadBoard(scene.LargestShippedLevel());
+    const auto refill = [&] {
+        BoardScene::BreakEveryPiece(board);
+        return scene.engine.StepUntil([&] { return BoardScene::IsStill(board); },
+                                      MaxFramesToRest, BoardScene::FrameSeconds);
+    };
+    for (int i = 0; i < WarmUpRefills; ++i)
+        ASSERT_GT(refill(), 0) << "warm-up refill " << i << " never came to rest";
+    const Footprint warm = MeasureFootprint();
+    for (int i = 0; i < Refills; ++i) {
+        ASSERT_GT(refill(), 0) << "refill " << i << " never came to rest";
+        Footprint f = MeasureFootprint();
+        std::printf("%d records %zu objects %zu heap %ld\n", i, f.monitorRecords, f.sceneObjects, f.liveHeapBlocks);
+    }
+    const Footprint after = MeasureFootprint();
+    EXPECT_LE(after.monitorRecords, warm.monitorRecords);
+    EXPECT_LE(after.sceneObjects, warm.sceneObjects);
+    EXPECT_LE(after.liveHeapBlocks, warm.liveHeapBlocks);
 }
 
 }  // namespace

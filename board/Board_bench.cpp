@@ -11,38 +11,19 @@
 #include "board/testing/BoardScene.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
-#include "board/BoardStateController.h"
 #include "core/level/LevelLibrary.h"
-#include "items/Item.h"
-#include "platform/engine/AllocationCounter.h"
+#include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 
 namespace glimvale {
 namespace {
 
-// The shipped level with the most playing cells.
-std::shared_ptr<const LevelFormat> LargestShippedLevel(const LevelLibrary& library) {
-    std::shared_ptr<const LevelFormat> largest;
-    int largestCells = -1;
-    for (const auto& level : library.levelList) {
-        int cells = 0;
-        for (const auto& column : level->tileFormatMatrix)
-            for (const TileFormat& tile : column.row)
-                cells += tile.type != Constants::TileType::Empty ? 1 : 0;
-        if (cells > largestCells) {
-            largest = level;
-            largestCells = cells;
-        }
-    }
-    return largest;
-}
-
 // From a new board made from the template to LevelStarted: pools, grid, tiles, items, border,
 // camera. The board is destroyed outside the timing.
 void BM_LoadLargestShippedLevel(benchmark::State& state) {
     testing::BoardScene scene;
-    const auto level = LargestShippedLevel(scene.Library());
+    const auto level = scene.LargestShippedLevel();
     long allocations = 0;
     for (auto _ : state) {
         const long allocationsBefore = engine::testing::AllocationCount();
@@ -65,17 +46,13 @@ BENCHMARK(BM_LoadLargestShippedLevel)->Unit(benchmark::kMicrosecond);
 // and every tile and item asked whether it is busy.
 void BM_StillBoardFrame(benchmark::State& state) {
     testing::BoardScene scene;
-    Board& board = scene.LoadBoard(LargestShippedLevel(scene.Library()));
+    Board& board = scene.LoadBoard(scene.LargestShippedLevel());
     scene.engine.StepFrames(30, testing::BoardScene::FrameSeconds);
     for (auto _ : state)
         scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
     benchmark::DoNotOptimize(board.HasWorkInProgress());
 }
 BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMicrosecond);
-
-bool IsStill(const Board& board) {
-    return board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress();
-}
 
 // Every piece of the largest level is broken at once, then frames are stepped until the board
 // is still again; one iteration is one refill, on the same board, as in a long session. Reported
@@ -84,11 +61,11 @@ bool IsStill(const Board& board) {
 void BM_RefillLargestShippedLevel(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int MaxFramesToRest = 2000;
-    testing::BoardTestScene scene;
-    const auto level = LargestShippedLevel(scene.Library());
+    testing::BoardScene scene;
+    const auto level = scene.LargestShippedLevel();
     Board& board = scene.LoadBoard(level);
-    scene.engine.StepUntil([&] { return IsStill(board); }, MaxFramesToRest,
-                           testing::BoardTestScene::FrameSeconds);
+    scene.engine.StepUntil([&] { return testing::BoardScene::IsStill(board); }, MaxFramesToRest,
+                           testing::BoardScene::FrameSeconds);
 
     std::vector<double> frameSeconds;
     frameSeconds.reserve(1 << 16);
@@ -97,15 +74,13 @@ void BM_RefillLargestShippedLevel(benchmark::State& state) {
     long mostAllocationsInAFrame = 0;
     double frames = 0;
     for (auto _ : state) {
-        for (Tile* tile : board.TileMatrix()->GetAvailablePieceTiles())
-            if (Item* piece = tile->GetItemAtOrder(Constants::ItemOrder::Mid))
-                piece->Break();
+        testing::BoardScene::BreakEveryPiece(board);
         double refillSeconds = 0;
         int stepped = 0;
         do {
             const long allocationsBefore = engine::testing::AllocationCount();
             const Clock::time_point start = Clock::now();
-            scene.engine.Step(testing::BoardTestScene::FrameSeconds);
+            scene.engine.Step(testing::BoardScene::FrameSeconds);
             const std::chrono::duration<double> elapsed = Clock::now() - start;
             const long allocated = engine::testing::AllocationCount() - allocationsBefore;
             mostAllocationsInAFrame = std::max(mostAllocationsInAFrame, allocated);
@@ -115,7 +90,7 @@ void BM_RefillLargestShippedLevel(benchmark::State& state) {
             }
             frameSeconds.push_back(elapsed.count());
             refillSeconds += elapsed.count();
-        } while (!IsStill(board) && ++stepped < MaxFramesToRest);
+        } while (!testing::BoardScene::IsStill(board) && ++stepped < MaxFramesToRest);
         if (stepped >= MaxFramesToRest) {
             state.SkipWithError("the board never came to rest");
             break;

@@ -1,6 +1,7 @@
 #include "board/FallMotion.h"
 
 #include "board/Tile.h"
+#include "core/constants/Constants.h"
 #include "items/Item.h"
 #include "items/states/BasicItemStates.h"
 
@@ -8,6 +9,8 @@ namespace glimvale {
 
 void FallMotion::Awake() {
     _item = GetComponent<Item>();
+    // A fall enters a lower row at every tile, so most paths fit without growing.
+    _path.reserve(static_cast<std::size_t>(Constants::BoardMaxHeight));
 }
 
 void FallMotion::Fall(std::span<Tile* const> path, Tile* startTile, float waitSeconds) {

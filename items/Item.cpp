@@ -71,6 +71,16 @@ void Item::Awake() {
         sortingGroup = &group;
         ReadTemplateDefaults();
     }
+    // Made with the object, so that a pooled item's uses add nothing to the heap.
+    BuildStateMachine();
+}
+
+void Item::BuildStateMachine() {
+    auto& controller = _stateController.value;
+    if (controller)
+        return;
+    controller = std::make_unique<ItemStateController>(*this);
+    RegisterStates(*controller);
 }
 
 void Item::OnEnable() {
@@ -193,12 +203,10 @@ void Item::ResetToDefaultState() {
     _lastDamagingToolID = NoDamagingToolID;
 
     StopAllMonitoredCoroutines();
-    if (auto& previous = _stateController.value) {
-        _retiredStateController.value = std::move(previous);
-        _retiredStateController.value->Dispose();
-    }
-    _stateController.value = std::make_unique<ItemStateController>(*this);
-    _stateController.value->Initialize(&_stateController.value->GetState<StateItemCreate>());
+    BuildStateMachine();
+    ItemStateController& controller = *_stateController.value;
+    controller.Restart();
+    controller.Initialize(&controller.GetState<StateItemCreate>());
 }
 
 void Item::ConfigureAttributes(const std::vector<ItemAttribute>* attributes) {

@@ -52,7 +52,8 @@ struct FreshOnCopy {
 // owns its state machine. Everything done to an item from outside (links, neighbouring
 // links, links above, tool hits, damage) is handed to its current state, which decides
 // whether and how the item reacts. Every use starts with ResetToDefaultState, which takes
-// the template's values and starts a new state machine in StateItemCreate.
+// the template's values and starts the state machine (built at the first use) anew in
+// StateItemCreate.
 class Item : public di::Injectable<Item, WorkMonitorableBehaviour>, public IPooledItem {
 public:
     // Plain animations an item can play; `idle` is lower-case in the game's vocabulary.
@@ -268,11 +269,15 @@ public:
     engine::Routine InvokeSpecialBreakActionRoutine();
 
 protected:
+    // Adds the states of a kind beyond the nine every item has, once, when the state
+    // machine is built.
+    virtual void RegisterStates(ItemStateController& /*controller*/) {}
     // The template of this item's kind; a kind without one is an error.
     const Item& RequireTemplate() const;
 
 private:
     const Item* FindTemplate() const;
+    void BuildStateMachine();
     void ReadTemplateDefaults();
     template <class F>
     void ForEachSpriteInChildren(F&& visit) const;
@@ -294,9 +299,6 @@ private:
     DummyWorkMonitor* _dummyWorkMonitor = nullptr;
 
     detail::FreshOnCopy<ItemStateController> _stateController;
-    // The controller of the previous use, kept until the next reset: a reset may be asked
-    // for from inside one of its states.
-    detail::FreshOnCopy<ItemStateController> _retiredStateController;
     int _lastDamagingToolID = NoDamagingToolID;
     bool _fellDiagonal = false;
 };

@@ -32,7 +32,8 @@ void NestedItem::ConfigureNestedItem(int /*x*/, int y, int maxItemsVertical) {
     if (auto* sprite = spriteRenderer.Get())
         sprite->SetSortingOrder(row + 2);
 
-    if (auto* controller = StateController())
+    // Kept by the state machine from one use to the next.
+    if (auto* controller = StateController(); controller && !controller->HasState(typeid(StateItemContained)))
         controller->RegisterState<StateItemContained>();
 }
 

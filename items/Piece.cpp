@@ -117,13 +117,14 @@ void Piece::ResetToDefaultState() {
     StopSuperLinkParticles();
     ResetSpriteToDefault();
     FlyTarget.reset();
-    if (auto* controller = StateController()) {
-        controller->RegisterState<StatePieceLinked>();
-        controller->RegisterState<StatePieceBreak>();
-        controller->RegisterState<StatePieceCollapsingLink>();
-        controller->RegisterState<StatePieceEnergized>();
-        controller->RegisterState<StatePieceFlyingToCurtain>();
-    }
+}
+
+void Piece::RegisterStates(ItemStateController& controller) {
+    controller.RegisterState<StatePieceLinked>();
+    controller.RegisterState<StatePieceBreak>();
+    controller.RegisterState<StatePieceCollapsingLink>();
+    controller.RegisterState<StatePieceEnergized>();
+    controller.RegisterState<StatePieceFlyingToCurtain>();
 }
 
 // --- Breaking ---------------------------------------------------------------------------------

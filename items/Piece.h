@@ -119,7 +119,6 @@ public:
     void OnDestroy() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
 
-    // The item's reset, then the five piece states in the order their constructors rely on.
     void ResetToDefaultState() override;
     void Break() override;
     ItemState* GetNextStateAfterHealthBecomesZero() override;
@@ -193,6 +192,10 @@ public:
     static bool GhostWaveIsRunning();
     // A new level starts with no piece highlighted and no ghost wave.
     static void ForgetHighlightedPieces();
+
+protected:
+    // The five piece states, in the order their constructors rely on.
+    void RegisterStates(ItemStateController& controller) override;
 
 private:
     // Copies of a piece start without the subscriptions and animations of the original.

@@ -158,15 +158,26 @@ public:
                                 FrameSeconds);
     }
 
-    // Steps frames until the board is in its still state with nothing at work; false when
-    // that does not happen within `maxFrames`.
+    // In its still state with nothing at work anywhere on the board.
+    static bool IsStill(const Board& board) {
+        return board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress();
+    }
+
+    // Steps frames until the board IsStill; false when that does not happen within `maxFrames`.
     bool StepUntilStill(Board& board, int maxFrames) {
         for (int frame = 0; frame < maxFrames; ++frame) {
             engine.StepFrames(1, FrameSeconds);
-            if (board.BoardStateController()->IsBoardStateStill() && !board.HasWorkInProgress())
+            if (IsStill(board))
                 return true;
         }
         return false;
+    }
+
+    // Breaks every piece that can be broken now, all in the same frame.
+    static void BreakEveryPiece(Board& board) {
+        for (Tile* tile : board.TileMatrix()->GetAvailablePieceTiles())
+            if (Item* piece = tile->GetItemAtOrder(Constants::ItemOrder::Mid))
+                piece->Break();
     }
 
     // A path of `length` linkable pieces of one colour (of `color` unless None), each an
@@ -183,6 +194,23 @@ public:
     }
 
     const LevelLibrary& Library() { return container.Resolve<const LevelLibrary>(); }
+
+    // The shipped level with the most playing cells.
+    std::shared_ptr<const LevelFormat> LargestShippedLevel() {
+        std::shared_ptr<const LevelFormat> largest;
+        int largestCells = -1;
+        for (const auto& level : Library().levelList) {
+            int cells = 0;
+            for (const auto& column : level->tileFormatMatrix)
+                for (const TileFormat& tile : column.row)
+                    cells += tile.type != Constants::TileType::Empty ? 1 : 0;
+            if (cells > largestCells) {
+                largest = level;
+                largestCells = cells;
+            }
+        }
+        return largest;
+    }
 
     engine::Engine engine;
     di::Container container;

@@ -70,6 +70,11 @@ public:
 
 protected:
     void SetCurrentState(T* state) { _currentState = state; }
+    // Back to before Initialize, so the machine can be started again.
+    void Uninitialize() {
+        _currentState = nullptr;
+        _initialized = false;
+    }
 
 private:
     // An absent state is refused before the current one is left.

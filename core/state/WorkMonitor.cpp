@@ -12,67 +12,85 @@ using engine::Coroutine;
 using engine::Routine;
 using engine::RoutineId;
 
-WorkMonitor::WorkMonitor(engine::MonoBehaviour& runner) : _runner(runner) {}
+namespace {
+// Most components run only a few monitored routines at once.
+constexpr std::size_t TypicalRecords = 4;
+}  // namespace
+
+WorkMonitor::WorkMonitor(engine::MonoBehaviour& runner) : _runner(runner) { _records.reserve(TypicalRecords); }
 
 WorkMonitor::~WorkMonitor() {
     // Wrappers refer to this monitor; none may outlive it.
     if (auto* scheduler = engine::RoutineScheduler::Current())
-        for (const auto& [wrapper, watched] : _monitoringRoutine2MonitoredRoutine) scheduler->Stop(wrapper);
+        for (const Record& record : _records)
+            if (record.wrapper) scheduler->Stop(record.wrapper);
 }
 
 bool WorkMonitor::IsRunning(RoutineId coroutine) const {
-    return std::any_of(_coroutine2Routine.begin(), _coroutine2Routine.end(),
-                       [&](const auto& entry) { return entry.second == coroutine; });
+    return std::any_of(_records.begin(), _records.end(),
+                       [&](const Record& record) { return record.routine == coroutine; });
+}
+
+std::vector<WorkMonitor::Record>::iterator WorkMonitor::FindWatched(Coroutine watched) {
+    return std::find_if(_records.begin(), _records.end(),
+                        [&](const Record& record) { return record.watched == watched; });
+}
+
+void WorkMonitor::Erase(std::vector<Record>::iterator record) {
+    if (record->working) --_workInProgress;
+    *record = _records.back();
+    _records.pop_back();
 }
 
 Routine WorkMonitor::Monitor(Routine coroutine, RoutineId id, Coroutine* watched) {
     Coroutine handle = _runner.StartCoroutine(std::move(coroutine));
     if (!handle) co_return;
     *watched = handle;  // read by StartMonitoredCoroutine right after this first step
-    _coroutineList.push_back(handle);
-    _coroutine2Routine[handle] = id;
+    if (!engine::Engine::Instance().Routines().IsRunning(handle)) co_return;  // ended at once
+    _records.push_back({.wrapper = {}, .watched = handle, .routine = id});
+    ++_workInProgress;
     co_await handle;
-    _coroutine2Routine.erase(handle);
-    if (auto it = std::find(_coroutineList.begin(), _coroutineList.end(), handle); it != _coroutineList.end())
-        _coroutineList.erase(it);
+    if (auto record = FindWatched(handle); record != _records.end()) Erase(record);
 }
 
 Coroutine WorkMonitor::StartMonitoredCoroutine(Routine coroutine) {
     RoutineId id = coroutine.Id();
     Coroutine watched;
     Coroutine wrapper = _runner.StartCoroutine(Monitor(std::move(coroutine), id, &watched));
-    if (wrapper) {
-        bool wrapperRunning = engine::Engine::Instance().Routines().IsRunning(wrapper);
-        _monitoringRoutine2MonitoredRoutine[wrapper] = wrapperRunning ? watched : Coroutine{};
-    }
+    if (wrapper && watched)
+        if (auto record = FindWatched(watched); record != _records.end()) record->wrapper = wrapper;
     return wrapper;
 }
 
 void WorkMonitor::StopMonitoredCoroutine(Coroutine monitoringCoroutine) {
-    auto entry = _monitoringRoutine2MonitoredRoutine.find(monitoringCoroutine);
-    if (entry == _monitoringRoutine2MonitoredRoutine.end())
-        throw std::out_of_range("The given key was not present in the dictionary.");
-    Coroutine watched = entry->second;
-    _monitoringRoutine2MonitoredRoutine.erase(entry);
-    if (watched) _runner.StopCoroutine(watched);
+    auto record = std::find_if(_records.begin(), _records.end(), [&](const Record& candidate) {
+        return candidate.wrapper == monitoringCoroutine;
+    });
+    if (record == _records.end()) {
+        if (monitoringCoroutine && engine::Engine::Instance().Routines().IsRunning(monitoringCoroutine))
+            throw std::out_of_range("The given key was not present in the dictionary.");
+        return;  // its routine has ended
+    }
+    const Coroutine watched = record->watched;
+    Erase(record);
+    _runner.StopCoroutine(watched);
     _runner.StopCoroutine(monitoringCoroutine);
-    if (auto it = std::find(_coroutineList.begin(), _coroutineList.end(), watched); it != _coroutineList.end())
-        _coroutineList.erase(it);
-    _coroutine2Routine.erase(watched);
 }
 
 void WorkMonitor::StopListed() {
     // Each wrapper waits on its routine and is stopped together with it,
     // without taking its removal step.
-    std::vector<Coroutine> listed;
-    listed.swap(_coroutineList);
-    for (const Coroutine& handle : listed) _runner.StopCoroutine(handle);
+    for (std::size_t i = 0; i < _records.size(); ++i) {
+        if (!_records[i].working) continue;
+        _records[i].working = false;
+        --_workInProgress;
+        _runner.StopCoroutine(_records[i].watched);
+    }
 }
 
 void WorkMonitor::StopAllMonitoredCoroutines() {
     StopListed();
-    _coroutine2Routine.clear();
-    _monitoringRoutine2MonitoredRoutine.clear();
+    _records.clear();
 }
 
 void WorkMonitor::StopAllWorkCoroutines() { StopListed(); }
@@ -103,16 +121,21 @@ void WorkMonitorableBehaviour::StopAllWorkCoroutines() {
     if (_workMonitor) _workMonitor->StopAllWorkCoroutines();
 }
 
-void WorkMonitorableBehaviour::Awake() { _workMonitor = std::make_unique<WorkMonitor>(*this); }
+std::size_t WorkMonitorableBehaviour::MonitoredRoutineRecordCount() const {
+    return _workMonitor ? _workMonitor->RecordCount() : 0;
+}
+
+void WorkMonitorableBehaviour::Awake() {
+    if (!_workMonitor) _workMonitor = std::make_unique<WorkMonitor>(*this);
+}
 
 void WorkMonitorableBehaviour::OnEnable() {
     if (!_workMonitor) _workMonitor = std::make_unique<WorkMonitor>(*this);
 }
 
+// The monitor is kept for the next enabling (pooled items are enabled again and again).
 void WorkMonitorableBehaviour::OnDisable() {
-    if (!_workMonitor) return;
-    _workMonitor->StopAllWorkCoroutines();
-    _workMonitor.reset();
+    if (_workMonitor) _workMonitor->StopAllMonitoredCoroutines();
 }
 
 // --- DummyWorkMonitor ----------------------------------------------------------------

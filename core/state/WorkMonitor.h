@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
@@ -25,7 +25,9 @@ public:
 };
 
 // Counts routines as work in progress from their start until the step after
-// their end, so the board can tell when it is still.
+// their end, so the board can tell when it is still. A routine's record goes
+// when it ends; a handle whose routine has ended can still be stopped, to no
+// effect.
 class WorkMonitor final : public IWorkMonitorable, public IMonitoredCoroutineManager {
 public:
     explicit WorkMonitor(engine::MonoBehaviour& runner);
@@ -33,32 +35,42 @@ public:
     WorkMonitor(const WorkMonitor&) = delete;
     WorkMonitor& operator=(const WorkMonitor&) = delete;
 
-    bool HasWorkInProgress() const override { return !_coroutineList.empty(); }
+    bool HasWorkInProgress() const override { return _workInProgress > 0; }
     bool IsRunning(engine::RoutineId coroutine) const override;
     // Returns the handle of the routine's wrapper, or no handle when the runner
     // refuses to start it.
     engine::Coroutine StartMonitoredCoroutine(engine::Routine coroutine) override;
-    // Throws std::out_of_range for a handle this monitor does not record.
+    // Throws std::out_of_range for a running routine this monitor did not start.
     void StopMonitoredCoroutine(engine::Coroutine monitoringCoroutine) override;
     void StopAllMonitoredCoroutines() override;
-    // Stops the running routines but keeps both maps, so IsRunning stays true
-    // for them and their handles can still be stopped.
+    // Stops the running routines but keeps their records, so IsRunning stays
+    // true for them and their handles can still be stopped.
     void StopAllWorkCoroutines();
-    int GetWorkInProgressCount() const { return static_cast<int>(_coroutineList.size()); }
+    int GetWorkInProgressCount() const { return _workInProgress; }
+    // Routines on record: running ones, and those stopped by StopAllWorkCoroutines.
+    std::size_t RecordCount() const { return _records.size(); }
 
 private:
+    struct Record {
+        engine::Coroutine wrapper;  // set once the wrapper's first step is over
+        engine::Coroutine watched;
+        engine::RoutineId routine = 0;
+        bool working = true;
+    };
+
     engine::Routine Monitor(engine::Routine coroutine, engine::RoutineId id, engine::Coroutine* watched);
+    std::vector<Record>::iterator FindWatched(engine::Coroutine watched);
+    void Erase(std::vector<Record>::iterator record);
     void StopListed();
 
-    std::vector<engine::Coroutine> _coroutineList;
-    std::unordered_map<engine::Coroutine, engine::Coroutine> _monitoringRoutine2MonitoredRoutine;
-    std::unordered_map<engine::Coroutine, engine::RoutineId> _coroutine2Routine;
+    std::vector<Record> _records;
+    int _workInProgress = 0;
     engine::MonoBehaviour& _runner;
 };
 
 // The base of scene components whose routines count as work (board components,
-// tiles, items). The monitor lives while the component is enabled; disabling
-// stops its routines and drops it. A subclass that overrides Awake, OnEnable or
+// tiles, items). Disabling stops the component's work and forgets it; enabling
+// again starts from an empty monitor. A subclass that overrides Awake, OnEnable or
 // OnDisable calls this class's version from its own.
 class WorkMonitorableBehaviour : public engine::MonoBehaviour,
                                  public IWorkMonitorable,
@@ -70,6 +82,8 @@ public:
     void StopMonitoredCoroutine(engine::Coroutine monitoringCoroutine) override;
     void StopAllMonitoredCoroutines() override;
     void StopAllWorkCoroutines();
+    // Routines on record in this component's monitor (see WorkMonitor::RecordCount).
+    std::size_t MonitoredRoutineRecordCount() const;
 
     void Awake() override;
     void OnEnable() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -80,7 +81,10 @@ TEST_F(WorkMonitorTest, StopMonitoredCoroutineDropsTheCountAtOnce) {
     EXPECT_EQ(monitor.GetWorkInProgressCount(), 0);
     worker.StopMonitoredCoroutine(second);
     EXPECT_TRUE(worker.HasWorkInProgress());
-    EXPECT_THROW(monitor.StopMonitoredCoroutine(direct), std::out_of_range);
+    EXPECT_NO_THROW(monitor.StopMonitoredCoroutine(direct)) << "stopped already: nothing to do";
+    Coroutine foreign = worker.StartCoroutine(Frames(10));
+    EXPECT_THROW(monitor.StopMonitoredCoroutine(foreign), std::out_of_range)
+        << "a running routine this monitor did not start";
 }
 
 TEST_F(WorkMonitorTest, TheTwoStopAllsDifferInWhatTheyForget) {
@@ -98,9 +102,27 @@ TEST_F(WorkMonitorTest, TheTwoStopAllsDifferInWhatTheyForget) {
     Coroutine forgottenHandle = monitor.StartMonitoredCoroutine(std::move(forgotten));
     monitor.StopAllMonitoredCoroutines();
     EXPECT_FALSE(monitor.IsRunning(forgottenId));
-    EXPECT_THROW(monitor.StopMonitoredCoroutine(forgottenHandle), std::out_of_range);
+    EXPECT_EQ(monitor.RecordCount(), 0u);
+    EXPECT_NO_THROW(monitor.StopMonitoredCoroutine(forgottenHandle));
     engine.StepFrames(12, Frame);
     EXPECT_FALSE(monitor.HasWorkInProgress());
+}
+
+// Generation tiles start a monitored routine per piece, for as long as a level is played.
+TEST_F(WorkMonitorTest, ARoutineThatEndsLeavesNoRecordAndItsHandleStopsToNoEffect) {
+    WorkMonitor monitor(worker);
+    std::vector<Coroutine> handles;
+    for (int round = 0; round < 50; ++round) {
+        handles.push_back(monitor.StartMonitoredCoroutine(Frames(1 + round % 3)));
+        handles.push_back(monitor.StartMonitoredCoroutine(Instant()));
+        engine.Step(Frame);
+    }
+    engine.StepFrames(3, Frame);
+    EXPECT_EQ(monitor.RecordCount(), 0u);
+    EXPECT_FALSE(monitor.HasWorkInProgress());
+    for (Coroutine handle : handles)
+        EXPECT_NO_THROW(monitor.StopMonitoredCoroutine(handle));
+    EXPECT_EQ(monitor.RecordCount(), 0u);
 }
 
 TEST_F(WorkMonitorTest, SharedRunnerKeepsWorkingAcrossASceneChange) {

@@ -146,6 +146,12 @@ void StateItemFalling::ExitState() {
     EventManager::ItemArrivedDestination(&item);
 }
 
+// A new use starts from velocity 0.
+void StateItemFalling::ForgetUse() {
+    _elapsedTime = 0.0f;
+    _fallCoroutine = {};
+}
+
 void StateItemFalling::ToolEffect(glimvale::ToolEffect* effect, Tool* tool,
                                   std::vector<Item*>& nextItems) {
     ToolEffectImpl(effect, tool, nextItems);

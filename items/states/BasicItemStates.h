@@ -63,6 +63,7 @@ public:
     float ElapsedTime() const { return _elapsedTime; }
 
 private:
+    void ForgetUse() override;
     engine::Routine FallRoutine(engine::Ref<Tile> startTile, float waitSeconds);
     engine::Routine ResetVelocityRoutine();
     bool FallRoutineIsRunning() const;
@@ -106,6 +107,7 @@ public:
     bool HasWorkInProgress() const override { return !_destroyCompleted; }
 
 private:
+    void ForgetUse() override { _destroyCompleted = false; }
     engine::Routine DestroyRoutine();
 
     bool _destroyCompleted = false;

@@ -123,6 +123,14 @@ StateItemFlying::StateItemFlying(Item& item, ItemStateController& controller, Fl
                                  float flyingEndScale)
     : ItemState(item, controller, flags), _flyingEndScale(flyingEndScale) {}
 
+void StateItemFlying::ForgetUse() {
+    _flyingRenderer.Reset();
+    _oldSortingLayerId = 0;
+    _oldSortingOrder = 0;
+    _flightBegun = false;
+    _startedMoving = false;
+}
+
 float StateItemFlying::ItemFlyTime(float distance) {
     return std::max(std::sqrt(distance), FlyMotion::ItemFlyTimeMax);
 }
@@ -329,6 +337,12 @@ void StateItemFlyingToBoard::EnterState() {
     EventManager::ReservedAsFlyTarget(_reservedTile->x, _reservedTile->y);
     _flightRoutineStarted = true;
     item.StartMonitoredCoroutine(FlyToBoardRoutine());
+}
+
+void StateItemFlyingToBoard::ForgetUse() {
+    StateItemFlying::ForgetUse();
+    _reservedTile.reset();
+    _flightRoutineStarted = false;
 }
 
 engine::Routine StateItemFlyingToBoard::FlyToBoardRoutine() {

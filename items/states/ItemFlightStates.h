@@ -84,6 +84,7 @@ protected:
     void BeginFlight();
     // Puts the renderer back and lets the trail finish; false when no flight had begun.
     bool EndFlight();
+    void ForgetUse() override;
 
 private:
     engine::Routine FollowCurve(Curve curve, bool faceAlongMotion);
@@ -112,6 +113,7 @@ public:
 protected:
     // Flies to the target, then enters the board; a tool the level places itself does not fly.
     virtual engine::Routine FlyToBoardRoutine();
+    void ForgetUse() override;
 
 private:
     std::optional<engine::Vector2Int> _reservedTile;

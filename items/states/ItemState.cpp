@@ -13,6 +13,21 @@
 
 namespace glimvale {
 
+void StateClassSet::insert(std::type_index stateClass) {
+    if (contains(stateClass))
+        return;
+    if (_count == Capacity)
+        throw std::length_error("A state allows too many next states");
+    _classes[_count++] = stateClass;
+}
+
+bool StateClassSet::contains(std::type_index stateClass) const {
+    for (std::size_t i = 0; i < _count; ++i)
+        if (_classes[i] == stateClass)
+            return true;
+    return false;
+}
+
 ItemState::ItemState(Item& item, ItemStateController& controller, Flags flags)
     : _item(&item), _stateController(&controller), _flags(flags) {}
 
@@ -51,6 +66,13 @@ void ItemState::Dispose() {
     _nextState = nullptr;
     _item = nullptr;
     _stateController = nullptr;
+}
+
+void ItemState::Restart() {
+    StopOwnRoutine();
+    _nextState = nullptr;
+    _activated = false;
+    ForgetUse();
 }
 
 void ItemState::StartOwnRoutine(engine::Routine routine) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <typeindex>
 #include <typeinfo>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/constants/Constants.h"
@@ -19,6 +21,31 @@ class LinkEffect;
 class LinkNeighbourEffect;
 class Tool;
 class ToolEffect;
+
+// The state classes one state may change to: a handful, kept inline so that building an
+// item's state machine allocates nothing but its states.
+class StateClassSet {
+public:
+    static constexpr std::size_t Capacity = 16;
+
+    StateClassSet() : _classes(Unset(std::make_index_sequence<Capacity>{})) {}
+    // std::length_error beyond Capacity.
+    void insert(std::type_index stateClass);
+    bool contains(std::type_index stateClass) const;
+    std::size_t size() const { return _count; }
+    void clear() { _count = 0; }
+    const std::type_index* begin() const { return _classes.data(); }
+    const std::type_index* end() const { return _classes.data() + _count; }
+
+private:
+    template <std::size_t... I>
+    static std::array<std::type_index, Capacity> Unset(std::index_sequence<I...>) {
+        return {((void)I, std::type_index(typeid(void)))...};
+    }
+
+    std::array<std::type_index, Capacity> _classes;
+    std::size_t _count = 0;
+};
 
 // One state of an item's state machine. A state says which state classes it may change to,
 // whether the item takes damage, is busy or is moving while in it, and what a link, a
@@ -61,12 +88,14 @@ public:
     virtual void TakeDamage();
     // Leaves the state when it is current, then forgets everything it refers to.
     virtual void Dispose();
+    // Forgets the last use of the item (called by the controller once the state has left).
+    void Restart();
 
     // Entered at least once since the item was last reset.
     bool Activated() const { return _activated; }
     ItemState* NextState() const { return _nextState; }
     void SetNextState(ItemState* state) { _nextState = state; }
-    const std::unordered_set<std::type_index>& AllowedNextStates() const {
+    const StateClassSet& AllowedNextStates() const {
         return _allowedNextStates;
     }
 
@@ -103,11 +132,13 @@ protected:
 
     Item& OwnerItem() const;
     ItemStateController& OwnerController() const;
+    // A state with values of its own that outlive its exit puts them back here.
+    virtual void ForgetUse() {}
 
 private:
     Item* _item;
     ItemStateController* _stateController;
-    std::unordered_set<std::type_index> _allowedNextStates;
+    StateClassSet _allowedNextStates;
     ItemState* _nextState = nullptr;
     engine::Coroutine _ownRoutine;
     Flags _flags;

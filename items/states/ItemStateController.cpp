@@ -11,7 +11,12 @@
 
 namespace glimvale {
 
+namespace {
+constexpr std::size_t PieceStateCount = 14;
+}  // namespace
+
 ItemStateController::ItemStateController(Item& item) : _item(&item) {
+    _registrationOrder.reserve(PieceStateCount);
     RegisterState<StateItemCreate>();
     RegisterState<StateItemEnterBoard>();
     RegisterState<StateItemStill>();
@@ -29,21 +34,25 @@ ItemState& ItemStateController::RegisterState(std::unique_ptr<ItemState> state) 
     if (!state)
         throw std::invalid_argument("Value cannot be null. (Parameter 'state')");
     const std::type_index stateClass = typeid(*state);
-    if (_states.contains(stateClass))
+    if (HasState(stateClass))
         throw std::logic_error(
             engine::Format("State '{0}' is already registered", StateName(stateClass)));
     ItemState& registered = *state;
-    _states.emplace(stateClass, &registered);
-    _registrationOrder.push_back(std::move(state));
+    _registrationOrder.push_back({stateClass, std::move(state)});
     return registered;
 }
 
+ItemState* ItemStateController::FindOrNull(std::type_index stateClass) const {
+    for (const Registered& entry : _registrationOrder)
+        if (entry.stateClass == stateClass)
+            return entry.state.get();
+    return nullptr;
+}
+
 ItemState& ItemStateController::Find(std::type_index stateClass) const {
-    auto found = _states.find(stateClass);
-    if (found == _states.end())
-        throw std::out_of_range(
-            engine::Format("State '{0}' is not registered", StateName(stateClass)));
-    return *found->second;
+    if (ItemState* state = FindOrNull(stateClass))
+        return *state;
+    throw std::out_of_range(engine::Format("State '{0}' is not registered", StateName(stateClass)));
 }
 
 void ItemStateController::ChangeState(ItemState* newState) {
@@ -59,6 +68,17 @@ engine::Routine ItemStateController::RunTaskAndChangeState(engine::Routine task)
         ChangeState(current->NextState());
 }
 
+void ItemStateController::Restart() {
+    if (IsDisposed())
+        throw std::logic_error("The item state controller has been disposed");
+    ItemState* leaving = CurrentState();
+    Uninitialize();
+    if (leaving)
+        leaving->ExitState();
+    for (Registered& entry : _registrationOrder)
+        entry.state->Restart();
+}
+
 void ItemStateController::Dispose() {
     if (IsDisposed())
         return;
@@ -67,9 +87,8 @@ void ItemStateController::Dispose() {
     if (ItemState* current = CurrentState())
         current->Dispose();
     SetCurrentState(nullptr);
-    for (auto& state : _registrationOrder)
-        state->Dispose();
-    _states.clear();
+    for (Registered& entry : _registrationOrder)
+        entry.state->Dispose();
     _registrationOrder.clear();
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "core/state/StateController.h"
@@ -14,10 +13,11 @@
 
 namespace glimvale {
 
-// The state machine of one use of an item. It holds one instance of every state class the
-// item can be in and moves only along the transitions the current state allows; any other
-// change is dropped without a word. Items never drive UpdateState: their states act on
-// entry, on exit, through the effect calls and through the routines they start.
+// The state machine of an item. It holds one instance of every state class the item can be
+// in and moves only along the transitions the current state allows; any other change is
+// dropped without a word. Items never drive UpdateState: their states act on entry, on exit,
+// through the effect calls and through the routines they start. It is built once per item
+// and restarted for every use.
 class ItemStateController final : public StateController<ItemState> {
 public:
     // Registers the nine states every item has, in the order their constructors rely on.
@@ -36,7 +36,7 @@ public:
     // The registered state of class T; std::out_of_range for a class never registered.
     template <class T>
     T& GetState() const;
-    bool HasState(std::type_index stateClass) const { return _states.contains(stateClass); }
+    bool HasState(std::type_index stateClass) const { return FindOrNull(stateClass) != nullptr; }
 
     // Changes state when the current state allows it; otherwise nothing happens.
     void ChangeState(ItemState* newState) override;
@@ -44,6 +44,10 @@ public:
     void ChangeState() {
         ChangeState(&GetState<T>());
     }
+
+    // Ends a use: the current state leaves and every state forgets the use. Changes asked
+    // for meanwhile are dropped; Initialize starts the next use.
+    void Restart();
 
     // Runs the task, then changes to the current state's NextState when one is set.
     engine::Routine RunTaskAndChangeState(engine::Routine task);
@@ -59,10 +63,16 @@ public:
 
 private:
     ItemState& Find(std::type_index stateClass) const;
+    ItemState* FindOrNull(std::type_index stateClass) const;
+
+    struct Registered {
+        std::type_index stateClass;
+        std::unique_ptr<ItemState> state;
+    };
 
     Item* _item;
-    std::unordered_map<std::type_index, ItemState*> _states;
-    std::vector<std::unique_ptr<ItemState>> _registrationOrder;
+    // A piece has fourteen states, other items fewer: a search beats a hash here.
+    std::vector<Registered> _registrationOrder;
 };
 
 template <class T>

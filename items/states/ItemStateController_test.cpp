@@ -208,23 +208,38 @@ public:
     static inline int exits = 0;
 };
 
-TEST_F(ItemStateMachineTest, ResetLeavesTheCurrentStateBeforeTheNewControllerStarts) {
+TEST_F(ItemStateMachineTest, ResetLeavesTheCurrentStateAndRestartsTheSameMachine) {
     Item& item = SpawnStill(ItemType::Statue);
     item.StateController()->RegisterState<RecordingState>();
     item.ChangeState<RecordingState>();
     ASSERT_TRUE(item.CurrentStateIs<RecordingState>());
-    ItemStateController* previous = item.StateController();
+    ItemStateController* machine = item.StateController();
+    ItemState& still = machine->GetState<StateItemStill>();
+    still.SetNextState(&machine->GetState<StateItemBreak>());
     RecordingState::exits = 0;
 
     item.ResetToDefaultState();
 
     EXPECT_EQ(RecordingState::exits, 1);
-    EXPECT_TRUE(previous->IsDisposed());
-    EXPECT_EQ(previous->CurrentState(), nullptr);
-    EXPECT_NE(item.StateController(), previous);
+    EXPECT_EQ(item.StateController(), machine) << "built once per item, reused";
+    EXPECT_FALSE(machine->IsDisposed());
+    EXPECT_EQ(&machine->GetState<StateItemStill>(), &still);
     EXPECT_TRUE(item.CurrentStateIs<StateItemCreate>());
     EXPECT_TRUE(item.CurrentState()->Activated());
-    EXPECT_FALSE(item.StateController()->GetState<StateItemStill>().Activated());
+    EXPECT_FALSE(still.Activated()) << "the last use is forgotten";
+    EXPECT_EQ(still.NextState(), nullptr);
+}
+
+// A piece's own states are registered once; every reuse keeps them and moves as the first use.
+TEST_F(ItemStateMachineTest, APieceReusedManyTimesKeepsOneMachineWithItsStates) {
+    Piece& piece = Spawn<Piece>(ItemType::RedPiece);
+    ItemStateController* machine = piece.StateController();
+    for (int use = 0; use < 3; ++use) {
+        piece.ResetToDefaultState();
+        ASSERT_EQ(piece.StateController(), machine);
+        EXPECT_TRUE(machine->HasState(typeid(StatePieceLinked)));
+        EXPECT_TRUE(piece.CurrentStateIs<StateItemCreate>());
+    }
 }
 
 TEST_F(ItemStateMachineTest, RunTaskAndChangeStateFollowsNextStateAfterTheTask) {

@@ -252,6 +252,19 @@ void StatePieceCollapsingLink::ExitState() {
     _isTailPiece = false;
 }
 
+void StatePieceCollapsingLink::ForgetUse() {
+    std::exchange(_movement, {}).Kill();
+    _headTile.Reset();
+    _tailTile.Reset();
+    _headCell = {};
+    _tailCell = {};
+    _pathLength = 0;
+    _firstWaypointTile = 0;
+    _isTailPiece = false;
+    _holdsHeadLock = false;
+    _waypoints.clear();
+}
+
 void StatePieceCollapsingLink::Dispose() {
     ItemState::Dispose();
     _headTile.Reset();

@@ -79,6 +79,7 @@ public:
     bool IsTailPiece() const { return _isTailPiece; }
 
 private:
+    void ForgetUse() override;
     void StartMovement(Piece& piece);
     void OnWaypointReached(int pathWaypoint);
     void OnMovementCompleted();
