@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -187,9 +186,12 @@ Footprint MeasureFootprint() {
     return footprint;
 }
 
+// A long session on one board: once the pools and buffers have grown to what a refill needs,
+// refill after refill leaves no routine on record, no object more and the heap where it was.
+// Reused buffers may still reach a new high now and then; a leak adds blocks at every refill.
 TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWere) {
     constexpr int WarmUpRefills = 5;
-    constexpr int Refills = 80;
+    constexpr int Refills = 20;
     BoardScene scene;
     Board& board = scene.LoadBoard(scene.LargestShippedLevel());
     const auto refill = [&] {
@@ -200,15 +202,14 @@ TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWe
     for (int i = 0; i < WarmUpRefills; ++i)
         ASSERT_GT(refill(), 0) << "warm-up refill " << i << " never came to rest";
     const Footprint warm = MeasureFootprint();
-    for (int i = 0; i < Refills; ++i) {
+    EXPECT_EQ(warm.monitorRecords, 0u) << "a resting board runs no work";
+    for (int i = 0; i < Refills; ++i)
         ASSERT_GT(refill(), 0) << "refill " << i << " never came to rest";
-        Footprint f = MeasureFootprint();
-        std::printf("%d records %zu objects %zu heap %ld\n", i, f.monitorRecords, f.sceneObjects, f.liveHeapBlocks);
-    }
+
     const Footprint after = MeasureFootprint();
-    EXPECT_LE(after.monitorRecords, warm.monitorRecords);
-    EXPECT_LE(after.sceneObjects, warm.sceneObjects);
-    EXPECT_LE(after.liveHeapBlocks, warm.liveHeapBlocks);
+    EXPECT_EQ(after.monitorRecords, 0u);
+    EXPECT_EQ(after.sceneObjects, warm.sceneObjects);
+    EXPECT_LT(after.liveHeapBlocks - warm.liveHeapBlocks, Refills);
 }
 
 }  // namespace

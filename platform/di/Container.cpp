@@ -333,7 +333,7 @@ void Container::InjectGameObject(engine::GameObject& root) {
     auto collect = [&](auto& self, engine::GameObject& object) -> void {
         for (std::size_t i = 0; i < object.componentCount(); ++i)
             if (engine::Component& component = object.GetComponentAt(i);
-                dynamic_cast<IInjectable*>(&component))
+                engine::detail::ComponentCast<IInjectable>::From(&component))
                 injectables.emplace_back(&component);
         for (engine::Transform* child : object.transform().children())
             self(self, child->gameObject());
@@ -341,7 +341,7 @@ void Container::InjectGameObject(engine::GameObject& root) {
     collect(collect, root);
     for (const auto& component : injectables)
         if (engine::Component* target = component.Get())
-            dynamic_cast<IInjectable&>(*target).InjectFrom(*this);
+            engine::detail::ComponentCast<IInjectable>::From(target)->InjectFrom(*this);
 }
 
 }  // namespace di

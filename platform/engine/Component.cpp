@@ -6,6 +6,13 @@
 
 namespace engine {
 
+namespace detail {
+std::uint32_t NextComponentClassId() {
+    static std::uint32_t next = 0;
+    return next++;
+}
+}  // namespace detail
+
 Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name(); }
 void Component::SetName(std::string name) { _gameObject->SetName(std::move(name)); }

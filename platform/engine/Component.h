@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -10,6 +14,11 @@ namespace engine {
 class GameObject;
 class Transform;
 class ObjectRemap;
+class Component;
+namespace detail {
+template <class T>
+class ComponentCast;
+}  // namespace detail
 
 // A part of a game object. Owned by its object; created by AddComponent.
 class Component : public Object {
@@ -43,12 +52,65 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    template <class T>
+    friend class detail::ComponentCast;
     using Cloner = Component* (*)(const Component&);
 
     GameObject* _gameObject = nullptr;
     Cloner _cloner = nullptr;
+    std::uint32_t _classId = 0;  // of the component's own class; see detail::ComponentClassId
     bool _destroyRequested = false;
 };
+
+namespace detail {
+std::uint32_t NextComponentClassId();
+
+// A small number for each component class, given out on first use.
+template <class T>
+std::uint32_t ComponentClassId() {
+    static const std::uint32_t id = NextComponentClassId();
+    return id;
+}
+
+// Finds the T in a component without an RTTI walk: the offset of T inside each component
+// class is learnt once, by a dynamic_cast, and read from a table after that. A component is
+// always a whole object of its class, so the offset is fixed per class.
+template <class T>
+class ComponentCast {
+public:
+    static T* From(Component* component) {
+        const std::uint32_t id = component->_classId;
+        if (id < Offsets().size()) {
+            const std::ptrdiff_t offset = Offsets()[id];
+            if (offset == NotA) return nullptr;
+            if (offset != Unknown) return Apply(component, offset);
+        }
+        return Learn(component);
+    }
+
+private:
+    static constexpr std::ptrdiff_t Unknown = std::numeric_limits<std::ptrdiff_t>::min();
+    static constexpr std::ptrdiff_t NotA = std::numeric_limits<std::ptrdiff_t>::max();
+
+    static std::vector<std::ptrdiff_t>& Offsets() {
+        static std::vector<std::ptrdiff_t> offsets;
+        return offsets;
+    }
+    static T* Apply(Component* component, std::ptrdiff_t offset) {
+        return reinterpret_cast<T*>(reinterpret_cast<std::byte*>(component) + offset);
+    }
+    static T* Learn(Component* component) {
+        T* match = dynamic_cast<T*>(component);
+        auto& offsets = Offsets();
+        if (component->_classId >= offsets.size()) offsets.resize(component->_classId + 1, Unknown);
+        offsets[component->_classId] =
+            match ? reinterpret_cast<const volatile std::byte*>(match) -
+                        reinterpret_cast<const volatile std::byte*>(component)
+                  : NotA;
+        return match;
+    }
+};
+}  // namespace detail
 
 // A component that can be switched on and off.
 class Behaviour : public Component {

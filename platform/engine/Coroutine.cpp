@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -16,7 +18,8 @@ enum class WaitKind : std::uint8_t { None, Frames, Seconds, Realtime, Predicate,
 
 struct RoutineRun {
     RoutineScheduler* scheduler = nullptr;
-    std::uint64_t id = 0;
+    std::uint64_t id = 0;  // 0 while the run is free
+    std::size_t storageIndex = 0;
     MonoBehaviour* owner = nullptr;
     std::size_t ownerSlot = 0;
     std::size_t slot = 0;
@@ -211,14 +214,23 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineScheduler* RoutineScheduler::Current() noexcept { return g_current; }
 
+namespace {
+constexpr int StorageIndexBits = 24;
+constexpr std::uint64_t StorageIndexMask = (std::uint64_t{1} << StorageIndexBits) - 1;
+}  // namespace
+
 RoutineRun* RoutineScheduler::Find(std::uint64_t id) const noexcept {
-    auto it = _byId.find(id);
-    return it == _byId.end() ? nullptr : it->second;
+    const std::uint64_t index = id & StorageIndexMask;
+    if (id == 0 || index >= _storage.size()) return nullptr;
+    RoutineRun* run = _storage[index].get();
+    return run->id == id ? run : nullptr;
 }
 
 RoutineRun* RoutineScheduler::Acquire() {
     if (_free.empty()) {
+        if (_storage.size() > StorageIndexMask) throw std::length_error("Too many routines at once");
         _storage.push_back(std::make_unique<RoutineRun>());
+        _storage.back()->storageIndex = _storage.size() - 1;
         return _storage.back().get();
     }
     RoutineRun* run = _free.back();
@@ -231,7 +243,7 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
     if (!handle) return {};
     RoutineRun* run = Acquire();
     run->scheduler = this;
-    run->id = _nextRunId++;
+    run->id = (_nextStart++ << StorageIndexBits) | run->storageIndex;
     run->owner = owner;
     run->root = handle;
     run->leaf = handle;
@@ -240,7 +252,7 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
     run->executing = run->stopRequested = run->finished = false;
     run->slot = _runs.size();
     _runs.push_back(run);
-    _byId.emplace(run->id, run);
+    ++_running;
     handle.promise().run = run;
     if (owner) {
         run->ownerSlot = owner->_runs.size();
@@ -301,7 +313,8 @@ bool RoutineScheduler::IsRunning(Coroutine handle) const {
 }
 
 void RoutineScheduler::Finish(RoutineRun* run, bool stopped) {
-    _byId.erase(run->id);
+    const std::uint64_t finishedId = std::exchange(run->id, 0);
+    --_running;
     _runs[run->slot] = nullptr;
     ++_holes;
     DetachOwner(run);
@@ -311,20 +324,24 @@ void RoutineScheduler::Finish(RoutineRun* run, bool stopped) {
         run->waitingOn = nullptr;
     }
     if (run->wait == WaitKind::FixedStep) {
-        auto it = std::find(_fixedWaiters.begin(), _fixedWaiters.end(), run->id);
+        auto it = std::find(_fixedWaiters.begin(), _fixedWaiters.end(), finishedId);
         if (it != _fixedWaiters.end()) _fixedWaiters.erase(it);
     }
 
     Routine::Handle root = std::exchange(run->root, {});
-    std::vector<std::uint64_t> waiterIds;
-    if (!run->waiters.empty()) {
-        waiterIds.reserve(run->waiters.size());
-        for (RoutineRun* waiter : run->waiters) {
-            waiter->waitingOn = nullptr;
-            waiterIds.push_back(waiter->id);
-        }
-        run->waiters.clear();
+    // Waiters are told by id, as each may end while an earlier one runs. A routine rarely
+    // has more than a few; more go to the heap.
+    constexpr std::size_t InlineWaiters = 8;
+    std::array<std::uint64_t, InlineWaiters> inlineIds;
+    std::vector<std::uint64_t> moreIds;
+    const std::size_t waiterCount = run->waiters.size();
+    if (waiterCount > InlineWaiters) moreIds.resize(waiterCount);
+    std::uint64_t* waiterIds = waiterCount > InlineWaiters ? moreIds.data() : inlineIds.data();
+    for (std::size_t i = 0; i < waiterCount; ++i) {
+        run->waiters[i]->waitingOn = nullptr;
+        waiterIds[i] = run->waiters[i]->id;
     }
+    run->waiters.clear();
     run->wait = WaitKind::None;
     _free.push_back(run);
 
@@ -332,8 +349,8 @@ void RoutineScheduler::Finish(RoutineRun* run, bool stopped) {
     // unlinked, so they may start or stop routines freely.
     if (root) root.destroy();
 
-    for (std::uint64_t id : waiterIds) {
-        RoutineRun* waiter = Find(id);
+    for (std::size_t i = 0; i < waiterCount; ++i) {
+        RoutineRun* waiter = Find(waiterIds[i]);
         if (!waiter || waiter->wait != WaitKind::Routine) continue;
         if (stopped) StopRun(waiter);
         else if (!waiter->executing) Step(waiter);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -233,7 +232,7 @@ public:
     void Stop(Coroutine handle);
     void StopAllOf(MonoBehaviour& owner);
     bool IsRunning(Coroutine handle) const;
-    std::size_t RunningCount() const noexcept { return _byId.size(); }
+    std::size_t RunningCount() const noexcept { return _running; }
 
     // Frame-loop hooks.
     void ResumeFrameWaits();
@@ -262,10 +261,12 @@ private:
     std::vector<detail::RoutineRun*> _runs;  // start order; null where a run ended
     std::vector<std::uint64_t> _fixedWaiters;  // run ids
     std::vector<std::uint64_t> _fixedBatch;
+    // A run's id is its start number above its storage index, so a look-up is an index and
+    // ids still grow with each start.
     std::vector<std::unique_ptr<detail::RoutineRun>> _storage;
     std::vector<detail::RoutineRun*> _free;
-    std::unordered_map<std::uint64_t, detail::RoutineRun*> _byId;
-    std::uint64_t _nextRunId = 1;
+    std::size_t _running = 0;
+    std::uint64_t _nextStart = 1;
     std::uint64_t _fixedStep = 0;
     bool _resuming = false;
     std::size_t _holes = 0;

@@ -86,6 +86,7 @@ void Engine::BuildScene(Scene& scene, const std::function<void(Scene&)>& builder
 
 void Engine::Register(MonoBehaviour& behaviour) {
     behaviour._engineSlot = _behaviours.size();
+    behaviour._creation = _nextCreation++;
     behaviour._registered = true;
     _behaviours.push_back(&behaviour);
 }
@@ -93,6 +94,7 @@ void Engine::Register(MonoBehaviour& behaviour) {
 void Engine::Unregister(MonoBehaviour& behaviour) {
     if (!behaviour._registered) return;
     behaviour._registered = false;
+    LeavePhases(behaviour);
     _behaviours[behaviour._engineSlot] = nullptr;
     ++_behaviourHoles;
     if (behaviour._pendingStart) {
@@ -116,6 +118,7 @@ void Engine::EnableBehaviour(MonoBehaviour& behaviour) {
     if (behaviour._enableCalled || !behaviour._awoken || !behaviour.isActiveAndEnabled()) return;
     Ref<MonoBehaviour> self(&behaviour);
     behaviour._enableCalled = true;
+    if (behaviour._started) JoinPhases(behaviour);
     detail::Guarded([&] { behaviour.OnEnable(); });
     if (self) RequestStart(behaviour);
 }
@@ -123,6 +126,7 @@ void Engine::EnableBehaviour(MonoBehaviour& behaviour) {
 void Engine::DisableBehaviour(MonoBehaviour& behaviour) {
     if (!behaviour._enableCalled) return;
     behaviour._enableCalled = false;
+    LeavePhases(behaviour);
     detail::Guarded([&] { behaviour.OnDisable(); });
 }
 
@@ -139,26 +143,55 @@ void Engine::RunPendingStarts() {
     for (std::size_t i = 0; i < _startBatch.size(); ++i) {
         MonoBehaviour* behaviour = _startBatch[i];
         if (!behaviour) continue;
-        if (!behaviour->isActiveAndEnabled()) {
-            _pendingStarts.push_back(behaviour);  // starts when next enabled
-            continue;
-        }
         behaviour->_pendingStart = false;
+        // Enabling it again asks for its start again (pooled objects wait a long time).
+        if (!behaviour->isActiveAndEnabled()) continue;
         behaviour->_started = true;
+        if (behaviour->_enableCalled) JoinPhases(*behaviour);
         detail::Guarded([&] { behaviour->Start(); });
     }
     _startBatch.clear();
 }
 
-void Engine::RunPhase(std::uint8_t callback, void (MonoBehaviour::*method)()) {
+bool Engine::CreatedBefore(const MonoBehaviour* a, const MonoBehaviour* b) { return a->_creation < b->_creation; }
+
+void Engine::JoinPhases(MonoBehaviour& behaviour) {
+    if (behaviour._inPhases) return;
+    behaviour._inPhases = true;
+    for (std::size_t phase = 0; phase < PhaseCount; ++phase) {
+        if (!(behaviour._callbacks & (1u << phase))) continue;
+        PhaseList& list = _phases[phase];
+        auto at = std::lower_bound(list.members.begin(), list.members.end(), &behaviour, CreatedBefore);
+        // One that joins behind the running visit is visited in this phase.
+        if (list.running && static_cast<std::size_t>(at - list.members.begin()) < list.next) ++list.next;
+        list.members.insert(at, &behaviour);
+    }
+}
+
+void Engine::LeavePhases(MonoBehaviour& behaviour) {
+    if (!behaviour._inPhases) return;
+    behaviour._inPhases = false;
+    for (std::size_t phase = 0; phase < PhaseCount; ++phase) {
+        if (!(behaviour._callbacks & (1u << phase))) continue;
+        PhaseList& list = _phases[phase];
+        auto at = std::lower_bound(list.members.begin(), list.members.end(), &behaviour, CreatedBefore);
+        if (at == list.members.end() || *at != &behaviour) continue;
+        if (list.running && static_cast<std::size_t>(at - list.members.begin()) < list.next) --list.next;
+        list.members.erase(at);
+    }
+}
+
+void Engine::RunPhase(std::size_t phase, void (MonoBehaviour::*method)()) {
+    PhaseList& list = _phases[phase];
+    if (list.running) return;  // a phase does not run inside itself
     ++_phaseDepth;
-    for (std::size_t i = 0; i < _behaviours.size(); ++i) {
-        MonoBehaviour* behaviour = _behaviours[i];
-        if (!behaviour || !(behaviour->_callbacks & callback) || !behaviour->_started ||
-            !behaviour->_enableCalled)
-            continue;
+    list.running = true;
+    list.next = 0;
+    while (list.next < list.members.size()) {
+        MonoBehaviour* behaviour = list.members[list.next++];
         detail::Guarded([&] { (behaviour->*method)(); });
     }
+    list.running = false;
     --_phaseDepth;
 }
 
@@ -215,7 +248,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     while (time.fixedTime + time.fixedDeltaTime <= time.time + TimeTolerance) {
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
-        RunPhase(detail::CallsFixedUpdate, &MonoBehaviour::FixedUpdate);
+        RunPhase(0, &MonoBehaviour::FixedUpdate);
         for (std::size_t i = 0; i < _systems.size(); ++i)
             if (_systems[i]) detail::Guarded([&] { _systems[i]->FixedStep(); });
         _routines.ResumeFixedWaits();
@@ -223,12 +256,12 @@ void Engine::Step(float unscaledDeltaSeconds) {
     }
 
     RunPendingStarts();
-    RunPhase(detail::CallsUpdate, &MonoBehaviour::Update);
+    RunPhase(1, &MonoBehaviour::Update);
     for (std::size_t i = 0; i < _systems.size(); ++i)
         if (_systems[i]) detail::Guarded([&] { _systems[i]->Update(); });
     _routines.ResumeFrameWaits();
 
-    RunPhase(detail::CallsLateUpdate, &MonoBehaviour::LateUpdate);
+    RunPhase(2, &MonoBehaviour::LateUpdate);
     for (std::size_t i = 0; i < _systems.size(); ++i)
         if (_systems[i]) detail::Guarded([&] { _systems[i]->LateUpdate(); });
 
@@ -301,15 +334,15 @@ void Engine::DestroyObjectNow(GameObject& object) {
     for (auto& ref : tree)
         if (GameObject* o = ref.Get())
             for (std::size_t i = 0; i < o->_components.size(); ++i)
-                if (auto* b = dynamic_cast<MonoBehaviour*>(o->_components[i].get())) DisableBehaviour(*b);
+                if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get())) DisableBehaviour(*b);
     for (auto& ref : tree)
         if (GameObject* o = ref.Get())
             for (std::size_t i = 0; i < o->_components.size(); ++i)
-                if (auto* b = dynamic_cast<MonoBehaviour*>(o->_components[i].get())) b->StopAllCoroutines();
+                if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get())) b->StopAllCoroutines();
     for (auto& ref : tree)
         if (GameObject* o = ref.Get())
             for (std::size_t i = 0; i < o->_components.size(); ++i)
-                if (auto* b = dynamic_cast<MonoBehaviour*>(o->_components[i].get()); b && b->_awoken) {
+                if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get()); b && b->_awoken) {
                     b->_awoken = false;
                     detail::Guarded([&] { b->OnDestroy(); });
                 }
@@ -324,7 +357,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
         GameObject* o = it->Get();
         if (!o) continue;
         for (auto& component : o->_components) {
-            if (auto* b = dynamic_cast<MonoBehaviour*>(component.get())) {
+            if (auto* b = detail::ComponentCast<MonoBehaviour>::From(component.get())) {
                 b->StopAllCoroutines();
                 Unregister(*b);
             }
@@ -338,12 +371,12 @@ void Engine::DestroyObjectNow(GameObject& object) {
 
 void Engine::DestroyComponentNow(Component& component) {
     if (!component.IsAlive()) return;
-    if (dynamic_cast<Transform*>(&component)) {
+    if (&component == &component.gameObject().transform()) {
         Debug::LogError("Destroying the transform component is not permitted");
         return;
     }
     Ref<Component> self(&component);
-    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&component)) {
+    if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(&component)) {
         DisableBehaviour(*behaviour);
         behaviour->StopAllCoroutines();
         if (behaviour->_awoken) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,7 +94,11 @@ private:
     void Unregister(MonoBehaviour& behaviour);
     void RequestStart(MonoBehaviour& behaviour);
     void RunPendingStarts();
-    void RunPhase(std::uint8_t callback, void (MonoBehaviour::*method)());
+    // A behaviour takes part in the frame phases it has from its start while it is enabled.
+    void JoinPhases(MonoBehaviour& behaviour);
+    void LeavePhases(MonoBehaviour& behaviour);
+    static bool CreatedBefore(const MonoBehaviour* a, const MonoBehaviour* b);
+    void RunPhase(std::size_t phase, void (MonoBehaviour::*method)());
     void FlushDestroys();
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -115,6 +120,16 @@ private:
     Scene* _persistentScene = nullptr;
     std::vector<MonoBehaviour*> _behaviours;  // creation order; null where destroyed
     std::size_t _behaviourHoles = 0;
+    std::uint64_t _nextCreation = 1;
+    // The started, enabled behaviours with FixedUpdate, Update and LateUpdate, in creation
+    // order, so a frame visits only those. `next` is the visit's position while a phase runs.
+    struct PhaseList {
+        std::vector<MonoBehaviour*> members;
+        std::size_t next = 0;
+        bool running = false;
+    };
+    static constexpr std::size_t PhaseCount = 3;
+    std::array<PhaseList, PhaseCount> _phases;
     std::vector<MonoBehaviour*> _pendingStarts;
     std::vector<MonoBehaviour*> _startBatch;
     std::vector<Ref<Object>> _destroyQueue;

@@ -12,6 +12,7 @@ namespace engine {
 GameObject::GameObject(Token, std::string name, Scene& scene) : Object(std::move(name)), _scene(&scene) {
     auto transform = std::make_unique<Transform>();
     transform->_gameObject = this;
+    transform->_classId = detail::ComponentClassId<Transform>();
     _transform = transform.get();
     _components.push_back(std::move(transform));
 }
@@ -51,13 +52,14 @@ void GameObject::DontDestroyOnLoad() {
     persistent.AddRoot(root);
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, Component::Cloner cloner,
-                              std::uint8_t callbacks) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t classId,
+                              Component::Cloner cloner, std::uint8_t callbacks) {
     component->_gameObject = this;
+    component->_classId = classId;
     component->_cloner = cloner;
     Component& result = *component;
     _components.push_back(std::move(component));
-    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&result)) {
+    if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(&result)) {
         behaviour->_callbacks = callbacks;
         Engine& engine = Engine::Instance();
         engine.Register(*behaviour);
@@ -108,7 +110,7 @@ void GameObject::ActivateComponents() {
     Engine& engine = Engine::Instance();
     Ref<GameObject> self(this);
     for (std::size_t i = 0; i < _components.size(); ++i) {
-        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(_components[i].get()))
+        if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(_components[i].get()))
             engine.WakeAndEnable(*behaviour);
         if (!self || !_activeInHierarchy) return;
     }
@@ -118,13 +120,13 @@ void GameObject::DeactivateComponents() {
     Engine& engine = Engine::Instance();
     Ref<GameObject> self(this);
     for (std::size_t i = 0; i < _components.size(); ++i) {
-        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(_components[i].get()))
+        if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(_components[i].get()))
             engine.DisableBehaviour(*behaviour);
         if (!self || _activeInHierarchy) return;
     }
     // Deactivating an object stops the routines of its components.
     for (std::size_t i = 0; i < _components.size(); ++i)
-        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(_components[i].get()))
+        if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(_components[i].get()))
             behaviour->StopAllCoroutines();
 }
 
@@ -158,11 +160,11 @@ GameObject& GameObject::CloneTree(const GameObject& original, Scene& scene, Obje
     map.Add(original._transform, copy._transform);
 
     for (std::size_t i = 1; i < original._components.size(); ++i) {
-        const Component& component = *original._components[i];
+        Component& component = *original._components[i];
         std::unique_ptr<Component> clone(component._cloner(component));
         std::uint8_t callbacks = 0;
-        if (auto* behaviour = dynamic_cast<const MonoBehaviour*>(&component)) callbacks = behaviour->_callbacks;
-        map.Add(&component, &copy.Attach(std::move(clone), component._cloner, callbacks));
+        if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(&component)) callbacks = behaviour->_callbacks;
+        map.Add(&component, &copy.Attach(std::move(clone), component._classId, component._cloner, callbacks));
     }
     for (Transform* child : from.children()) {
         GameObject& childCopy = CloneTree(child->gameObject(), scene, map);
@@ -209,7 +211,7 @@ void GameObject::Prepare(GameObject& copy, const PrepareCopy& prepare) {
 }
 
 void GameObject::WakeAdded(Component& component) {
-    if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&component); behaviour && _activeInHierarchy && !_building)
+    if (auto* behaviour = detail::ComponentCast<MonoBehaviour>::From(&component); behaviour && _activeInHierarchy && !_building)
         Engine::Instance().WakeAndEnable(*behaviour);
 }
 

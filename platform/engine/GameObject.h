@@ -109,8 +109,8 @@ public:
     GameObject(Token, std::string name, Scene& scene);
 
 private:
-    Component& Attach(std::unique_ptr<Component> component, Component::Cloner cloner,
-                      std::uint8_t callbacks);
+    Component& Attach(std::unique_ptr<Component> component, std::uint32_t classId,
+                      Component::Cloner cloner, std::uint8_t callbacks);
     void RefreshActiveInHierarchy();
     void CollectActivityChange(bool active, std::vector<Ref<GameObject>>& changed);
     void SetActivityQuietly(bool parentActive);
@@ -179,7 +179,7 @@ T& GameObject::AddComponent(Args&&... args) {
     if constexpr (std::derived_from<T, MonoBehaviour>) callbacks = detail::FrameCallbackMask<T>();
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& result = *component;
-    Attach(std::move(component), cloner, callbacks);
+    Attach(std::move(component), detail::ComponentClassId<T>(), cloner, callbacks);
     return result;
 }
 
@@ -209,7 +209,7 @@ T& GameObject::AddComponentPrepared(const std::function<void(T&)>& prepare, Args
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& component : _components)
-        if (auto* match = dynamic_cast<T*>(component.get()))
+        if (T* match = detail::ComponentCast<T>::From(component.get()))
             return match;
     return nullptr;
 }
@@ -218,7 +218,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> result;
     for (const auto& component : _components)
-        if (auto* match = dynamic_cast<T*>(component.get()))
+        if (T* match = detail::ComponentCast<T>::From(component.get()))
             result.push_back(match);
     return result;
 }
@@ -246,7 +246,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
     for (const auto& component : _components)
-        if (auto* match = dynamic_cast<T*>(component.get()))
+        if (T* match = detail::ComponentCast<T>::From(component.get()))
             out.push_back(match);
     for (Transform* child : _transform->children())
         child->gameObject().GetComponentsInChildren<T>(out, includeInactive);

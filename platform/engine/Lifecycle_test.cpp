@@ -214,6 +214,101 @@ struct Linked : MonoBehaviour {
     }
 };
 
+// Interfaces sit elsewhere in a component than its first base does.
+struct Named {
+    virtual ~Named() = default;
+    virtual std::string Name() const = 0;
+};
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+struct OnlyNamed : MonoBehaviour, Named {
+    std::string Name() const override { return "named"; }
+};
+struct TaggedAndNamed : MonoBehaviour, Tagged, Named {
+    std::string Name() const override { return "both"; }
+};
+
+TEST_F(LifecycleTest, LookupsFindBaseClassesAndInterfacesFirstInComponentOrder) {
+    auto& object = GameObject::Create("o");
+    auto& plain = Add(object, "plain");
+    auto& derived = object.AddComponent<Derived>();
+    auto& named = object.AddComponent<OnlyNamed>();
+    auto& both = object.AddComponent<TaggedAndNamed>();
+    // The second round is answered from what the first learnt.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(object.GetComponent<Recorder>(), &plain);
+        EXPECT_EQ(object.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(object.GetComponent<Named>(), static_cast<Named*>(&named));
+        ASSERT_EQ(object.GetComponent<Tagged>(), static_cast<Tagged*>(&both));
+        EXPECT_EQ(object.GetComponent<Tagged>()->tag, 7);
+        EXPECT_EQ(object.GetComponents<Named>(),
+                  (std::vector<Named*>{&named, static_cast<Named*>(&both)}));
+        EXPECT_EQ(object.GetComponents<MonoBehaviour>().size(), 4u);
+        EXPECT_EQ(object.GetComponent<Component>(), &object.transform());
+        EXPECT_EQ(object.GetComponent<Linked>(), nullptr);
+    }
+    GameObject& copy = Instantiate(object);
+    ASSERT_NE(copy.GetComponent<TaggedAndNamed>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<Tagged>(), static_cast<Tagged*>(copy.GetComponent<TaggedAndNamed>()));
+    EXPECT_EQ(copy.GetComponents<Named>().size(), 2u);
+    DestroyImmediate(plain);
+    EXPECT_EQ(object.GetComponent<Recorder>(), &derived) << "the next one is first now";
+}
+
+// Switches other behaviours on and off from its Update.
+struct Switcher : Recorder {
+    std::vector<Behaviour*> switchOn;
+    std::vector<Behaviour*> switchOff;
+    void Update() override {
+        Recorder::Update();
+        for (Behaviour* behaviour : switchOn) behaviour->SetEnabled(true);
+        for (Behaviour* behaviour : switchOff) behaviour->SetEnabled(false);
+    }
+};
+
+// One switched on behind the running visit is updated in the same frame, one before it from
+// the next frame; one switched off, or switching itself off, is not visited again.
+TEST_F(LifecycleTest, BehavioursSwitchedDuringUpdateAreVisitedInCreationOrder) {
+    auto& object = GameObject::Create("o");
+    Recorder& before = Add(object, "before");
+    auto& switcher = object.AddComponent<Switcher>();
+    switcher.label = "switcher";
+    Recorder& behind = Add(object, "behind");
+    Recorder& last = Add(object, "last");
+    engine.Step(Frame);
+    before.SetEnabled(false);
+    behind.SetEnabled(false);
+    switcher.switchOn = {&before, &behind};
+    switcher.switchOff = {&last, &switcher};
+    const auto updates = [] {
+        Calls seen;
+        for (const std::string& call : g_calls)
+            if (call.ends_with(".Update")) seen.push_back(call);
+        g_calls.clear();
+        return seen;
+    };
+    g_calls.clear();
+    engine.Step(Frame);
+    EXPECT_EQ(updates(), (Calls{"switcher.Update", "behind.Update"}));
+    engine.Step(Frame);
+    EXPECT_EQ(updates(), (Calls{"before.Update", "behind.Update"}));
+}
+
+TEST_F(LifecycleTest, ABehaviourSwitchedOffBeforeItsFirstFrameStartsWhenSwitchedOn) {
+    auto& object = GameObject::Create("o");
+    Recorder& late = Add(object, "late");
+    late.SetEnabled(false);
+    engine.StepFrames(5, Frame);
+    g_calls.clear();
+    late.SetEnabled(true);
+    engine.Step(Frame);
+    EXPECT_EQ(g_calls, (Calls{"late.OnEnable", "late.Start", "late.FixedUpdate", "late.Update",
+                              "late.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, InstantiateCopiesTheHierarchyAndPointsInnerHandlesAtCopies) {
     auto& original = GameObject::Create("template");
     auto& inner = GameObject::Create("inner");

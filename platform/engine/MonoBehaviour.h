@@ -51,7 +51,9 @@ private:
 
     std::vector<detail::RoutineRun*> _runs;
     std::size_t _engineSlot = 0;
+    std::uint64_t _creation = 0;  // the engine's creation order
     std::uint8_t _callbacks = 0xFF;
+    bool _inPhases = false;
     bool _registered = false;
     bool _awoken = false;
     bool _started = false;
