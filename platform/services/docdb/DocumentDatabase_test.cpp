@@ -104,6 +104,16 @@ TEST_F(DocumentDatabaseChecks, ATransactionReadsEverythingBeforeItWrites) {
     EXPECT_FALSE(harness.Await(database.GetAsync(DocumentReference("sessions", "a"))).Exists());
 }
 
+TEST_F(DocumentDatabaseChecks, ATransactionsWritesMayBeIssuedFromAWorkerThread) {
+    const DocumentReference session("sessions", "player-1");
+    async::ThreadPool workers(2);
+    harness.Await(database.RunTransactionAsync<void>([&](Transaction& t) -> async::Task<void> {
+        co_await t.GetAsync(session);
+        co_await workers.Run([&] { t.Set(session, testing::OneField("LevelsPlayed", 2)); });
+    }));
+    EXPECT_EQ(harness.Await(database.GetAsync(session)).Data()["LevelsPlayed"], 2);
+}
+
 TEST(DocumentValues, TimesKeepTheirNanosecondsAndSortAsTextInTimeOrder) {
     const Time times[] = {{0, 0}, {1, 999'999'999}, {951'782'400, 1}, {1'700'000'000, 500}};
     for (std::size_t i = 0; i < std::size(times); ++i) {
