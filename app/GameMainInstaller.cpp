@@ -28,7 +28,6 @@
 #include "progress/auth/AuthenticationManager.h"
 #include "progress/auth/FacebookLoginManager.h"
 #include "progress/auth/FirebaseAccessibilityChecker.h"
-#include "progress/auth/FirebaseAccessibilityProbe.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/async/Task.h"
-#include "platform/di/Container.h"
 
 namespace docdb {
 class DocumentDatabase;
@@ -21,20 +20,5 @@ public:
 // otherwise reads the probe document with the default source and answers true only when it
 // exists and did not come from the device's cache. A database error answers false.
 async::Task<bool> ProbeFirebaseAccessibilityAsync(docdb::DocumentDatabase* database);
-
-// The probe over the database the application uses.
-class FirebaseAccessibilityProbe final : public IFirebaseAccessibility {
-public:
-    using Inject = di::Inject<docdb::DocumentDatabase&>;
-
-    explicit FirebaseAccessibilityProbe(docdb::DocumentDatabase& database) : _database(database) {}
-
-    async::Task<bool> IsFirebaseAccessible() override {
-        return ProbeFirebaseAccessibilityAsync(&_database);
-    }
-
-private:
-    docdb::DocumentDatabase& _database;
-};
 
 }  // namespace glimvale
