@@ -264,8 +264,11 @@ TEST_F(SqliteDocumentStoreTest, AProcessKilledMidCommitLeavesEveryCommitWholeAnd
         kill(child, SIGKILL);  // most likely inside its next commit
         int status = 0;
         waitpid(child, &status, 0);
-        close(channel[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child status " << status;
+        // Commits the child reported after the ones waited for are in the pipe still.
+        for (int reported; read(channel[0], &reported, sizeof reported) == sizeof reported;)
+            lastReported = reported;
+        close(channel[0]);
 
         SqliteDocumentStore store(file);
         const ReadResult counter =
