@@ -30,6 +30,17 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
         "--cloud", [&options](const std::string& url) { options.cloud = url; },
         "The address of the game's cloud (its token endpoint), https or http to this machine; "
         "GLIMVALE_CLOUD when left out. Without one the game plays signed out");
+    app.add_option_function<std::string>(
+           "--profile",
+           [&batch](const std::string& directory) { batch.profileDirectory = directory; },
+           "The player's data directory to play on and save to; a temporary one, removed "
+           "afterwards, when left out")
+        ->type_name("DIR")
+        ->check(CLI::Validator(
+            [](const std::string& directory) {
+                return directory.empty() ? std::string("a directory is needed") : std::string();
+            },
+            "DIR"));
 }
 
 }  // namespace

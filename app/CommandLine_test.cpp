@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@ struct AcceptedCase {
     std::vector<const char*> arguments;
     int maxFrames;
     std::optional<int> levelIndex;
+    std::optional<std::filesystem::path> profileDirectory = std::nullopt;
 };
 
 class AcceptedCommandLineTest : public ::testing::TestWithParam<AcceptedCase> {};
@@ -46,6 +48,7 @@ TEST_P(AcceptedCommandLineTest, SetsTheOptionsAndRuns) {
     EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
     EXPECT_EQ(result.parsed.options.batch.maxFrames, GetParam().maxFrames);
     EXPECT_EQ(result.parsed.options.batch.levelIndex, GetParam().levelIndex);
+    EXPECT_EQ(result.parsed.options.batch.profileDirectory, GetParam().profileDirectory);
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_THAT(result.errors, IsEmpty());
 }
@@ -55,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AcceptedCase{{}, HeadlessBatchOptions{}.maxFrames, std::nullopt},
                       AcceptedCase{{"--frames", "1"}, 1, std::nullopt},
                       AcceptedCase{{"--level", "0"}, HeadlessBatchOptions{}.maxFrames, 0},
-                      AcceptedCase{{"--level=3", "--frames=90"}, 90, 3}));
+                      AcceptedCase{{"--level=3", "--frames=90"}, 90, 3},
+                      AcceptedCase{{"--profile", "/tmp/player one"},
+                                   HeadlessBatchOptions{}.maxFrames,
+                                   std::nullopt,
+                                   "/tmp/player one"}));
 
 struct RefusedCase {
     std::vector<const char*> arguments;
@@ -80,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--level"}, "--level"}, RefusedCase{{"--level", "three"}, "three"},
         RefusedCase{{"--level", "-1"}, "--level"}, RefusedCase{{"--frames", "0"}, "--frames"},
         RefusedCase{{"--frames", "-5"}, "--frames"}, RefusedCase{{"--frames", "2.5"}, "2.5"},
-        RefusedCase{{"--frames", "99999999999"}, "99999999999"}));
+        RefusedCase{{"--frames", "99999999999"}, "99999999999"},
+        RefusedCase{{"--profile"}, "--profile"}, RefusedCase{{"--profile", ""}, "directory"},
+        RefusedCase{{"--profile", "a", "--profile", "b"}, "--profile"}));
 
 TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
     for (const char* help : {"--help", "-h"}) {
@@ -89,6 +98,7 @@ TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
         EXPECT_THAT(result.out, HasSubstr("Usage: glimvale"));
         EXPECT_THAT(result.out, HasSubstr("--frames"));
         EXPECT_THAT(result.out, HasSubstr("--level"));
+        EXPECT_THAT(result.out, HasSubstr("--profile"));
         EXPECT_THAT(result.errors, IsEmpty());
     }
 }

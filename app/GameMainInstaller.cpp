@@ -32,6 +32,7 @@
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressData.h"
+#include "progress/records/ProgressUtilities.h"
 #include "progress/records/TimeManager.h"
 
 namespace glimvale {
@@ -47,12 +48,12 @@ void BindService(di::Container& container, Creation creation) {
         binding.NonLazy();
 }
 
-// The record is kept in memory only until the local save exists: every run starts as a new
-// player whose life countdown starts now.
+// The player continues from the record saved on this device; a new player's life countdown
+// starts now.
 void BindProgress(di::Container& container, Creation creation) {
     auto binding = container.Bind<Progress>().FromFactory([](di::Container& services) {
         return std::make_unique<Progress>(
-            ProgressData(services.Resolve<TimeManager>().GetCurrentTime()));
+            Progress::ReadLocalSave(services.Resolve<TimeManager>().ReadDeviceClock()));
     });
     if (creation == Creation::AtOnce)
         binding.NonLazy();
@@ -128,7 +129,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(CoroutineExecutionManager, OnFirstUse),
     GLIMVALE_SERVICE(FacebookLoginManager, OnFirstUse, IFacebookLoginManager),
     {"Progress", Creation::OnFirstUse, &BindProgress},
-    // ProgressUtilities, on first use: the inventory operations are not built yet.
+    GLIMVALE_SERVICE(ProgressUtilities, OnFirstUse),
     // BuyManager, on first use: gold purchases are not built yet.
     GLIMVALE_SERVICE(LifeManager, OnFirstUse),
     // MusicManager, on first use: music is not built yet.

@@ -25,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
 #include "platform/services/docdb/testing/TemporaryFolder.h"
 #include "presentation/pool/PrefabLibrary.h"
@@ -127,6 +128,8 @@ protected:
 
     engine::Engine engine;
     async::testing::MainThread main;
+    // The progress service reads the player's save: from a profile of the test's own.
+    engine::TemporaryDataDirectory playerProfile{"glimvale-installer-test"};
     di::Container container;
 };
 

@@ -1,13 +1,13 @@
 #include "app/HeadlessBatch.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/BoardReport.h"
 #include "app/GameApplication.h"
@@ -27,6 +27,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
 #include "progress/records/Progress.h"
 
@@ -36,31 +37,38 @@ namespace {
 
 using engine::Format;
 
-// A batch run plays on a profile of its own, so it never reads or changes what
-// the player has saved on this device.
-class TemporaryProfile {
+// A batch run plays on a profile of its own, so it never reads or changes what the player has
+// saved on this device, unless it is given a profile to play on.
+class BatchProfile {
 public:
-    TemporaryProfile() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "glimvale-batch-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("Cannot make a profile directory for the run");
-        _directory = pattern;
+    explicit BatchProfile(const std::optional<std::filesystem::path>& directory) {
+        if (!directory) {
+            _temporary.emplace("glimvale-batch");
+            return;
+        }
         _previous = engine::PlayerPrefs::DataDirectory();
-        engine::PlayerPrefs::SetDataDirectory(_directory);
+        engine::PlayerPrefs::SetDataDirectory(*directory);
     }
-    ~TemporaryProfile() {
-        engine::PlayerPrefs::SetDataDirectory(_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(_directory, ignored);
+    ~BatchProfile() {
+        if (_previous)
+            engine::PlayerPrefs::SetDataDirectory(*_previous);
     }
-    TemporaryProfile(const TemporaryProfile&) = delete;
-    TemporaryProfile& operator=(const TemporaryProfile&) = delete;
+    BatchProfile(const BatchProfile&) = delete;
+    BatchProfile& operator=(const BatchProfile&) = delete;
 
 private:
-    std::filesystem::path _directory;
-    std::filesystem::path _previous;
+    std::optional<engine::TemporaryDataDirectory> _temporary;
+    std::optional<std::filesystem::path> _previous;
 };
+
+void ReportPlayer(std::string_view when, const Progress& progress, std::ostream& out) {
+    out << Format(
+        "Player {0}: level {1}, lives {2}, gold {3}, stardust {4}, wins in a row {5}, losses in a "
+        "row {6}\n",
+        when, progress.PlayerLevel(), progress.Life(), progress.Gold(), progress.StarDust(),
+        progress.ConsecutiveWinsCount(), progress.ConsecutiveFailCount());
+}
+
 using engine::SceneManager;
 
 void ReportScenes(std::ostream& out) {
@@ -105,7 +113,7 @@ bool BoardIsStill(const Board* board) {
 
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     engine::Engine& engine = engine::Engine::Instance();
-    TemporaryProfile profile;
+    BatchProfile profile(options.profileDirectory);
     out << Format("Glimvale headless run: frames of {0} s, at most {1} frames\n",
                   options.frameSeconds, options.maxFrames);
 
@@ -129,8 +137,10 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         GameApplication application(options.cloud);
         di::Container& container = application.Container();
         const auto& library = container.Resolve<const LevelLibrary>();
-        const std::size_t index = ChooseLevelIndex(
-            library, container.Resolve<Progress>().PlayerLevel(), options.levelIndex);
+        const Progress& progress = container.Resolve<Progress>();
+        ReportPlayer("at the start", progress, out);
+        const std::size_t index =
+            ChooseLevelIndex(library, progress.PlayerLevel(), options.levelIndex);
         LevelSceneOptions levelScene{library.levelList[index]};
         container.Bind<LevelSceneOptions>().FromInstance(levelScene);
         ReportLevel(*levelScene.level, index, library.levelList.size(), out);
@@ -172,6 +182,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                 out << Format("The board was not still within {0} frames\n", options.maxFrames);
             result = settled ? 0 : 1;
         }
+        ReportPlayer("now", container.Resolve<Progress>(), out);
     } catch (const std::exception& error) {
         out << "The run failed: " << error.what() << '\n';
         result = 1;

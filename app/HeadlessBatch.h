@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 
@@ -14,6 +15,8 @@ struct HeadlessBatchOptions {
     std::optional<int> levelIndex;
     // Where the game's cloud is; nowhere by default: the run plays signed out.
     services::CloudSettings cloud;
+    // The player's data directory to play on; none: a temporary one, removed afterwards.
+    std::optional<std::filesystem::path> profileDirectory;
 };
 
 // Starts the game on the running engine the way the program starts, with the level scene set
@@ -21,9 +24,11 @@ struct HeadlessBatchOptions {
 // still (its still state, nothing on it at work) or `maxFrames` have passed. Writes what
 // happened to `out`: the scenes loaded and unloaded frame by frame, the scenes on screen, the
 // level, the board as a grid of item kinds per layer, and the hub events raised from the
-// board's creation on, in order. The run uses a temporary profile of its own (preferences,
-// device identity), removed afterwards, so it never touches the player's saved data; the
-// consent dialog, which always shows on a new profile, is accepted as a player would.
+// board's creation on, in order, and the player's progress at the start and at the end. The
+// run uses a temporary profile of its own (preferences, progress, device identity), removed
+// afterwards, so it never touches the player's saved data, unless `profileDirectory` names
+// one: then it plays on, and saves to, that profile, and a second run continues the same
+// player. The consent dialog, which shows on a new profile, is accepted as a player would.
 // Errors and exceptions logged during the run are listed too. Returns 0 when the board came
 // to rest without an exception, else 1 (also for a level index the library does not hold).
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out);

@@ -33,10 +33,11 @@ protected:
         std::filesystem::remove_all(_dataDirectory);
     }
 
-    std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt) {
+    std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt,
+                    std::optional<std::filesystem::path> profile = std::nullopt) {
         engine::Engine engine;
         std::ostringstream out;
-        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, {}}, out);
+        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, {}, profile}, out);
         return out.str();
     }
 
@@ -90,6 +91,31 @@ TEST_F(HeadlessBatchTest, ANewPlayerBootsIntoTheLevelSceneAndPlaysTheNextLevelOn
 
     // The run played on a profile of its own: the player's saved data is untouched.
     EXPECT_FALSE(std::filesystem::exists(engine::PlayerPrefs::FilePath()));
+    EXPECT_EQ(engine::PlayerPrefs::DataDirectory(), _dataDirectory);
+}
+
+TEST_F(HeadlessBatchTest, ASecondRunOnTheSameProfileContinuesTheSamePlayer) {
+    const std::filesystem::path profile = _dataDirectory / "player";
+    int result = -1;
+    const std::string first = Run(600, result, std::nullopt, profile);
+    EXPECT_EQ(result, 0) << first;
+    // The level start is charged as a loss and saved at once.
+    EXPECT_TRUE(InOrder(first, {"Player at the start: level 0, lives 5, gold 2000, stardust 0, "
+                                "wins in a row 0, losses in a row 0",
+                                "Player now: level 0, lives 4, gold 2000, stardust 0, wins in a "
+                                "row 0, losses in a row 1",
+                                "LevelStarted"}))
+        << first;
+    EXPECT_TRUE(std::filesystem::exists(profile / "PlayerPrefs.json"));
+
+    const std::string second = Run(600, result, std::nullopt, profile);
+    EXPECT_EQ(result, 0) << second;
+    EXPECT_TRUE(InOrder(second, {"Player at the start: level 0, lives 4, gold 2000, stardust 0, "
+                                 "wins in a row 0, losses in a row 1",
+                                 "Player now: level 0, lives 3"}))
+        << second;
+    // The consent answer was kept too: the dialog does not show again.
+    EXPECT_EQ(second.find("the consent dialog is up"), std::string::npos) << second;
     EXPECT_EQ(engine::PlayerPrefs::DataDirectory(), _dataDirectory);
 }
 

@@ -26,6 +26,7 @@
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSnapshot.h"
+#include "progress/records/ProgressUtilities.h"
 #include "tools/ToolManagerComponent.h"
 
 namespace glimvale {

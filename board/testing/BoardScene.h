@@ -40,6 +40,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
@@ -48,6 +49,7 @@
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
+#include "progress/records/ProgressUtilities.h"
 #include "progress/records/TimeManager.h"
 #include "tools/Tool.h"
 
@@ -78,6 +80,7 @@ public:
         container.Bind<Progress>().FromFactory(
             [](di::Container&) { return std::make_unique<Progress>(ProgressData(FixedClock())); });
         container.Bind<LifeManager>();
+        container.Bind<ProgressUtilities>();
         container.Bind<Configurations>();
         container.Bind<DynamicGenerationManager>();
         container.Bind<LevelLibrary>().FromResource(std::string(LevelLibrary::MainResourceName));
@@ -213,6 +216,8 @@ public:
     }
 
     engine::Engine engine;
+    // A level start saves the player's progress: on a profile of the scene's own.
+    engine::TemporaryDataDirectory profile{"glimvale-board-test"};
     di::Container container;
     TestPrefabLibrary library;  // the templates made in code
     engine::Camera* camera = nullptr;

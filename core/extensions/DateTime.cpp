@@ -111,6 +111,17 @@ TimeSpan LocalTimeZone::OffsetAt(const DateTime& localTime) {
     return fixed == SystemZone ? SystemOffsetAt(localTime) : TimeSpan(fixed);
 }
 
+DateTime LocalTimeZone::ToLocal(const DateTime& utcTime) {
+    if (utcTime.Kind() != DateTimeKind::Utc)
+        return utcTime;
+    // The offset is known at local times: guess the local time with the offset at the UTC
+    // wall-clock time, then take the offset at the guess (right except within an hour of a
+    // change of daylight saving).
+    const DateTime asLocal(utcTime.Ticks(), DateTimeKind::Local);
+    const DateTime guess = asLocal + OffsetAt(asLocal);
+    return asLocal + OffsetAt(guess);
+}
+
 void LocalTimeZone::SetFixedOffset(std::optional<TimeSpan> offset) {
     if (offset && std::chrono::abs(*offset) >= std::chrono::hours(24)) {
         throw std::out_of_range("A time-zone offset must be less than a day");

@@ -73,6 +73,9 @@ class LocalTimeZone {
 public:
     // Local time minus UTC at the given local wall-clock time (daylight saving included).
     static TimeSpan OffsetAt(const DateTime& localTime);
+    // The local wall-clock time of a UTC date-time (a local or unspecified one is returned
+    // as it is).
+    static DateTime ToLocal(const DateTime& utcTime);
 
     // std::nullopt goes back to the system's zone; an offset must be less than a day.
     static void SetFixedOffset(std::optional<TimeSpan> offset);

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 
+#include "core/events/EventManager.h"
 #include "core/extensions/TimestampExtensions.h"
 #include "progress/records/Progress.h"
 #include "progress/records/TimeManager.h"
@@ -25,9 +28,93 @@ std::int64_t WholeSecondsBetween(Orvek::Extensions::Timestamp from,
 LifeManager::LifeManager(TimeManager& timeManager, Progress& playerProgress)
     : _timeManager(timeManager), _playerProgress(playerProgress) {}
 
+LifeManager::~LifeManager() {
+    Dispose();
+}
+
+void LifeManager::Initialize() {
+    if (!_subscribed) {
+        EventManager::OnTickedForASecond.Subscribe(this,
+                                                   &LifeManager::TickedForASecondEventHandler);
+        EventManager::OnProgressDataSyncedAfterLoginStatusChanged.Subscribe(
+            this, &LifeManager::ProgressDataSyncedAfterLoginStatusChangedEventHandler);
+        _subscribed = true;
+    }
+    CheckLifeRecoveryCountdownElapsed();
+}
+
+void LifeManager::Dispose() {
+    if (!_subscribed)
+        return;
+    EventManager::OnTickedForASecond.Unsubscribe(this, &LifeManager::TickedForASecondEventHandler);
+    EventManager::OnProgressDataSyncedAfterLoginStatusChanged.Unsubscribe(
+        this, &LifeManager::ProgressDataSyncedAfterLoginStatusChangedEventHandler);
+    _subscribed = false;
+}
+
+void LifeManager::TickedForASecondEventHandler(const TickedForASecondEventArgs&) {
+    CheckLifeRecoveryCountdownElapsed();
+}
+
+void LifeManager::ProgressDataSyncedAfterLoginStatusChangedEventHandler(const EventArgsBase&) {
+    CheckLifeRecoveryCountdownElapsed();
+}
+
+void LifeManager::CheckLifeRecoveryCountdownElapsed() {
+    const Orvek::Extensions::Timestamp now = _timeManager.GetCurrentTime();
+    const std::int64_t elapsed =
+        WholeSecondsBetween(_playerProgress.LifeCountdownStartTimestamp(), now);
+    if (elapsed < ReplenishTimeInSeconds)
+        return;
+    const std::int64_t earned = elapsed / ReplenishTimeInSeconds;
+    const std::int64_t rest = elapsed % ReplenishTimeInSeconds;
+    AddLifeToPlayer(
+        static_cast<int>(std::min<std::int64_t>(earned, std::numeric_limits<int>::max())), false);
+    _playerProgress.SetLifeCountdownStartTimestamp(
+        Orvek::Extensions::Minus(now, std::chrono::seconds(rest)));
+}
+
+void LifeManager::AddLifeToPlayer(int amount, bool addedByLevelWin) {
+    if (amount <= 0 || _playerProgress.Life() >= MaxLives)
+        return;
+    _playerProgress.SetLife(std::min(_playerProgress.Life(), MaxLives - amount) + amount);
+    RaiseLifeChanged(amount, addedByLevelWin);
+}
+
+void LifeManager::RemoveLifeFromPlayer(int amount, bool removedByLevelStart) {
+    if (amount <= 0 || _playerProgress.Life() <= 0 || InfiniteLifeIsActive())
+        return;
+    if (amount > _playerProgress.Life())
+        throw std::invalid_argument("Life cannot be less than zero");
+    if (IsLifeFull())
+        TouchLifeCountdownStartTimestamp();
+    _playerProgress.SetLife(_playerProgress.Life() - amount);
+    RaiseLifeChanged(-amount, removedByLevelStart);
+}
+
+void LifeManager::RaiseLifeChanged(int amountOfChange, bool changedByLevel) const {
+    const int current = _playerProgress.Life();
+    EventManager::LifeChanged(amountOfChange, current, current == 0, current == MaxLives,
+                              changedByLevel);
+}
+
 bool LifeManager::InfiniteLifeIsActive() const {
     const auto& bonus = _playerProgress.InfiniteLifeBonus();
     return bonus && bonus->BonusIsActive(_timeManager.ReadDeviceClock());
+}
+
+void LifeManager::SetInfiniteLife(std::chrono::duration<double> duration) {
+    _playerProgress.SetInfiniteLifeBonus(BonusData::Extended(
+        _playerProgress.InfiniteLifeBonus(), _timeManager.ReadDeviceClock(), duration));
+}
+
+void LifeManager::SetMaximumLife() {
+    _playerProgress.SetLife(MaxLives);
+}
+
+void LifeManager::FullLive() {
+    _playerProgress.SetLife(MaxLives);
+    _playerProgress.SyncProgressWithFirestoreAsyncFireAndForget();
 }
 
 bool LifeManager::IsLifeFull() const {
@@ -59,6 +146,15 @@ std::string LifeManager::GetLifeCountdownText() const {
         std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64, minutes, seconds % 60);
     }
     return text;
+}
+
+void LifeManager::TouchLifeCountdownStartTimestamp(
+    std::optional<Orvek::Extensions::Timestamp> timestamp) {
+    const Orvek::Extensions::Timestamp start = timestamp.value_or(_timeManager.GetCurrentTime());
+    // A clock set back (or a cloud copy from a device ahead of this one) must not move the
+    // countdown back, nor fail the level start that restarts it.
+    if (start >= _playerProgress.LifeCountdownStartTimestamp())
+        _playerProgress.SetLifeCountdownStartTimestamp(start);
 }
 
 }  // namespace glimvale

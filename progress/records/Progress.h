@@ -2,59 +2,163 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/extensions/Timestamp.h"
+#include "core/extensions/DateTime.h"
 #include "progress/records/ProgressData.h"
 
 namespace glimvale {
 
 // The one service through which the game reads and changes the player's progress record.
-// It holds the record in memory; the local save, the cloud synchronisation and the setters
-// of the inventory, streaks and lives are not part of it yet, so nothing written here
-// outlives the process.
+//
+//     Progress progress(Progress::ReadLocalSave(timeManager.ReadDeviceClock()));
+//     progress.SetGold(progress.Gold() - 300);   // GoldChanged(-300, ...), ProgressDataChanged
+//     progress.SaveProgressDataLocally();
+//
+// Every setter validates first and throws std::invalid_argument with the rule's fixed message
+// before anything is stored; a stored change goes through the owning record's
+// SetPropertyAndMarkDirty, so the record knows it changed, and is announced on the hub:
+// most setters raise ProgressDataChanged right after storing, gold and stardust raise their
+// own change event (change and new value) before storing, the five settings raise only their
+// own event, and a few (device, user, difficulty, last play) raise nothing.
+//
+// Setters do not save. The record reaches the device's preference store under
+// "Progress" on SaveProgressDataLocally, which every synchronisation starts with; the store
+// replaces its file atomically, so a crash leaves the previous save or the new one.
+// Main thread only, except the save, which may run from anywhere.
 class Progress {
 public:
+    static constexpr std::string_view ProgressPlayerPrefsKey = "Progress";
+    // The step of the difficulty modifier and the bounds it is kept in.
+    static constexpr float FailureProbabilityChangeLowerBound = 0.05f;
+    static constexpr float FailureProbabilityChangeUpperBound = 0.1f;
+    static constexpr float CurrentDifficultyModifierLowerBound = 0.25f;
+    static constexpr float CurrentDifficultyModifierUpperBound = 0.85f;
+    static constexpr int TeamUnlockPlayerLevel = 20;
+
     explicit Progress(ProgressData record);
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
+    // The record saved on this device, or a new player's record (whose life countdown starts
+    // at `now`) when nothing is saved. A save that cannot be read or breaks the record's rules
+    // never stops the start: its text is kept beside the preferences as
+    // "Progress.corrupt-<UTC time>-<n>", the problem is logged, and the player starts anew.
+    static ProgressData ReadLocalSave(Timestamp now);
+
     const ProgressData& progressData() const { return _progressData; }
 
+    const std::optional<std::string>& DeviceID() const { return _progressData.DeviceID; }
+    void SetDeviceID(std::optional<std::string> value);
+    const std::optional<std::string>& DeviceName() const { return _progressData.DeviceName; }
+    void SetDeviceName(std::optional<std::string> value);
     const std::optional<std::string>& UserID() const { return _progressData.UserID; }
+    void SetUserID(std::optional<std::string> value);
+    const std::optional<std::string>& Username() const { return _progressData.Username; }
+    void SetUsername(std::optional<std::string> value);
+
     int PlayerLevel() const { return _progressData.PlayerLevel; }
-    int Life() const { return _progressData.Life; }
+    // "Player level cannot be less than zero".
+    void SetPlayerLevel(int value);
     int Gold() const { return _progressData.Gold; }
+    // Negative: raises InsufficientGold, then "Invalid Gold value '{0}'".
+    void SetGold(int value);
     int StarDust() const { return _progressData.StarDust; }
+    // "Invalid Stardust value '{0}'".
+    void SetStarDust(int value);
+    int Life() const { return _progressData.Life; }
+    // "Life cannot be less than zero"; the current value again changes and raises nothing.
+    void SetLife(int value);
     int GiftLifeCount() const { return _progressData.GiftLife; }
+
     int BombBoosterCount() const { return _progressData.BombBooster; }
+    void SetBombBoosterCount(int value);
     int RocketBoosterCount() const { return _progressData.RocketBooster; }
+    void SetRocketBoosterCount(int value);
     int SpinnerBoosterCount() const { return _progressData.SpinnerBooster; }
+    void SetSpinnerBoosterCount(int value);
     int HammerPowerUp() const { return _progressData.HammerPowerUp; }
+    void SetHammerPowerUp(int value);
     int WreckingBallPowerUp() const { return _progressData.WreckingBallPowerUp; }
+    void SetWreckingBallPowerUp(int value);
     int MagicBrushPowerUp() const { return _progressData.MagicBrushPowerUp; }
+    void SetMagicBrushPowerUp(int value);
+
     int ConsecutiveWinsCount() const { return _progressData.ConsecutiveWinsCount; }
+    void SetConsecutiveWinsCount(int value);
     int ConsecutiveDovrasWinsCount() const { return _progressData.ConsecutiveDovrasWinsCount; }
+    void SetConsecutiveDovrasWinsCount(int value);
     int MegaSpinnerWinsCount() const { return _progressData.MegaSpinnerWinsCount; }
+    void SetMegaSpinnerWinsCount(int value);
     int ConsecutiveFailCount() const { return _progressData.ConsecutiveFailCount; }
+    void SetConsecutiveFailCount(int value);
+
     float CurrentDifficultyModifier() const { return _progressData.CurrentDifficultyModifier; }
-    Orvek::Extensions::Timestamp LifeCountdownStartTimestamp() const {
+    void SetCurrentDifficultyModifier(float value);
+    // Moves the modifier by a random step of 0.05 to 0.1 (both included), kept within 0.25 to
+    // 0.85.
+    void IncreaseDifficultyModifier();
+    void DecreaseDifficultyModifier();
+
+    Timestamp LastPlay() const { return _progressData.LastPlayTimestamp; }
+    // "Last play cannot be earlier than previous value"; the stored time again is accepted.
+    void SetLastPlay(Timestamp value);
+    Timestamp LifeCountdownStartTimestamp() const {
         return _progressData.LifeCountdownStartTimestamp;
     }
-    const std::optional<BonusData>& InfiniteLifeBonus() const {
-        return _progressData.InfiniteLifeBonus;
-    }
+    // "Life countdown start cannot be earlier than previous value".
+    void SetLifeCountdownStartTimestamp(Timestamp value);
 
-    // Absent when the record has no current theme data (or the theme has no name).
+    // Absent when the record has no current theme data. Setting makes one when it is missing.
+    std::optional<std::string> CurrentThemeId() const;
+    void SetCurrentThemeId(std::optional<std::string> value);
     std::optional<std::string> CurrentThemeName() const;
+    void SetCurrentThemeName(std::optional<std::string> value);
     // 0, the first theme, when the record has no current theme data.
     int CurrentThemeIndex() const;
+    // "ThemeIndex cannot be less than zero".
+    void SetCurrentThemeIndex(int value);
     // The stored list itself, for callers that add to it; reading it marks the theme data as
     // changed. Null when the record has no current theme data.
     std::vector<int>* CurrentThemeCompletedInteractions();
+    void SetCurrentThemeCompletedInteractions(std::vector<int> value);
 
-    // The player's settings; true means switched off. Each setter stores the flag, marks the
-    // preferences as changed and raises the flag's own hub event (not ProgressDataChanged).
+    const std::optional<glimvale::PrizeBarData>& PrizeBarData() const {
+        return _progressData.PrizeBarData;
+    }
+    void SetPrizeBarData(std::optional<glimvale::PrizeBarData> value);
+    const std::optional<glimvale::VerarudIvadodiEventData>& VerarudIvadodiEventData() const {
+        return _progressData.VerarudIvadodiEventData;
+    }
+    void SetVerarudIvadodiEventData(std::optional<glimvale::VerarudIvadodiEventData> value);
+    const std::optional<glimvale::DovrasTreasureEventData>& DovrasTreasureEventData() const {
+        return _progressData.DovrasTreasureEventData;
+    }
+    void SetDovrasTreasureEventData(std::optional<glimvale::DovrasTreasureEventData> value);
+    // The screens that own the flags set them directly.
+    glimvale::TutorialCompletionData& TutorialCompletionData() {
+        return _progressData.TutorialCompletionData;
+    }
+
+    const std::optional<BonusData>& InfiniteLifeBonus() const {
+        return _progressData.InfiniteLifeBonus;
+    }
+    void SetInfiniteLifeBonus(std::optional<BonusData> value);
+    const std::optional<BonusData>& InfiniteBombBoosterBonus() const {
+        return _progressData.InfiniteBombBoosterBonus;
+    }
+    void SetInfiniteBombBoosterBonus(std::optional<BonusData> value);
+    const std::optional<BonusData>& InfiniteRocketBoosterBonus() const {
+        return _progressData.InfiniteRocketBoosterBonus;
+    }
+    void SetInfiniteRocketBoosterBonus(std::optional<BonusData> value);
+    const std::optional<BonusData>& InfiniteSpinnerBoosterBonus() const {
+        return _progressData.InfiniteSpinnerBoosterBonus;
+    }
+    void SetInfiniteSpinnerBoosterBonus(std::optional<BonusData> value);
+
+    // The player's settings; true means switched off.
     bool MusicOff() const { return _progressData.Preferences.MusicOff; }
     bool SoundsOff() const { return _progressData.Preferences.SoundsOff; }
     bool VibrationsOff() const { return _progressData.Preferences.VibrationsOff; }
@@ -66,8 +170,30 @@ public:
     void SetHintsOff(bool value);
     void SetNotificationsOff(bool value);
 
+    // Player level 20 and up.
+    bool IsTeamActive() const;
+    bool LivesAreFull() const;
+    // The local date and time at which lives are full: 30 minutes per missing life from the
+    // countdown start.
+    Orvek::Extensions::DateTime GetFullLifeDateTimeLocal() const;
+
+    // Writes the record under "Progress" and clears the record's own changed flag (nested
+    // records keep theirs). Throws engine::PlayerPrefsException when the store cannot be
+    // written; the previous save is then still whole.
+    void SaveProgressDataLocally();
+
+    // Synchronising with the cloud copy, and uploading to it, start with the local save;
+    // until the cloud copy exists they are that save. Neither throws: a failed save is
+    // logged and the next one tries again.
+    void SyncProgressWithFirestoreAsyncFireAndForget();
+    void SendProgressDataToFirestoreFireAndForget();
+
 private:
+    template <class Field, class Value>
+    void StoreAndNotify(Field ProgressData::*field, Value&& value);
+    glimvale::ThemeData& ThemeDataForChange();
     void SetPreference(bool PreferenceData::*flag, bool value, void (*raiseChanged)());
+    void SaveLocallyAndLogFailure();
 
     ProgressData _progressData;
 };

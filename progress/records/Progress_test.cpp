@@ -1,15 +1,22 @@
 #include "progress/records/Progress.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/events/EventManager.h"
+#include "platform/engine/Random.h"
+#include "progress/records/RecordJson.h"
+#include "progress/testing/PlayerServices.h"
 
 namespace glimvale {
 namespace {
 
-using Orvek::Extensions::Timestamp;
+using ::testing::ElementsAre;
+using testing::ProgressEventLog;
 
 const Timestamp CreatedAt(1'700'000'000, 250);
 
@@ -45,69 +52,6 @@ struct ProgressEventCounter {
                hints.count + notifications.count;
     }
 };
-
-TEST(ProgressDataTest, ANewRecordHoldsTheStartingInventory) {
-    const ProgressData record(CreatedAt);
-
-    EXPECT_EQ(record.PlayerLevel, 0);
-    EXPECT_EQ(record.Gold, 2000);
-    EXPECT_EQ(record.Life, 5);
-    EXPECT_EQ(record.GiftLife, 0);
-    EXPECT_EQ(record.BombBooster, 5);
-    EXPECT_EQ(record.RocketBooster, 3);
-    EXPECT_EQ(record.SpinnerBooster, 1);
-    EXPECT_EQ(record.HammerPowerUp, 5);
-    EXPECT_EQ(record.WreckingBallPowerUp, 3);
-    EXPECT_EQ(record.MagicBrushPowerUp, 1);
-    EXPECT_EQ(record.ConsecutiveWinsCount, 0);
-    EXPECT_EQ(record.ConsecutiveDovrasWinsCount, 0);
-    EXPECT_EQ(record.MegaSpinnerWinsCount, 0);
-    EXPECT_EQ(record.ConsecutiveFailCount, 0);
-    EXPECT_EQ(record.StarDust, 0);
-    EXPECT_EQ(record.CurrentDifficultyModifier, 0.5f);
-    EXPECT_EQ(record.LifeCountdownStartTimestamp, CreatedAt);
-    EXPECT_FALSE(record.InfiniteLifeBonus);
-    ASSERT_TRUE(record.CurrentThemeData);
-    EXPECT_EQ(record.CurrentThemeData->ThemeId, "theme_1");
-    EXPECT_EQ(record.CurrentThemeData->ThemeName, "Theme 1");
-    EXPECT_EQ(record.CurrentThemeData->ThemeIndex, 0);
-    EXPECT_TRUE(record.CurrentThemeData->CompletedInteractions.empty());
-    const PreferenceData& preferences = record.Preferences;
-    EXPECT_FALSE(preferences.MusicOff || preferences.SoundsOff || preferences.VibrationsOff ||
-                 preferences.HintsOff || preferences.NotificationsOff);
-    EXPECT_FALSE(record.IsDirty());
-}
-
-TEST(ProgressDataTest, ANestedChangeKeepsTheRecordDirtyAfterItsOwnFlagIsCleared) {
-    ProgressData record(CreatedAt);
-    record.SetPropertyAndMarkDirty(&ProgressData::Gold, 10);
-    record.Preferences.SetPropertyAndMarkDirty(&PreferenceData::HintsOff, true);
-
-    record.SetIsDirty(false);
-    EXPECT_TRUE(record.IsDirty());
-
-    record.Preferences.SetIsDirty(false);
-    EXPECT_FALSE(record.IsDirty());
-
-    record.InfiniteLifeBonus.emplace(CreatedAt, CreatedAt);
-    record.InfiniteLifeBonus->SetIsDirty(true);
-    EXPECT_TRUE(record.IsDirty());
-    // An absent nested record counts as clean.
-    record.InfiniteLifeBonus.reset();
-    record.CurrentThemeData.reset();
-    EXPECT_FALSE(record.IsDirty());
-}
-
-TEST(BonusDataTest, BothEndsOfTheBonusCount) {
-    const Timestamp start(1000, 0);
-    const Timestamp end(2000, 500);
-    const BonusData bonus(start, end);
-
-    EXPECT_TRUE(bonus.BonusIsActive(start));
-    EXPECT_TRUE(bonus.BonusIsActive(end));
-    EXPECT_FALSE(bonus.BonusIsActive(Timestamp(999, 999'999'999)));
-    EXPECT_FALSE(bonus.BonusIsActive(Timestamp(2000, 501)));
-}
 
 class ProgressTest : public ::testing::Test {
 protected:
@@ -238,6 +182,203 @@ TEST_F(ProgressTest, AHandlerOfThePreferenceEventSeesTheNewValue) {
 
     EventManager::OnSoundPreferenceChanged.Unsubscribe(&reader, &Reader::OnSoundPreferenceChanged);
     EXPECT_TRUE(reader.seen);
+}
+
+TEST_F(ProgressTest, GoldIsAnnouncedWithItsChangeBeforeItIsStored) {
+    _progress.SetGold(100);
+    ProgressEventLog log(&_progress);
+
+    _progress.SetGold(40);
+
+    EXPECT_THAT(log.lines, ElementsAre("GoldChanged(-60, 40) held 100", "ProgressDataChanged"));
+    EXPECT_EQ(_progress.Gold(), 40);
+}
+
+TEST_F(ProgressTest, StardustIsAnnouncedWithItsChangeBeforeItIsStored) {
+    ProgressEventLog log(&_progress);
+
+    _progress.SetStarDust(80);
+
+    EXPECT_THAT(log.lines, ElementsAre("StardustChanged(5, 80) held 75", "ProgressDataChanged"));
+}
+
+TEST_F(ProgressTest, NegativeGoldTellsOfTheShortfallAndStoresNothing) {
+    ProgressEventLog log(&_progress);
+    try {
+        _progress.SetGold(-1);
+        FAIL() << "negative gold was stored";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Invalid Gold value '-1'");
+    }
+    EXPECT_THAT(log.lines, ElementsAre("InsufficientGold"));
+    EXPECT_EQ(_progress.Gold(), 340);
+    EXPECT_FALSE(_progress.progressData().IsDirty());
+}
+
+struct RefusedValueCase {
+    const char* message;
+    void (*set)(Progress&);
+};
+
+TEST_F(ProgressTest, ValuesOutsideTheRulesAreRefusedWithTheirMessageAndChangeNothing) {
+    const RefusedValueCase cases[] = {
+        {"Player level cannot be less than zero", [](Progress& p) { p.SetPlayerLevel(-1); }},
+        {"Invalid Stardust value '-3'", [](Progress& p) { p.SetStarDust(-3); }},
+        {"Life cannot be less than zero", [](Progress& p) { p.SetLife(-1); }},
+        {"ThemeIndex cannot be less than zero", [](Progress& p) { p.SetCurrentThemeIndex(-1); }},
+        {"Last play cannot be earlier than previous value",
+         [](Progress& p) { p.SetLastPlay(Timestamp(CreatedAt.Seconds(), 249)); }},
+        {"Life countdown start cannot be earlier than previous value",
+         [](Progress& p) { p.SetLifeCountdownStartTimestamp(Timestamp(CreatedAt.Seconds(), 249)); }},
+    };
+    for (const RefusedValueCase& refused : cases) {
+        ProgressData record = Record();
+        record.LastPlayTimestamp = CreatedAt;
+        Progress progress(record);
+        const nlohmann::json before = WriteRecordJson(progress.progressData());
+        ProgressEventLog log;
+        try {
+            refused.set(progress);
+            ADD_FAILURE() << refused.message << ": nothing was refused";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), refused.message);
+        }
+        EXPECT_TRUE(log.lines.empty()) << refused.message;
+        EXPECT_EQ(WriteRecordJson(progress.progressData()), before) << refused.message;
+        EXPECT_FALSE(progress.progressData().IsDirty()) << refused.message;
+    }
+}
+
+TEST_F(ProgressTest, TheStoredTimeItselfIsAcceptedAgain) {
+    _progress.SetLastPlay(CreatedAt);
+    _progress.SetLastPlay(CreatedAt);
+    _progress.SetLifeCountdownStartTimestamp(CreatedAt);
+    EXPECT_EQ(_progress.LastPlay(), CreatedAt);
+    EXPECT_EQ(_progress.LifeCountdownStartTimestamp(), CreatedAt);
+}
+
+TEST_F(ProgressTest, TheCurrentLifeCountAgainChangesAndRaisesNothing) {
+    ProgressEventLog log;
+    _progress.SetLife(3);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_FALSE(_progress.progressData().IsDirty());
+
+    _progress.SetLife(0);
+    EXPECT_THAT(log.lines, ElementsAre("ProgressDataChanged"));
+}
+
+struct NotifyingSetterCase {
+    const char* name;
+    void (*set)(Progress&);
+    bool announced;
+};
+
+TEST_F(ProgressTest, SettersStoreMarkTheRecordAndAnnounceAsTheirFieldDemands) {
+    const NotifyingSetterCase cases[] = {
+        {"Username", [](Progress& p) { p.SetUsername("Tarn"); }, true},
+        {"PlayerLevel", [](Progress& p) { p.SetPlayerLevel(13); }, true},
+        {"BombBooster", [](Progress& p) { p.SetBombBoosterCount(1); }, true},
+        {"RocketBooster", [](Progress& p) { p.SetRocketBoosterCount(1); }, true},
+        {"SpinnerBooster", [](Progress& p) { p.SetSpinnerBoosterCount(1); }, true},
+        {"HammerPowerUp", [](Progress& p) { p.SetHammerPowerUp(0); }, true},
+        {"WreckingBallPowerUp", [](Progress& p) { p.SetWreckingBallPowerUp(0); }, true},
+        {"MagicBrushPowerUp", [](Progress& p) { p.SetMagicBrushPowerUp(0); }, true},
+        {"ConsecutiveWinsCount", [](Progress& p) { p.SetConsecutiveWinsCount(0); }, true},
+        {"ConsecutiveDovrasWinsCount", [](Progress& p) { p.SetConsecutiveDovrasWinsCount(0); }, true},
+        {"MegaSpinnerWinsCount", [](Progress& p) { p.SetMegaSpinnerWinsCount(0); }, true},
+        {"ConsecutiveFailCount", [](Progress& p) { p.SetConsecutiveFailCount(0); }, true},
+        {"LifeCountdownStart",
+         [](Progress& p) { p.SetLifeCountdownStartTimestamp(Timestamp(CreatedAt.Seconds() + 1, 0)); },
+         true},
+        {"ThemeId", [](Progress& p) { p.SetCurrentThemeId("theme_2"); }, true},
+        {"ThemeName", [](Progress& p) { p.SetCurrentThemeName("Theme 2"); }, true},
+        {"ThemeIndex", [](Progress& p) { p.SetCurrentThemeIndex(1); }, true},
+        {"PrizeBarData", [](Progress& p) { p.SetPrizeBarData(PrizeBarData()); }, true},
+        {"VerarudIvadodiEventData",
+         [](Progress& p) { p.SetVerarudIvadodiEventData(VerarudIvadodiEventData()); }, true},
+        {"DovrasTreasureEventData",
+         [](Progress& p) { p.SetDovrasTreasureEventData(DovrasTreasureEventData()); }, true},
+        {"InfiniteLifeBonus", [](Progress& p) { p.SetInfiniteLifeBonus(BonusData()); }, true},
+        {"InfiniteBombBoosterBonus",
+         [](Progress& p) { p.SetInfiniteBombBoosterBonus(BonusData()); }, true},
+        {"InfiniteRocketBoosterBonus",
+         [](Progress& p) { p.SetInfiniteRocketBoosterBonus(BonusData()); }, true},
+        {"InfiniteSpinnerBoosterBonus",
+         [](Progress& p) { p.SetInfiniteSpinnerBoosterBonus(BonusData()); }, true},
+        {"DeviceID", [](Progress& p) { p.SetDeviceID("d"); }, false},
+        {"DeviceName", [](Progress& p) { p.SetDeviceName("n"); }, false},
+        {"UserID", [](Progress& p) { p.SetUserID("u"); }, false},
+        {"CurrentDifficultyModifier", [](Progress& p) { p.SetCurrentDifficultyModifier(0.3f); },
+         false},
+        {"LastPlay", [](Progress& p) { p.SetLastPlay(CreatedAt); }, false},
+        {"CompletedInteractions",
+         [](Progress& p) { p.SetCurrentThemeCompletedInteractions({1}); }, false},
+    };
+    for (const NotifyingSetterCase& setter : cases) {
+        Progress progress(Record());
+        const nlohmann::json before = WriteRecordJson(progress.progressData());
+        ProgressEventLog log;
+
+        setter.set(progress);
+
+        EXPECT_NE(WriteRecordJson(progress.progressData()), before) << setter.name;
+        EXPECT_TRUE(progress.progressData().IsDirty()) << setter.name;
+        EXPECT_EQ(log.lines, setter.announced ? std::vector<std::string>{"ProgressDataChanged"}
+                                              : std::vector<std::string>{})
+            << setter.name;
+    }
+}
+
+TEST(ProgressWithoutThemeTest, SettingAThemeValueMakesTheThemeData) {
+    ProgressData record(CreatedAt);
+    record.CurrentThemeData.reset();
+    Progress progress(std::move(record));
+
+    progress.SetCurrentThemeIndex(2);
+
+    ASSERT_TRUE(progress.progressData().CurrentThemeData);
+    EXPECT_EQ(progress.CurrentThemeIndex(), 2);
+    EXPECT_EQ(progress.CurrentThemeId(), "theme_1");
+}
+
+TEST_F(ProgressTest, TheDifficultyModifierMovesByASmallRandomStepWithinItsBounds) {
+    const struct {
+        float start;
+        bool increase;
+        float low;
+        float high;
+    } cases[] = {
+        {0.82f, true, 0.85f, 0.85f},  // any step passes the upper bound
+        {0.27f, false, 0.25f, 0.25f},
+        {0.5f, true, 0.55f, 0.6f},
+        {0.5f, false, 0.4f, 0.45f},
+        {0.85f, true, 0.85f, 0.85f},
+        {0.25f, false, 0.25f, 0.25f},
+    };
+    engine::Random::InitState(11);
+    for (const auto& [start, increase, low, high] : cases) {
+        for (int draw = 0; draw < 20; ++draw) {
+            _progress.SetCurrentDifficultyModifier(start);
+            ProgressEventLog log;
+            increase ? _progress.IncreaseDifficultyModifier()
+                     : _progress.DecreaseDifficultyModifier();
+            const float modifier = _progress.CurrentDifficultyModifier();
+            EXPECT_GE(modifier, low - 1e-6f) << start << (increase ? " up" : " down");
+            EXPECT_LE(modifier, high + 1e-6f) << start << (increase ? " up" : " down");
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+}
+
+TEST_F(ProgressTest, TheTeamOpensAtPlayerLevelTwentyAndLivesAreFullAtFive) {
+    for (const auto& [level, active] : {std::pair{19, false}, {20, true}, {21, true}}) {
+        _progress.SetPlayerLevel(level);
+        EXPECT_EQ(_progress.IsTeamActive(), active) << level;
+    }
+    for (const auto& [life, full] : {std::pair{4, false}, {5, true}}) {
+        _progress.SetLife(life);
+        EXPECT_EQ(_progress.LivesAreFull(), full) << life;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "core/extensions/Timestamp.h"
+#include "core/extensions/TimestampConverter.h"
+#include "platform/engine/Format.h"
+#include "progress/records/PropertyChangeTracker.h"
+
+namespace glimvale {
+
+// A stored record's JSON text does not fit the record; the message names the member's path,
+// what it held (cut short) and what was expected.
+class StoredRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The JSON form of the stored records of the local save, walked from each record's field
+// table: one member per field written to JSON, nested records as objects, lists as arrays,
+// kinds as integers, timestamps as UTC date-time texts. Reading starts from the record it is
+// given (its defaults) and assigns the members the text holds; members the record does not
+// know are skipped, so a file from a newer version still reads.
+template <TrackedRecord Record>
+nlohmann::json WriteRecordJson(const Record& record);
+template <TrackedRecord Record>
+void ReadRecordJson(const nlohmann::json& json, Record& record, const std::string& path);
+
+namespace record_json {
+
+inline std::string Shown(const nlohmann::json& json) {
+    constexpr std::size_t MaxShown = 40;
+    std::string text = json.dump();
+    if (text.size() > MaxShown)
+        text = text.substr(0, MaxShown) + "...";
+    return text;
+}
+
+[[noreturn]] inline void Fail(const std::string& path, const nlohmann::json& json,
+                              std::string_view expected) {
+    throw StoredRecordError(
+        engine::Format("'{0}' holds {1}; expected {2}", path, Shown(json), expected));
+}
+
+// Floats go out in their shortest form (0.85, not 0.8500000238418579), which reads back as
+// the same float.
+inline nlohmann::json FloatJson(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::stod(std::string(text, written.ptr));
+}
+
+inline void Write(nlohmann::json& out, bool value) { out = value; }
+inline void Write(nlohmann::json& out, int value) { out = value; }
+inline void Write(nlohmann::json& out, float value) { out = FloatJson(value); }
+inline void Write(nlohmann::json& out, const std::string& value) { out = value; }
+inline void Write(nlohmann::json& out, const Orvek::Extensions::Timestamp& value) {
+    Orvek::TimestampConverter().Write(out, value);
+}
+template <class Enum>
+    requires std::is_enum_v<Enum>
+void Write(nlohmann::json& out, Enum value) {
+    out = static_cast<std::underlying_type_t<Enum>>(value);
+}
+template <class T>
+void Write(nlohmann::json& out, const std::optional<T>& value);
+template <class T>
+void Write(nlohmann::json& out, const std::vector<T>& values);
+template <TrackedRecord Record>
+void Write(nlohmann::json& out, const Record& record) {
+    out = WriteRecordJson(record);
+}
+template <class T>
+void Write(nlohmann::json& out, const std::optional<T>& value) {
+    if (value)
+        Write(out, *value);
+    else
+        out = nullptr;
+}
+template <class T>
+void Write(nlohmann::json& out, const std::vector<T>& values) {
+    out = nlohmann::json::array();
+    for (const T& value : values)
+        Write(out.emplace_back(), value);
+}
+
+inline void Read(const nlohmann::json& in, bool& value, const std::string& path) {
+    if (!in.is_boolean())
+        Fail(path, in, "true or false");
+    value = in.get<bool>();
+}
+inline void Read(const nlohmann::json& in, int& value, const std::string& path) {
+    if (in.is_number_unsigned() &&
+        in.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) {
+        value = static_cast<int>(in.get<std::uint64_t>());
+    } else if (in.is_number_integer() && !in.is_number_unsigned() &&
+               in.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+               in.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
+        value = static_cast<int>(in.get<std::int64_t>());
+    } else {
+        Fail(path, in, "a whole number of 32 bits");
+    }
+}
+inline void Read(const nlohmann::json& in, float& value, const std::string& path) {
+    if (!in.is_number())
+        Fail(path, in, "a number");
+    const double number = in.get<double>();
+    if (!(number >= -std::numeric_limits<float>::max() &&
+          number <= std::numeric_limits<float>::max()))
+        Fail(path, in, "a finite number");
+    value = static_cast<float>(number);
+}
+inline void Read(const nlohmann::json& in, std::string& value, const std::string& path) {
+    if (!in.is_string())
+        Fail(path, in, "a text");
+    value = in.get<std::string>();
+}
+inline void Read(const nlohmann::json& in, Orvek::Extensions::Timestamp& value,
+                 const std::string& path) {
+    try {
+        value = Orvek::TimestampConverter().Read(in);
+    } catch (const std::exception&) {
+        Fail(path, in, "an ISO 8601 date-time text");
+    }
+}
+template <class Enum>
+    requires std::is_enum_v<Enum>
+void Read(const nlohmann::json& in, Enum& value, const std::string& path) {
+    int number = 0;
+    Read(in, number, path);
+    value = static_cast<Enum>(number);
+}
+template <class T>
+void Read(const nlohmann::json& in, std::optional<T>& value, const std::string& path);
+template <class T>
+void Read(const nlohmann::json& in, std::vector<T>& values, const std::string& path);
+template <TrackedRecord Record>
+void Read(const nlohmann::json& in, Record& record, const std::string& path) {
+    // A record that is always there keeps its defaults when the text holds nothing for it.
+    if (!in.is_null())
+        ReadRecordJson(in, record, path);
+}
+template <class T>
+void Read(const nlohmann::json& in, std::optional<T>& value, const std::string& path) {
+    if (in.is_null()) {
+        value.reset();
+        return;
+    }
+    if (!value)
+        value.emplace();
+    Read(in, *value, path);
+}
+template <class T>
+void Read(const nlohmann::json& in, std::vector<T>& values, const std::string& path) {
+    if (!in.is_array())
+        Fail(path, in, "a list");
+    std::vector<T> read;
+    read.reserve(in.size());
+    for (std::size_t index = 0; index < in.size(); ++index) {
+        T value{};
+        Read(in[index], value, engine::Format("{0}[{1}]", path, index));
+        read.push_back(std::move(value));
+    }
+    values = std::move(read);
+}
+
+template <class Record, class Field>
+void WriteRow(nlohmann::json& out, const Record& record, const RecordField<Record, Field>& row) {
+    if (Has(row.forms, StoredForms::JsonWritten))
+        Write(out[std::string(row.name)], record.*row.member);
+}
+template <class Record, class Value>
+void WriteRow(nlohmann::json& out, const Record& record, const DerivedField<Record, Value>& row) {
+    Write(out[std::string(row.name)], (record.*row.getter)());
+}
+
+template <class Record, class Field>
+void ReadRow(const nlohmann::json& in, Record& record, const RecordField<Record, Field>& row,
+             const std::string& path) {
+    if (!Has(row.forms, StoredForms::JsonRead))
+        return;
+    const auto member = in.find(row.name);
+    if (member != in.end())
+        Read(*member, record.*row.member, path.empty() ? std::string(row.name)
+                                                       : path + "." + std::string(row.name));
+}
+template <class Record, class Value>
+void ReadRow(const nlohmann::json&, Record&, const DerivedField<Record, Value>&,
+             const std::string&) {}
+
+}  // namespace record_json
+
+template <TrackedRecord Record>
+nlohmann::json WriteRecordJson(const Record& record) {
+    nlohmann::json out = nlohmann::json::object();
+    std::apply([&](const auto&... rows) { (record_json::WriteRow(out, record, rows), ...); },
+               Record::Fields());
+    return out;
+}
+
+template <TrackedRecord Record>
+void ReadRecordJson(const nlohmann::json& json, Record& record, const std::string& path) {
+    if (!json.is_object())
+        record_json::Fail(path.empty() ? std::string(Record::TypeName) : path, json,
+                          engine::Format("an object of {0}", Record::TypeName));
+    std::apply([&](const auto&... rows) { (record_json::ReadRow(json, record, rows, path), ...); },
+               Record::Fields());
+}
+
+}  // namespace glimvale

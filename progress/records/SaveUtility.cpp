@@ -1,0 +1,16 @@
+#include "progress/records/SaveUtility.h"
+
+#include "platform/engine/PlayerPrefs.h"
+
+namespace glimvale {
+
+std::string SaveUtility::ReadText(std::string_view key) {
+    return engine::PlayerPrefs::GetString(key);
+}
+
+void SaveUtility::WriteText(std::string_view key, std::string_view text) {
+    engine::PlayerPrefs::SetString(key, text);
+    engine::PlayerPrefs::Save();
+}
+
+}  // namespace glimvale

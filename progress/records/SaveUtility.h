@@ -1,0 +1,54 @@
+#pragma once
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "progress/records/RecordJson.h"
+
+namespace glimvale {
+
+// Keeps stored records as JSON text in the device's preference store, one key per record.
+// Every read and write of a key holds ReadWriteLock, since saves also come from work that
+// finishes off the main thread. A save replaces the key's text as a whole and has the store
+// written to disk at once; the store replaces its file atomically, so a crash at any point
+// leaves the previous save or the new one, never a mix.
+class SaveUtility {
+public:
+    // The record stored under `key`, read over `defaultValue` (so fields the text lacks keep
+    // their defaults); `defaultValue` itself when nothing is stored. Throws
+    // nlohmann::json::parse_error or StoredRecordError for text that does not hold the record.
+    template <TrackedRecord Record>
+    static Record GetObject(std::string_view key, Record defaultValue) {
+        std::lock_guard lock(ReadWriteLock);
+        const std::string text = ReadText(key);
+        if (text.empty())
+            return defaultValue;
+        ReadRecordJson(nlohmann::json::parse(text), defaultValue, "");
+        return defaultValue;
+    }
+
+    // Throws engine::PlayerPrefsException when the store cannot be written; the previous save
+    // is then still whole.
+    template <TrackedRecord Record>
+    static void SaveObject(std::string_view key, const Record& record) {
+        const std::string text = WriteRecordJson(record).dump();
+        std::lock_guard lock(ReadWriteLock);
+        WriteText(key, text);
+    }
+
+    // The text stored under `key`; empty when there is none.
+    static std::string GetText(std::string_view key) {
+        std::lock_guard lock(ReadWriteLock);
+        return ReadText(key);
+    }
+
+    static inline std::mutex ReadWriteLock;
+
+private:
+    static std::string ReadText(std::string_view key);
+    static void WriteText(std::string_view key, std::string_view text);
+};
+
+}  // namespace glimvale
