@@ -55,9 +55,11 @@ void BM_StillBoardFrame(benchmark::State& state) {
 BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMicrosecond);
 
 // Every piece of the largest level is broken at once, then frames are stepped until the board
-// is still again; one iteration is one refill, on the same board, as in a long session. Reported
-// per frame: the worst, the 99th percentile and the median time, and the allocations of the
-// slowest frame (and the most any frame made).
+// is still again; one iteration is one refill, on the same board, as in a long session.
+// Reported: the 99th percentile and the median of all frames; the worst frame of a refill,
+// taken as the slowest frame position by its median over the refills (a single frame's worst
+// is mostly the machine's own noise, shown too), with the most allocations that frame made;
+// and the most allocations of any frame, with its position.
 void BM_RefillLargestShippedLevel(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int MaxFramesToRest = 2000;
@@ -67,51 +69,65 @@ void BM_RefillLargestShippedLevel(benchmark::State& state) {
     scene.engine.StepUntil([&] { return testing::BoardScene::IsStill(board); }, MaxFramesToRest,
                            testing::BoardScene::FrameSeconds);
 
-    std::vector<double> frameSeconds;
-    frameSeconds.reserve(1 << 16);
-    double worstSeconds = -1;
-    long worstFrameAllocations = 0;
-    long mostAllocationsInAFrame = 0;
+    struct FramePosition {
+        std::vector<double> seconds;  // one a refill
+        long mostAllocations = 0;
+    };
+    std::vector<FramePosition> positions;
+    std::vector<double> allSeconds;
     double frames = 0;
     for (auto _ : state) {
         testing::BoardScene::BreakEveryPiece(board);
         double refillSeconds = 0;
-        int stepped = 0;
-        do {
+        std::size_t frame = 0;
+        for (bool still = false; !still && frame < MaxFramesToRest; ++frame) {
             const long allocationsBefore = engine::testing::AllocationCount();
             const Clock::time_point start = Clock::now();
             scene.engine.Step(testing::BoardScene::FrameSeconds);
             const std::chrono::duration<double> elapsed = Clock::now() - start;
             const long allocated = engine::testing::AllocationCount() - allocationsBefore;
-            mostAllocationsInAFrame = std::max(mostAllocationsInAFrame, allocated);
-            if (elapsed.count() > worstSeconds) {
-                worstSeconds = elapsed.count();
-                worstFrameAllocations = allocated;
-            }
-            frameSeconds.push_back(elapsed.count());
+            still = testing::BoardScene::IsStill(board);
+            if (frame >= positions.size())
+                positions.emplace_back();
+            positions[frame].seconds.push_back(elapsed.count());
+            positions[frame].mostAllocations = std::max(positions[frame].mostAllocations, allocated);
+            allSeconds.push_back(elapsed.count());
             refillSeconds += elapsed.count();
-        } while (!testing::BoardScene::IsStill(board) && ++stepped < MaxFramesToRest);
-        if (stepped >= MaxFramesToRest) {
+        }
+        if (!testing::BoardScene::IsStill(board)) {
             state.SkipWithError("the board never came to rest");
             break;
         }
-        frames += stepped + 1;
+        frames += static_cast<double>(frame);
         state.SetIterationTime(refillSeconds);
     }
-    if (frameSeconds.empty())
+    if (allSeconds.empty())
         return;
-    std::sort(frameSeconds.begin(), frameSeconds.end());
-    const auto at = [&](double fraction) {
-        return frameSeconds[static_cast<std::size_t>(fraction *
-                                                     static_cast<double>(frameSeconds.size() - 1))] *
-               1e6;
+    const auto fractile = [](std::vector<double>& values, double fraction) {
+        std::sort(values.begin(), values.end());
+        return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
     };
+    std::size_t worst = 0;
+    double worstMedian = -1;
+    std::size_t mostAllocating = 0;
+    for (std::size_t frame = 0; frame < positions.size(); ++frame) {
+        const double median = fractile(positions[frame].seconds, 0.5);
+        if (median > worstMedian) {
+            worstMedian = median;
+            worst = frame;
+        }
+        if (positions[frame].mostAllocations > positions[mostAllocating].mostAllocations)
+            mostAllocating = frame;
+    }
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
-    state.counters["worst_us"] = frameSeconds.back() * 1e6;
-    state.counters["p99_us"] = at(0.99);
-    state.counters["median_us"] = at(0.5);
-    state.counters["worst_frame_allocs"] = static_cast<double>(worstFrameAllocations);
-    state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostAllocationsInAFrame);
+    state.counters["worst_us"] = worstMedian * 1e6;
+    state.counters["worst_frame"] = static_cast<double>(worst);
+    state.counters["worst_frame_allocs"] = static_cast<double>(positions[worst].mostAllocations);
+    state.counters["p99_us"] = fractile(allSeconds, 0.99) * 1e6;
+    state.counters["median_us"] = fractile(allSeconds, 0.5) * 1e6;
+    state.counters["slowest_single_us"] = allSeconds.back() * 1e6;
+    state.counters["most_allocs"] = static_cast<double>(positions[mostAllocating].mostAllocations);
+    state.counters["most_allocs_frame"] = static_cast<double>(mostAllocating);
     state.SetLabel(level->name);
 }
 BENCHMARK(BM_RefillLargestShippedLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
