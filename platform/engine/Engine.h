@@ -135,6 +135,10 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<IFrameSystem*> _systems;
+    // Reused lists of the objects an activity change reaches, one per nesting level: the
+    // callbacks of a change may change activity again.
+    std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> _activityLists;
+    std::size_t _activityDepth = 0;
     int _phaseDepth = 0;
     bool _shuttingDown = false;
 };

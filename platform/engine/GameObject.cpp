@@ -83,10 +83,21 @@ void GameObject::RefreshActiveInHierarchy() {
     }
     bool active = _activeSelf && parentActive;
     if (active == _activeInHierarchy) return;
-    std::vector<Ref<GameObject>> changed;
+    Engine& engine = Engine::Instance();
+    if (engine._activityLists.size() == engine._activityDepth)
+        engine._activityLists.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+    std::vector<Ref<GameObject>>& changed = *engine._activityLists[engine._activityDepth++];
+    struct Release {
+        Engine& engine;
+        std::vector<Ref<GameObject>>& list;
+        ~Release() {
+            list.clear();
+            --engine._activityDepth;
+        }
+    } release{engine, changed};
     CollectActivityChange(active, changed);
-    for (auto& ref : changed) {
-        GameObject* object = ref.Get();
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        GameObject* object = changed[i].Get();
         if (!object || object->_activeInHierarchy != active) continue;
         if (active) object->ActivateComponents();
         else object->DeactivateComponents();
