@@ -8,6 +8,9 @@
 #include "board/IGenerationComponent.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
+#include "items/Piece.h"
+#include "items/blockers/Blocker.h"
+#include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
@@ -15,6 +18,27 @@
 #include "platform/presentation/SpriteRenderer.h"
 
 namespace glimvale {
+
+namespace {
+
+using ItemTypeSet = std::set<Constants::ItemType>;
+
+bool CountsForTasks(const Item& item, const ItemTypeSet& pointForItems) {
+    return pointForItems.contains(item.itemType) || pointForItems.contains(item.TaskType());
+}
+
+bool IsBlocker(const Item& item) {
+    return dynamic_cast<const Blocker*>(&item) != nullptr;
+}
+
+// What one hit on the item counts, without the whole-tile rules.
+int HitPoints(const Item& item, const ItemTypeSet& pointForItems) {
+    if (CountsForTasks(item, pointForItems))
+        return item.valuePoint * item.health;
+    return IsBlocker(item) ? Tile::DefaultValuePointForBlocker * item.health : 0;
+}
+
+}  // namespace
 
 void Tile::InstallDependencies(di::Container& container) {
     _container = &container;
@@ -321,6 +345,76 @@ engine::Routine Tile::GenerationRoutine() {
     }
     // Ending here ends the monitoring too, in this same step.
     _generationRoutine = {};
+}
+
+// --- Task value ----------------------------------------------------------------------------
+
+int Tile::TilePointsForTask(const std::set<Constants::ItemType>& pointForItems,
+                            const TaskValueMatrix& magicBallValuePointMatrix,
+                            bool isUpdate) const {
+    if (!_isInsideBorder)
+        return 0;
+    // Fore, mid, back, the empty layers left out.
+    std::array<Item*, 3> items{};
+    int count = 0;
+    for (Item* item : GetLayerItemsTopDown()) {
+        if (!item)
+            continue;
+        if (Constants::CurtainItemTypes.Contains(item->itemType))
+            return 0;
+        items[static_cast<std::size_t>(count++)] = item;
+    }
+    if (count == 0)
+        return 0;
+
+    if (!isUpdate) {
+        int total = 0;
+        for (int i = 0; i < count; ++i) {
+            const Item& item = *items[static_cast<std::size_t>(i)];
+            if (CountsForTasks(item, pointForItems)) {
+                if (const auto* container = dynamic_cast<const ContainerBlocker*>(&item)) {
+                    // A log is worth its value once, at its anchor cell.
+                    if (container->TaskType() == Constants::ItemType::LogTask &&
+                        (container->xIndex != xIndex || container->yIndex != yIndex))
+                        return 0;
+                    total += container->valuePoint * container->GetTotalHealth();
+                } else if (Constants::ItemsNotTakingDamageWhenOnTop.Contains(item.itemType) &&
+                           !dynamic_cast<const Piece*>(GetTopDown())) {
+                    return 0;
+                } else {
+                    total += item.valuePoint * item.health;
+                }
+            } else if (IsBlocker(item)) {
+                total += DefaultValuePointForBlocker * item.health;
+            } else if (dynamic_cast<const Piece*>(&item)) {
+                const auto curtain = Constants::PieceType2CurtainType.TryGet(item.itemType);
+                if (curtain && pointForItems.contains(*curtain))
+                    total += CurtainBlockerValuePoint;
+            }
+        }
+        return total;
+    }
+
+    // The next hit takes the lowest item that the current value still reaches.
+    const int current = magicBallValuePointMatrix.at(static_cast<std::size_t>(xIndex))
+                            .at(static_cast<std::size_t>(yIndex));
+    int total = 0;
+    int k = count - 1;
+    for (; k >= 0; --k) {
+        total += HitPoints(*items[static_cast<std::size_t>(k)], pointForItems);
+        if (total >= current)
+            break;
+    }
+    if (k < 0)
+        return current;
+    const Item& hit = *items[static_cast<std::size_t>(k)];
+    if (!pointForItems.contains(hit.itemType))
+        return IsBlocker(hit) ? DefaultValuePointForBlocker : 0;
+    const Item* back = _backgroundItem.Get();
+    // A hit on a mid piece reaches the counted back item below it too.
+    if (&hit != _midgroundItem.Get() || !back || IsBlocker(hit))
+        return hit.valuePoint;
+    return hit.valuePoint + (CountsForTasks(*back, pointForItems) ? back->valuePoint : 0);
 }
 
 }  // namespace glimvale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,17 @@ public:
 
     // A monitored routine runs or the tile is locked; the grid adds the items and the queue.
     bool HasWorkInProgress() const override;
+
+    // --- Task value, for the magic ball's aim ------------------------------------------------
+    // Indexed [column][row]: the magic-ball controller's current value of every cell.
+    using TaskValueMatrix = std::vector<std::vector<int>>;
+    static constexpr int DefaultValuePointForBlocker = 3;
+    static constexpr int CurtainBlockerValuePoint = 100;
+    // What hitting this tile does for the tasks, whose kinds are `pointForItems`: the whole
+    // tile's worth, or with `isUpdate` what the next hit takes off the value the matrix holds
+    // at the tile's own cell. 0 outside the playing area, on an empty tile and under a curtain.
+    int TilePointsForTask(const std::set<Constants::ItemType>& pointForItems,
+                          const TaskValueMatrix& magicBallValuePointMatrix, bool isUpdate) const;
 
     // --- Link effects, forwarded to the items ------------------------------------------------
     void LinkEffect();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
+#include "items/blockers/Blocker.h"
+#include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/presentation/SpriteRenderer.h"
 
@@ -304,6 +308,112 @@ TEST_F(GenerationTileTest, ReservedByToolStartsNoGeneration) {
     tile.AttachItemToTile(leaving);
     tile.RemoveItem(&leaving);
     EXPECT_FALSE(tile.HasWorkInProgress());
+}
+
+// --- Task value ------------------------------------------------------------------------------
+
+class TileTaskValueTest : public TileTest {
+protected:
+    TileTaskValueTest() {
+        AddTemplate<Blocker>(ItemType::Statue);
+        AddTemplate(ItemType::CurtainRed, 1, ItemOrder::Fore);
+        auto& log = AddTemplate<ContainerBlocker>(ItemType::LogRight);
+        log.width = 3;
+        log.taskType = ItemType::LogTask;
+        log.valuePoint = 4;
+    }
+
+    // One layer's item: its kind, its value and health, and its layer when not the template's.
+    struct Placed {
+        ItemType type;
+        int valuePoint = 0;
+        int health = 1;
+        std::optional<ItemOrder> order = {};
+    };
+
+    Tile& TileWith(const std::vector<Placed>& items) {
+        Tile& tile = MakeTile(0, 0);
+        for (const Placed& placed : items) {
+            Item& item = SpawnStill(placed.type);
+            item.valuePoint = placed.valuePoint;
+            item.health = placed.health;
+            if (placed.order)
+                item.itemOrder = *placed.order;
+            tile.AttachItemToTile(item);
+        }
+        return tile;
+    }
+
+    static Tile::TaskValueMatrix CurrentValue(int value) { return {{value}}; }
+};
+
+TEST_F(TileTaskValueTest, FullValueAndNextHitFollowTheLayersAndTheTasks) {
+    struct Case {
+        const char* name;
+        std::vector<Placed> items;
+        std::set<ItemType> tasks;
+        int full;
+        int current;
+        int nextHit;
+    };
+    const std::set<ItemType> redPieces{ItemType::RedPiece};
+    const std::set<ItemType> redAndGrass{ItemType::RedPiece, ItemType::Grass};
+    const Case cases[] = {
+        {"an empty tile", {}, redPieces, 0, 5, 0},
+        {"a curtain over a counted piece", {{ItemType::RedPiece, 5}, {ItemType::CurtainRed, 1}},
+         {ItemType::RedPiece, ItemType::CurtainRed}, 0, 5, 0},
+        {"a curtain under a counted piece",
+         {{ItemType::RedPiece, 5}, {ItemType::CurtainRed, 1, 1, ItemOrder::Back}}, redPieces, 0, 5,
+         0},
+        {"a piece whose curtain is a task", {{ItemType::RedPiece}}, {ItemType::CurtainRed}, 100,
+         0, 0},
+        {"a piece of no task", {{ItemType::RedPiece, 5}}, {ItemType::Grass}, 0, 0, 0},
+        {"a blocker of no task, health 2", {{ItemType::Statue, 9, 2}}, redPieces, 6, 6, 3},
+        {"a task piece over a back item of no task", {{ItemType::Grass, 2}, {ItemType::RedPiece, 5}},
+         redPieces, 5, 5, 5},
+        {"a task piece over a task back item", {{ItemType::Grass, 2}, {ItemType::RedPiece, 5}},
+         redAndGrass, 7, 7, 7},
+        {"a current value of 0 stops at the lowest item",
+         {{ItemType::Grass, 2}, {ItemType::RedPiece, 5}}, redAndGrass, 7, 0, 2},
+        {"a current value beyond the tile is kept", {{ItemType::RedPiece, 5, 1}}, redPieces, 5, 9,
+         9},
+        {"a task blocker over a task back item takes only its own value",
+         {{ItemType::Grass, 2}, {ItemType::Statue, 4}}, {ItemType::Statue, ItemType::Grass}, 6, 6,
+         4},
+        {"a task bubble on top of a piece", {{ItemType::RedPiece, 5}, {ItemType::Bubble, 3}},
+         {ItemType::RedPiece, ItemType::Bubble}, 0, 5, 5},
+        {"a task bubble under a piece",
+         {{ItemType::RedPiece, 5}, {ItemType::Bubble, 3, 1, ItemOrder::Back}},
+         {ItemType::RedPiece, ItemType::Bubble}, 8, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tile& tile = TileWith(c.items);
+        EXPECT_EQ(tile.TilePointsForTask(c.tasks, CurrentValue(c.current), false), c.full);
+        EXPECT_EQ(tile.TilePointsForTask(c.tasks, CurrentValue(c.current), true), c.nextHit);
+    }
+}
+
+TEST_F(TileTaskValueTest, ACellOutsideThePlayingAreaIsWorthNothing) {
+    Tile& tile = MakeTile(0, 0, false);
+    const std::set<ItemType> tasks{ItemType::RedPiece};
+    EXPECT_EQ(tile.TilePointsForTask(tasks, CurrentValue(5), false), 0);
+    EXPECT_EQ(tile.TilePointsForTask(tasks, CurrentValue(5), true), 0);
+}
+
+TEST_F(TileTaskValueTest, ALogIsWorthItsValueAtItsAnchorOnly) {
+    auto grid = MakeFilledGrid(3, 1);
+    auto& log = SpawnStill<ContainerBlocker>(ItemType::LogRight);
+    log.health = 2;
+    for (int x = 0; x < 3; ++x) {
+        log.PlaceItem(x, 0);
+        (*grid)(x, 0)->AttachItemToTile(log);
+    }
+    const std::set<ItemType> tasks{ItemType::LogTask};
+    const Tile::TaskValueMatrix current{{8}, {8}, {8}};
+    EXPECT_EQ((*grid)(0, 0)->TilePointsForTask(tasks, current, false), 8);
+    EXPECT_EQ((*grid)(1, 0)->TilePointsForTask(tasks, current, false), 0);
+    EXPECT_EQ((*grid)(2, 0)->TilePointsForTask(tasks, current, false), 0);
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ public:
     void PlaceItem(int x, int y) override;
     using Item::PlaceItem;
 
+    // What it takes to break it and everything it holds: its own health plus that of its
+    // nested items (none are held until the container behaviour gives it any).
+    int GetTotalHealth() const { return health; }
+
     // The covered tiles (column, row) in placement order.
     const std::vector<engine::Vector2Int>& GetIndices() const { return _indices; }
 

@@ -23,6 +23,9 @@ enum class Family : std::uint8_t {
 };
 
 constexpr float BackOvershoot = 1.70158f;
+// The in-out back ease scales its overshoot so that each half dips as far as the plain
+// ease does over its whole run (about 10%), as every tweening library's curve does.
+constexpr float InOutBackOvershoot = BackOvershoot * 1.525f;
 constexpr float ElasticPeriod = 2.0f * PI / 3.0f;
 
 float BounceOut(float t) {
@@ -40,6 +43,10 @@ float BounceOut(float t) {
     }
     t -= 2.625f / Span;
     return Strength * t * t + 0.984375f;
+}
+
+float BackIn(float t, float overshoot) {
+    return (overshoot + 1.0f) * t * t * t - overshoot * t * t;
 }
 
 // The "in" form of each family, for t in [0, 1].
@@ -60,7 +67,7 @@ float In(Family family, float t) {
         case Family::Circ:
             return 1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t));
         case Family::Back:
-            return (BackOvershoot + 1.0f) * t * t * t - BackOvershoot * t * t;
+            return BackIn(t, BackOvershoot);
         case Family::Elastic:
             if (t <= 0.0f || t >= 1.0f)
                 return t <= 0.0f ? 0.0f : 1.0f;
@@ -88,6 +95,9 @@ float Evaluate(Ease ease, float t) {
         case 1:
             return 1.0f - In(family, 1.0f - t);
         default:
+            if (family == Family::Back)
+                return t < 0.5f ? BackIn(2.0f * t, InOutBackOvershoot) / 2.0f
+                                : 1.0f - BackIn(2.0f - 2.0f * t, InOutBackOvershoot) / 2.0f;
             return t < 0.5f ? In(family, 2.0f * t) / 2.0f
                             : 1.0f - In(family, 2.0f - 2.0f * t) / 2.0f;
     }

@@ -6,7 +6,8 @@ namespace tween {
 
 // The standard easing families. Each family is defined by its "in" form f;
 // "out" is its mirror 1 - f(1 - t) and "in-out" runs f over the first half and
-// the mirror over the second.
+// the mirror over the second; in-out back runs its "in" form with the overshoot
+// scaled by 1.525, so each half dips about a tenth as the whole in-back does.
 enum class Ease : std::uint8_t {
     Linear,
     InSine,

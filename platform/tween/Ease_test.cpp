@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -31,6 +32,12 @@ double InElastic(double t) {
 constexpr double Back = 1.70158;
 double InBack(double t) {
     return (Back + 1) * t * t * t - Back * t * t;
+}
+// The in-out form scales the overshoot by 1.525.
+double InOutBack(double t) {
+    const double c = Back * 1.525;
+    return t < 0.5 ? std::pow(2 * t, 2) * ((c + 1) * 2 * t - c) / 2
+                   : (std::pow(2 * t - 2, 2) * ((c + 1) * (2 * t - 2) + c) + 2) / 2;
 }
 
 struct EaseCase {
@@ -75,8 +82,7 @@ const EaseCase Cases[] = {
      }},
     {Ease::InBack, "InBack", InBack},
     {Ease::OutBack, "OutBack", [](double t) { return 1 - InBack(1 - t); }},
-    {Ease::InOutBack, "InOutBack",
-     [](double t) { return t < 0.5 ? InBack(2 * t) / 2 : 1 - InBack(2 - 2 * t) / 2; }},
+    {Ease::InOutBack, "InOutBack", InOutBack},
     {Ease::InElastic, "InElastic", InElastic},
     {Ease::OutElastic, "OutElastic",
      [](double t) { return std::pow(2.0, -10 * t) * std::sin((10 * t - 0.75) * 2 * Pi / 3) + 1; }},
@@ -100,6 +106,16 @@ TEST(EaseTest, EveryEaseFollowsItsFormulaAndEndsExactly) {
         for (float t : {0.05f, 0.2f, 0.37f, 0.5f, 0.61f, 0.8f, 0.97f})
             EXPECT_NEAR(Evaluate(c.ease, t), c.formula(t), 2e-5) << "at t = " << t;
     }
+}
+
+TEST(EaseTest, InOutBackDipsAsFarAsInBack) {
+    float lowest = 0.0f, highest = 1.0f;
+    for (int i = 1; i < 200; ++i) {
+        lowest = std::min(lowest, Evaluate(Ease::InOutBack, i / 200.0f));
+        highest = std::max(highest, Evaluate(Ease::InOutBack, i / 200.0f));
+    }
+    EXPECT_NEAR(lowest, -0.0998f, 1e-3);
+    EXPECT_NEAR(highest, 1.0998f, 1e-3);
 }
 
 TEST(EaseTest, DefaultIsOutQuad) {
