@@ -7,6 +7,7 @@
 #include "board/BoardChecker.h"
 #include "board/BoardGeneratorComponent.h"
 #include "board/BoardStateController.h"
+#include "board/ShuffleController.h"
 #include "board/FallManagerComponent.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
@@ -120,7 +121,9 @@ void Board::OnDestroy() {
         EventManager::OnContainerShrink.Unsubscribe(this, &Board::ContainerShrinkEventHandler);
         EventManager::OnItemCreated.Unsubscribe(this, &Board::ItemCreatedEventHandler);
     }
-    // The shuffle and hint controllers are disposed after these once they exist.
+    // The hint controller is disposed here too once it exists.
+    if (_shuffleController)
+        _shuffleController->Dispose();
     if (_boardStateController)
         _boardStateController->Dispose();
     if (_gameStateController)
@@ -134,7 +137,8 @@ void Board::Configure() {
         throw std::logic_error("The board is already configured");
     Require(_levelManager.Get(), "level manager").Configure(*this);
     // The level editor's camera and input swap belongs to the editor, which the program does
-    // not ship. The hint and shuffle controllers are made first once they exist.
+    // not ship. The hint controller is made first too once it exists.
+    _shuffleController = std::make_unique<glimvale::ShuffleController>(*this);
     _boardStateController = std::make_unique<glimvale::BoardStateController>(*this);
     _gameStateController = std::make_unique<glimvale::GameStateController>(*this);
     _touchStateController = std::make_unique<glimvale::TouchStateController>(
@@ -174,6 +178,7 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
 
     configurations.SetUseVariantLevels(false);
     _levelDumper = std::make_unique<glimvale::LevelDumper>(level, *this);
+    _shuffleController->Initialize();
 
     // Touch is still disabled here, so entering the still state runs no shuffle check.
     _boardStateController->Initialize(_boardStateController->StateStill());

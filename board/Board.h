@@ -27,6 +27,7 @@ class LevelDumper;
 class LevelLibrary;
 class LevelManagerComponent;
 class ProgressSnapshot;
+class ShuffleController;
 class TileMatrix;
 class ToolManagerComponent;
 class TouchStateController;
@@ -37,11 +38,12 @@ struct ItemDestroyedEventArgs;
 struct ReservedAsTargetEventArgs;
 
 // The centre of a level scene. It owns the grid of the current level and the board's plain
-// controllers (the board, game and touch state machines, the board checks, the level dump),
-// finds the board components on its own object (level manager, falling, item handler, tool
-// manager, board generator), loads a level onto them in a fixed order, steps the board and
-// then the game state machine once per frame, counts the pieces of each colour from the items
-// created and destroyed, and answers whether anything on the board is still at work.
+// controllers (the shuffle, the board, game and touch state machines, the board checks, the
+// level dump), finds the board components on its own object (level manager, falling, item
+// handler, tool manager, board generator), loads a level onto them in a fixed order, steps
+// the board and then the game state machine once per frame, counts the pieces of each colour
+// from the items created and destroyed, and answers whether anything on the board is still at
+// work.
 //
 // Made from the board template through the container, then Configure() once and LoadLevel()
 // for the level. One board exists at a time: the item handler and the board checks keep
@@ -116,6 +118,7 @@ public:
         return _touchStateController.get();
     }
     glimvale::LevelDumper* LevelDumper() const { return _levelDumper.get(); }
+    glimvale::ShuffleController* ShuffleController() const { return _shuffleController.get(); }
     FallManagerComponent* FallManager() const { return _fallManager.Get(); }
     ItemHandlerComponent* ItemHandler() const { return _itemHandler.Get(); }
     LevelManagerComponent* LevelManager() const { return _levelManager.Get(); }
@@ -149,6 +152,7 @@ private:
 
     std::unique_ptr<glimvale::TileMatrix> _tileMatrix;
     std::unique_ptr<glimvale::BoardChecker> _boardChecker;
+    std::unique_ptr<glimvale::ShuffleController> _shuffleController;
     std::unique_ptr<glimvale::BoardStateController> _boardStateController;
     std::unique_ptr<glimvale::GameStateController> _gameStateController;
     std::unique_ptr<glimvale::TouchStateController> _touchStateController;

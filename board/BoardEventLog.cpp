@@ -23,6 +23,10 @@ namespace {
     X(StillStateStarted, OnStillStateStarted, false)                 \
     X(EnableTouch, OnEnableTouch, false)                             \
     X(DisableTouch, OnDisableTouch, false)                           \
+    X(EnableDebugHammer, OnDebugHammerEnabled, false)                \
+    X(DisableDebugHammer, OnDebugHammerDisabled, false)              \
+    X(ShuffleMovementStarted, OnShuffleMovementStarted, false)       \
+    X(ShuffleMovementEnded, OnShuffleMovementEnded, false)           \
     X(TileLockReleased, OnTileLockReleased, true)                    \
     X(ItemCreated, OnItemCreated, true)                              \
     X(ItemAttachedToTile, OnItemAttachedToTile, true)                \

@@ -18,6 +18,7 @@
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
+#include "level/GameStateController.h"
 #include "items/Item.h"
 #include "items/Piece.h"
 #include "core/state/WorkMonitor.h"
@@ -150,6 +151,44 @@ void SoakLevel(std::size_t levelIndex) {
         const std::string fault = CheckRestingBoard(board, handedOut);
         ASSERT_EQ(fault, "") << "round " << round << " after " << frames << " frames";
     }
+}
+
+// A small board fed five colours runs dead often: every rest must leave the player a move,
+// through a shuffle where needed, with touch on.
+TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
+    testing::BoardScene scene(testing::BoardScene::ShippedTemplates(), 77);
+    HandedOutItems handedOut;
+    int shuffles = 0;
+    struct Counter {
+        int& count;
+        void Started(const EventArgsBase&) { ++count; }
+    } counter{shuffles};
+    EventManager::OnShuffleMovementStarted.Subscribe(&counter, &Counter::Started);
+    Board& board = scene.LoadBoard(R"(
+        ^ ^ ^
+        * * *
+        * * *)");
+    // Loading checks for no shuffle: the first settling after it does.
+    board.BoardStateController()->SetBoardStateFalling();
+    for (int round = 0; round < 200 && !::testing::Test::HasFatalFailure(); ++round) {
+        int frames = 0;
+        while (!testing::BoardScene::IsStill(board) && frames < MaxFramesToRest) {
+            scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
+            ++frames;
+        }
+        ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
+        ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
+        ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
+        ASSERT_EQ(testing::BoardScene::FindLink(*board.TileMatrix(), 3).size(), 3u)
+            << "round " << round << " left the board without a move";
+        // Break the three of a link, or one piece so the board may run dead.
+        const std::vector<Tile*> link = testing::BoardScene::FindLink(*board.TileMatrix(), 3);
+        const int broken = engine::Random::Range(0, 2) == 0 ? 3 : 1;
+        for (int i = 0; i < broken; ++i)
+            link[static_cast<std::size_t>(i)]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
+    }
+    EventManager::OnShuffleMovementStarted.Unsubscribe(&counter, &Counter::Started);
+    EXPECT_GT(shuffles, 0) << "no dead board was reached";
 }
 
 TEST(BoardSoakTest, EveryShippedLevelRefillsAndComesToRestRoundAfterRound) {
