@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessBatch.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Physics2DWorld.h"
 
 int main(int argc, char** argv) {
     const glimvale::ParsedCommandLine commandLine =
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Engine engine;
+    engine::Physics2DWorld physics;
     return glimvale::RunHeadlessBatch(batch, std::cout);
 }

@@ -43,6 +43,10 @@ const Board& BoardChecker::CurrentBoard() {
     return *board;
 }
 
+const TileMatrix* BoardChecker::TryGrid() {
+    return HasBoard() ? &Grid() : nullptr;
+}
+
 const TileMatrix& BoardChecker::Grid() {
     return *CurrentBoard().TileMatrix();
 }

@@ -34,6 +34,8 @@ public:
 
     static void Configure(Board& board);
     static bool HasBoard();
+    // The configured board's grid, or nullptr without one.
+    static const TileMatrix* TryGrid();
 
     // --- Positions -----------------------------------------------------------------------
     // Whether the tile (x, y) is a playing tile; std::out_of_range outside the grid.

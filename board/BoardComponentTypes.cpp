@@ -20,6 +20,8 @@
 #include "platform/skeleton/SkeletonComponent.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
+#include "tools/BlastCollider.h"
+#include "tools/RocketPiece.h"
 #include "tools/ToolKinds.h"
 
 namespace engine {
@@ -110,6 +112,15 @@ void ReadFields(Tool& tool, TemplateFields& fields) {
     fields.Read("actionParticleSystemGroup", tool.actionParticleSystemGroup);
 }
 
+void ReadFields(BlastCollider& blast, TemplateFields& fields) {
+    fields.Read("enlargeSpeed", blast.enlargeSpeed);
+}
+
+void ReadFields(RocketPiece& piece, TemplateFields& fields) {
+    fields.Read("speed", piece.speed);
+    fields.Read("animation", piece.animation);
+}
+
 void ReadFields(ParticularLink& link, TemplateFields& fields) {
     fields.Read("linkColorSprites", link.linkColorSprites);
     fields.Read("superEnergizeSprite", link.superEnergizeSprite);
@@ -129,9 +140,9 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     X(Item)                                                                                   \
     X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(Tool) X(Bomb) X(RocketHorizontal) \
         X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
-            X(LinkNeighbourEffect) X(ToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
+            X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
                 X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \
-                    X(ParticularLink)
+                    X(ParticularLink) X(BlastCollider) X(RocketPiece)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

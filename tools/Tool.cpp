@@ -1,10 +1,14 @@
 #include "tools/Tool.h"
 
+#include <typeinfo>
+
 #include "items/ItemServices.h"
+#include "items/states/ItemStateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "tools/states/ToolStates.h"
 
 namespace glimvale {
 
@@ -30,6 +34,7 @@ void Tool::ResetToDefaultState() {
     Item::ResetToDefaultState();
     SetRandomToolID();
     creatorSpinnerId = 0;
+    _areaEffectsInFlight = 0;
     SetIndicatorOff();
     isCreatedByUser = false;
     isUsedInCombo = false;
@@ -40,6 +45,16 @@ void Tool::ResetToDefaultState() {
         group->Clear();
         group->SetActive(true);
     }
+    // The spinner-wait, mega-spinner and combo states join these with the spinners and
+    // combos that lead to them. A reused controller keeps the states it was given.
+    ItemStateController* controller = StateController();
+    if (controller && !controller->HasState(typeid(StateToolDetonating)))
+        controller->RegisterState<StateToolDetonating>();
+}
+
+ItemState* Tool::GetNextStateAfterHealthBecomesZero() {
+    ItemStateController* controller = StateController();
+    return controller ? &controller->GetState<StateToolDetonating>() : nullptr;
 }
 
 engine::Routine Tool::DetonateRoutine() {

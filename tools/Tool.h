@@ -53,6 +53,8 @@ public:
     // The item's reset, a new identity, and the flags, spinner link and (stopped) combo hint
     // of a fresh tool; the spinner order values stay.
     void ResetToDefaultState() override;
+    // A tool whose health reaches 0 (a hit from another tool) detonates.
+    ItemState* GetNextStateAfterHealthBecomesZero() override;
 
     // The kind's blast; the base has none and ends at once.
     virtual engine::Routine DetonateRoutine();
@@ -60,6 +62,15 @@ public:
     virtual bool PreventsShuffle() const { return true; }
     // Whether the detonation sound plays.
     virtual bool SoundCanBePlayed() const { return true; }
+
+    // A blast or a rocket piece hitting in this tool's name holds the tool until it can hit
+    // no more, so that its hits keep the tool's identity; the detonating tool waits for them.
+    void HoldForAreaEffect() { ++_areaEffectsInFlight; }
+    void ReleaseAreaEffect() {
+        if (_areaEffectsInFlight > 0)
+            --_areaEffectsInFlight;
+    }
+    bool HasAreaEffectsInFlight() const { return _areaEffectsInFlight > 0; }
 
     int GetToolID() const { return _toolID; }
     void SetToolID(int toolID) { _toolID = toolID; }
@@ -79,6 +90,7 @@ public:
 
 private:
     int _toolID = 0;
+    int _areaEffectsInFlight = 0;
     tween::Sequence _comboSuggestionMovementSequence;
 };
 

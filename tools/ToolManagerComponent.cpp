@@ -4,14 +4,18 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/FallManagerComponent.h"
 #include "core/events/EventManager.h"
 #include "level/GameContext.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 #include "platform/presentation/Camera.h"
 #include "platform/tween/TransformTweens.h"
+#include "presentation/pool/PoolManager.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/ProgressSnapshot.h"
+#include "tools/BlastCollider.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 
@@ -27,7 +31,8 @@ template <class Apply>
 void ToolManagerComponent::ForEachSubscription(Apply&& apply) {
     using Self = ToolManagerComponent;
     apply(EventManager::OnToolCountChanged, &Self::ToolCountChangedEventHandler);
-    // The blast and combo requests join here with the tools' detonations.
+    apply(EventManager::OnCreateBlast, &Self::CreateBlastEventHandler);
+    // The combo request joins here with the combos.
     apply(EventManager::OnShakeCamera, &Self::ShakeCameraEventHandler);
     apply(EventManager::OnLinkCollapseFinished, &Self::LinkCollapseFinishedEventHandler);
 }
@@ -110,6 +115,37 @@ void ToolManagerComponent::CreateTool(int length, int startX, int startY, int en
         EventManager::CreateItem(kind, endX, endY, true, nullptr, 0);
 }
 
+// --- Blasts -----------------------------------------------------------------------------------
+
+void ToolManagerComponent::CreateBlast(float radius, Tool& tool,
+                                       Orvek::Extensions::TimeSpan delayBeforeReleasingTiles) {
+    StartMonitoredCoroutine(CreateBlastRoutine(radius, &tool, delayBeforeReleasingTiles));
+}
+
+engine::Routine ToolManagerComponent::CreateBlastRoutine(
+    float radius, engine::Ref<Tool> tool, Orvek::Extensions::TimeSpan delayBeforeReleasingTiles) {
+    PoolManager* pools = PoolManager::Instance();
+    if (!tool || !pools || !_tileMatrix)
+        co_return;
+    const engine::Vector3 position = tool->transform().position();
+    engine::GameObject& object =
+        pools->GetObjectFromPool(Constants::ObjectType::Blast, nullptr, false);
+    // Enabled (and so cleared) before it is armed.
+    object.SetActive(true);
+    auto* blast = object.GetComponent<BlastCollider>();
+    if (!blast || !blast->Configure(radius, *tool, delayBeforeReleasingTiles, *_tileMatrix)) {
+        pools->ReturnObjectToPool(object, Constants::ObjectType::Blast);
+        co_return;
+    }
+    ShakeCamera();
+    object.transform().SetPosition(engine::Vector3(position.x, position.y, 0.0f));
+    const engine::Ref<engine::GameObject> live = &object;
+    while (live && live->activeSelf())
+        co_await engine::NextFrame{};
+    if (FallManagerComponent* falling = _board ? _board->FallManager() : nullptr)
+        falling->StartDropRoutineOrIncrementDropCounter();
+}
+
 // --- Camera shake -----------------------------------------------------------------------------
 
 void ToolManagerComponent::ShakeCamera() {
@@ -134,6 +170,11 @@ void ToolManagerComponent::ToolCountChangedEventHandler(const EventArgsBase&) {
 
 void ToolManagerComponent::ShakeCameraEventHandler(const EventArgsBase&) {
     ShakeCamera();
+}
+
+void ToolManagerComponent::CreateBlastEventHandler(const CreateBlastEventArgs& args) {
+    if (Tool* tool = args.Tool.Get())
+        CreateBlast(args.Radius, *tool, args.delayBeforeReleasingTiles);
 }
 
 void ToolManagerComponent::LinkCollapseFinishedEventHandler(

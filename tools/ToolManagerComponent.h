@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/constants/Constants.h"
+#include "core/extensions/DateTime.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
@@ -14,6 +16,8 @@ class Board;
 class Configurations;
 class ProgressSnapshot;
 class TileMatrix;
+class Tool;
+struct CreateBlastEventArgs;
 struct EventArgsBase;
 struct LinkCollapseFinishedEventArgs;
 
@@ -75,6 +79,10 @@ public:
     void CreateTool(int length, int startX, int startY, int endX, int endY,
                     Constants::ItemColor color);
 
+    // Sets off a blast of `radius` around the tool (BlastCollider): a camera shake, the
+    // area's hits and locks, and, once its tiles are released, a drop. Board work until then.
+    void CreateBlast(float radius, Tool& tool, Orvek::Extensions::TimeSpan delayBeforeReleasingTiles);
+
     // Shakes the level camera for ShakeCameraDurationInSeconds, unless a shake runs (or there
     // is no level camera).
     void ShakeCamera();
@@ -85,6 +93,9 @@ private:
     void ForEachSubscription(Apply&& apply);
     void ToolCountChangedEventHandler(const EventArgsBase& args);
     void ShakeCameraEventHandler(const EventArgsBase& args);
+    void CreateBlastEventHandler(const CreateBlastEventArgs& args);
+    engine::Routine CreateBlastRoutine(float radius, engine::Ref<Tool> tool,
+                                       Orvek::Extensions::TimeSpan delayBeforeReleasingTiles);
     void LinkCollapseFinishedEventHandler(const LinkCollapseFinishedEventArgs& args);
 
     Configurations* _configurations = nullptr;

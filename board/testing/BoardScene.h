@@ -41,6 +41,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TemporaryDataDirectory.h"
+#include "platform/physics/Physics2DWorld.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
@@ -218,6 +219,8 @@ public:
     engine::Engine engine;
     // A level start saves the player's progress: on a profile of the scene's own.
     engine::TemporaryDataDirectory profile{"glimvale-board-test"};
+    // Blasts and rocket pieces hit through trigger contacts.
+    engine::Physics2DWorld physics;
     di::Container container;
     TestPrefabLibrary library;  // the templates made in code
     engine::Camera* camera = nullptr;

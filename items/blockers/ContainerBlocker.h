@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "items/blockers/Blocker.h"
@@ -20,6 +21,8 @@ public:
     int height = 1;
 
     void Awake() override;
+    // A new use remembers no tool hits.
+    void ResetToDefaultState() override;
 
     // Called once for every covered tile, the anchor first: the first call sets the grid
     // indices, every call records the tile. Once all are placed the container stands at its
@@ -34,8 +37,15 @@ public:
     // The covered tiles (column, row) in placement order.
     const std::vector<engine::Vector2Int>& GetIndices() const { return _indices; }
 
+    // A container takes one hit per tool identity per covered tile, however many contacts
+    // the tool's area makes there.
+    bool DidContainerTakeDamageFromToolOnTile(engine::Vector2Int tile, const Tool* tool) const;
+    void ContainerTookDamageFromTile(engine::Vector2Int tile, const Tool* tool);
+
 private:
     std::vector<engine::Vector2Int> _indices;
+    // (tile, damaging tool identity) of the hits taken.
+    std::vector<std::pair<engine::Vector2Int, int>> _toolHitsOnTiles;
     engine::Ref<ShrinkAction> _shrinkAction;
 };
 

@@ -10,6 +10,10 @@ void LinkNeighbourEffect::Affect(Item&, const std::vector<Constants::ItemColor>&
 
 void ToolEffect::Affect(Item&) {}
 
+void DefaultToolEffect::Affect(Item& item) {
+    item.TakeDamage();
+}
+
 void BelowLinkEffect::Affect(Item& item) {
     item.TakeDamage();
 }

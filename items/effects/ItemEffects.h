@@ -28,6 +28,12 @@ public:
     virtual void Affect(Item& item);
 };
 
+// One hit for every tool hit the item's state lets through.
+class DefaultToolEffect : public ToolEffect {
+public:
+    void Affect(Item& item) override;
+};
+
 // Unlike the other three, the base deals one hit.
 class BelowLinkEffect : public engine::MonoBehaviour {
 public:

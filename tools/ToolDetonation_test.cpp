@@ -1,0 +1,338 @@
+// Tools going off on a shipped-template board: the tiles each area covers and locks, hits
+// layer by layer and once per tool through chains, rockets from every edge, refused blasts,
+// and a seeded soak of tools set off on every shipped level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/Board.h"
+#include "board/BoardChecker.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "board/testing/BoardSceneTest.h"
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/Piece.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "presentation/pool/PoolManager.h"
+#include "tools/RocketPiece.h"
+#include "tools/ToolKinds.h"
+#include "tools/states/ToolStates.h"
+
+namespace glimvale {
+namespace {
+
+using Constants::ItemType;
+using Cell = std::pair<int, int>;
+
+// The hits and lock releases of a detonation, by cell.
+class DetonationRecord {
+public:
+    DetonationRecord() {
+        EventManager::OnItemTookDamage.Subscribe(this, &DetonationRecord::TookDamage);
+        EventManager::OnTileLockReleased.Subscribe(this, &DetonationRecord::Released);
+    }
+    ~DetonationRecord() {
+        EventManager::OnItemTookDamage.Unsubscribe(this, &DetonationRecord::TookDamage);
+        EventManager::OnTileLockReleased.Unsubscribe(this, &DetonationRecord::Released);
+    }
+    DetonationRecord(const DetonationRecord&) = delete;
+    DetonationRecord& operator=(const DetonationRecord&) = delete;
+
+    std::map<Cell, int> damagedCells;
+    std::map<const Item*, int> hitsByItem;
+    std::map<Cell, int> releases;
+
+private:
+    void TookDamage(const ItemTookDamageEventArgs& args) {
+        if (const Item* item = args.item.Get()) {
+            ++damagedCells[{item->xIndex, item->yIndex}];
+            ++hitsByItem[item];
+        }
+    }
+    void Released(const TileLockReleasedEventArgs& args) {
+        if (const Tile* tile = args.Tile.Get())
+            ++releases[{tile->xIndex, tile->yIndex}];
+    }
+};
+
+// A 9 x 9 board of random pieces under a generating top row; a test adds its tools.
+class ToolDetonationTest : public testing::BoardSceneTest {
+protected:
+    static std::vector<std::string> OpenBoard() {
+        std::vector<std::string> rows(1, "^ ^ ^ ^ ^ ^ ^ ^ ^");
+        rows.insert(rows.end(), 8, "* * * * * * * * *");
+        return rows;
+    }
+
+    // Loads `rows` (top row first) with tools and blockers by key, and lets it settle.
+    Board& Load(std::vector<std::string> rows = OpenBoard()) {
+        const nlohmann::json legend = {
+            {"H", testing::Cell("Fillable", "RocketHorizontal")},
+            {"V", testing::Cell("Fillable", "RocketVertical")},
+            {"C", testing::Cell("Fillable", "NeutralWoodCrate")},
+        };
+        Board& loaded = LoadBoard(testing::MakeLevel(rows, legend));
+        EXPECT_TRUE(StepUntilStill(loaded, 600));
+        return loaded;
+    }
+    // Puts `rows` with the key at (x, y) (from the bottom) replaced.
+    static std::vector<std::string> With(std::vector<std::string> rows, int x, int y,
+                                         const std::string& key) {
+        std::string& row = rows[rows.size() - 1 - static_cast<std::size_t>(y)];
+        row[static_cast<std::size_t>(2 * x)] = key[0];
+        return rows;
+    }
+
+    Tool& ToolAt(int x, int y) {
+        Tool* tool = At(x, y).GetTopDown<Tool>();
+        if (!tool)
+            throw std::logic_error(engine::Format("No tool at ({0}, {1})", x, y));
+        return *tool;
+    }
+    static void SetOff(Tool& tool) { tool.ChangeState<StateToolDetonating>(); }
+
+    std::vector<Cell> LockedCells() const {
+        std::vector<Cell> locked;
+        for (const Tile* tile : Grid().TileIterate())
+            if (tile->IsLocked())
+                locked.emplace_back(tile->xIndex, tile->yIndex);
+        return locked;
+    }
+};
+
+// --- Areas ---------------------------------------------------------------------------------
+
+struct AreaCase {
+    float radius;
+    int reach;  // the square's half side in tiles
+};
+
+class BlastAreaTest : public ToolDetonationTest, public ::testing::WithParamInterface<AreaCase> {};
+
+// The bomb radius and the two-bomb radius shipped, whole radii, and one reaching every tile.
+TEST_P(BlastAreaTest, TheAreaHitsAndLocksTheSquareOfTheRadiusAndReleasesEachTileOnce) {
+    const AreaCase& row = GetParam();
+    Load(With(OpenBoard(), 4, 4, "B"));
+    auto& bomb = dynamic_cast<Bomb&>(ToolAt(4, 4));
+    bomb.radius = row.radius;
+    DetonationRecord record;
+    SetOff(bomb);
+    engine.StepFrames(1, FrameSeconds);
+
+    std::set<Cell> square;
+    for (int x = 4 - row.reach; x <= 4 + row.reach; ++x)
+        for (int y = 4 - row.reach; y <= 4 + row.reach; ++y)
+            if (x >= 0 && y >= 0 && x < Grid().Width() && y < Grid().Height())
+                square.emplace(x, y);
+    const std::vector<Cell> locked = LockedCells();
+    EXPECT_EQ(std::set<Cell>(locked.begin(), locked.end()), square);
+
+    ASSERT_TRUE(StepUntilStill(*board, 600));
+    std::set<Cell> damaged;
+    for (const auto& [cell, hits] : record.damagedCells)
+        damaged.insert(cell);
+    std::set<Cell> expectedDamage = square;
+    expectedDamage.erase({4, 4});  // the bomb itself
+    EXPECT_EQ(damaged, expectedDamage);
+    EXPECT_TRUE(LockedCells().empty());
+    for (const Cell& cell : square)
+        EXPECT_EQ(record.releases[cell], 1) << cell.first << ", " << cell.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, BlastAreaTest,
+                         ::testing::Values(AreaCase{2.5f, 2}, AreaCase{3.5f, 3},
+                                           AreaCase{1.0f, 1}, AreaCase{3.0f, 3},
+                                           AreaCase{5.66f, 5}));
+
+TEST_F(ToolDetonationTest, TheTilesStayLockedUntilTheDelayAfterTheAreaIsFull) {
+    Load(With(OpenBoard(), 4, 4, "B"));
+    auto& bomb = dynamic_cast<Bomb&>(ToolAt(4, 4));
+    SetOff(bomb);
+    // 2.5 grows to a side of 5 at 40 per second: 7 physics steps, then 400 ms.
+    const int framesToFull = static_cast<int>(std::ceil(5.0f / (40.0f * 0.02f)));
+    const int framesOfDelay = static_cast<int>(std::ceil(0.4f / 0.02f));
+    engine.StepFrames(framesToFull + framesOfDelay - 1, FrameSeconds);
+    EXPECT_TRUE(At(2, 2).IsLocked());
+    engine.StepFrames(3, FrameSeconds);
+    EXPECT_FALSE(At(2, 2).IsLocked());
+}
+
+// --- Hits ----------------------------------------------------------------------------------
+
+// Three bombs in a row each set off the next; the crate lies in all three areas and takes
+// one hit from each, however many contacts each area makes.
+TEST_F(ToolDetonationTest, AChainOfThreeToolsHitsWhatTheyShareOncePerTool) {
+    auto rows = With(With(With(OpenBoard(), 2, 4, "B"), 4, 4, "B"), 6, 4, "B");
+    Load(With(rows, 4, 6, "C"));
+    Item& crate = RequireMidAt(4, 6);
+    DetonationRecord record;
+    SetOff(ToolAt(2, 4));
+    ASSERT_TRUE(StepUntilStill(*board, 900));
+    EXPECT_EQ(record.hitsByItem[&crate], 3);
+    EXPECT_TRUE(LockedCells().empty());
+    EXPECT_EQ(Grid().ToolCount(), 0);
+}
+
+TEST_F(ToolDetonationTest, APieceLetsTheHitThroughToTheBackLayerAndABlockerShieldsIt) {
+    const nlohmann::json legend = {
+        {"P", {{"type", "Fillable"}, {"midground", "RedPiece"}, {"background", "Grass"}}},
+        {"S", {{"type", "Fillable"}, {"midground", "NeutralWoodCrate"}, {"background", "Grass"}}},
+        {"g", {{"type", "Fillable"}, {"background", "Grass"}}},
+    };
+    std::vector<std::string> rows = {"^ ^ ^ ^ ^", "# # # # #", "P B S # #", "# # # # #"};
+    Board& loaded = LoadBoard(testing::MakeLevel(rows, legend));
+    ASSERT_TRUE(StepUntilStill(loaded, 600));
+    Item* grassUnderPiece = At(0, 1).GetItemAtOrder(Constants::ItemOrder::Back);
+    Item* grassUnderCrate = At(2, 1).GetItemAtOrder(Constants::ItemOrder::Back);
+    ASSERT_TRUE(grassUnderPiece && grassUnderCrate);
+    DetonationRecord record;
+    SetOff(ToolAt(1, 1));
+    ASSERT_TRUE(StepUntilStill(loaded, 600));
+    EXPECT_EQ(record.hitsByItem[grassUnderPiece], 1);
+    EXPECT_EQ(record.hitsByItem[grassUnderCrate], 0);
+}
+
+// --- Rockets -------------------------------------------------------------------------------
+
+struct RocketCase {
+    const char* key;
+    int x, y;
+};
+
+class RocketEdgeTest : public ToolDetonationTest, public ::testing::WithParamInterface<RocketCase> {
+};
+
+TEST_P(RocketEdgeTest, ARocketFromAnyEdgeClearsItsLineFinishesAndReleasesEveryLock) {
+    const RocketCase& row = GetParam();
+    Load(With(OpenBoard(), row.x, row.y, row.key));
+    const bool horizontal = std::string(row.key) == "H";
+    DetonationRecord record;
+    SetOff(ToolAt(row.x, row.y));
+    ASSERT_TRUE(StepUntilStill(*board, 900));
+    for (int i = 0; i < 9; ++i) {
+        const Cell cell = horizontal ? Cell{i, row.y} : Cell{row.x, i};
+        if (cell != Cell{row.x, row.y}) {
+            EXPECT_EQ(record.damagedCells[cell], 1) << cell.first << ", " << cell.second;
+        }
+    }
+    EXPECT_TRUE(LockedCells().empty());
+    EXPECT_EQ(Grid().ToolCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, RocketEdgeTest,
+                         ::testing::Values(RocketCase{"H", 0, 3}, RocketCase{"H", 8, 3},
+                                           RocketCase{"H", 0, 0}, RocketCase{"H", 8, 7},
+                                           RocketCase{"V", 4, 0}, RocketCase{"V", 4, 7},
+                                           RocketCase{"V", 0, 0}, RocketCase{"V", 8, 7}));
+
+TEST_F(ToolDetonationTest, APieceRefusesADiagonalOrNoDirectionAndDoesNotFly) {
+    Load();
+    for (const auto direction : {Direction::Point::upRight, Direction::Point::downLeft,
+                                 Direction::Point::zero}) {
+        auto& object = PoolManager::Instance()->GetObjectFromPool(
+            Constants::ObjectType::RocketPieceUp, nullptr, true);
+        auto& piece = *object.GetComponent<RocketPiece>();
+        try {
+            piece.Configure(direction, &Grid());
+            ADD_FAILURE() << "no error";
+        } catch (const std::out_of_range& error) {
+            EXPECT_NE(std::string(error.what()).find("Invalid direction"), std::string::npos);
+        }
+        EXPECT_FALSE(piece.IsConfigured());
+        const engine::Vector3 start = object.transform().position();
+        engine.StepFrames(3, FrameSeconds);
+        EXPECT_EQ(object.transform().position(), start);
+        PoolManager::Instance()->ReturnObjectToPool(object, Constants::ObjectType::RocketPieceUp);
+    }
+}
+
+// --- Refused blasts ------------------------------------------------------------------------
+
+TEST_F(ToolDetonationTest, ABlastThatCouldClearNothingOrNeverEndIsNotSetOff) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float radius : {0.0f, -1.0f, std::nanf(""), infinity}) {
+        Load(With(OpenBoard(), 4, 4, "B"));
+        auto& bomb = dynamic_cast<Bomb&>(ToolAt(4, 4));
+        bomb.radius = radius;
+        engine::LogCapture log;
+        SetOff(bomb);
+        engine.StepFrames(1, FrameSeconds);
+        EXPECT_TRUE(LockedCells().empty()) << radius;
+        EXPECT_TRUE(StepUntilStill(*board, 300)) << radius;
+        EXPECT_TRUE(log.Contains("is not set off")) << radius;
+    }
+}
+
+TEST_F(ToolDetonationTest, ABlastOffTheBoardIsNotSetOff) {
+    Load(With(OpenBoard(), 4, 4, "B"));
+    Tool& bomb = ToolAt(4, 4);
+    bomb.transform().SetPosition(engine::Vector3(40.0f, 40.0f, 0.0f));
+    engine::LogCapture log;
+    EventManager::CreateBlast(2.5f, &bomb, Bomb::DefaultDelayBeforeReleasingTiles);
+    EXPECT_TRUE(log.Contains("reaches no tile of the board"));
+    EXPECT_TRUE(LockedCells().empty());
+}
+
+// --- Soak ----------------------------------------------------------------------------------
+
+// On every shipped level, random tools are put in place of random pieces and set off, one at
+// a time, each until the board is still: no board may stay busy and no tile locked.
+TEST_F(ToolDetonationTest, ToolsSetOffOnEveryShippedLevelAlwaysLetTheBoardComeToRest) {
+    constexpr int ToolsPerLevel = 12;
+    constexpr std::array Kinds = {ItemType::Bomb, ItemType::RocketHorizontal,
+                                  ItemType::RocketVertical};
+    int stuck = 0, leftLocked = 0, setOff = 0;
+    for (const auto& level : Library().levelList) {
+        Board& loaded = LoadBoard(level);
+        if (!StepUntilStill(loaded, 900)) {
+            ADD_FAILURE() << level->name << " does not settle after loading";
+            continue;
+        }
+        for (int round = 0; round < ToolsPerLevel; ++round) {
+            std::vector<Tile*> pieces = Grid().GetAvailablePieceTiles();
+            if (pieces.empty())
+                break;
+            Tile& tile = *pieces[engine::Random::Range(0, static_cast<int>(pieces.size()))];
+            Item& piece = *tile.GetTopDown();
+            DestroyItem(piece);
+            const ItemType kind = Kinds[engine::Random::Range(0, static_cast<int>(Kinds.size()))];
+            EventManager::CreateItem(kind, tile.xIndex, tile.yIndex, false, nullptr, 0);
+            if (!StepUntilStill(loaded, 900)) {
+                ++stuck;
+                break;
+            }
+            Tool* tool = tile.GetTopDown<Tool>();
+            if (!tool)
+                continue;  // it fell on: tools fall like pieces
+            SetOff(*tool);
+            ++setOff;
+            if (!StepUntilStill(loaded, 1500)) {
+                ADD_FAILURE() << level->name << ": the board stays busy after a "
+                              << Constants::ToString(kind);
+                ++stuck;
+                break;
+            }
+            leftLocked += static_cast<int>(LockedCells().size());
+        }
+        loaded.gameObject().SetActive(false);
+        engine::Destroy(loaded.gameObject());
+        engine.StepFrames(1, FrameSeconds);
+    }
+    EXPECT_GT(setOff, 0);
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(leftLocked, 0);
+}
+
+}  // namespace
+}  // namespace glimvale
