@@ -5,16 +5,23 @@
 // changes it. A record does not own the game objects it names. Collections are shared with
 // their owner and stay live: the link's tiles and the level manager's task dictionary go
 // on changing after the raise, so a handler that needs them later copies them.
+//
+// The record lives as long as its raise. A handler that starts a routine hands the routine
+// its own copy: a routine takes a record by value, and one that takes it by reference does
+// not compile (see the end of this file), since it would read the record frames later.
 
+#include <coroutine>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/constants/Constants.h"
 #include "core/events/GameTypes.h"
 #include "core/extensions/DateTime.h"
 #include "core/extensions/Timestamp.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 
 namespace glimvale {
@@ -28,6 +35,7 @@ using ItemTypeList = std::vector<Constants::ItemType>;
 
 // The record of every plain event, and the base of every other record.
 struct EventArgsBase {
+    using EventRecordTag = void;
     // What every handler of a plain event receives.
     static const EventArgsBase Empty;
 };
@@ -361,3 +369,23 @@ struct EventItemJumpEventArgs : EventArgsBase {
 };
 
 }  // namespace glimvale
+
+namespace glimvale {
+// A parameter through which a routine would reach a record that dies with its raise. The
+// record is known by its base's tag, which needs no complete type: a lambda routine's own
+// closure, still incomplete while its body is compiled, is one of the parameters looked at.
+template <class T>
+concept EventRecordReference =
+    std::is_reference_v<T> && requires { typename std::remove_cvref_t<T>::EventRecordTag; };
+}  // namespace glimvale
+
+// A routine whose parameters name an event record by reference is refused where it is
+// written; every other routine is untouched.
+template <class... Parameters>
+requires(glimvale::EventRecordReference<Parameters> ||
+         ...) struct std::coroutine_traits<engine::Routine, Parameters...> {
+    static_assert(!(glimvale::EventRecordReference<Parameters> || ...),
+                  "A routine takes an event record by value: the record of a raise is gone "
+                  "when the routine reads it frames later");
+    using promise_type = engine::Routine::promise_type;
+};

@@ -4,9 +4,13 @@
 #include <atomic>
 #include <concepts>
 #include <cstddef>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/Object.h"
 
 namespace glimvale {
 
@@ -21,6 +25,12 @@ class EventManager;
 // unsubscribing are safe from any thread and never lose a change. A raise shares the list
 // it read instead of copying it: a change made while a raise runs (by one of its handlers
 // or by another thread) takes effect from the next raise.
+//
+// A subscriber that is an engine object (a component, a game object) is held through its
+// life handle: once the engine has destroyed it, a raise skips its handlers and drops them
+// from the list, so a missing unsubscribe cannot call into freed memory. Development builds
+// warn when that happens, since the unsubscribe is still missing. Any other subscriber must
+// unsubscribe before it goes away.
 template <class Args>
 class EventHandlerList {
 public:
@@ -105,19 +115,38 @@ private:
 
         template <class M>
         static Handler Make(M* object, void (M::*method)(const Args&)) {
-            return {object, reinterpret_cast<ErasedMethod>(method), &OperationsOf<M>};
+            return {object, reinterpret_cast<ErasedMethod>(method), &OperationsOf<M>,
+                    LifeOf(object)};
         }
+
+        template <class M>
+        static std::shared_ptr<engine::detail::ObjectLife> LifeOf(M* object) {
+            if constexpr (std::derived_from<M, engine::Object>) {
+                return object->Life();
+            } else if constexpr (std::is_polymorphic_v<M>) {
+                const auto* engineObject = dynamic_cast<const engine::Object*>(object);
+                return engineObject ? engineObject->Life() : nullptr;
+            } else {
+                return nullptr;
+            }
+        }
+
+        // False once the engine object that subscribed was destroyed.
+        bool SubscriberLives() const { return !life || life->object; }
 
         void operator()(const Args& args) const { operations->invoke(object, method, args); }
 
+        // The life handle is part of the identity, so a new object at a dead one's address
+        // never matches the dead one's handlers.
         friend bool operator==(const Handler& a, const Handler& b) {
-            return a.object == b.object && a.operations == b.operations &&
+            return a.object == b.object && a.life == b.life && a.operations == b.operations &&
                    a.operations->sameMethod(a.method, b.method);
         }
 
         void* object;
         ErasedMethod method;
         const Operations* operations;
+        std::shared_ptr<engine::detail::ObjectLife> life;  // none: not an engine object
     };
 
     using List = std::vector<Handler>;
@@ -125,6 +154,30 @@ private:
     // The handlers as they are now; no list at all while nobody is subscribed.
     std::shared_ptr<const List> Snapshot() const {
         return _handlers.load(std::memory_order_acquire);
+    }
+
+    // Drops every handler whose engine object was destroyed; true when there was one.
+    bool DropHandlersOfDestroyedSubscribers() {
+        bool dropped = false;
+        Publish([&dropped](
+                    const std::shared_ptr<const List>& current) -> std::shared_ptr<const List> {
+            dropped = false;
+            if (!current)
+                return current;
+            const auto lives = [](const Handler& handler) { return handler.SubscriberLives(); };
+            const auto alive =
+                static_cast<std::size_t>(std::count_if(current->begin(), current->end(), lives));
+            if (alive == current->size())
+                return current;
+            dropped = true;
+            if (alive == 0)
+                return nullptr;
+            auto next = std::make_shared<List>();
+            next->reserve(alive);
+            std::copy_if(current->begin(), current->end(), std::back_inserter(*next), lives);
+            return next;
+        });
+        return dropped;
     }
 
     // Builds the next list from the current one and publishes it, retrying with the newer

@@ -304,19 +304,43 @@ public:
 
 private:
     // Calls the handlers the event had when the raise began; a handler that throws is
-    // logged and skipped, so a raise never fails.
+    // logged and skipped, so a raise never fails. The handlers of engine objects destroyed
+    // without unsubscribing are skipped, then dropped from the list.
     template <class Args>
-    static void SafeTriggerEvent(const EventHandlerList<Args>& handlers,
-                                 const Args& args) noexcept {
+    static void SafeTriggerEvent(EventHandlerList<Args>& handlers, const Args& args) noexcept {
         const auto snapshot = handlers.Snapshot();
         if (!snapshot)
             return;
+        bool destroyedSubscriber = false;
         for (const auto& handler : *snapshot) {
+            if (!handler.SubscriberLives()) {
+                destroyedSubscriber = true;
+                continue;
+            }
             try {
                 handler(args);
             } catch (...) {
                 engine::Debug::LogException(std::current_exception());
             }
+        }
+        if (destroyedSubscriber)
+            DropDestroyedSubscribers(handlers);
+    }
+
+    template <class Args>
+    static void DropDestroyedSubscribers(EventHandlerList<Args>& handlers) noexcept {
+        try {
+            const bool dropped = handlers.DropHandlersOfDestroyedSubscribers();
+#ifndef NDEBUG
+            if (dropped)
+                engine::Debug::LogWarning(
+                    "An engine object was destroyed without unsubscribing from an event; its "
+                    "handler is dropped");
+#else
+            (void)dropped;
+#endif
+        } catch (...) {
+            // Out of memory for the shorter list: the dead handlers stay skipped.
         }
     }
 };

@@ -10,7 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/MonoBehaviour.h"
 
 namespace glimvale {
 namespace {
@@ -514,6 +518,137 @@ TEST_F(EventHubTest, SubscriptionsFromManyThreadsAreNeitherLostNorReordered) {
             EventManager::OnShakeCamera.Unsubscribe(&listener, &CountingListener::OnShakeCamera);
         }
     }
+}
+
+// --- Subscribers and records that outlive a raise -----------------------------------------
+
+constexpr float Frame = 1.0f / 60.0f;
+
+// Starts a routine on every LevelStarted that reads the record frames later.
+class LevelStartReader : public engine::MonoBehaviour {
+public:
+    void Awake() override {
+        EventManager::OnLevelStarted.Subscribe(this, &LevelStartReader::LevelStartedHandler);
+    }
+    void OnDestroy() override {
+        EventManager::OnLevelStarted.Unsubscribe(this, &LevelStartReader::LevelStartedHandler);
+    }
+    void LevelStartedHandler(const LevelStartedEventArgs& args) { StartCoroutine(ReadLater(args)); }
+
+    std::vector<std::string> levels;
+    std::vector<int> moves;
+
+private:
+    engine::Routine ReadLater(LevelStartedEventArgs args) {
+        co_await engine::WaitFrames{3};
+        levels.push_back(args.LevelID);
+        moves.push_back(args.MoveCount);
+    }
+};
+
+TEST(EventRecordTest, ARoutineAHandlerStartsReadsItsRecordFramesAfterTheRaise) {
+    engine::Engine engine;
+    auto& reader = engine::GameObject::Create("Reader").AddComponent<LevelStartReader>();
+    {
+        // Longer than any short-string buffer, so the text lives on the heap of the raise.
+        const std::string level = "a level whose name is longer than any short-string buffer";
+        EventManager::LevelStarted(level, 17, {}, 0, 0, 0, 9, 11, false);
+    }
+    EventManager::LevelStarted("second", 4, {}, 0, 0, 0, 9, 11, false);
+    EXPECT_TRUE(reader.levels.empty());
+
+    engine.StepFrames(4, Frame);
+    EXPECT_EQ(reader.levels,
+              (std::vector<std::string>{"a level whose name is longer than any short-string buffer",
+                                        "second"}));
+    EXPECT_EQ(reader.moves, (std::vector<int>{17, 4}));
+    engine::DestroyImmediate(reader.gameObject());
+}
+
+// Subscribes on demand and forgets to unsubscribe.
+class ForgetfulSubscriber : public engine::MonoBehaviour {
+public:
+    void Subscribe() {
+        EventManager::OnGoldChanged.Subscribe(this, &ForgetfulSubscriber::GoldChangedHandler);
+    }
+    void Unsubscribe() {
+        EventManager::OnGoldChanged.Unsubscribe(this, &ForgetfulSubscriber::GoldChangedHandler);
+    }
+    void GoldChangedHandler(const GoldChangedEventArgs&) { ++calls; }
+    int calls = 0;
+};
+
+struct ForgottenCase {
+    const char* name;
+    int subscriptions;
+    int unsubscriptions;
+    bool immediately;  // destroyed at once rather than at the end of the frame
+};
+
+class DestroyedSubscriberTest : public ::testing::TestWithParam<ForgottenCase> {};
+
+TEST_P(DestroyedSubscriberTest, ARaiseSkipsAndDropsTheHandlersOfADestroyedSubscriber) {
+    engine::Engine engine;
+    engine::LogCapture log;
+    std::vector<std::string> calls;
+    Listener survivor(calls, "survivor");
+    survivor.Listen(EventManager::OnGoldChanged, &Listener::OnGoldChanged);
+
+    auto& forgetful = engine::GameObject::Create("Forgetful").AddComponent<ForgetfulSubscriber>();
+    for (int i = 0; i < GetParam().subscriptions; ++i)
+        forgetful.Subscribe();
+    for (int i = 0; i < GetParam().unsubscriptions; ++i)
+        forgetful.Unsubscribe();
+    EventManager::GoldChanged(1, 2);
+    EXPECT_EQ(forgetful.calls, GetParam().subscriptions - GetParam().unsubscriptions);
+
+    if (GetParam().immediately) {
+        engine::DestroyImmediate(forgetful.gameObject());
+    } else {
+        engine::Destroy(forgetful.gameObject());
+        engine.StepFrames(1, Frame);
+    }
+    EventManager::GoldChanged(2, 3);  // would call into freed memory
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"survivor", "survivor"}));
+    EXPECT_EQ(EventManager::OnGoldChanged.HandlerCount(), 1u) << "the dead handlers stay";
+#ifndef NDEBUG
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
+    EXPECT_TRUE(log.Contains("without unsubscribing"));
+#endif
+    // Dropped once: later raises neither call nor warn again.
+    const std::size_t warnings = log.Count(engine::LogType::Warning);
+    EventManager::GoldChanged(3, 4);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), warnings);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventHub, DestroyedSubscriberTest,
+                         ::testing::Values(ForgottenCase{"NeverUnsubscribed", 1, 0, false},
+                                           ForgottenCase{"SubscribedTwiceUnsubscribedOnce", 2, 1,
+                                                         false},
+                                           ForgottenCase{"DestroyedAtOnce", 1, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DestroyedSubscriberTest, ANewObjectAtADeadOnesAddressUnsubscribesOnlyItself) {
+    engine::Engine engine;
+    engine::LogCapture log;
+    auto* first = &engine::GameObject::Create("First").AddComponent<ForgetfulSubscriber>();
+    first->Subscribe();
+    engine::DestroyImmediate(first->gameObject());
+
+    // Whether or not it lands where the first one was, the newcomer's unsubscribe must
+    // take away its own handler and leave the dead one to be dropped.
+    auto& second = engine::GameObject::Create("Second").AddComponent<ForgetfulSubscriber>();
+    second.Subscribe();
+    second.Unsubscribe();
+    EXPECT_EQ(EventManager::OnGoldChanged.HandlerCount(), 1u);
+    second.Subscribe();
+    EventManager::GoldChanged(1, 2);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(EventManager::OnGoldChanged.HandlerCount(), 1u);
+    second.Unsubscribe();
+    EXPECT_EQ(EventManager::OnGoldChanged.HandlerCount(), 0u);
 }
 
 }  // namespace
