@@ -1,6 +1,8 @@
 #include "core/level/LevelFormat.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "platform/engine/Format.h"
@@ -122,12 +124,47 @@ std::optional<std::string> LevelFormat::GetUniqueId() const {
     return _uniqueID;
 }
 
+namespace {
+
+// The UTF-8 forms of the characters Unicode counts as white space (the White_Space property).
+// clang-format off
+constexpr std::string_view WhiteSpace[] = {
+    "\t", "\n", "\v", "\f", "\r", " ",
+    "\xC2\x85",      // next line
+    "\xC2\xA0",      // no-break space
+    "\xE1\x9A\x80",  // ogham space mark
+    // en quad to hair space
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+    "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
+    "\xE2\x80\x8A",
+    "\xE2\x80\xA8",  // line separator
+    "\xE2\x80\xA9",  // paragraph separator
+    "\xE2\x80\xAF",  // narrow no-break space
+    "\xE2\x81\x9F",  // medium mathematical space
+    "\xE3\x80\x80",  // ideographic space
+};
+// clang-format on
+
+// The length of the white-space character `text` starts with; 0 when it starts otherwise.
+std::size_t LeadingWhiteSpace(std::string_view text) {
+    for (std::string_view space : WhiteSpace)
+        if (text.starts_with(space))
+            return space.size();
+    return 0;
+}
+
+}  // namespace
+
 bool LevelFormat::ValidString(std::optional<std::string_view> text) {
     if (!text)
         return false;
-    return std::any_of(text->begin(), text->end(), [](char c) {
-        return c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r';
-    });
+    for (std::string_view rest = *text; !rest.empty();) {
+        const std::size_t space = LeadingWhiteSpace(rest);
+        if (space == 0)
+            return true;  // anything else, even a byte that is not UTF-8, is content
+        rest.remove_prefix(space);
+    }
+    return false;
 }
 
 }  // namespace glimvale

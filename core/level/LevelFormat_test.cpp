@@ -182,11 +182,18 @@ TEST(LevelFormat, UniqueIdAcceptsOnlyTextWithSomethingInIt) {
     LevelFormat level;
     for (std::optional<std::string_view> bad :
          {std::optional<std::string_view>(), std::optional<std::string_view>(""),
-          std::optional<std::string_view>("   "), std::optional<std::string_view>("\t\n\r ")}) {
+          std::optional<std::string_view>("   "), std::optional<std::string_view>("\t\n\r "),
+          // no-break, ideographic, narrow no-break and en spaces, next line, line separator
+          std::optional<std::string_view>("\xC2\xA0\xE3\x80\x80"),
+          std::optional<std::string_view>(" \xE2\x80\xAF\xE2\x80\x82\xC2\x85\xE2\x80\xA8")}) {
         EXPECT_FALSE(LevelFormat::ValidString(bad));
         EXPECT_FALSE(level.SetUniqueId(bad));
         EXPECT_EQ(level.GetUniqueId(), std::nullopt);
     }
+    // Characters that only look blank, or share a white space's first bytes, are content.
+    for (std::string_view good : {"\xE2\x80\x8B" /* zero-width space */, "\xC2\xA9", "\xE3\x80\x81",
+                                  "\xC2", "\xE2\x80", "\xC2\xA0x"})
+        EXPECT_TRUE(LevelFormat::ValidString(good)) << good;
     EXPECT_TRUE(level.SetUniqueId(" asset 7 "));
     EXPECT_FALSE(level.SetUniqueId("   "));
     EXPECT_EQ(level.GetUniqueId(), " asset 7 ");
