@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer and runs every test there, and builds everything
+# again as a Release build with warnings as errors (the optimiser warns about
+# what a debug build never sees); the tests run once, under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,12 @@ build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DGLIMVALE_SANITIZE=ON -DGLIMVALE_WERROR=ON -DGLIMVALE_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel
+
+release=build/release-check
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DGLIMVALE_WERROR=ON -DGLIMVALE_BENCHMARKS=ON >/dev/null
+cmake --build "$release" --parallel
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -172,8 +172,19 @@ void Container::Make(Binding& binding) {
         InitializeOnce(binding);
 }
 
+namespace {
+// Appends the name in single quotes. Appending, rather than adding a literal to a temporary
+// string, also keeps GCC 12 from a false -Wrestrict alarm in optimised builds.
+void AppendQuoted(std::string& text, std::string_view name) {
+    text += '\'';
+    text += name;
+    text += '\'';
+}
+}  // namespace
+
 std::string Container::Describe(std::type_index type, std::optional<std::string_view> id) const {
-    std::string text = "'" + detail::TypeName(type) + "'";
+    std::string text;
+    AppendQuoted(text, detail::TypeName(type));
     if (id)
         text += " with identifier \"" + std::string(*id) + "\"";
     return text;
@@ -186,7 +197,7 @@ std::string Container::WhileMaking() const {
     for (std::size_t i = 0; i < _trace->size(); ++i) {
         if (i > 0)
             text += " -> ";
-        text += "'" + detail::TypeName((*_trace)[i]->served) + "'";
+        AppendQuoted(text, detail::TypeName((*_trace)[i]->served));
     }
     return text + ")";
 }
@@ -194,9 +205,12 @@ std::string Container::WhileMaking() const {
 std::string Container::Cycle(const Binding& binding) const {
     auto first = std::find(_trace->begin(), _trace->end(), &binding);
     std::string text = "Circular dependency: ";
-    for (auto it = first; it != _trace->end(); ++it)
-        text += "'" + detail::TypeName((*it)->served) + "' -> ";
-    return text + "'" + detail::TypeName(binding.served) + "'";
+    for (auto it = first; it != _trace->end(); ++it) {
+        AppendQuoted(text, detail::TypeName((*it)->served));
+        text += " -> ";
+    }
+    AppendQuoted(text, detail::TypeName(binding.served));
+    return text;
 }
 
 // --- lifecycle --------------------------------------------------------------------

@@ -101,7 +101,14 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view con
 
 std::filesystem::path MoveFileAside(const std::filesystem::path& path, std::string_view label) {
     std::filesystem::path stem = path;
-    stem += "." + std::string(label) + "-" + UtcTimeStamp() + "-";
+    // Appended piece by piece: adding to a temporary string trips a false GCC 12 -Wrestrict
+    // alarm in optimised builds.
+    std::string suffix(".");
+    suffix += label;
+    suffix += '-';
+    suffix += UtcTimeStamp();
+    suffix += '-';
+    stem += suffix;
     for (int attempt = 1; attempt <= MaxAsideAttempts; ++attempt) {
         std::filesystem::path aside = stem;
         aside += std::to_string(attempt);

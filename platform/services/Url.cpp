@@ -67,8 +67,10 @@ std::optional<Url> Url::Parse(std::string_view text) {
     url.host = std::move(*host);
     url.pathAndQuery =
         authorityEnd == std::string_view::npos ? "/" : std::string(rest.substr(authorityEnd));
+    // One character, not a string: inserting a string here trips a false GCC 12 -Wrestrict
+    // alarm in optimised builds.
     if (url.pathAndQuery.starts_with('?'))
-        url.pathAndQuery.insert(0, "/");
+        url.pathAndQuery.insert(url.pathAndQuery.begin(), '/');
     return url;
 }
 
