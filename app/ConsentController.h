@@ -3,12 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Fwd.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace glimvale {
 

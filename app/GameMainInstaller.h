@@ -3,9 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace di {
-class Container;
-}
+#include "platform/di/Fwd.h"
 
 namespace glimvale {
 

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "platform/di/Container.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/SceneManager.h"
-
-namespace engine {
-class Scene;
-}
 
 namespace glimvale {
 

@@ -8,11 +8,8 @@
 #include <string_view>
 
 #include "platform/di/Lifecycle.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/SceneManager.h"
-
-namespace engine {
-class Scene;
-}
 
 namespace glimvale {
 

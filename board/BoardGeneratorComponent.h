@@ -6,13 +6,9 @@
 #include "core/level/LevelFormat.h"
 #include "items/ItemServices.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
 
 namespace glimvale {
 

@@ -2,10 +2,7 @@
 
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class SpriteRenderer;
-}
+#include "platform/presentation/Fwd.h"
 
 namespace glimvale {
 

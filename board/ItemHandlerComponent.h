@@ -6,11 +6,8 @@
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class Transform;
-}
 
 namespace glimvale {
 

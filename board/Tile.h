@@ -10,11 +10,8 @@
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace glimvale {
 

@@ -16,14 +16,8 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/presentation/Fwd.h"
 #include "progress/config/Configurations.h"
-
-namespace engine {
-class Animator;
-class Renderer;
-class SortingGroup;
-class SpriteRenderer;
-}  // namespace engine
 
 namespace glimvale {
 

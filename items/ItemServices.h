@@ -10,12 +10,8 @@
 
 #include "core/constants/Constants.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
 
 namespace glimvale {
 

@@ -4,10 +4,8 @@
 
 #include "items/Item.h"
 #include "platform/engine/Object.h"
+#include "platform/presentation/Fwd.h"
 
-namespace engine {
-class SpriteMask;
-}
 namespace skeleton {
 class SkeletonAnimation;
 }

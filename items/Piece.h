@@ -13,12 +13,9 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Signal.h"
 #include "platform/presentation/Animator.h"
+#include "platform/presentation/Fwd.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/tween/Tween.h"
-
-namespace engine {
-class Material;
-}
 
 namespace glimvale {
 

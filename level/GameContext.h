@@ -4,12 +4,9 @@
 
 #include "core/level/LevelFormat.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class Camera;
-class GameObject;
-}  // namespace engine
+#include "platform/presentation/Fwd.h"
 
 namespace glimvale {
 

@@ -6,10 +6,7 @@
 // through const pointers into the loaded asset, and service records through shared handles.
 // Define each with the class-key it has here.
 
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
+#include "platform/engine/Fwd.h"
 
 namespace services {
 class CloudUser;

@@ -12,10 +12,7 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class Renderer;
-}
+#include "platform/presentation/Fwd.h"
 
 namespace glimvale {
 

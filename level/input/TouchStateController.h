@@ -1,12 +1,9 @@
 #pragma once
 
 #include "core/state/StateController.h"
+#include "platform/di/Fwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace di {
-class Container;
-}
 
 namespace glimvale {
 

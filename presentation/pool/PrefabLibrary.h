@@ -32,11 +32,8 @@
 #include "core/constants/Constants.h"
 #include "items/ItemServices.h"
 #include "platform/di/Lifecycle.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace glimvale {
 
