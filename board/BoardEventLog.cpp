@@ -35,6 +35,11 @@ namespace {
     X(ItemArrivedDestination, OnItemArrivedDestination, true)        \
     X(ItemRemovedFromBoard, OnItemRemovedFromBoard, true)            \
     X(ItemDestroyed, OnItemDestroyed, true)                          \
+    X(ItemEndedFlyingToBoard, OnItemEndedFlyingToBoard, true)        \
+    X(ItemStartedFlyingToTask, OnItemStartedFlyingToTask, true)      \
+    X(ItemEndedFlyingToTask, OnItemEndedFlyingToTask, true)          \
+    X(ReservedAsFlyTarget, OnReservedAsFlyTarget, true)              \
+    X(FreedAsTarget, OnFreedAsTarget, true)                          \
     X(LevelGoldRewardAmountChanged, OnLevelGoldRewardAmountChanged, false) \
     X(LevelTasksSet, OnLevelTasksSet, false)                         \
     X(MoveCountChanged, OnMoveCountChanged, false)                   \
@@ -80,6 +85,12 @@ std::string Tasks(const TaskDictionary* tasks) {
 // What tells one raise of an event from another.
 std::string Details(const EventArgsBase&) {
     return {};
+}
+std::string Details(const ReservedAsTargetEventArgs& args) {
+    return engine::Format("{0},{1}", args.xIndex, args.yIndex);
+}
+std::string Details(const FreedAsTargetEventArgs& args) {
+    return engine::Format("{0},{1}", args.xIndex, args.yIndex);
 }
 std::string Details(const LevelGoldRewardAmountChangedEventArgs& args) {
     return std::to_string(args.NewGoldRewardAmount);
@@ -139,6 +150,22 @@ void BoardEventLog::Add(int index, std::string details) {
     const LoggedEvent& event = Catalogue[index];
     _entries.push_back(
         {engine::Time::frameCount(), std::string(event.name), std::move(details), event.itemEvent});
+}
+
+void BoardEventLog::Note(std::string name, std::string details) {
+    if (_recording)
+        _entries.push_back({engine::Time::frameCount(), std::move(name), std::move(details), true});
+}
+
+std::vector<std::string> BoardEventLog::Trace(std::initializer_list<std::string_view> only) const {
+    std::vector<std::string> trace;
+    for (const Entry& entry : _entries) {
+        if (only.size() != 0 && std::find(only.begin(), only.end(), entry.name) == only.end())
+            continue;
+        trace.push_back(entry.details.empty() ? entry.name
+                                              : entry.name + "(" + entry.details + ")");
+    }
+    return trace;
 }
 
 std::vector<std::string> BoardEventLog::Names(bool withItemEvents) const {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glimvale {
 
-// Records, in the order raised, the hub events of the board, the touch gate, the items and
-// the level, from Start until Stop (or its end), each with the frame it was raised in and the
-// values that tell it apart. Writes them with runs of item events folded into one line of
-// counts. Main thread only.
+// Records, in the order raised, the hub events of the board, the touch gate, the items, their
+// flights and the level, from Start until Stop (or its end), each with the frame it was raised
+// in and the values that tell it apart; notes of what raised no event (a test double's call)
+// go in among them. Writes them with runs of item events folded into one line of counts. The
+// one event recorder of the batch and of the tests. Main thread only.
 class BoardEventLog {
 public:
     struct Entry {
@@ -29,6 +32,11 @@ public:
     const std::vector<Entry>& Entries() const { return _entries; }
     // The names of the recorded events, in order; item events only when asked for.
     std::vector<std::string> Names(bool withItemEvents = false) const;
+    // Every entry in order, item events and notes included, as "Name" or "Name(details)";
+    // with `only`, just the entries of those names.
+    std::vector<std::string> Trace(std::initializer_list<std::string_view> only = {}) const;
+    // Puts something that raised no event in the sequence, while recording.
+    void Note(std::string name, std::string details = {});
     void Clear() { _entries.clear(); }
     void Write(std::ostream& out) const;
 

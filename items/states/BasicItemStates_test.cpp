@@ -24,6 +24,7 @@ constexpr float Frame = 0.02f;  // also the physics step
 class BasicItemStatesTest : public testing::LooseItemsTest {
 protected:
     BasicItemStatesTest() : pools(trace) {
+        trace.Start();
         itemPools = &pools;
         AddTemplate<Piece>(ItemType::BluePiece).canFallDown = true;
         AddTemplate(ItemType::Statue, 2);
@@ -44,7 +45,7 @@ protected:
         piece.PlaceItem(tile.xIndex, tile.yIndex);
         piece.SetItemPosition(tile.xIndex, tile.yIndex);
         tile.AttachItemToTile(piece);
-        trace.events.clear();
+        trace.Clear();
         return piece;
     }
 
@@ -57,7 +58,7 @@ protected:
         return engine.StepUntil([&] { return item.CurrentStateIs<StateItemStill>(); }, 200, Frame);
     }
 
-    testing::EventTrace trace;
+    BoardEventLog trace;
     testing::RecordingItemPools pools;
 };
 
@@ -89,7 +90,7 @@ TEST_F(BasicItemStatesTest, FallFromRestMovesByTheKinematicsOfEachPhysicsStep) {
     // A frame twice as long runs two physics steps, each of the fixed length.
     engine.Step(2.0f * Frame);
     EXPECT_NEAR(FallingState(piece).ElapsedTime(), 4.0f * dt, 1e-5f);
-    EXPECT_EQ(trace.events, Strings{"ItemStartedMoving"});
+    EXPECT_EQ(testing::ItemTrace(trace), Strings{"ItemStartedMoving"});
 }
 
 TEST_F(BasicItemStatesTest, ElapsedFallTimeCarriesOverOnlyToAFallThatFollowsWithinThreeFrames) {
@@ -155,7 +156,7 @@ TEST_F(BasicItemStatesTest, OnlyTheLastTileOfThePathCatchesTheItem) {
     EXPECT_EQ(column[0]->GetItemAtOrder(Constants::ItemOrder::Mid), &piece);
     for (int y = 1; y < 4; ++y)
         EXPECT_TRUE(column[static_cast<size_t>(y)]->HasNoItems()) << y;
-    EXPECT_EQ(trace.events, (Strings{"ItemStartedMoving", "ItemArrivedDestination"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemStartedMoving", "ItemArrivedDestination"}));
     EXPECT_FALSE(piece.HasWorkInProgress());
 }
 
@@ -174,11 +175,11 @@ TEST_F(BasicItemStatesTest, EnteringTheBoardEndsStillWithOrWithoutAFall) {
         Item& item = Spawn(test.itemType);
         item.spriteRenderer->SetSortingLayerName("UI");
         item.spriteRenderer->SetSortingOrder(99);
-        trace.events.clear();
+        trace.Clear();
 
         item.ChangeState<StateItemEnterBoard>();
         EXPECT_TRUE(item.CurrentStateIs<StateItemStill>());
-        EXPECT_EQ(trace.events, test.events);
+        EXPECT_EQ(testing::ItemTrace(trace), test.events);
         EXPECT_EQ(item.spriteRenderer->sortingLayerName(), "Midground");
         EXPECT_EQ(item.spriteRenderer->sortingOrder(), 4);
         EXPECT_FALSE(item.HasWorkInProgress());
@@ -193,7 +194,7 @@ TEST_F(BasicItemStatesTest, ResettingAFallingItemEndsItsFallForGood) {
     engine.StepFrames(3, Frame);
 
     piece.ResetToDefaultState();
-    EXPECT_EQ(trace.Count("ItemArrivedDestination"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ItemArrivedDestination"), 1);
     const engine::Vector3 where = piece.transform().position();
     engine.StepFrames(10, Frame);
     EXPECT_TRUE(piece.CurrentStateIs<StateItemCreate>());
@@ -206,28 +207,28 @@ TEST_F(BasicItemStatesTest, ResettingAFallingItemEndsItsFallForGood) {
 TEST_F(BasicItemStatesTest, DestroyRaisesTheRemovalEventsThenReturnsThePooledItemOnceIdle) {
     pools.pooled = {ItemType::Statue};
     Item& item = SpawnStill(ItemType::Statue);
-    trace.events.clear();
+    trace.Clear();
 
     item.ChangeState<StateItemDestroy>();
-    EXPECT_EQ(trace.events, (Strings{"ItemRemovedFromBoard", "ItemDestroyed"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemRemovedFromBoard", "ItemDestroyed"}));
     EXPECT_FALSE(item.spriteRenderer->gameObject().activeSelf());
     EXPECT_FALSE(item.HasWorkInProgress());
 
     engine.Step(Frame);
-    EXPECT_EQ(trace.events, (Strings{"ItemRemovedFromBoard", "ItemDestroyed", "ReturnItemToPool"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemRemovedFromBoard", "ItemDestroyed", "ReturnItemToPool"}));
     engine.StepFrames(5, Frame);
-    EXPECT_EQ(trace.Count("ReturnItemToPool"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ReturnItemToPool"), 1);
 }
 
 TEST_F(BasicItemStatesTest, AnItemOfAKindWithoutAPoolIsDestroyed) {
     Item& item = SpawnStill(ItemType::Statue);
     const engine::Ref<Item> handle(&item);
-    trace.events.clear();
+    trace.Clear();
 
     item.ChangeState<StateItemDestroy>();
     engine.Step(Frame);
     EXPECT_EQ(handle, nullptr);
-    EXPECT_EQ(trace.events, (Strings{"ItemRemovedFromBoard", "ItemDestroyed"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemRemovedFromBoard", "ItemDestroyed"}));
 }
 
 TEST_F(BasicItemStatesTest, BreakPlaysItsAnimationAndEffectsBeforeTheItemIsDestroyed) {
@@ -244,7 +245,7 @@ TEST_F(BasicItemStatesTest, BreakPlaysItsAnimationAndEffectsBeforeTheItemIsDestr
     Item& item = SpawnStill(ItemType::Statue);
     auto& effect =
         dynamic_cast<testing::RecordingParticleGroup&>(*item.damageParticleSystemGroupList[0]);
-    trace.events.clear();
+    trace.Clear();
 
     item.TakeDamage();
     item.TakeDamage();  // health 0: the zero-health state is the break
@@ -263,7 +264,7 @@ TEST_F(BasicItemStatesTest, BreakPlaysItsAnimationAndEffectsBeforeTheItemIsDestr
     EXPECT_FALSE(item.spriteRenderer->gameObject().activeSelf());
     // The return waits for a frame step at which the item is idle.
     engine.StepFrames(2, Frame);
-    EXPECT_EQ(trace.events, (Strings{"ItemRemovedFromBoard", "ItemDestroyed", "ReturnItemToPool"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemRemovedFromBoard", "ItemDestroyed", "ReturnItemToPool"}));
 }
 
 // --- Nested items ----------------------------------------------------------------------------

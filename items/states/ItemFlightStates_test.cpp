@@ -28,6 +28,7 @@ constexpr float Frame = 0.02f;
 class ItemFlightStatesTest : public testing::LooseItemsTest {
 protected:
     ItemFlightStatesTest() : pools(trace) {
+        trace.Start();
         itemPools = &pools;
         pools.pooled = {ItemType::Mail, ItemType::Hedgehog, ItemType::Statue};
         AddTemplate(ItemType::Statue);
@@ -44,7 +45,7 @@ protected:
                                 Frame);
     }
 
-    testing::EventTrace trace;
+    BoardEventLog trace;
     testing::RecordingItemPools pools;
     testing::TestTaskPanel panel;
 };
@@ -169,15 +170,15 @@ TEST_F(ItemFlightStatesTest, AMagicBallCurveWithPlacementLandsOnTheTargetTileTur
 TEST_F(ItemFlightStatesTest, ABoardFlightFreesExactlyTheTileItReserved) {
     Item& item = Spawn(ItemType::Statue);
     item.FlyTarget = Vector3(3.7f, 6.2f, 0);
-    trace.events.clear();
+    trace.Clear();
 
     item.ChangeState<StateItemFlyingToBoard>();
-    EXPECT_EQ(trace.events, Strings{"ReservedAsFlyTarget(3,6)"});
+    EXPECT_EQ(testing::ItemTrace(trace), Strings{"ReservedAsFlyTarget(3,6)"});
     EXPECT_EQ(item.spriteRenderer->sortingLayerName(), "UI");
     EXPECT_EQ(item.spriteRenderer->sortingOrder(), StateItemFlying::FlySortingOrder);
     ASSERT_GT(FramesUntilStill(item), 0);
 
-    EXPECT_EQ(trace.events, (Strings{"ReservedAsFlyTarget(3,6)", "FreedAsTarget(3,6)",
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ReservedAsFlyTarget(3,6)", "FreedAsTarget(3,6)",
                                      "ItemEndedFlyingToBoard", "ItemEnteredBoard"}));
     EXPECT_FALSE(item.FlyTarget.has_value());
     // Back on its own sorting once on the board.
@@ -192,35 +193,35 @@ TEST_F(ItemFlightStatesTest, ABoardFlightCutShortStillFreesItsTile) {
     engine.StepFrames(5, Frame);
 
     item.ResetToDefaultState();
-    EXPECT_EQ(trace.Count("ReservedAsFlyTarget(1,1)"), 1);
-    EXPECT_EQ(trace.Count("FreedAsTarget(1,1)"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ReservedAsFlyTarget(1,1)"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "FreedAsTarget(1,1)"), 1);
     const Vector3 where = item.transform().position();
     engine.StepFrames(60, Frame);
     EXPECT_TRUE(engine::ExactlyEqual(item.transform().position(), where));
-    EXPECT_EQ(trace.Count("FreedAsTarget(1,1)"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "FreedAsTarget(1,1)"), 1);
 }
 
 TEST_F(ItemFlightStatesTest, AToolTheLevelPlacesItselfEntersTheBoardWithoutFlying) {
     Tool& bomb = Spawn<Bomb>(ItemType::Bomb);
     bomb.triggerItemFlyRoutine = false;
     bomb.FlyTarget = Vector3(4, 4, 0);
-    trace.events.clear();
+    trace.Clear();
 
     bomb.ChangeState<StateItemFlyingToBoard>();
     EXPECT_TRUE(bomb.CurrentStateIs<StateItemStill>());
     EXPECT_TRUE(engine::ExactlyEqual(bomb.transform().position(), Vector3::zero()));
-    EXPECT_EQ(trace.events, (Strings{"ReservedAsFlyTarget(4,4)", "FreedAsTarget(4,4)",
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ReservedAsFlyTarget(4,4)", "FreedAsTarget(4,4)",
                                      "ItemEndedFlyingToBoard", "ItemEnteredBoard"}));
 }
 
 TEST_F(ItemFlightStatesTest, ABoardFlightWithoutATargetEntersTheBoardAndFreesNothing) {
     Item& item = Spawn(ItemType::Statue);
-    trace.events.clear();
+    trace.Clear();
 
     item.ChangeState<StateItemFlyingToBoard>();
     EXPECT_TRUE(item.CurrentStateIs<StateItemStill>());
     EXPECT_FALSE(item.HasWorkInProgress());
-    EXPECT_EQ(trace.events, Strings{"ItemEnteredBoard"});
+    EXPECT_EQ(testing::ItemTrace(trace), Strings{"ItemEnteredBoard"});
     EXPECT_EQ(item.spriteRenderer->sortingLayerName(), "Midground");
 }
 
@@ -232,10 +233,10 @@ TEST_F(ItemFlightStatesTest, ACollectedItemHopsOffFliesToItsCounterAndIsDestroye
     panel.counters[ItemType::Mail] = counter;
     Item& item = SpawnStill(ItemType::Mail);
     item.SetItemPosition(Vector3(2, 3, 0));
-    trace.events.clear();
+    trace.Clear();
 
     item.ChangeState<StateItemFlyingToTaskPanel>();
-    EXPECT_EQ(trace.events, Strings{"ItemStartedFlyingToTask"});
+    EXPECT_EQ(testing::ItemTrace(trace), Strings{"ItemStartedFlyingToTask"});
     EXPECT_TRUE(item.HasWorkInProgress());
     EXPECT_FALSE(item.Moving());
 
@@ -246,7 +247,7 @@ TEST_F(ItemFlightStatesTest, ACollectedItemHopsOffFliesToItsCounterAndIsDestroye
     const int framesToLeave = engine.StepUntil([&] { return item.Moving(); }, 10, Frame);
     ASSERT_GT(framesToLeave, 0);
     EXPECT_NEAR(static_cast<float>(10 + framesToLeave) * Frame, Frame + 0.25f, 2.0f * Frame);
-    EXPECT_EQ(trace.events, (Strings{"ItemStartedFlyingToTask", "ItemRemovedFromBoard"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemStartedFlyingToTask", "ItemRemovedFromBoard"}));
 
     const int frames =
         engine.StepUntil([&] { return item.CurrentStateIs<StateItemDestroy>(); }, 200, Frame);
@@ -256,7 +257,7 @@ TEST_F(ItemFlightStatesTest, ACollectedItemHopsOffFliesToItsCounterAndIsDestroye
     EXPECT_TRUE(engine::ExactlyEqual(item.transform().position(), counter));
     EXPECT_TRUE(engine::ExactlyEqual(item.transform().localScale(), Vector3::one() * 0.625f));
     engine.StepFrames(2, Frame);
-    EXPECT_EQ(trace.events,
+    EXPECT_EQ(testing::ItemTrace(trace),
               (Strings{"ItemStartedFlyingToTask", "ItemRemovedFromBoard", "ItemEndedFlyingToTask",
                        "ItemRemovedFromBoard", "ItemDestroyed", "ReturnItemToPool"}));
 }
@@ -320,17 +321,17 @@ TEST_F(ItemFlightStatesTest, ATaskFlightFindsItsCounterByKindThenByTaskKindElseD
 TEST_F(ItemFlightStatesTest, ATaskFlightWithNowhereToGoDestroysTheItemWithoutFlying) {
     Item& item = SpawnStill(ItemType::Mail);
     item.SetItemPosition(Vector3(2, 3, 0));
-    trace.events.clear();
+    trace.Clear();
     engine::LogCapture log;
 
     item.ChangeState<StateItemFlyingToTaskPanel>();
     EXPECT_TRUE(item.CurrentStateIs<StateItemDestroy>());
     EXPECT_TRUE(engine::ExactlyEqual(item.transform().position(), {2, 3, 0}));
     EXPECT_EQ(item.spriteRenderer->sortingLayerName(), "Midground");
-    EXPECT_EQ(trace.events, (Strings{"ItemRemovedFromBoard", "ItemDestroyed"}));
+    EXPECT_EQ(testing::ItemTrace(trace), (Strings{"ItemRemovedFromBoard", "ItemDestroyed"}));
     EXPECT_TRUE(log.Contains("has no task counter"));
     engine.StepFrames(2, Frame);
-    EXPECT_EQ(trace.Count("ReturnItemToPool"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ReturnItemToPool"), 1);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ private:
 class PieceStateTest : public testing::PieceTest {
 protected:
     PieceStateTest() : pools(trace) {
+        trace.Start();
         // Pooled pieces outlive their destruction, so a test can look at the states they took.
         pools.pooled = {ItemType::BluePiece, ItemType::RandomPiece};
         itemPools = &pools;
@@ -144,7 +145,7 @@ protected:
         return piece.StateController()->GetState<State>().Activated();
     }
 
-    testing::EventTrace trace;
+    BoardEventLog trace;
     testing::RecordingItemPools pools;
     std::unique_ptr<TileMatrix> grid;
     std::shared_ptr<Piece::TileList> link = std::make_shared<Piece::TileList>();
@@ -255,7 +256,7 @@ TEST_F(PieceStateTest, CollapseOfFiveLocksTheHeadAndReportsFromTheTailOnly) {
         EXPECT_FALSE(Entered<StatePieceBreak>(*piece));
         EXPECT_TRUE(engine::Mathf::Approximately(piece->transform().position().x, 4.0f));
     }
-    EXPECT_EQ(trace.Count("ItemDestroyed"), 5);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ItemDestroyed"), 5);
 }
 
 TEST_F(PieceStateTest, ATailResetMidCollapseStillReleasesTheHead) {
@@ -406,9 +407,9 @@ TEST_F(PieceStateTest, APieceBreakHidesThePieceThenDestroysIt) {
     EXPECT_FALSE(piece.spriteRenderer->gameObject().activeSelf());
     EXPECT_TRUE(piece.HasWorkInProgress());
     StepSeconds(0.1f);
-    EXPECT_EQ(trace.Count("ItemDestroyed"), 0);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ItemDestroyed"), 0);
     StepSeconds(0.2f);
-    EXPECT_EQ(trace.Count("ItemDestroyed"), 1);
+    EXPECT_EQ(testing::ItemTraceCount(trace, "ItemDestroyed"), 1);
     EXPECT_TRUE(piece.CurrentStateIs<StateItemDestroy>());
 }
 

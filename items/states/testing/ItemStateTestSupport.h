@@ -1,14 +1,17 @@
 #pragma once
 
-// Doubles for the item state tests: a trace of the item events in the order they are raised,
-// pools and a skeleton controller that write into it, and a task panel with set counters.
+// Doubles for the item state tests: what they follow in the event log, pools that note their
+// returns in it, a skeleton controller that records what it plays, and a task panel with set
+// counters.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "board/BoardEventLog.h"
 #include "core/events/EventManager.h"
 #include "items/FlightServices.h"
 #include "items/Item.h"
@@ -19,80 +22,35 @@
 
 namespace glimvale::testing {
 
-// The item events recorded by their name alone.
-#define GLIMVALE_TRACED_ITEM_EVENTS(X) \
-    X(ItemCreated)                     \
-    X(ItemEnteredBoard)                \
-    X(ItemStartedMoving)               \
-    X(ItemArrivedDestination)          \
-    X(ItemRemovedFromBoard)            \
-    X(ItemDestroyed)                   \
-    X(ItemEndedFlyingToBoard)          \
-    X(ItemStartedFlyingToTask)         \
-    X(ItemEndedFlyingToTask)
+// What the item state tests follow in the event log: the item events, the fly targets and the
+// notes of the doubles below, as "Name" or "Name(x,y)".
+inline std::vector<std::string> ItemTrace(const BoardEventLog& log) {
+    return log.Trace({"ItemCreated", "ItemEnteredBoard", "ItemStartedMoving",
+                      "ItemArrivedDestination", "ItemRemovedFromBoard", "ItemDestroyed",
+                      "ItemEndedFlyingToBoard", "ItemStartedFlyingToTask", "ItemEndedFlyingToTask",
+                      "ReservedAsFlyTarget", "FreedAsTarget", "ReturnItemToPool",
+                      "ReturnItemToPoolAfterDelay"});
+}
+inline int ItemTraceCount(const BoardEventLog& log, const std::string& entry) {
+    const std::vector<std::string> trace = ItemTrace(log);
+    return static_cast<int>(std::count(trace.begin(), trace.end(), entry));
+}
 
-// Records the traced events in the order they are raised; the fly-target events with their
-// cell, "Name(x,y)".
-class EventTrace {
-public:
-    EventTrace() {
-#define GLIMVALE_SUBSCRIBE(Name) EventManager::On##Name.Subscribe(this, &EventTrace::On##Name);
-        GLIMVALE_TRACED_ITEM_EVENTS(GLIMVALE_SUBSCRIBE)
-#undef GLIMVALE_SUBSCRIBE
-        EventManager::OnReservedAsFlyTarget.Subscribe(this, &EventTrace::OnReservedAsFlyTarget);
-        EventManager::OnFreedAsTarget.Subscribe(this, &EventTrace::OnFreedAsTarget);
-    }
-    ~EventTrace() {
-#define GLIMVALE_UNSUBSCRIBE(Name) EventManager::On##Name.Unsubscribe(this, &EventTrace::On##Name);
-        GLIMVALE_TRACED_ITEM_EVENTS(GLIMVALE_UNSUBSCRIBE)
-#undef GLIMVALE_UNSUBSCRIBE
-        EventManager::OnReservedAsFlyTarget.Unsubscribe(this, &EventTrace::OnReservedAsFlyTarget);
-        EventManager::OnFreedAsTarget.Unsubscribe(this, &EventTrace::OnFreedAsTarget);
-    }
-    EventTrace(const EventTrace&) = delete;
-    EventTrace& operator=(const EventTrace&) = delete;
-
-    int Count(const std::string& entry) const {
-        int count = 0;
-        for (const std::string& event : events)
-            count += event == entry ? 1 : 0;
-        return count;
-    }
-
-    std::vector<std::string> events;
-
-private:
-#define GLIMVALE_RECORD(Name)               \
-    void On##Name(const Name##EventArgs&) { \
-        events.emplace_back(#Name);         \
-    }
-    GLIMVALE_TRACED_ITEM_EVENTS(GLIMVALE_RECORD)
-#undef GLIMVALE_RECORD
-    void OnReservedAsFlyTarget(const ReservedAsTargetEventArgs& args) {
-        events.push_back(engine::Format("ReservedAsFlyTarget({0},{1})", args.xIndex, args.yIndex));
-    }
-    void OnFreedAsTarget(const FreedAsTargetEventArgs& args) {
-        events.push_back(engine::Format("FreedAsTarget({0},{1})", args.xIndex, args.yIndex));
-    }
-};
-
-#undef GLIMVALE_TRACED_ITEM_EVENTS
-
-// Pools for the kinds listed; returns are written into the trace.
+// Pools for the kinds listed; returns are noted in the event log.
 class RecordingItemPools final : public IItemPools {
 public:
-    explicit RecordingItemPools(EventTrace& trace) : _trace(trace) {}
+    explicit RecordingItemPools(BoardEventLog& log) : _log(log) {}
     bool ItemIsPooled(Constants::ItemType itemType) const override {
         return pooled.contains(itemType);
     }
-    void ReturnItemToPool(IPooledItem&) override { _trace.events.emplace_back("ReturnItemToPool"); }
+    void ReturnItemToPool(IPooledItem&) override { _log.Note("ReturnItemToPool"); }
     void ReturnItemToPoolAfterDelay(IPooledItem&, float delayInSeconds) override {
-        _trace.events.push_back(engine::Format("ReturnItemToPoolAfterDelay({0})", delayInSeconds));
+        _log.Note("ReturnItemToPoolAfterDelay", engine::Format("{0}", delayInSeconds));
     }
     std::set<Constants::ItemType> pooled;
 
 private:
-    EventTrace& _trace;
+    BoardEventLog& _log;
 };
 
 // Records what it is asked to play; the hop-off lasts `hopOffFrames` frames.
