@@ -218,7 +218,7 @@ TEST_F(SqliteDocumentStoreTest, ACacheOnlyReadIsRefused) {
         for (;;) {
             const ReadResult read = store.Read(counter, Source::Default);
             const int item = read.document ? read.document->fields["last"].get<int>() + 1 : 0;
-            char id[16];
+            char id[24];  // room for any int, which the optimiser checks
             std::snprintf(id, sizeof id, "item-%05d", item);
             const Write writes[] = {
                 {DocumentReference("items", id),
