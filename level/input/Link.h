@@ -11,12 +11,9 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class LineRenderer;
-class Transform;
-}  // namespace engine
+#include "platform/presentation/Fwd.h"
 
 namespace glimvale {
 
