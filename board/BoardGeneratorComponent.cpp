@@ -17,6 +17,7 @@
 #include "level/ILevelBackgroundHandler.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
@@ -188,6 +189,7 @@ void BoardGeneratorComponent::Configure(Board& board) {
 void BoardGeneratorComponent::CreateLevel(const LevelFormat& levelFormat, bool isVariant) {
     if (!_tileMatrix)
         throw std::logic_error("The board generator was not configured with a grid");
+    RequireTemplates(levelFormat);
     InitializeTiles(levelFormat);
     CreateItems(levelFormat);
     DrawBorder();
@@ -205,6 +207,51 @@ engine::GameObject& BoardGeneratorComponent::MakeCopy(const engine::GameObject& 
     // Templates wait switched off in the scene; their copies play.
     copy.SetActive(true);
     return copy;
+}
+
+// --- Templates -------------------------------------------------------------------------------
+
+void BoardGeneratorComponent::RequireTemplates(const LevelFormat& levelFormat) const {
+    const std::vector<Constants::ItemType> generated = levelFormat.GetAllGenerationTypes(true);
+    const auto require = [&](Constants::ItemType kind, int x, int y, std::string_view what) {
+        if (kind == Constants::ItemType::None || ItemHandlerComponent::HasTemplate(kind))
+            return;
+        throw LevelFormatException(engine::Format(
+            "Level \"{0}\": tile ({1}, {2}): {3} {4} has no template in the template library",
+            engine::Excerpt(levelFormat.name, 80), x, y, what, kind));
+    };
+    // Nested items come out when their holder breaks.
+    const auto requireItem = [&](const auto& self, const ItemFormat& item, int x, int y,
+                                 std::string_view what) -> void {
+        if (item.itemType == Constants::ItemType::RandomPiece) {
+            const std::span<const Constants::ItemType> candidates =
+                generated.empty() ? std::span<const Constants::ItemType>(Constants::PieceList)
+                                  : std::span<const Constants::ItemType>(generated);
+            for (Constants::ItemType kind : candidates)
+                require(kind, x, y, "the random piece's colour");
+        } else {
+            require(item.itemType, x, y, what);
+        }
+        for (const ItemAttribute& attribute : item.attributeList)
+            if (const auto* nested = std::get_if<NestedItemAttribute>(&attribute))
+                for (const ItemFormat& inner : nested->nestedItemList)
+                    self(self, inner, x, y, "the nested item");
+    };
+    const auto records = levelFormat.GetTileFormatMatrix();
+    for (int x = 0; x < records.Width(); ++x) {
+        for (int y = 0; y < records.Height(); ++y) {
+            const TileFormat* record = records(x, y);
+            if (!record || record->type == Constants::TileType::Empty)
+                continue;
+            requireItem(requireItem, record->foreground, x, y, "the foreground item");
+            requireItem(requireItem, record->midground, x, y, "the midground item");
+            requireItem(requireItem, record->background, x, y, "the background item");
+            for (const TileAttribute& attribute : record->tileAttributeList)
+                if (const auto* list = std::get_if<GenerationListAttribute>(&attribute))
+                    for (Constants::ItemType kind : list->generationList)
+                        require(kind, x, y, "the generated kind");
+        }
+    }
 }
 
 // --- Tiles -----------------------------------------------------------------------------------

@@ -70,10 +70,14 @@ public:
     void Configure(Board& board);
     // Tiles, items, border, camera, connected blockers, in this order. `isVariant`: the
     // level comes from the variant list. A record tile of no known type aborts with
-    // std::out_of_range; a kind without a template leaves its cell without that item.
+    // std::out_of_range; a kind without a template is refused first (RequireTemplates).
     void CreateLevel(const LevelFormat& levelFormat, bool isVariant);
 
 private:
+    // Every kind the level places, nests, draws for a random piece or generates has a
+    // template; LevelFormatException naming the level, the cell and the kind otherwise, before
+    // anything is built, so a missing template never leaves holes on a board that looks fine.
+    void RequireTemplates(const LevelFormat& levelFormat) const;
     void InitializeTiles(const LevelFormat& levelFormat);
     void CreateItems(const LevelFormat& levelFormat);
     void DrawBorder();

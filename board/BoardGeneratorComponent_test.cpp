@@ -246,6 +246,60 @@ TEST_F(BoardGenerationTest, ARecordTileOfNoKnownTypeAbortsTheLoad) {
     EXPECT_THROW(board.LoadLevel(std::make_shared<const LevelFormat>(level)), std::out_of_range);
 }
 
+// The shipped templates without those of a few kinds.
+std::shared_ptr<const PrefabLibraryAsset> TemplatesWithout(std::initializer_list<ItemType> kinds) {
+    auto templates = std::make_shared<PrefabLibraryAsset>(*BoardSceneTest::ShippedTemplates());
+    std::erase_if(templates->itemType2Prefab, [&](const auto& row) {
+        return std::find(kinds.begin(), kinds.end(), row.itemType) != kinds.end();
+    });
+    return templates;
+}
+
+class MissingTemplateTest : public BoardSceneTest {
+protected:
+    MissingTemplateTest()
+        : BoardSceneTest(TemplatesWithout({ItemType::Grass, ItemType::YellowPiece, ItemType::Mail})) {}
+};
+
+// A kind the level needs without a template would leave a hole on a board that looks still.
+TEST_F(MissingTemplateTest, ALevelNeedingAKindWithoutATemplateIsRefusedNamingTheCellAndKind) {
+    const nlohmann::json vault = {
+        {"type", "Fillable"},
+        {"midground",
+         {{"itemType", "Vault"},
+          {"attributeList",
+           {{{"kind", "SizeAttribute"}, {"width", 1}, {"height", 1}},
+            {{"kind", "NestedItemAttribute"}, {"nestedItemList", {"Mail"}}}}}}}};
+    const struct {
+        std::vector<std::string> grid;
+        nlohmann::json legend;
+        std::string expected;
+    } cases[] = {
+        {{"r y"}, {}, "tile (1, 0): the midground item YellowPiece has no template"},
+        {{"r g"},
+         {{"g", {{"type", "Fillable"}, {"midground", "GreenPiece"}, {"background", "Grass"}}}},
+         "tile (1, 0): the background item Grass has no template"},
+        {{"G v", "r r"}, {{"v", vault}}, "tile (1, 1): the nested item Mail has no template"},
+        {{"Y"}, {{"Y", GenerationCell({"RedPiece", "YellowPiece"}, "")}},
+         "tile (0, 0): the generated kind YellowPiece has no template"},
+        {{"* G"}, {{"G", GenerationCell({"RedPiece", "YellowPiece"}, "")}},
+         "tile (0, 0): the random piece's colour YellowPiece has no template"},
+    };
+    for (const auto& c : cases) {
+        Board& board = CreateBoard();
+        try {
+            board.LoadLevel(MakeLevel(c.grid, c.legend));
+            ADD_FAILURE() << "loaded: " << c.expected;
+        } catch (const LevelFormatException& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Level \"Test Level\": " + c.expected), std::string::npos)
+                << message;
+        }
+        engine::Destroy(board.gameObject());
+        engine.StepFrames(1, FrameSeconds);
+    }
+}
+
 // --- Connected blockers ------------------------------------------------------------------
 
 // A honey blocker that writes down what the generator asked of it.

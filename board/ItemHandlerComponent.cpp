@@ -104,6 +104,14 @@ engine::Transform* ItemHandlerComponent::GetItemParent(ItemType itemType) {
 
 // --- Creation ------------------------------------------------------------------------------
 
+bool ItemHandlerComponent::HasTemplate(ItemType itemType) {
+    if (!_prefabLibrary)
+        return false;
+    if (itemType == ItemType::Rocket)
+        return HasTemplate(ItemType::RocketHorizontal) && HasTemplate(ItemType::RocketVertical);
+    return _prefabLibrary->GetPrefabFromItemType(itemType, 0) != nullptr;
+}
+
 Item* ItemHandlerComponent::CreateItem(ItemType itemType, bool activate, bool createdByUser,
                                        engine::Transform* parentTransform, int offset) {
     if (itemType == ItemType::Rocket) {

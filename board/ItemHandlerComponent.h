@@ -75,6 +75,9 @@ public:
     // Puts a flown item down on (x, y): the item holding that layer there is destroyed at
     // once. Nothing happens outside the grid.
     static void PlaceItemToTile(Item& item, int x, int y);
+    // Whether items of the kind can be made: the template library has its template (both
+    // rockets for a Rocket). False while no template library is installed.
+    static bool HasTemplate(Constants::ItemType itemType);
     // Pieces below kind 1000, tools below 2000, blockers from 2000; none while unset.
     static engine::Transform* GetItemParent(Constants::ItemType itemType);
 

@@ -66,7 +66,8 @@ std::vector<LevelFormat::ListWrapper> ReadGrid(const detail::LevelJsonCursor& gr
             auto found = legend.find(key);
             if (found == legend.end()) {
                 cursor.Fail(
-                    engine::Format("row {0}, column {1}: \"{2}\" is not in the legend", y, x, key));
+                    engine::Format("row {0}, column {1}: \"{2}\" is not in the legend", y, x,
+                                   engine::Excerpt(key)));
             }
             columns[static_cast<std::size_t>(x)].row[static_cast<std::size_t>(y)] = found->second;
             ++x;
@@ -92,6 +93,7 @@ LevelFormat LevelFormat::FromAsset(const nlohmann::json& asset, std::string_view
     detail::ReadSize(record, level);
     Legend legend = ReadLegend(record.Field("legend"));
     level.tileFormatMatrix = ReadGrid(record.Field("grid"), legend, level.width, level.height);
+    detail::CheckGeneration(level);
     detail::ReadFieldsAfterGrid(record, level);
     return level;
 }

@@ -135,6 +135,36 @@ const BrokenAsset BrokenAssets[] = {
      "levelTasks[1]: RedPiece has a task already"},
     {"CloudGridInAnAsset", [](auto& j) { j["tileFormatMatrix"] = nlohmann::json::array(); },
      "unknown field \"tileFormatMatrix\""},
+    // Generation: the grid's "^" tiles are (0, 1) and (1, 1).
+    {"EmptyGenerationList",
+     [](auto& j) {
+         auto& list = j["legend"]["^"]["tileAttributeList"][0];
+         list["generationList"] = list["generationQueue"] = list["weights"] =
+             nlohmann::json::array();
+     },
+     "tile (0, 1): the generation list is empty"},
+    {"GenerationListWithoutAPiece",
+     [](auto& j) {
+         auto& list = j["legend"]["^"]["tileAttributeList"][0];
+         list["generationList"] = {"Mail"};
+         list["weights"] = nlohmann::json::array();
+     },
+     "tile (0, 1): the generation list names no coloured piece"},
+    {"EveryWeightZero",
+     [](auto& j) { j["legend"]["^"]["tileAttributeList"][0]["weights"] = {0, 0.0}; },
+     "tile (0, 1): every weight of the generation list is zero"},
+    {"GenerationTileWithoutAList",
+     [](auto& j) { j["legend"]["^"]["tileAttributeList"] = nlohmann::json::array(); },
+     "tile (0, 1): a generation tile has one generation list, this one 0"},
+    {"GenerationTileWithTwoLists",
+     [](auto& j) {
+         auto& lists = j["legend"]["^"]["tileAttributeList"];
+         lists.push_back(lists[0]);
+     },
+     "tile (0, 1): a generation tile has one generation list, this one 2"},
+    {"ListOnAFillableTile",
+     [](auto& j) { j["legend"]["R"]["tileAttributeList"] = j["legend"]["^"]["tileAttributeList"]; },
+     "tile (0, 0): only a generation tile has a generation list"},
 };
 
 class BrokenLevelAssetTest : public ::testing::TestWithParam<BrokenAsset> {};

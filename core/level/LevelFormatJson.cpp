@@ -5,6 +5,8 @@
 
 #include "core/level/LevelFormat.h"
 #include "core/level/LevelJson.h"
+#include "platform/engine/JsonInput.h"
+#include "platform/engine/Resources.h"
 
 namespace glimvale {
 
@@ -41,9 +43,10 @@ std::string LevelFormat::ToJson() const {
 LevelFormat LevelFormat::FromJson(std::string_view text, std::string name) {
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        detail::FailLevel(name, {}, engine::Format("not valid JSON: {0}", error.what()));
+        // A cloud record is outside input just as an asset is, within the same limits.
+        document = engine::ParseJson(text, engine::Resources::AssetLimits);
+    } catch (const engine::JsonInputError& error) {
+        detail::FailLevel(name, {}, error.what());
     }
 
     LevelFormat level;
@@ -74,6 +77,7 @@ LevelFormat LevelFormat::FromJson(std::string_view text, std::string name) {
             tiles.push_back(detail::ReadTile(row.Element(y)));
     }
 
+    detail::CheckGeneration(level);
     detail::ReadFieldsAfterGrid(record, level);
     return level;
 }

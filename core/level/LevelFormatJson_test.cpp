@@ -263,5 +263,31 @@ TEST(LevelFormatJson, TextsThatAreNotJsonAreRefused) {
     }
 }
 
+// Outside texts are bounded, and what a message echoes of them is cut short.
+TEST(LevelFormatJson, MessagesStayShortWhateverTheTextHolds) {
+    const std::string huge(10 << 20, 'n');
+    nlohmann::json longKind = nlohmann::json::parse(EveryKindLevel().ToJson());
+    longKind["levelDifficulty"] = std::string(4000, 'x');
+    nlohmann::json longField = nlohmann::json::parse(EveryKindLevel().ToJson());
+    longField[std::string(4000, 'f')] = 1;
+    const struct {
+        std::string text;
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {"{", huge, "Level \"nnnn"},
+        {longField.dump(), huge, "Level \"nnnn"},
+        {R"({"width": ")" + huge + R"("})", "Long", "a text of 10485760 bytes"},
+        {std::string(100000, '[') + std::string(100000, ']'), "Deep", "nests deeper than 128"},
+        {longKind.dump(), "Long", "levelDifficulty: expected a whole number"},
+        {longField.dump(), "Long", "unknown field \"ffff"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = ErrorOf([&] { LevelFormat::FromJson(c.text, c.name); });
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 300);
+    }
+}
+
 }  // namespace
 }  // namespace glimvale

@@ -158,8 +158,8 @@ Variant ReadTagged(const LevelJsonCursor& cursor, int depth, std::index_sequence
              true)) ||
            ...);
     if (!result) {
-        kindCursor.Fail(engine::Format("unknown attribute kind \"{0}\"; expected {1}", kind,
-                                       KindNames<Variant>(all)));
+        kindCursor.Fail(engine::Format("unknown attribute kind \"{0}\"; expected {1}",
+                                       engine::Excerpt(kind), KindNames<Variant>(all)));
     }
     return std::move(*result);
 }
@@ -229,7 +229,9 @@ nlohmann::ordered_json WriteItemFormat(const ItemFormat& item) {
 }  // namespace
 
 void FailLevel(std::string_view level, std::string_view path, std::string_view problem) {
-    std::string message = level.empty() ? "Level" : engine::Format("Level \"{0}\"", level);
+    // A level's name may come from outside (a cloud record); a message shows its start only.
+    std::string message =
+        level.empty() ? "Level" : engine::Format("Level \"{0}\"", engine::Excerpt(level, 80));
     message += ": ";
     if (!path.empty()) {
         message += path;
@@ -244,7 +246,7 @@ void LevelJsonCursor::ExpectObject(std::initializer_list<std::string_view> allow
         Fail(engine::Format("expected an object, found {0}", Describe()));
     for (const auto& [key, value] : _value->items()) {
         if (std::find(allowedKeys.begin(), allowedKeys.end(), key) == allowedKeys.end()) {
-            Fail(engine::Format("unknown field \"{0}\"", key));
+            Fail(engine::Format("unknown field \"{0}\"", engine::Excerpt(key)));
         }
     }
 }
@@ -272,7 +274,8 @@ std::optional<LevelJsonCursor> LevelJsonCursor::FieldOfForm(std::string_view key
 }
 
 LevelJsonCursor LevelJsonCursor::Entry(const std::string& key) const {
-    return LevelJsonCursor(_value->at(key), _level, _form, _path + "[\"" + key + "\"]");
+    return LevelJsonCursor(_value->at(key), _level, _form,
+                           _path + "[\"" + engine::Excerpt(key) + "\"]");
 }
 
 std::size_t LevelJsonCursor::ArraySize() const {
@@ -326,23 +329,6 @@ float LevelJsonCursor::Weight() const {
                             std::numeric_limits<float>::max()));
     }
     return static_cast<float>(number);
-}
-
-std::string LevelJsonCursor::Describe() const {
-    switch (_value->type()) {
-        case nlohmann::json::value_t::object:
-            return "an object";
-        case nlohmann::json::value_t::array:
-            return "an array";
-        default: {
-            constexpr std::size_t Longest = 40;
-            std::string text =
-                _value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            if (text.size() > Longest)
-                text = text.substr(0, Longest) + "...";
-            return text;
-        }
-    }
 }
 
 ItemFormat ReadItemFormat(const LevelJsonCursor& cursor, int depth) {
@@ -405,6 +391,40 @@ void ReadFieldsAfterGrid(const LevelJsonCursor& record, LevelFormat& level) {
     level.levelDifficulty =
         record.Field("levelDifficulty").Enum<Constants::LevelDifficulty>("a level difficulty");
     level.magicBallMaxFillStep = record.Field("magicBallMaxFillStep").Int(1);
+}
+
+void CheckGeneration(const LevelFormat& level) {
+    auto fail = [&level](std::size_t x, std::size_t y, std::string_view problem) {
+        FailLevel(level.name, engine::Format("tile ({0}, {1})", x, y), problem);
+    };
+    for (std::size_t x = 0; x < level.tileFormatMatrix.size(); ++x) {
+        const std::vector<TileFormat>& column = level.tileFormatMatrix[x].row;
+        for (std::size_t y = 0; y < column.size(); ++y) {
+            const TileFormat& tile = column[y];
+            std::size_t lists = 0;
+            for (const TileAttribute& attribute : tile.tileAttributeList) {
+                const auto* list = std::get_if<GenerationListAttribute>(&attribute);
+                if (!list)
+                    continue;
+                ++lists;
+                if (list->generationList.empty())
+                    fail(x, y, "the generation list is empty");
+                if (std::none_of(list->generationList.begin(), list->generationList.end(),
+                                 [](ItemType kind) { return Constants::Pieces.Contains(kind); }))
+                    fail(x, y, "the generation list names no coloured piece");
+                if (!list->weights.empty() &&
+                    std::all_of(list->weights.begin(), list->weights.end(),
+                                [](float weight) { return weight == 0.0f; }))
+                    fail(x, y, "every weight of the generation list is zero, so it draws nothing");
+            }
+            if (tile.type == Constants::TileType::Generation && lists != 1)
+                fail(x, y,
+                     engine::Format("a generation tile has one generation list, this one {0}",
+                                    lists));
+            if (tile.type != Constants::TileType::Generation && lists != 0)
+                fail(x, y, "only a generation tile has a generation list");
+        }
+    }
 }
 
 nlohmann::ordered_json WriteTile(const TileFormat& tile) {

@@ -14,6 +14,7 @@
 #include "core/constants/Constants.h"
 #include "core/level/LevelFormat.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 
 namespace glimvale::detail {
 
@@ -69,7 +70,7 @@ public:
             }
             if (auto parsed = Constants::TryParse<E>(String()))
                 return *parsed;
-            Fail(engine::Format("\"{0}\" is not {1}", String(), what));
+            Fail(engine::Format("\"{0}\" is not {1}", engine::Excerpt(String()), what));
         }
         int number = Int();
         auto value = static_cast<E>(number);
@@ -79,7 +80,7 @@ public:
     }
 
     // A short account of the value for messages.
-    std::string Describe() const;
+    std::string Describe() const { return engine::DescribeJson(*_value); }
 
 private:
     const nlohmann::json* _value;
@@ -94,6 +95,10 @@ TileFormat ReadTile(const LevelJsonCursor& cursor);
 void ReadSize(const LevelJsonCursor& record, LevelFormat& level);
 // levelTasks to magicBallMaxFillStep, the fields after the grid.
 void ReadFieldsAfterGrid(const LevelJsonCursor& record, LevelFormat& level);
+// The generation rules of a grid: each generation tile has exactly one generation list and
+// no other tile has one, and every list names a coloured piece and can draw (not every
+// weight zero). A failure names the tile.
+void CheckGeneration(const LevelFormat& level);
 
 nlohmann::ordered_json WriteTile(const TileFormat& tile);
 nlohmann::ordered_json WriteKinds(const std::vector<Constants::ItemType>& kinds);

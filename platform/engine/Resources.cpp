@@ -13,8 +13,8 @@
 
 #include "platform/engine/Format.h"
 
-#ifndef GLIMVALE_SOURCE_ASSETS_DIR
-#define GLIMVALE_SOURCE_ASSETS_DIR "assets"
+#ifndef GLIMVALE_INSTALLED_ASSETS
+#define GLIMVALE_INSTALLED_ASSETS "../share/glimvale/assets"
 #endif
 
 namespace engine {
@@ -36,19 +36,31 @@ Registry& TheRegistry() {
     return registry;
 }
 
+// The assets of an installed program, from the folder of its executable.
+std::filesystem::path InstalledAssetsRoot() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return GLIMVALE_INSTALLED_ASSETS;
+    return (executable.parent_path() / GLIMVALE_INSTALLED_ASSETS).lexically_normal();
+}
+
 std::filesystem::path DefaultAssetsRoot() {
+#ifdef GLIMVALE_SOURCE_ASSETS_DIR
+    // A development build: the folder named in the environment, then an installed copy, then
+    // the source tree.
     if (const char* fromEnvironment = std::getenv("GLIMVALE_ASSETS");
         fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
+    std::filesystem::path installed = InstalledAssetsRoot();
     std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        std::filesystem::path beside = executable.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, error))
-            return beside;
-    }
+    if (std::filesystem::is_directory(installed, error))
+        return installed;
     return GLIMVALE_SOURCE_ASSETS_DIR;
+#else
+    return InstalledAssetsRoot();
+#endif
 }
 
 constexpr std::size_t EchoedNameBytes = 80;

@@ -58,9 +58,10 @@ public:
             }));
     }
 
-    // The assets folder: the one set with SetAssetsRoot, else the GLIMVALE_ASSETS
-    // environment variable, else "assets" beside the executable, else the
-    // source tree's assets folder.
+    // The assets folder: the one set with SetAssetsRoot, else the installed
+    // program's, share/glimvale/assets beside the folder of the executable. A
+    // development build (GLIMVALE_DEVELOPMENT) looks first at the
+    // GLIMVALE_ASSETS environment variable and last at the source tree.
     static std::filesystem::path AssetsRoot();
     // Empty restores the lookup above. Forgets every loaded asset, since they
     // came from the previous folder.
