@@ -65,13 +65,31 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
-HttpResponse Get(const std::string& url, const HttpClientOptions& options) {
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// The address as it will be requested; throws for one the game may not talk to.
+std::string AllowedUrl(const std::string& url) {
+    const auto parsed = Url::Parse(url);
+    if (!parsed || !parsed->IsAllowed())
+        throw HttpRequestError("Refused address: only https, or http to this machine, may be requested");
+    return parsed->ToString();
+}
+
+}  // namespace
+
+HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions& options) {
+    const std::string url = AllowedUrl(request.url);
     InitialiseCurlOnce();
-    CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
+    // One handle per thread, reset for each request: it keeps its open connections, so a
+    // worker talking to one server again does not connect again.
+    thread_local CurlHandle curl(nullptr, &curl_easy_cleanup);
+    if (!curl)
+        curl.reset(curl_easy_init());
     if (!curl)
         throw HttpRequestError("Cannot start an HTTP request");
-    Received received{{}, options.maxBodyBytes};
     CURL* handle = curl.get();
+    curl_easy_reset(handle);
+    Received received{{}, options.maxBodyBytes};
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
@@ -85,6 +103,25 @@ HttpResponse Get(const std::string& url, const HttpClientOptions& options) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &received);
+    if (request.method != "GET") {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    }
+    HeaderList headers(nullptr, &curl_slist_free_all);
+    auto addHeader = [&headers](const std::string& line) {
+        curl_slist* list = curl_slist_append(headers.get(), line.c_str());
+        if (!list)
+            throw HttpRequestError("Cannot start an HTTP request");
+        static_cast<void>(headers.release());
+        headers.reset(list);
+    };
+    for (const auto& [name, value] : request.headers)
+        addHeader(name + ": " + value);
+    if (request.method != "GET")
+        addHeader("Expect:");  // send the body at once, without waiting for a 100 Continue
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode result = curl_easy_perform(handle);
     if (result == CURLE_OPERATION_TIMEDOUT)
@@ -99,8 +136,6 @@ HttpResponse Get(const std::string& url, const HttpClientOptions& options) {
     return std::move(received.response);
 }
 
-}  // namespace
-
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : headers)
         if (SameTextIgnoringCase(key, name))
@@ -112,11 +147,14 @@ CurlHttpClient::CurlHttpClient(async::ThreadPool& pool, HttpClientOptions option
     : _pool(pool), _options(options) {}
 
 async::Task<HttpResponse> CurlHttpClient::GetAsync(std::string url) {
-    const auto parsed = Url::Parse(url);
-    if (!parsed || !parsed->IsAllowed())
-        return async::Task<HttpResponse>::FromException(std::make_exception_ptr(HttpRequestError(
-            "Refused address: only https, or http to this machine, may be requested")));
-    return _pool.Run([url = parsed->ToString(), options = _options] { return Get(url, options); });
+    try {
+        url = AllowedUrl(url);
+    } catch (const HttpRequestError&) {
+        return async::Task<HttpResponse>::FromException(std::current_exception());
+    }
+    return _pool.Run([request = HttpRequest{"GET", std::move(url), {}, {}}, options = _options] {
+        return SendHttpRequest(request, options);
+    });
 }
 
 }  // namespace services

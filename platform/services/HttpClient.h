@@ -53,6 +53,18 @@ struct HttpClientOptions {
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
 };
 
+struct HttpRequest {
+    std::string method = "GET";  // GET, POST, PUT or DELETE
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;  // sent unless empty
+};
+
+// One request on the calling thread, by the rules of CurlHttpClient (which runs it on its
+// pool): for callers that are on a worker thread already. Throws HttpRequestError
+// (HttpTimeoutError when time ran out), also for an address that may not be requested.
+HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions& options);
+
 // libcurl, one request per worker of the pool: TLS verified, https only except http to
 // this machine, no redirect followed, nothing but the status line, headers and body kept.
 class CurlHttpClient final : public IHttpClient {

@@ -97,5 +97,29 @@ TEST_F(HttpClientTest, FailuresFaultTheTaskWithTheirKind) {
     }
 }
 
+TEST(SendHttpRequestTest, PostsTheBodyAndHeadersAndReusesNothingOfTheLastRequest) {
+    testing::LoopbackServer server([](httplib::Server& routes) {
+        routes.Post("/documents/get", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Authorization") + "|" +
+                                     request.get_header_value("Content-Type") + "|" + request.body,
+                                 "text/plain");
+        });
+        routes.Get("/plain", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Authorization") + "|" + request.body,
+                                 "text/plain");
+        });
+    });
+    const HttpClientOptions options{2000ms, 2000ms};
+    const HttpRequest post{"POST", server.Url("/documents/get"),
+                           {{"Authorization", "Bearer abc"}, {"Content-Type", "application/json"}},
+                           std::string(100'000, 'x')};
+    EXPECT_EQ(SendHttpRequest(post, options).body,
+              "Bearer abc|application/json|" + std::string(100'000, 'x'));
+    // The same thread's next request starts afresh: no method, header or body carried over.
+    EXPECT_EQ(SendHttpRequest({"GET", server.Url("/plain"), {}, {}}, options).body, "|");
+    EXPECT_THROW(SendHttpRequest({"POST", "http://cloud.example.org/", {}, "x"}, options),
+                 HttpRequestError);
+}
+
 }  // namespace
 }  // namespace services

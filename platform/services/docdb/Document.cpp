@@ -34,6 +34,16 @@ bool IsFieldName(std::string_view field) {
     return true;
 }
 
+void FillServerTimes(nlohmann::json& value, Time time) {
+    if (IsServerTimestamp(value)) {
+        value = TimeValue(time);
+        return;
+    }
+    if (value.is_object() || value.is_array())
+        for (auto& item : value)
+            FillServerTimes(item, time);
+}
+
 // Replaces every pending server time by null, in place.
 void ClearPendingTimes(nlohmann::json& value) {
     if (IsServerTimestamp(value)) {
@@ -111,6 +121,14 @@ bool IsServerTimestamp(const nlohmann::json& value) {
         return false;
     const auto found = value.find(ServerTimeKey);
     return found != value.end() && *found == true;
+}
+
+std::string WithServerTimes(const std::string& body, Time time) {
+    if (body.find(ServerTimeKey) == std::string::npos)
+        return body;
+    nlohmann::json fields = nlohmann::json::parse(body);
+    FillServerTimes(fields, time);
+    return fields.dump();
 }
 
 std::optional<Time> ReadTime(const nlohmann::json& value) {

@@ -46,6 +46,9 @@ std::optional<Time> ParseTime(std::string_view text);
 nlohmann::json TimeValue(Time time);
 nlohmann::json ServerTimestamp();
 bool IsServerTimestamp(const nlohmann::json& value);
+// A document's compact text with every server-time placeholder replaced by `time`: what a
+// store writes when it commits at `time`.
+std::string WithServerTimes(const std::string& body, Time time);
 // The time a field holds; nullopt for null and for a server time still pending.
 // DocumentDatabaseError(InvalidArgument) for any other value.
 std::optional<Time> ReadTime(const nlohmann::json& value);

@@ -63,22 +63,6 @@ std::string SuffixedPath(const std::filesystem::path& file, std::string_view suf
     return file.string() + std::string(suffix);
 }
 
-// Every server-time placeholder of the document, replaced by `time`.
-std::string WithServerTimes(const std::string& body, Time time) {
-    if (body.find("\"$serverTime\"") == std::string::npos)
-        return body;
-    nlohmann::json fields = nlohmann::json::parse(body);
-    auto fill = [time](auto& self, nlohmann::json& value) -> void {
-        if (IsServerTimestamp(value))
-            value = TimeValue(time);
-        else if (value.is_object() || value.is_array())
-            for (auto& item : value)
-                self(self, item);
-    };
-    fill(fill, fields);
-    return fields.dump();
-}
-
 std::string TimeForFileName(Time time) {
     // 2024-03-05T07:08:09.000000000Z -> 20240305T070809Z
     std::string text = FormatTime(time), name;

@@ -37,6 +37,9 @@ struct Backend {
     // commits from `serverClock` where it can (a real server keeps its own).
     std::function<MadeStore(const std::filesystem::path& folder, std::function<Time()> serverClock)>
         make;
+    // The clock of a server that keeps its own time (read on this machine, at the server's
+    // resolution); none for a store that takes the clock it was given.
+    std::function<Time()> ownClock = {};
 };
 
 // A one-field document. Coroutine bodies build documents through it: GCC 12 cannot keep an
@@ -67,6 +70,9 @@ protected:
     T Await(const async::Task<T>& task) {
         return harness.Await(task);
     }
+
+    // The clock the store's commits take their times from.
+    Time ServerNow() { return GetParam().ownClock ? GetParam().ownClock() : harness.ServerClock()(); }
 };
 
 TEST_P(DocumentStoreContract, ADocumentReadsBackAsItWasSetAndAbsentOnesAsAbsent) {
@@ -144,11 +150,11 @@ TEST_P(DocumentStoreContract, AddedDocumentsGetDistinctGeneratedIdentifiers) {
 }
 
 TEST_P(DocumentStoreContract, AServerTimestampIsTheCommitsTime) {
-    const Time before = harness.ServerClock()();
+    const Time before = ServerNow();
     const DocumentReference purchase("purchases", "transaction-7");
     Await(database.SetAsync(purchase,
                             {{"Timestamp", ServerTimestamp()}, {"Nested", {ServerTimestamp()}}}));
-    const Time after = harness.ServerClock()();
+    const Time after = ServerNow();
 
     const DocumentSnapshot read = Await(database.GetAsync(purchase));
     const std::optional<Time> written = ReadTime(read.Data()["Timestamp"]);
