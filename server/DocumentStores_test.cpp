@@ -50,9 +50,20 @@ private:
 };
 
 // The game's remote backend, signed in as a maintainer's tool (the table writes documents
-// of many players), talking to a server of the test's own.
+// of many players), talking to a server of the test's own; cached, it can take the server
+// away and bring it back.
 class ServedRemoteStore final : public docdb::IDocumentStore {
 public:
+    static docdb::testing::MadeStore Make(const std::filesystem::path& folder, bool cached) {
+        auto store = std::make_unique<ServedRemoteStore>(folder, cached);
+        std::function<void(bool)> setServerReachable;
+        if (cached)
+            setServerReachable = [server = &store->_server](bool reachable) {
+                reachable ? server->Start() : server->Stop();
+            };
+        return {std::move(store), std::move(setServerReachable)};
+    }
+
     ServedRemoteStore(const std::filesystem::path& folder, bool cached)
         : _schema(*TestDatabaseUrl()), _server(_schema, folder / "server") {
         docdb::RemoteStoreOptions options;
@@ -90,19 +101,17 @@ std::vector<Backend> ServerBackends() {
     return {
         Backend{"PostgreSQL",
                 [](const std::filesystem::path&, std::function<docdb::Time()>) {
-                    return std::unique_ptr<docdb::IDocumentStore>(new OwnedPostgresStore());
+                    return docdb::testing::MadeStore{std::make_unique<OwnedPostgresStore>(), {}};
                 },
                 &DatabaseClock},
         Backend{"Remote",
                 [](const std::filesystem::path& folder, std::function<docdb::Time()>) {
-                    return std::unique_ptr<docdb::IDocumentStore>(
-                        new ServedRemoteStore(folder, false));
+                    return ServedRemoteStore::Make(folder, false);
                 },
                 &DatabaseClock},
         Backend{"RemoteCached",
                 [](const std::filesystem::path& folder, std::function<docdb::Time()>) {
-                    return std::unique_ptr<docdb::IDocumentStore>(
-                        new ServedRemoteStore(folder, true));
+                    return ServedRemoteStore::Make(folder, true);
                 },
                 &DatabaseClock},
     };

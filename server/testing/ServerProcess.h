@@ -68,7 +68,7 @@ struct ServerProcessOptions {
     std::vector<std::string> developerDevices;
     std::optional<std::string> remoteConfig;  // the JSON text of the remote configuration
     std::string issuer = "glimvale-test";
-    int ioTimeoutSeconds = 5;
+    int ioTimeoutSeconds = 2;
     bool withKey = true;  // false: start it without a key, which it refuses
 };
 
@@ -85,7 +85,7 @@ public:
             WriteDevelopmentKeyPair(folder);
         _schema = schema.Name();
         _url = schema.Url();
-        Start();
+        Spawn();
     }
     ~ServerProcess() { Stop(); }
     ServerProcess(const ServerProcess&) = delete;
@@ -119,6 +119,11 @@ public:
         Stop();
         Start();
     }
+    // Starts it again after Stop or Kill, on the same port.
+    void Start() {
+        if (_pid <= 0)
+            Spawn();
+    }
     void Stop() {
         if (_pid <= 0)
             return;
@@ -127,7 +132,7 @@ public:
     }
 
 private:
-    void Start() {
+    void Spawn() {
         int input[2], output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
             throw std::runtime_error("Cannot make the server's pipes");
