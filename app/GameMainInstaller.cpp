@@ -20,7 +20,9 @@
 #include "platform/services/SocialSdk.h"
 #include "platform/services/Telemetry.h"
 #include "platform/engine/Resources.h"
+#include "platform/services/docdb/CachedDocumentStore.h"
 #include "platform/services/docdb/DocumentDatabase.h"
+#include "platform/services/docdb/RemoteDocumentStore.h"
 #include "platform/services/docdb/SqliteDocumentStore.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
@@ -59,11 +61,34 @@ void BindProgress(di::Container& container, Creation creation) {
         binding.NonLazy();
 }
 
-// The cloud document database: the embedded store, one file in the player's profile, made
-// with the document the reachability probe reads and indexed for the leaderboard's order.
-// The file is opened at the first read or write.
+// The game's server (--cloud), read and written with the signed-in player's session token,
+// behind a cache file in the profile that answers reads while the server cannot be reached.
+std::unique_ptr<docdb::IDocumentStore> ServerStore(di::Container& services,
+                                                   const std::string& address) {
+    auto* auth = dynamic_cast<services::TokenAuthenticationService*>(
+        &services.Resolve<services::ICloudServices>().DefaultAuth());
+    docdb::RemoteStoreOptions options;
+    options.address = address;
+    options.token = [auth]() -> std::optional<std::string> {
+        std::string token = auth ? auth->SessionToken() : std::string();
+        return token.empty() ? std::nullopt : std::optional<std::string>(std::move(token));
+    };
+    docdb::SqliteStoreOptions cacheOptions;
+    cacheOptions.orderedFields = {"PlayerLevel"};
+    return std::make_unique<docdb::CachedDocumentStore>(
+        std::make_unique<docdb::RemoteDocumentStore>(std::move(options)),
+        engine::PlayerPrefs::DataDirectory() / GameMainInstaller::DocumentCacheFileName,
+        std::move(cacheOptions));
+}
+
+// The cloud document database: the game's server when a cloud is set, else the embedded
+// store, one file in the player's profile, made with the document the reachability probe
+// reads and indexed for the leaderboard's order. Files are opened at the first read or write.
 void BindDocumentDatabase(di::Container& container) {
-    container.Bind<docdb::DocumentDatabase>().FromFactory([](di::Container&) {
+    container.Bind<docdb::DocumentDatabase>().FromFactory([](di::Container& services) {
+        const auto* cloud = services.TryResolve<services::CloudSettings>();
+        if (cloud && cloud->endpoint)
+            return std::make_unique<docdb::DocumentDatabase>(ServerStore(services, *cloud->endpoint));
         docdb::SqliteStoreOptions options;
         options.orderedFields = {"PlayerLevel"};
         options.initialDocuments = {{AccessCheckMetadata::Reference(), AccessCheckMetadata{}}};

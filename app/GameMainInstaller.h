@@ -36,6 +36,8 @@ public:
 
     // The embedded document store's file in the player's profile directory.
     static constexpr std::string_view DocumentStoreFileName = "documents.db";
+    // The cache of the game's server, when the game plays on one.
+    static constexpr std::string_view DocumentCacheFileName = "documents-cache.db";
     // The signed-in session's file there, owner-only.
     static constexpr std::string_view SessionFileName = "CloudSession";
 

@@ -27,7 +27,11 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
+#include "platform/services/CloudSettings.h"
+#include "platform/services/docdb/DocumentDatabase.h"
+#include "platform/services/docdb/DocumentDatabaseError.h"
 #include "platform/services/docdb/testing/TemporaryFolder.h"
+#include "progress/auth/AccessCheckMetadata.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "progress/auth/FirebaseAccessibilityChecker.h"
@@ -200,6 +204,28 @@ TEST_F(GameMainInstallerTest, TheReachabilityCheckerProbesTheEmbeddedStoreInTheP
     EXPECT_TRUE(
         std::filesystem::exists(profile / std::string(GameMainInstaller::DocumentStoreFileName)));
 
+    container.Dispose();
+    engine::PlayerPrefs::SetDataDirectory({});
+}
+
+TEST_F(GameMainInstallerTest, WithACloudTheDocumentsAreTheServersAndNeedASignedInPlayer) {
+    docdb::testing::TemporaryFolder profile;
+    engine::PlayerPrefs::SetDataDirectory(profile.Path());
+    services::CloudSettings cloud;
+    cloud.endpoint = "http://127.0.0.1:1";  // nobody serves here
+    container.Bind<services::CloudSettings>().FromInstance(cloud);
+
+    auto& database = container.Resolve<docdb::DocumentDatabase>();
+    auto read = database.GetAsync(AccessCheckMetadata::Reference());
+    ASSERT_TRUE(main.PumpUntilCompleted(read));
+    try {
+        read.Result();
+        ADD_FAILURE() << "a read without anyone signed in was answered";
+    } catch (const docdb::DocumentDatabaseError& error) {
+        EXPECT_EQ(error.Code(), docdb::ErrorCode::PermissionDenied) << error.what();
+    }
+    EXPECT_FALSE(
+        std::filesystem::exists(profile / std::string(GameMainInstaller::DocumentStoreFileName)));
     container.Dispose();
     engine::PlayerPrefs::SetDataDirectory({});
 }

@@ -9,4 +9,16 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGLIMVALE_TESTS=OFF -DGLIMVALE_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --parallel --target glimvale >&2
+# Played against the server of scripts/server.sh, the game checks its tokens with that
+# server's development key unless GLIMVALE_CLOUD_KEY names another.
+if [ -z "${GLIMVALE_CLOUD_KEY:-}" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    server_home=${GLIMVALE_SERVER_HOME:-/var/lib/glimvale-server}
+  else
+    server_home=${GLIMVALE_SERVER_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/glimvale-server}
+  fi
+  if [ -f "$server_home/keys/server-key.pub.pem" ]; then
+    export GLIMVALE_CLOUD_KEY="$server_home/keys/server-key.pub.pem"
+  fi
+fi
 exec "$build/app/glimvale" "$@"

@@ -2,6 +2,8 @@
 # Installs what is missing (PostgreSQL included), starts a PostgreSQL cluster in a data
 # folder of the user's (made on first use), makes a development key pair on first use, and
 # runs the game's server on 127.0.0.1 until it is stopped (Ctrl-C), then stops the cluster.
+# Its tokens' issuer is its address, as the game expects by default; the game finds the
+# public key through scripts/run.sh.
 #
 # Settings: GLIMVALE_SERVER_HOME (the data folder; ~/.local/share/glimvale-server, or
 # /var/lib/glimvale-server as root), GLIMVALE_SERVER_PORT (8080), GLIMVALE_DATABASE_PORT
@@ -50,4 +52,4 @@ trap stop_database EXIT
 
 "$server" --host 127.0.0.1 --port "$port" \
   --database "host=127.0.0.1 port=$database_port user=postgres dbname=postgres" \
-  --key "$home/keys/server-key.pem" --config "$config" "$@"
+  --key "$home/keys/server-key.pem" --issuer "http://127.0.0.1:$port" --config "$config" "$@"

@@ -14,6 +14,8 @@
 
 #include <jwt/jwt.hpp>
 
+#include "platform/services/Authentication.h"
+
 namespace server {
 
 namespace {
@@ -78,36 +80,24 @@ TokenVerifier::TokenVerifier(std::string publicKeyPem, std::string issuer)
     : _publicKeyPem(std::move(publicKeyPem)), _issuer(std::move(issuer)) {}
 
 Caller TokenVerifier::Verify(const std::string& token) const {
+    nlohmann::json claims;
     try {
-        const auto decoded =
-            jwt::decode(token, jwt::params::algorithms({"RS256"}), jwt::params::secret(_publicKeyPem),
-                        jwt::params::issuer(_issuer), jwt::params::verify(true),
-                        jwt::params::leeway(static_cast<std::uint32_t>(Leeway.count())));
-        const auto& claims = decoded.payload().create_json_obj();
-        const auto text = [&claims](const char* name) {
-            const auto found = claims.find(name);
-            return found != claims.end() && found->is_string() ? found->get<std::string>()
-                                                               : std::string();
-        };
-        const auto flag = [&claims](const char* name) {
-            const auto found = claims.find(name);
-            return found != claims.end() && *found == true;
-        };
-        if (!claims.contains("exp") || !claims["exp"].is_number_integer())
-            throw TokenError("The token has no expiry");
-        Caller caller{text("sub"), text("deviceId"), flag("developer"), flag("admin")};
-        if (caller.userId.empty())
-            throw TokenError("The token names no user");
-        return caller;
-    } catch (const TokenError&) {
-        throw;
-    } catch (const jwt::TokenExpiredError&) {
-        throw TokenError("The token has expired");
-    } catch (const jwt::InvalidIssuerError&) {
-        throw TokenError("The token was issued by someone else");
-    } catch (const std::exception&) {
-        throw TokenError("The token is not one of this server's");
+        claims = services::VerifiedCustomTokenClaims(
+            token, services::TokenIssuer{_publicKeyPem, services::TokenAlgorithm::RS256, _issuer,
+                                         Leeway});
+    } catch (const services::InvalidTokenError& error) {
+        throw TokenError(error.what());
     }
+    const auto text = [&claims](const char* name) {
+        const auto found = claims.find(name);
+        return found != claims.end() && found->is_string() ? found->get<std::string>()
+                                                           : std::string();
+    };
+    const auto flag = [&claims](const char* name) {
+        const auto found = claims.find(name);
+        return found != claims.end() && *found == true;
+    };
+    return Caller{text("sub"), text("deviceId"), flag("developer"), flag("admin")};
 }
 
 std::string ReadKeyFile(const std::filesystem::path& file) {

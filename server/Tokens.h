@@ -50,7 +50,8 @@ public:
     TokenVerifier(std::string publicKeyPem, std::string issuer);
 
     // The caller of a token signed by the key's owner for this issuer, within its lifetime
-    // (by the system clock); TokenError otherwise.
+    // (by the system clock), checked as the game checks its custom tokens; TokenError
+    // otherwise, with the reason.
     Caller Verify(const std::string& token) const;
 
 private:

@@ -59,25 +59,27 @@ TEST_F(TokensTest, ForgedExpiredForeignAndMalformedTokensAreRefused) {
         "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0" + good.substr(dot, good.rfind('.') - dot) + ".";
 
     struct Case {
-        std::string name, token, reason;
+        std::string name, token;
     };
     const Case cases[] = {
-        {"another key", Signer("forger").Issue(player, Now()), "not one of this server's"},
-        {"expired", Signer("server").Issue(player, Now() - 7200), "expired"},
-        {"another issuer", Signer("server", "someone-else").Issue(player, Now()), "someone else"},
-        {"changed claims", tampered, "not one of this server's"},
-        {"no signature", unsigned_, "not one of this server's"},
-        {"not a token", "header.payload.signature", "not one of this server's"},
-        {"empty", "", "not one of this server's"},
-        {"no user", Signer("server").Issue(Caller{}, Now()), "names no user"},
+        {"another key", Signer("forger").Issue(player, Now())},
+        {"expired", Signer("server").Issue(player, Now() - 7200)},
+        {"issued later", Signer("server").Issue(player, Now() + 600)},
+        {"another issuer", Signer("server", "someone-else").Issue(player, Now())},
+        {"changed claims", tampered},
+        {"no signature", unsigned_},
+        {"not a token", "header.payload.signature"},
+        {"empty", ""},
+        {"no user", Signer("server").Issue(Caller{}, Now())},
     };
     for (const Case& c : cases) {
         try {
             verifier.Verify(c.token);
             ADD_FAILURE() << c.name << " was accepted";
         } catch (const TokenError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
-                << c.name << ": " << error.what();
+            EXPECT_STRNE(error.what(), "") << c.name;
+            EXPECT_EQ(std::string(error.what()).find(c.token.empty() ? "-" : c.token), std::string::npos)
+                << c.name << ": the reason shows the token";
         }
     }
 }

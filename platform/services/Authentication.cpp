@@ -24,8 +24,7 @@ std::int64_t Claim(const jwt::jwt_payload& payload, const char* name, const char
 
 }  // namespace
 
-std::shared_ptr<const CloudUser> VerifyCustomToken(std::string_view token,
-                                                   const TokenIssuer& issuer) {
+nlohmann::json VerifiedCustomTokenClaims(std::string_view token, const TokenIssuer& issuer) {
     if (token.empty() || token.size() > MaxTokenBytes)
         throw InvalidTokenError("The token is empty or too long");
     const char* algorithm = issuer.algorithm == TokenAlgorithm::RS256 ? "RS256" : "ES256";
@@ -56,6 +55,13 @@ std::shared_ptr<const CloudUser> VerifyCustomToken(std::string_view token,
     const auto subject = claims.find("sub");
     if (subject == claims.end() || !subject->is_string() || subject->get<std::string>().empty())
         throw InvalidTokenError("The token names no user");
+    return claims;
+}
+
+std::shared_ptr<const CloudUser> VerifyCustomToken(std::string_view token,
+                                                   const TokenIssuer& issuer) {
+    const nlohmann::json claims = VerifiedCustomTokenClaims(token, issuer);
+    const auto subject = claims.find("sub");
     std::string displayName;
     if (const auto name = claims.find("name"); name != claims.end() && name->is_string())
         displayName = name->get<std::string>();
@@ -83,6 +89,7 @@ void TokenAuthenticationService::RestoreSession() {
     token << in.rdbuf();
     try {
         _user = Verify(token.str());
+        std::lock_guard lock(_tokenMutex);
         _token = token.str();
     } catch (const InvalidTokenError& refused) {
         engine::Debug::Log(std::string("The kept sign-in has ended: ") + refused.what());
@@ -101,7 +108,10 @@ async::Task<std::shared_ptr<const CloudUser>> TokenAuthenticationService::SignIn
         return async::Task<std::shared_ptr<const CloudUser>>::FromException(std::current_exception());
     }
     _user = std::move(user);
-    _token = std::move(token);
+    {
+        std::lock_guard lock(_tokenMutex);
+        _token = std::move(token);
+    }
     _stateChanged.Raise();
     return async::FromResult(_user);
 }
@@ -112,11 +122,19 @@ async::Task<std::shared_ptr<const CloudUser>> TokenAuthenticationService::SignIn
         InvalidTokenError("There is no social network to sign in with here")));
 }
 
+std::string TokenAuthenticationService::SessionToken() const {
+    std::lock_guard lock(_tokenMutex);
+    return _token;
+}
+
 void TokenAuthenticationService::SignOut() {
     if (!_user)
         return;
     _user.reset();
-    _token.clear();
+    {
+        std::lock_guard lock(_tokenMutex);
+        _token.clear();
+    }
     std::error_code ignored;
     std::filesystem::remove(_sessionFile, ignored);
     _stateChanged.Raise();

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/async/Task.h"
 #include "platform/engine/Signal.h"
@@ -58,6 +61,9 @@ struct TokenIssuer {
 // issued ("iat") no later than now and has not expired ("exp"). Throws InvalidTokenError.
 std::shared_ptr<const CloudUser> VerifyCustomToken(std::string_view token,
                                                    const TokenIssuer& issuer);
+// The same checks, answering every claim of the token (for a server that reads claims of
+// its own beside "sub").
+nlohmann::json VerifiedCustomTokenClaims(std::string_view token, const TokenIssuer& issuer);
 
 // Sign-in with custom tokens checked on this machine against the issuer's public key. The
 // signed-in session (the token) is kept in `sessionFile`, owner-only, and restored at the
@@ -76,8 +82,9 @@ public:
     void SignOut() override;
     engine::Signal<>& StateChanged() override { return _stateChanged; }
 
-    // The signed-in session's token, for requests that carry it; empty when signed out.
-    const std::string& SessionToken() const { return _token; }
+    // The signed-in session's token, for requests that carry it; empty when signed out. May
+    // be called from any thread (the document database's worker asks for it).
+    std::string SessionToken() const;
 
 private:
     std::shared_ptr<const CloudUser> Verify(std::string_view token) const;
@@ -86,7 +93,8 @@ private:
     std::optional<TokenIssuer> _issuer;
     std::filesystem::path _sessionFile;
     std::shared_ptr<const CloudUser> _user;
-    std::string _token;
+    mutable std::mutex _tokenMutex;
+    std::string _token;  // under _tokenMutex
     engine::Signal<> _stateChanged;
 };
 
