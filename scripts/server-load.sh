@@ -10,7 +10,7 @@ seconds=${GLIMVALE_LOAD_SECONDS:-15}
 bash scripts/install-deps.sh >&2
 source scripts/postgres.sh
 
-build=build/release
+build=build/load
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGLIMVALE_TESTS=OFF -DGLIMVALE_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel 3 --target glimvale-server glimvale-server-load >&2
