@@ -93,11 +93,15 @@ std::string QuotedIdentifier(std::string_view name) {
     bool usable = !name.empty() && name.size() <= 63 && !(name[0] >= '0' && name[0] <= '9');
     for (char c : name)
         usable = usable && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
-    if (!usable)
-        throw std::invalid_argument("Unusable schema name \"" + std::string(name) +
-                                    "\": only lower-case letters, digits and \"_\", not "
-                                    "starting with a digit, at most 63 of them");
-    return "\"" + std::string(name) + "\"";
+    if (!usable) {
+        std::string message = "Unusable schema name \"";
+        message.append(name).append(
+            "\": only lower-case letters, digits and \"_\", not starting with a digit, at most 63 of them");
+        throw std::invalid_argument(message);
+    }
+    std::string quoted = "\"";
+    quoted.append(name).append("\"");
+    return quoted;
 }
 
 ConnectionPool::ConnectionPool(std::string conninfo, std::optional<std::string> schema,
