@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Line tables are all a sanitizer's report needs; full debug information for
+# every test binary would take gigabytes of the machine's disk.
 build=build/asan
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DGLIMVALE_SANITIZE=ON -DGLIMVALE_WERROR=ON -DGLIMVALE_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel
 
