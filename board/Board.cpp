@@ -7,8 +7,9 @@
 #include "board/BoardChecker.h"
 #include "board/BoardGeneratorComponent.h"
 #include "board/BoardStateController.h"
-#include "board/ShuffleController.h"
 #include "board/FallManagerComponent.h"
+#include "board/HintController.h"
+#include "board/ShuffleController.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -121,7 +122,8 @@ void Board::OnDestroy() {
         EventManager::OnContainerShrink.Unsubscribe(this, &Board::ContainerShrinkEventHandler);
         EventManager::OnItemCreated.Unsubscribe(this, &Board::ItemCreatedEventHandler);
     }
-    // The hint controller is disposed here too once it exists.
+    if (_hintController)
+        _hintController->Dispose();
     if (_shuffleController)
         _shuffleController->Dispose();
     if (_boardStateController)
@@ -137,7 +139,8 @@ void Board::Configure() {
         throw std::logic_error("The board is already configured");
     Require(_levelManager.Get(), "level manager").Configure(*this);
     // The level editor's camera and input swap belongs to the editor, which the program does
-    // not ship. The hint controller is made first too once it exists.
+    // not ship.
+    _hintController = std::make_unique<glimvale::HintController>(*this);
     _shuffleController = std::make_unique<glimvale::ShuffleController>(*this);
     _boardStateController = std::make_unique<glimvale::BoardStateController>(*this);
     _gameStateController = std::make_unique<glimvale::GameStateController>(*this);

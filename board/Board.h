@@ -22,6 +22,7 @@ class BoardGeneratorComponent;
 class BoardStateController;
 class FallManagerComponent;
 class GameStateController;
+class HintController;
 class ItemHandlerComponent;
 class LevelDumper;
 class LevelLibrary;
@@ -38,7 +39,7 @@ struct ItemDestroyedEventArgs;
 struct ReservedAsTargetEventArgs;
 
 // The centre of a level scene. It owns the grid of the current level and the board's plain
-// controllers (the shuffle, the board, game and touch state machines, the board checks, the
+// controllers (the hints, the shuffle, the board, game and touch state machines, the board checks, the
 // level dump), finds the board components on its own object (level manager, falling, item
 // handler, tool manager, board generator), loads a level onto them in a fixed order, steps
 // the board and then the game state machine once per frame, counts the pieces of each colour
@@ -119,6 +120,7 @@ public:
     }
     glimvale::LevelDumper* LevelDumper() const { return _levelDumper.get(); }
     glimvale::ShuffleController* ShuffleController() const { return _shuffleController.get(); }
+    glimvale::HintController* HintController() const { return _hintController.get(); }
     FallManagerComponent* FallManager() const { return _fallManager.Get(); }
     ItemHandlerComponent* ItemHandler() const { return _itemHandler.Get(); }
     LevelManagerComponent* LevelManager() const { return _levelManager.Get(); }
@@ -152,6 +154,7 @@ private:
 
     std::unique_ptr<glimvale::TileMatrix> _tileMatrix;
     std::unique_ptr<glimvale::BoardChecker> _boardChecker;
+    std::unique_ptr<glimvale::HintController> _hintController;
     std::unique_ptr<glimvale::ShuffleController> _shuffleController;
     std::unique_ptr<glimvale::BoardStateController> _boardStateController;
     std::unique_ptr<glimvale::GameStateController> _gameStateController;

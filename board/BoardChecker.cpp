@@ -158,13 +158,13 @@ std::vector<Tile*> BoardChecker::GetRandomTilesWithToolCombo() {
 
     for (Tile* tile : toolTiles) {
         const Tool* tool = StillTopTool(*tile);
-        if (!tool)
+        if (!tool || tile->ComboSuggestionEffectsArePlaying())
             continue;
         const Tile* toolTile = grid.TryGet(tool->xIndex, tool->yIndex);
         if (!toolTile)
             continue;
         for (Tile* neighbour : grid.GetNeighbours4(*toolTile))
-            if (StillTopTool(*neighbour))
+            if (StillTopTool(*neighbour) && !neighbour->ComboSuggestionEffectsArePlaying())
                 return {tile, neighbour};
     }
     return {};

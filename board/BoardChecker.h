@@ -77,6 +77,7 @@ public:
     static std::vector<Tile*> GetRandomMove();
     // A still tool's tile and the tile of a still tool beside it (4-neighbourhood), taken in
     // a random order of the tool tiles; empty when no two still tools touch straight on.
+    // Tiles that show a combo suggestion now are left out.
     static std::vector<Tile*> GetRandomTilesWithToolCombo();
 
 private:

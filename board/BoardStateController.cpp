@@ -1,8 +1,10 @@
 #include "board/BoardStateController.h"
 
 #include "board/Board.h"
+#include "board/HintController.h"
 #include "core/events/EventManager.h"
 #include "level/LevelDumper.h"
+#include "progress/records/Progress.h"
 
 namespace glimvale {
 
@@ -10,6 +12,14 @@ void StateStill::EnterState() {
     if (auto* dumper = Board().LevelDumper())
         dumper->UpdateLevelDump();
     EventManager::StillStateStarted();
+}
+
+void StateStill::UpdateState() {
+    const Progress* progress = Board().Progress();
+    if (progress && progress->HintsOff())
+        return;
+    if (HintController* hints = Board().HintController())
+        hints->StartMoveHint();
 }
 
 void StateFalling::EnterState() {

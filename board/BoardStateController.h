@@ -23,13 +23,14 @@ private:
 };
 
 // Nothing on the board is busy: entering it refreshes the level dump and raises
-// StillStateStarted, which the level, the shuffle and the spreading blockers wait for.
+// StillStateStarted, which the level, the shuffle and the spreading blockers wait for. Each
+// frame it asks for the idle hint, unless the player has switched hints off.
 class StateStill final : public BoardState {
 public:
     using BoardState::BoardState;
     void EnterState() override;
     void ExitState() override {}
-    void UpdateState() override {}
+    void UpdateState() override;
 };
 
 // Something on the board moves or works: entering it raises FallStateStarted; the first

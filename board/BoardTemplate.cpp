@@ -11,6 +11,7 @@
 #include "core/constants/Constants.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
@@ -39,6 +40,24 @@ GameObject& SpriteTemplate(GameObject& holder, std::string name, std::string spr
     return object;
 }
 
+// How far an extra touch area reaches past the cell's side into the next cell.
+constexpr float TouchExtensionDepth = 0.25f;
+
+// An extra touch area of the tile along one side, off until a link being drawn asks for it.
+// On the tile's own object, so a hit on it finds the tile as a hit on the cell does.
+engine::Ref<engine::Collider2D> TouchExtension(GameObject& tile, engine::Vector2 side) {
+    auto& collider = tile.AddComponent<engine::PolygonCollider2D>();
+    // The strip between the side (at half a cell) and the depth beyond it, as wide as the cell.
+    const engine::Vector2 along(side.y, side.x);
+    const engine::Vector2 near = side * 0.5f;
+    const engine::Vector2 far = side * (0.5f + TouchExtensionDepth);
+    const engine::Vector2 strip[] = {near - along * 0.5f, far - along * 0.5f, far + along * 0.5f,
+                                     near + along * 0.5f};
+    collider.SetPoints(strip);
+    collider.SetEnabled(false);
+    return &collider;
+}
+
 GameObject& TileTemplate(GameObject& holder) {
     GameObject& object = Child(holder, "Tile");
     object.SetLayer(engine::LayerMask::NameToLayer(Constants::PathLayerName));
@@ -53,6 +72,10 @@ GameObject& TileTemplate(GameObject& holder) {
     sprite.SetSprite("Board/Tile");
     sprite.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::BelowBackground));
     tile.tileBackground = &background;
+    tile.touchExtensionDown = TouchExtension(object, engine::Vector2(0.0f, -1.0f));
+    tile.touchExtensionLeft = TouchExtension(object, engine::Vector2(-1.0f, 0.0f));
+    tile.touchExtensionRight = TouchExtension(object, engine::Vector2(1.0f, 0.0f));
+    tile.touchExtensionUp = TouchExtension(object, engine::Vector2(0.0f, 1.0f));
     return object;
 }
 

@@ -2,10 +2,7 @@
 
 #include "core/events/EventManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
 #include "platform/presentation/SpriteRenderer.h"
-#include "platform/tween/RendererTweens.h"
-#include "platform/tween/TweenManager.h"
 
 namespace glimvale {
 
@@ -22,27 +19,15 @@ void BorderTileBackground::OnDestroy() {
         EventManager::OnDarkenTile.Unsubscribe(this, &BorderTileBackground::DarkenEventHandler);
         EventManager::OnLightenTile.Unsubscribe(this, &BorderTileBackground::LightenEventHandler);
     }
-    if (auto* background = _background.Get())
-        if (auto* tweens = tween::TweenManager::Current())
-            tweens->Kill(*background, false);
+    CellShade::StopAnimation(_background.Get());
 }
 
 void BorderTileBackground::DarkenEventHandler(const EventArgsBase&) {
-    auto* background = _background.Get();
-    if (_darkened || !background)
-        return;
-    tween::Color(*background,
-                 engine::Color(DarkenedBrightness, DarkenedBrightness, DarkenedBrightness, 1.0f),
-                 ColorChangeDurationInSeconds);
-    _darkened = true;
+    _shade.Darken(_background.Get());
 }
 
 void BorderTileBackground::LightenEventHandler(const EventArgsBase&) {
-    auto* background = _background.Get();
-    if (!_darkened || !background)
-        return;
-    tween::Color(*background, engine::Color(1.0f, 1.0f, 1.0f, 1.0f), ColorChangeDurationInSeconds);
-    _darkened = false;
+    _shade.Lighten(_background.Get());
 }
 
 }  // namespace glimvale

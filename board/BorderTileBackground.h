@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/CellShade.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
 #include "platform/presentation/Fwd.h"
@@ -12,20 +13,17 @@ struct EventArgsBase;
 // is drawn.
 class BorderTileBackground final : public engine::MonoBehaviour {
 public:
-    static constexpr float ColorChangeDurationInSeconds = 0.35f;
-    static constexpr float DarkenedBrightness = 0.5f;
-
     void Awake() override;
     void OnDestroy() override;
 
-    bool IsDarkened() const { return _darkened; }
+    bool IsDarkened() const { return _shade.IsDarkened(); }
 
 private:
     void DarkenEventHandler(const EventArgsBase& args);
     void LightenEventHandler(const EventArgsBase& args);
 
     engine::Ref<engine::SpriteRenderer> _background;
-    bool _darkened = false;
+    CellShade _shade;
     bool _subscribed = false;
 };
 

@@ -15,7 +15,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 
@@ -46,6 +49,34 @@ void Tile::InstallDependencies(di::Container& container) {
 
 void Tile::RemapReferences(const engine::ObjectRemap& remap) {
     remap.Remap(tileBackground);
+    remap.Remap(touchExtensionDown);
+    remap.Remap(touchExtensionLeft);
+    remap.Remap(touchExtensionRight);
+    remap.Remap(touchExtensionUp);
+    remap.Remap(comboIndicatorFx);
+}
+
+void Tile::Awake() {
+    WorkMonitorableBehaviour::Awake();
+    EventManager::OnLightenTile.Subscribe(this, &Tile::LightenTileEventHandler);
+    EventManager::OnDarkenTile.Subscribe(this, &Tile::DarkenTileEventHandler);
+    EventManager::OnTouchPieceStateStarted.Subscribe(this, &Tile::TouchPieceStartedEventHandler);
+    EventManager::OnTouchToolStateStarted.Subscribe(this,
+                                                    &Tile::TouchToolStateStartedEventHandler);
+    _subscribed = true;
+}
+
+void Tile::OnDestroy() {
+    if (_subscribed) {
+        _subscribed = false;
+        EventManager::OnLightenTile.Unsubscribe(this, &Tile::LightenTileEventHandler);
+        EventManager::OnDarkenTile.Unsubscribe(this, &Tile::DarkenTileEventHandler);
+        EventManager::OnTouchPieceStateStarted.Unsubscribe(this,
+                                                           &Tile::TouchPieceStartedEventHandler);
+        EventManager::OnTouchToolStateStarted.Unsubscribe(
+            this, &Tile::TouchToolStateStartedEventHandler);
+    }
+    CellShade::StopAnimation(BackgroundSprite());
 }
 
 // --- Set-up ---------------------------------------------------------------------------------
@@ -86,11 +117,13 @@ IGenerationComponent* Tile::GetGenerationComponent() const {
     return _generationComponent.Get();
 }
 
-void Tile::SetBackgroundSprite(const std::string& sprite) {
+engine::SpriteRenderer* Tile::BackgroundSprite() const {
     auto* background = tileBackground.Get();
-    if (!background)
-        return;
-    if (auto* renderer = background->GetComponentInChildren<engine::SpriteRenderer>(true))
+    return background ? background->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr;
+}
+
+void Tile::SetBackgroundSprite(const std::string& sprite) {
+    if (auto* renderer = BackgroundSprite())
         renderer->SetSprite(sprite);
 }
 
@@ -315,6 +348,141 @@ void Tile::LinkNeighbourEffect(const std::vector<Constants::ItemColor>& linkColo
 void Tile::BelowLinkEffect() {
     if (Item* back = _backgroundItem.Get())
         back->BelowLinkEffect();
+}
+
+// --- Feedback -------------------------------------------------------------------------------
+
+namespace {
+
+// The flag follows the request even without a template shape, so a recover always matches.
+void Extend(const engine::Ref<engine::Collider2D>& extension, bool& extended) {
+    if (extended)
+        return;
+    if (auto* collider = extension.Get())
+        collider->SetEnabled(true);
+    extended = true;
+}
+
+void Recover(const engine::Ref<engine::Collider2D>& extension, bool& extended) {
+    if (!extended)
+        return;
+    if (auto* collider = extension.Get())
+        collider->SetEnabled(false);
+    extended = false;
+}
+
+Tool* TopTool(const Tile* tile) {
+    return tile ? dynamic_cast<Tool*>(tile->GetTopDown()) : nullptr;
+}
+
+// The effect's turn towards the neighbour, in degrees about the axis out of the screen; at
+// rest the effect points at the cell above.
+float ComboIndicatorAngle(const Tile& tile, const Tile& neighbour) {
+    switch (tile.xIndex - neighbour.xIndex) {
+        case -1:
+            return -90.0f;
+        case 1:
+            return 90.0f;
+        case 0:
+            return tile.yIndex - neighbour.yIndex == 1 ? 180.0f : 0.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+engine::Transform* EffectTransform(IParticleSystemGroup* effect) {
+    auto* component = dynamic_cast<engine::Component*>(effect);
+    return component ? &component->transform() : nullptr;
+}
+
+void TurnEffect(IParticleSystemGroup* effect, float degrees) {
+    if (engine::Transform* turned = EffectTransform(effect))
+        turned->SetLocalRotation(turned->localRotation() *
+                                 engine::Quaternion::Euler(0.0f, 0.0f, degrees));
+}
+
+}  // namespace
+
+void Tile::DarkenTileEventHandler(const EventArgsBase&) {
+    _shade.Darken(BackgroundSprite());
+}
+
+void Tile::LightenTileEventHandler(const EventArgsBase&) {
+    _shade.Lighten(BackgroundSprite());
+}
+
+// A neighbour more than one column or row away moves neither side's extension.
+void Tile::ExpandCollider(int xItem, int yItem) {
+    if (xItem - xIndex == 1)
+        Extend(touchExtensionRight, _extendedRight);
+    else if (xItem == xIndex - 1)
+        Extend(touchExtensionLeft, _extendedLeft);
+    if (yItem - yIndex == 1)
+        Extend(touchExtensionUp, _extendedUp);
+    else if (yItem - yIndex == -1)
+        Extend(touchExtensionDown, _extendedDown);
+}
+
+void Tile::RecoverColliders() {
+    Recover(touchExtensionRight, _extendedRight);
+    Recover(touchExtensionLeft, _extendedLeft);
+    Recover(touchExtensionUp, _extendedUp);
+    Recover(touchExtensionDown, _extendedDown);
+}
+
+void Tile::PlayComboSuggestionEffects(Tile& neighboringTile) {
+    if (!_comboSuggestionRoutine)
+        _comboSuggestionRoutine = StartCoroutine(ComboSuggestionRoutine(&neighboringTile));
+}
+
+engine::Routine Tile::ComboSuggestionRoutine(engine::Ref<Tile> neighboringTile) {
+    engine::Ref<Tool> tool = TopTool(this);
+    engine::Ref<Tool> neighboringTool = TopTool(neighboringTile.Get());
+    IParticleSystemGroup* effect = comboIndicatorFx.Get();
+    // Ended early, the handle stays: the pair counts as shown until the next touch.
+    if (!effect || !tool || tool->ComboSuggestionMovementIsActive() || !neighboringTool ||
+        neighboringTool->ComboSuggestionMovementIsActive())
+        co_return;
+
+    const float angle = ComboIndicatorAngle(*this, *neighboringTile);
+    TurnEffect(effect, angle);
+    effect->Play(false);
+    co_await engine::WaitForSeconds{WaitAfterPlayingComboSuggestionParticlesInSeconds};
+
+    if (tool && neighboringTool) {
+        tool->StartComboSuggestionMovementSequence(neighboringTool->transform().position());
+        neighboringTool->StartComboSuggestionMovementSequence(transform().position());
+    }
+    co_await engine::WaitUntil{[this, &tool, &neighboringTool] {
+        const IParticleSystemGroup* fx = comboIndicatorFx.Get();
+        return (!fx || fx->AllParticlesComplete()) &&
+               !(tool && tool->ComboSuggestionMovementIsActive()) &&
+               !(neighboringTool && neighboringTool->ComboSuggestionMovementIsActive());
+    }};
+    TurnEffect(comboIndicatorFx.Get(), -angle);
+    _comboSuggestionRoutine = {};
+}
+
+void Tile::StopComboSuggestionEffects() {
+    if (_comboSuggestionRoutine) {
+        StopCoroutine(_comboSuggestionRoutine);
+        _comboSuggestionRoutine = {};
+        if (IParticleSystemGroup* effect = comboIndicatorFx.Get()) {
+            effect->Stop(false, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+            if (engine::Transform* turned = EffectTransform(effect))
+                turned->SetLocalRotation(engine::Quaternion::identity());
+        }
+    }
+    if (Tool* tool = TopTool(this))
+        tool->SetIndicatorOff();
+}
+
+void Tile::TouchPieceStartedEventHandler(const EventArgsBase&) {
+    StopComboSuggestionEffects();
+}
+
+void Tile::TouchToolStateStartedEventHandler(const EventArgsBase&) {
+    StopComboSuggestionEffects();
 }
 
 // --- Generation -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/CellShade.h"
 #include "core/constants/Constants.h"
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
@@ -12,11 +13,15 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/Fwd.h"
+#include "platform/presentation/Fwd.h"
 
 namespace glimvale {
 
 class IGenerationComponent;
+class IParticleSystemGroup;
 class Item;
+struct EventArgsBase;
 
 // One cell of the board grid, also outside the playing area. It holds at most one item per
 // layer (back, mid, fore); further mid items wait in a first-in-first-out queue and move up
@@ -25,6 +30,10 @@ class Item;
 // item, and whether it is a playing cell and a generation cell. An emptied generation tile
 // runs a routine that brings the next generated item in from just above it.
 //
+// It also shows the board's feedback on the cell: the background darkens while a link is
+// drawn, extra touch areas make a diagonal stroke easier to hit, and an idle board's hint
+// nudges two neighbouring tools towards each other under a particle effect.
+//
 // The tile refers to its items and owns none of them.
 class Tile : public di::Injectable<Tile, WorkMonitorableBehaviour> {
 public:
@@ -32,6 +41,13 @@ public:
     std::string darkBackground;  // checkerboard sprites of a cell outside the playing area
     std::string lightBackground;
     engine::Ref<engine::GameObject> tileBackground;  // a sprite in its children shows the cell
+    // Extra touch areas towards the four sides, off until a link being drawn asks for them.
+    engine::Ref<engine::Collider2D> touchExtensionDown;
+    engine::Ref<engine::Collider2D> touchExtensionLeft;
+    engine::Ref<engine::Collider2D> touchExtensionRight;
+    engine::Ref<engine::Collider2D> touchExtensionUp;
+    // Points from this tile at the other tool of a suggested combo; at rest it points up.
+    engine::Ref<IParticleSystemGroup> comboIndicatorFx;
     // While true an emptied generation tile does not start generating.
     bool reservedByTool = false;
 
@@ -41,8 +57,14 @@ public:
     int xIndex = 0;
     int yIndex = 0;
 
+    static constexpr float WaitAfterPlayingComboSuggestionParticlesInSeconds = 1.0f;
+
     void InstallDependencies(di::Container& container);
     void RemapReferences(const engine::ObjectRemap& remap) override;
+    // Subscribes to the darkening and the touch events; unsubscribes and stops a colour
+    // animation of the background where it is.
+    void Awake() override;
+    void OnDestroy() override;
 
     // --- Set-up, in this order per cell --------------------------------------------------
     void PlaceTile(int x, int y);
@@ -141,7 +163,32 @@ public:
     void LinkNeighbourEffect(const std::vector<Constants::ItemColor>& linkColors);
     void BelowLinkEffect();
 
+    // --- Feedback ----------------------------------------------------------------------------
+    bool IsDarkened() const { return _shade.IsDarkened(); }
+    // Enlarges the touch area towards the cell (xItem, yItem): the side of the next or the
+    // previous column, and the upper or lower side for the next or the previous row, each
+    // tested on its own; an extension already on stays on.
+    void ExpandCollider(int xItem, int yItem);
+    void RecoverColliders();
+    // Starts the combo suggestion towards the tool on `neighboringTile` unless one was started
+    // and not stopped since: the effect turns towards the neighbour and plays, then both tools
+    // nudge towards each other. A suggestion that could not show (no effect, no tool, a tool
+    // already nudging) still counts as playing until a piece or a tool is touched.
+    void PlayComboSuggestionEffects(Tile& neighboringTile);
+    bool ComboSuggestionEffectsArePlaying() const {
+        return static_cast<bool>(_comboSuggestionRoutine);
+    }
+
 private:
+    void DarkenTileEventHandler(const EventArgsBase& args);
+    void LightenTileEventHandler(const EventArgsBase& args);
+    void TouchPieceStartedEventHandler(const EventArgsBase& args);
+    void TouchToolStateStartedEventHandler(const EventArgsBase& args);
+    engine::SpriteRenderer* BackgroundSprite() const;
+    engine::Routine ComboSuggestionRoutine(engine::Ref<Tile> neighboringTile);
+    // Ends a running suggestion at once, its effect cleared and unturned, and puts this tile's
+    // tool back where it started.
+    void StopComboSuggestionEffects();
     engine::Routine GenerationRoutine();
     bool GenerationRoutineIsRunning() const;
     bool InMidgroundQueue(const Item& item) const;
@@ -159,6 +206,13 @@ private:
     bool _isReservedAsFallDestination = false;
     bool _isReservedAsFlyTarget = false;
     int _lockCount = 0;
+    engine::Coroutine _comboSuggestionRoutine;
+    CellShade _shade;
+    bool _extendedLeft = false;
+    bool _extendedDown = false;
+    bool _extendedRight = false;
+    bool _extendedUp = false;
+    bool _subscribed = false;
 };
 
 template <class T>

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "board/testing/BoardSceneTest.h"
 #include "board/testing/LooseItems.h"
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
@@ -14,7 +16,10 @@
 #include "items/blockers/Blocker.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 namespace {
@@ -414,6 +419,232 @@ TEST_F(TileTaskValueTest, ALogIsWorthItsValueAtItsAnchorOnly) {
     EXPECT_EQ((*grid)(0, 0)->TilePointsForTask(tasks, current, false), 8);
     EXPECT_EQ((*grid)(1, 0)->TilePointsForTask(tasks, current, false), 0);
     EXPECT_EQ((*grid)(2, 0)->TilePointsForTask(tasks, current, false), 0);
+}
+
+
+// --- Feedback --------------------------------------------------------------------------------
+
+class TileFeedbackTest : public TileTest {
+protected:
+    TileFeedbackTest() {
+        AddTemplate<Tool>(ItemType::Bomb).color = Constants::ItemColor::Tool;
+    }
+
+    // A playing tile with a background sprite, the four touch extensions and the combo effect.
+    Tile& MakeFeedbackTile(int x, int y) {
+        Tile& tile = MakeTile(x, y);
+        auto child = [&](const char* name) -> engine::GameObject& {
+            auto& object = engine::GameObject::Create(name);
+            object.transform().SetParent(&tile.transform(), false);
+            return object;
+        };
+        engine::GameObject& background = child("Background");
+        auto& sprite = engine::GameObject::Create("Sprite");
+        sprite.transform().SetParent(&background.transform(), false);
+        sprite.AddComponent<engine::SpriteRenderer>();
+        tile.tileBackground = &background;
+        for (engine::Ref<engine::Collider2D>* extension :
+             {&tile.touchExtensionDown, &tile.touchExtensionLeft, &tile.touchExtensionRight,
+              &tile.touchExtensionUp}) {
+            auto& collider = child("Touch Extension").AddComponent<engine::BoxCollider2D>();
+            collider.SetEnabled(false);
+            *extension = &collider;
+        }
+        tile.comboIndicatorFx = &child("Combo Fx").AddComponent<testing::RecordingParticleGroup>();
+        return tile;
+    }
+
+    Tool& PutTool(Tile& tile) {
+        Tool& tool = SpawnStill<Tool>(ItemType::Bomb);
+        tool.transform().SetPosition(tile.transform().position());
+        tool.PlaceItem(tile.xIndex, tile.yIndex);
+        tile.AttachItemToTile(tool);
+        return tool;
+    }
+
+    static testing::RecordingParticleGroup& Fx(const Tile& tile) {
+        return dynamic_cast<testing::RecordingParticleGroup&>(*tile.comboIndicatorFx.Get());
+    }
+    // The effect's turn about the axis out of the screen equals `degrees`.
+    static bool TurnedBy(const Tile& tile, float degrees) {
+        const engine::Quaternion turn = Fx(tile).transform().localRotation();
+        const engine::Quaternion expected = engine::Quaternion::Euler(0.0f, 0.0f, degrees);
+        const float dot = turn.x * expected.x + turn.y * expected.y + turn.z * expected.z +
+                          turn.w * expected.w;
+        return std::abs(std::abs(dot) - 1.0f) < 1e-4f;
+    }
+    static float BackgroundRed(const Tile& tile) {
+        return tile.tileBackground->GetComponentInChildren<engine::SpriteRenderer>(true)
+            ->color()
+            .r;
+    }
+    void Seconds(float seconds) {
+        engine.StepFrames(static_cast<int>(std::lround(seconds / 0.02f)), 0.02f);
+    }
+};
+
+TEST_F(TileFeedbackTest, TheBackgroundDarkensWhileALinkIsDrawnAndStopsWithTheTile) {
+    Tile& tile = MakeFeedbackTile(1, 1);
+    EventManager::DarkenAllTiles();
+    EXPECT_TRUE(tile.IsDarkened()) << "at once";
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(BackgroundRed(tile), 0.5f);
+    EventManager::DarkenAllTiles();  // a second darken starts nothing
+    EXPECT_TRUE(tile.IsDarkened());
+    EventManager::LightenAllTiles();
+    EXPECT_FALSE(tile.IsDarkened());
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(BackgroundRed(tile), 1.0f);
+
+    EventManager::DarkenAllTiles();
+    engine::DestroyImmediate(tile.gameObject());
+    Seconds(0.5f);  // the stopped colour change must not reach the destroyed sprite
+    EventManager::LightenAllTiles();
+}
+
+TEST_F(TileFeedbackTest, ExtensionsReachTowardsTheCellOneColumnOrRowAwayOnEachAxisOnItsOwn) {
+    struct Case {
+        int dx, dy;
+        bool right, left, up, down;
+    };
+    const Case cases[] = {
+        {1, 1, true, false, true, false},    {-1, -1, false, true, false, true},
+        {-1, 1, false, true, true, false},   {1, 3, true, false, false, false},
+        {2, 0, false, false, false, false},  {2, 2, false, false, false, false},
+        {0, -1, false, false, false, true},
+    };
+    Tile& tile = MakeFeedbackTile(4, 4);
+    const auto on = [](const engine::Ref<engine::Collider2D>& extension) {
+        return extension->enabled();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "towards (" << c.dx << ", " << c.dy << ")");
+        for (int call = 0; call < 2; ++call) {  // a second call enables nothing more
+            tile.ExpandCollider(4 + c.dx, 4 + c.dy);
+            EXPECT_EQ(on(tile.touchExtensionRight), c.right);
+            EXPECT_EQ(on(tile.touchExtensionLeft), c.left);
+            EXPECT_EQ(on(tile.touchExtensionUp), c.up);
+            EXPECT_EQ(on(tile.touchExtensionDown), c.down);
+        }
+        tile.RecoverColliders();
+        for (const auto* extension : {&tile.touchExtensionRight, &tile.touchExtensionLeft,
+                                      &tile.touchExtensionUp, &tile.touchExtensionDown})
+            EXPECT_FALSE(on(*extension));
+    }
+}
+
+TEST_F(TileFeedbackTest, AComboSuggestionTurnsTowardsTheNeighbourNudgesBothToolsAndTurnsBack) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+        float degrees;
+    };
+    const Case cases[] = {
+        {"right", 1, 0, -90.0f},
+        {"left", -1, 0, 90.0f},
+        {"below", 0, -1, 180.0f},
+        {"above", 0, 1, 0.0f},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row += 4;
+        Tile& tile = MakeFeedbackTile(5, row);
+        Tile& neighbour = MakeFeedbackTile(5 + c.dx, row + c.dy);
+        Tool& tool = PutTool(tile);
+        Tool& other = PutTool(neighbour);
+        const engine::Vector3 toolStart = tool.transform().position();
+
+        tile.PlayComboSuggestionEffects(neighbour);
+        tile.PlayComboSuggestionEffects(neighbour);  // a second one while it runs does nothing
+        EXPECT_TRUE(tile.ComboSuggestionEffectsArePlaying());
+        EXPECT_EQ(Fx(tile).plays, 1);
+        EXPECT_TRUE(TurnedBy(tile, c.degrees));
+        EXPECT_FALSE(tool.ComboSuggestionMovementIsActive()) << "the tools wait for the effect";
+
+        Seconds(Tile::WaitAfterPlayingComboSuggestionParticlesInSeconds + 0.1f);
+        EXPECT_TRUE(tool.ComboSuggestionMovementIsActive());
+        EXPECT_TRUE(other.ComboSuggestionMovementIsActive());
+        const engine::Vector3 nudged = tool.transform().position() - toolStart;
+        EXPECT_GT(nudged.x * static_cast<float>(c.dx) + nudged.y * static_cast<float>(c.dy), 0.0f)
+            << "towards the neighbour";
+
+        Seconds(5.0f);
+        EXPECT_TRUE(tile.ComboSuggestionEffectsArePlaying()) << "the particles are still alive";
+        Fx(tile).playing = false;
+        Seconds(0.1f);
+        EXPECT_FALSE(tile.ComboSuggestionEffectsArePlaying());
+        EXPECT_TRUE(TurnedBy(tile, 0.0f));
+        EXPECT_FLOAT_EQ(tool.transform().position().x, toolStart.x);
+        EXPECT_FLOAT_EQ(tool.transform().position().y, toolStart.y);
+    }
+}
+
+TEST_F(TileFeedbackTest, TouchingAPieceStopsASuggestionAndPutsBothToolsBack) {
+    for (const bool byTool : {false, true}) {
+        SCOPED_TRACE(byTool ? "a tool touched" : "a piece touched");
+        const int row = byTool ? 4 : 0;
+        Tile& tile = MakeFeedbackTile(1, row);
+        Tile& neighbour = MakeFeedbackTile(2, row);
+        Tool& tool = PutTool(tile);
+        Tool& other = PutTool(neighbour);
+        const engine::Vector3 toolStart = tool.transform().position();
+        const engine::Vector3 otherStart = other.transform().position();
+        tile.PlayComboSuggestionEffects(neighbour);
+        Seconds(Tile::WaitAfterPlayingComboSuggestionParticlesInSeconds + 0.1f);
+        ASSERT_TRUE(tool.ComboSuggestionMovementIsActive());
+
+        if (byTool)
+            EventManager::TouchToolStateStarted();
+        else
+            EventManager::TouchPieceStateStarted();
+        EXPECT_FALSE(tile.ComboSuggestionEffectsArePlaying());
+        ASSERT_EQ(Fx(tile).stops.size(), 1u);
+        EXPECT_FALSE(Fx(tile).stops[0].includeChildren);
+        EXPECT_EQ(Fx(tile).stops[0].behavior,
+                  engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+        EXPECT_TRUE(TurnedBy(tile, 0.0f));
+        EXPECT_FALSE(tool.ComboSuggestionMovementIsActive());
+        EXPECT_FALSE(other.ComboSuggestionMovementIsActive());
+        EXPECT_EQ(tool.transform().position(), toolStart);
+        EXPECT_EQ(other.transform().position(), otherStart);
+    }
+}
+
+TEST_F(TileFeedbackTest, ASuggestionThatCannotShowCountsAsPlayingUntilTheNextTouch) {
+    Tile& tile = MakeFeedbackTile(1, 1);
+    Tile& neighbour = MakeFeedbackTile(2, 1);
+    PutTool(neighbour);
+    tile.PlayComboSuggestionEffects(neighbour);  // no tool on the tile itself
+    Seconds(5.0f);
+    EXPECT_EQ(Fx(tile).plays, 0);
+    EXPECT_TRUE(tile.ComboSuggestionEffectsArePlaying());
+    EventManager::TouchPieceStateStarted();
+    EXPECT_FALSE(tile.ComboSuggestionEffectsArePlaying());
+}
+
+// The tiles of a loaded board, made from the board template.
+class BoardTileFeedbackTest : public testing::BoardSceneTest {
+protected:
+    BoardTileFeedbackTest() : BoardSceneTest(TemplatesMadeInCode) {}
+};
+
+TEST_F(BoardTileFeedbackTest, EveryTileDarkensWithTheLinkAndReachesOutOnItsOwnObject) {
+    LoadBoard("r g / b y");
+    EventManager::DarkenAllTiles();
+    for (const Tile* tile : Grid().GetAllInsideBorderTiles())
+        EXPECT_TRUE(tile->IsDarkened()) << tile->name();
+    EventManager::LightenAllTiles();
+
+    Tile& corner = At(0, 0);
+    corner.ExpandCollider(1, 1);
+    EXPECT_EQ(&corner.touchExtensionRight->gameObject(), &corner.gameObject())
+        << "a hit on the extension finds the tile";
+    EXPECT_TRUE(corner.touchExtensionRight->enabled());
+    EXPECT_TRUE(corner.touchExtensionUp->enabled());
+    EXPECT_FALSE(corner.touchExtensionLeft->enabled());
+    EXPECT_FALSE(At(1, 0).touchExtensionRight->enabled()) << "each tile has its own";
+    EXPECT_FALSE(At(1, 0).touchExtensionUp->enabled());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
+#include "platform/presentation/ParticleSystem.h"
 
 namespace glimvale {
 
@@ -124,6 +125,9 @@ public:
     virtual ~IParticleSystemGroup() = default;
     virtual void Play(bool nullParent) = 0;
     virtual void Clear() = 0;
+    virtual void Stop(bool includeChildren, engine::ParticleSystemStopBehavior stopBehavior) = 0;
+    // None of the group's particle systems is playing.
+    virtual bool AllParticlesComplete() const = 0;
     // Switches the objects of the group's particle systems on or off.
     virtual void SetActive(bool active) = 0;
     // Plays detached, then clears, stops and goes back under `parent`.

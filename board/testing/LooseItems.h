@@ -51,8 +51,16 @@ public:
 
 class RecordingParticleGroup : public engine::MonoBehaviour, public IParticleSystemGroup {
 public:
-    void Play(bool) override { ++plays; }
+    void Play(bool) override {
+        ++plays;
+        playing = true;
+    }
     void Clear() override { ++clears; }
+    void Stop(bool includeChildren, engine::ParticleSystemStopBehavior behavior) override {
+        stops.push_back({includeChildren, behavior});
+        playing = false;
+    }
+    bool AllParticlesComplete() const override { return !playing; }
     void SetActive(bool active) override { activeCalls.push_back(active); }
     void PlayAndReturnToParent(engine::Transform*) override { ++playsReturning; }
     void WaitForCompletionAndReturnToParent(engine::Transform*) override { ++returnsAfterPlaying; }
@@ -61,6 +69,13 @@ public:
     int playsReturning = 0;
     int returnsAfterPlaying = 0;
     std::vector<bool> activeCalls;
+    struct Stopped {
+        bool includeChildren;
+        engine::ParticleSystemStopBehavior behavior;
+    };
+    std::vector<Stopped> stops;
+    // Set by Play, cleared by Stop; a test ends the effect by clearing it.
+    bool playing = false;
 };
 
 class RecordingSkeletonGroup : public engine::MonoBehaviour, public ISkeletonAnimationGroup {
