@@ -15,8 +15,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "presentation/effects/ParticleSystemGroup.h"
 #include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
@@ -42,6 +44,8 @@ GameObject& SpriteTemplate(GameObject& holder, std::string name, std::string spr
 
 // How far an extra touch area reaches past the cell's side into the next cell.
 constexpr float TouchExtensionDepth = 0.25f;
+constexpr float ComboIndicatorBurstSeconds = 0.6f;
+constexpr int ComboIndicatorParticles = 6;
 
 // An extra touch area of the tile along one side, off until a link being drawn asks for it.
 // On the tile's own object, so a hit on it finds the tile as a hit on the cell does.
@@ -56,6 +60,19 @@ engine::Ref<engine::Collider2D> TouchExtension(GameObject& tile, engine::Vector2
     collider.SetPoints(strip);
     collider.SetEnabled(false);
     return &collider;
+}
+
+// A short burst pointing at the cell above; the tile turns it towards the other tool.
+engine::Ref<IParticleSystemGroup> ComboIndicator(GameObject& tile) {
+    GameObject& object = Child(tile, "Combo Indicator");
+    auto& burst = object.AddComponent<engine::ParticleSystem>();
+    burst.main().loop = false;
+    burst.main().duration = ComboIndicatorBurstSeconds;
+    burst.main().startLifetime = ComboIndicatorBurstSeconds;
+    burst.main().maxParticles = ComboIndicatorParticles;
+    burst.emission().rateOverTime = 0.0f;
+    burst.emission().burstCount = ComboIndicatorParticles;
+    return &object.AddComponent<ParticleSystemGroup>();
 }
 
 GameObject& TileTemplate(GameObject& holder) {
@@ -76,6 +93,7 @@ GameObject& TileTemplate(GameObject& holder) {
     tile.touchExtensionLeft = TouchExtension(object, engine::Vector2(-1.0f, 0.0f));
     tile.touchExtensionRight = TouchExtension(object, engine::Vector2(1.0f, 0.0f));
     tile.touchExtensionUp = TouchExtension(object, engine::Vector2(0.0f, 1.0f));
+    tile.comboIndicatorFx = ComboIndicator(object);
     return object;
 }
 

@@ -647,5 +647,22 @@ TEST_F(BoardTileFeedbackTest, EveryTileDarkensWithTheLinkAndReachesOutOnItsOwnOb
     EXPECT_FALSE(At(1, 0).touchExtensionUp->enabled());
 }
 
+TEST_F(BoardTileFeedbackTest, TheTemplatesEffectShowsAComboSuggestionToItsEnd) {
+    LoadBoard("B B / r g");
+    ASSERT_GE(StepUntilStill(), 0);
+    Tile& tile = At(0, 1);
+    tile.PlayComboSuggestionEffects(At(1, 1));
+    ASSERT_NE(tile.comboIndicatorFx, nullptr);
+    EXPECT_FALSE(tile.comboIndicatorFx->AllParticlesComplete()) << "the effect plays";
+    EXPECT_TRUE(At(1, 1).comboIndicatorFx->AllParticlesComplete()) << "on this tile only";
+    const auto* shown = dynamic_cast<engine::Component*>(tile.comboIndicatorFx.Get());
+    EXPECT_NE(shown->transform().localRotation().z, 0.0f) << "turned towards the neighbour";
+    engine.StepFrames(250, FrameSeconds);
+    EXPECT_FALSE(tile.ComboSuggestionEffectsArePlaying());
+    EXPECT_TRUE(tile.comboIndicatorFx->AllParticlesComplete());
+    EXPECT_FLOAT_EQ(shown->transform().localRotation().z, 0.0f);
+    EXPECT_EQ(&shown->gameObject().transform().parent()->gameObject(), &tile.gameObject());
+}
+
 }  // namespace
 }  // namespace glimvale
