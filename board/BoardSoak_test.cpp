@@ -191,6 +191,40 @@ TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
     EXPECT_GT(shuffles, 0) << "no dead board was reached";
 }
 
+// Columns a cell wide with gaps between them never hold three touching pieces: every dead
+// board they come to stays as it is, still and with touch on, and nothing is ever moved.
+TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
+    testing::BoardScene scene(testing::BoardScene::ShippedTemplates(), 78);
+    HandedOutItems handedOut;
+    int shuffles = 0;
+    struct Counter {
+        int& count;
+        void Started(const EventArgsBase&) { ++count; }
+    } counter{shuffles};
+    EventManager::OnShuffleMovementStarted.Subscribe(&counter, &Counter::Started);
+    Board& board = scene.LoadBoard(R"(
+        ^ . ^ . ^
+        * . * . *)");
+    board.BoardStateController()->SetBoardStateFalling();
+    for (int round = 0; round < 100 && !::testing::Test::HasFatalFailure(); ++round) {
+        int frames = 0;
+        while (!testing::BoardScene::IsStill(board) && frames < MaxFramesToRest) {
+            scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
+            ++frames;
+        }
+        ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
+        ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
+        ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
+        const std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
+        ASSERT_EQ(pieces.size(), 6u) << "round " << round;
+        const auto pick =
+            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())));
+        pieces[pick]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
+    }
+    EventManager::OnShuffleMovementStarted.Unsubscribe(&counter, &Counter::Started);
+    EXPECT_EQ(shuffles, 0);
+}
+
 TEST(BoardSoakTest, EveryShippedLevelRefillsAndComesToRestRoundAfterRound) {
     const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
     ASSERT_FALSE(library->levelList.empty());
