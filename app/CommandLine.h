@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +13,11 @@ namespace glimvale {
 // one line in CommandLine.cpp.
 struct ProgramOptions {
     HeadlessBatchOptions batch;
+    // --window: play in a desktop window; --headless (the default): the batch run.
+    bool window = false;
+    bool headless = false;
+    // --screenshot FILE (with --window): play until the board is still, save the picture, leave.
+    std::optional<std::filesystem::path> screenshot;
     // The token endpoint's address given with --cloud; GLIMVALE_CLOUD when left out.
     std::optional<std::string> cloud;
 };

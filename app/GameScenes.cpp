@@ -9,6 +9,7 @@
 #include "app/Scenes.h"
 #include "board/BoardTemplate.h"
 #include "level/GameContext.h"
+#include "level/hud/LevelHud.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -62,8 +63,8 @@ engine::Camera& AddLevelCamera() {
 
 // The scene's root, GameContext, creates the board from the board template at its start,
 // raises BoardCreated (which runs this scene's queued steps) and loads the level onto it,
-// filling the pools of the scene's pool manager for it. The level background comes with the
-// meta screens.
+// filling the pools of the scene's pool manager for it. The level's interface shows the moves
+// and the task counters. The level background comes with the meta screens.
 void BuildLevelScene(di::Container& container) {
     container.AddComponent<PoolManager>(GameObject::Create("Pool Manager"));
     engine::Camera& camera = AddLevelCamera();
@@ -72,6 +73,7 @@ void BuildLevelScene(di::Container& container) {
     auto& context = container.AddComponent<GameContext>(root);
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
+    BuildLevelHud(container);
     if (const auto* options = container.TryResolve<const LevelSceneOptions>())
         context.level = options->level;
     root.SetActive(true);

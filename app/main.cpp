@@ -1,10 +1,13 @@
-// Glimvale. Boots the game headless the way it starts on a device, loads a level of the
-// shipped library onto the board and reports the board and what the load raised.
+// Glimvale. Boots the game the way it starts on a device and plays a level of the shipped
+// library: in a desktop window with --window, else headless, reporting the board and what the
+// load raised.
 #include <iostream>
 #include <stdexcept>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessBatch.h"
+#include "app/WindowGame.h"
+#include "platform/backends/SdlSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2DWorld.h"
 
@@ -22,5 +25,13 @@ int main(int argc, char** argv) {
     }
     engine::Engine engine;
     engine::Physics2DWorld physics;
+    if (commandLine.options.window) {
+        if (!backends::SdlSession::DisplayAvailable()) {
+            std::cerr << "glimvale: --window needs a display (DISPLAY or WAYLAND_DISPLAY); run "
+                         "without it to play headless\n";
+            return 2;
+        }
+        return glimvale::RunWindowGame(batch, std::cout, commandLine.options.screenshot);
+    }
     return glimvale::RunHeadlessBatch(batch, std::cout);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs it. Arguments go to the game.
+# Installs what is missing, builds the game and runs it: in a window when a display is
+# available, else headless. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,20 @@ if [ -z "${GLIMVALE_CLOUD_KEY:-}" ]; then
   fi
   if [ -f "$server_home/keys/server-key.pub.pem" ]; then
     export GLIMVALE_CLOUD_KEY="$server_home/keys/server-key.pub.pem"
+  fi
+fi
+# A window when there is a display to open it on, unless --window or --headless chose.
+chosen=""
+for argument in "$@"; do
+  case "$argument" in
+    --window|--headless) chosen=yes ;;
+  esac
+done
+if [ -z "$chosen" ]; then
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    set -- --window "$@"
+  else
+    echo "No display found: running headless (--window needs DISPLAY or WAYLAND_DISPLAY)" >&2
   fi
 fi
 exec "$build/app/glimvale" "$@"

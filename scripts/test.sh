@@ -32,7 +32,19 @@ stop_database() {
   postgres_stop "$database_dir/data"
   rm -rf "$database_dir"
 }
-trap stop_database EXIT
+
+# The window tests draw on a private X display that only this run's programs reach (a local
+# socket, no TCP); pictures of failing window tests are kept in the build folder.
+source scripts/xvfb.sh
+display_pid=""
+stop_all() {
+  xvfb_stop "$display_pid"
+  stop_database
+}
+trap stop_all EXIT
+xvfb_start
+export GLIMVALE_REQUIRE_DISPLAY=1
+export GLIMVALE_TEST_ARTIFACTS="$PWD/$build/test-artifacts"
 database_port=$(free_port)
 postgres_start "$database_dir/data" "$database_port"
 export GLIMVALE_TEST_DATABASE_URL="host=127.0.0.1 port=$database_port user=postgres dbname=postgres"

@@ -34,6 +34,7 @@ bool Input::GetKeyDown(KeyCode key) { return _current.keys[KeyIndex(key)] && !_p
 bool Input::GetKeyUp(KeyCode key) { return !_current.keys[KeyIndex(key)] && _previous.keys[KeyIndex(key)]; }
 
 void Input::FeedTouches(std::vector<Touch> touches) { _next.touches = std::move(touches); }
+void Input::FeedTouch(const Touch& touch) { _next.touches.push_back(touch); }
 void Input::FeedMouse(Vector2 position, int buttonMask) {
     _next.mouse = position;
     _next.mouseButtons = buttonMask;

@@ -42,6 +42,9 @@ public:
 
     // Feeding the next frame.
     static void FeedTouches(std::vector<Touch> touches);
+    // Adds one touch to the next frame's, keeping the buffers' room: a backend that feeds a
+    // touch every frame allocates nothing.
+    static void FeedTouch(const Touch& touch);
     static void FeedMouse(Vector2 position, int buttonMask);
     static void FeedKey(KeyCode key, bool down);
 

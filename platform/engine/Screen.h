@@ -29,6 +29,13 @@ public:
     static const std::vector<Resolution>& resolutions();
     // Set by the backend that owns the display (and by tests).
     static void SetResolutions(std::vector<Resolution> modes);
+
+    // The size of the game's view in pixels: the window's drawable size on a desktop; a
+    // headless run keeps the size of a phone held upright.
+    static int width();
+    static int height();
+    // Set by the backend when the view changes size; each side at least 1.
+    static void SetSize(int width, int height);
 };
 
 }  // namespace engine

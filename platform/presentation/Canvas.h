@@ -1,18 +1,31 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/presentation/Sortable.h"
 
 namespace engine {
 
 // The root of interface pictures. A nested canvas sorts with its parent canvas
-// unless it overrides sorting, when its own layer and order apply.
+// unless it overrides sorting, when its own layer and order apply. A root canvas
+// covers the screen: its units are scaled so that its reference height fills the
+// screen's height, and its origin is the screen's centre, so what sits near the
+// centre stays in view on any shape of screen.
 class Canvas : public Behaviour, public Sortable {
 public:
+    static constexpr Vector2 DefaultReferenceResolution{1080.0f, 1920.0f};
+
+    Vector2 referenceResolution() const { return _referenceResolution; }
+    // A side that is not positive is refused and the old size stays.
+    void SetReferenceResolution(Vector2 size) {
+        if (size.x > 0.0f && size.y > 0.0f) _referenceResolution = size;
+    }
+
     bool overrideSorting() const { return _overrideSorting; }
     void SetOverrideSorting(bool value) { _overrideSorting = value; }
 
 private:
+    Vector2 _referenceResolution = DefaultReferenceResolution;
     bool _overrideSorting = false;
 };
 

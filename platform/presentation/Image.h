@@ -17,6 +17,10 @@ public:
     const Color& color() const { return _color; }
     void SetColor(Color color) { _color = color; }
 
+    // Width and height in the units of its canvas.
+    Vector2 size() const { return _size; }
+    void SetSize(Vector2 size) { _size = size; }
+
     float fillAmount() const { return _fillAmount; }
     // Kept within 0..1, as a fill outside it means nothing.
     void SetFillAmount(float amount) { _fillAmount = Mathf::Clamp01(amount); }
@@ -24,6 +28,7 @@ public:
 private:
     std::string _sprite;
     Color _color = Color::white();
+    Vector2 _size{100.0f, 100.0f};
     float _fillAmount = 1.0f;
 };
 

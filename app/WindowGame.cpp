@@ -1,0 +1,154 @@
+#include "app/WindowGame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/GameApplication.h"
+#include "app/GameScenes.h"
+#include "board/Board.h"
+#include "board/BoardGeneratorComponent.h"
+#include "board/BoardStateController.h"
+#include "board/TileMatrix.h"
+#include "core/constants/Constants.h"
+#include "core/events/EventManager.h"
+#include "core/level/LevelLibrary.h"
+#include "level/GameContext.h"
+#include "platform/backends/SdlSession.h"
+#include "platform/backends/SpriteArt.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/presentation/Camera.h"
+#include "progress/records/Progress.h"
+
+namespace glimvale {
+
+namespace {
+
+// The size a fresh camera has before the board generator frames it.
+constexpr float CameraStartSize = 5.0f;
+// Beyond the outermost tiles' centres: half a tile and the border, on each side.
+constexpr float BoardSideMargin = 0.75f;
+
+std::shared_ptr<const LevelFormat> ChooseLevel(const LevelLibrary& library, int playerLevel,
+                                               std::optional<int> levelIndex) {
+    const int count = static_cast<int>(library.levelList.size());
+    if (count == 0)
+        throw std::out_of_range("The level library holds no level");
+    const int index = levelIndex.value_or(std::clamp(playerLevel + 1, 0, count - 1));
+    if (index < 0 || index >= count)
+        throw std::out_of_range(engine::Format(
+            "The level library has no entry {0}: it holds entries 0 to {1}", index, count - 1));
+    return library.levelList[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+void FrameLevelCamera(const Board& board) {
+    engine::Camera* camera = GameContext::LevelCamera.Get();
+    const TileMatrix* grid = board.TileMatrix();
+    if (!camera || !grid)
+        return;
+    const float aspect = camera->aspect();
+    const float rule = std::max(BoardGeneratorComponent::DefaultAspectRatio / aspect * CameraStartSize,
+                                BoardGeneratorComponent::CameraOrthographicSizeMinValue);
+    const float halfWidth = static_cast<float>(grid->Width()) / 2.0f + BoardSideMargin;
+    camera->SetOrthographicSize(std::max(rule, halfWidth / aspect));
+}
+
+WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window)
+    : _session(std::make_unique<backends::SdlSession>(true)),
+      _art(engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName)) {
+    if (options.profileDirectory) {
+        _previousProfile = engine::PlayerPrefs::DataDirectory();
+        engine::PlayerPrefs::SetDataDirectory(*options.profileDirectory);
+    }
+    _application = std::make_unique<GameApplication>(options.cloud);
+    di::Container& container = _application->Container();
+    const auto& library = container.Resolve<const LevelLibrary>();
+    const Progress& progress = container.Resolve<Progress>();
+    _levelScene.level = ChooseLevel(library, progress.PlayerLevel(), options.levelIndex);
+    container.Bind<LevelSceneOptions>().FromInstance(_levelScene);
+    _window = std::make_unique<backends::DesktopWindow>(window, *_art);
+    _window->onResized = [this](int, int) { Reframe(); };
+    _application->Start();
+}
+
+WindowGame::~WindowGame() {
+    _window.reset();
+    _application.reset();
+    if (_previousProfile)
+        engine::PlayerPrefs::SetDataDirectory(*_previousProfile);
+}
+
+const Board* WindowGame::board() const {
+    return _application->Container().TryResolve<Board>();
+}
+
+void WindowGame::Reframe() {
+    if (const Board* current = board())
+        FrameLevelCamera(*current);
+}
+
+bool WindowGame::Frame(float seconds) {
+    _open = _window->PumpEvents() && _open;
+    _window->FeedInput();
+    engine::Engine::Instance().Step(seconds);
+    if (!_consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
+        EventManager::ButtonClicked(Constants::ButtonClick::AcceptTermsButton, false);
+        _consentAnswered = true;
+    }
+    Reframe();
+    _window->Present();
+    return _open;
+}
+
+bool WindowGame::StepUntilStill(int maxFrames, float seconds) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        Frame(seconds);
+        const Board* current = board();
+        const BoardStateController* states = current ? current->BoardStateController() : nullptr;
+        if (states && states->IsBoardStateStill() && !current->HasWorkInProgress() &&
+            engine::SceneManager::sceneCount() == 1)
+            return true;
+    }
+    return false;
+}
+
+int RunWindowGame(const HeadlessBatchOptions& options, std::ostream& out,
+                  const std::optional<std::filesystem::path>& screenshot) {
+    try {
+        if (screenshot) {
+            WindowGame game(options, {.vsync = false, .softwareRenderer = true});
+            const bool still = game.StepUntilStill(options.maxFrames, options.frameSeconds);
+            game.window().Capture().SavePng(*screenshot);
+            out << engine::Format("Saved {0}{1}\n", screenshot->string(),
+                                  still ? "" : " (the board was not still yet)");
+            return still ? 0 : 1;
+        }
+        WindowGame game(options, {});
+        out << "Glimvale in a window: drag through pieces of one colour with the mouse; Escape leaves\n";
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        for (;;) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            // A stall (a dragged window, a debugger) counts as one long frame, not as many.
+            const float seconds = static_cast<float>(std::min(static_cast<double>(now - last) / frequency, 0.1));
+            last = now;
+            if (!game.Frame(seconds))
+                break;
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        out << "The window could not run: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace glimvale

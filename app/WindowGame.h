@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+#include "app/GameScenes.h"
+#include "app/HeadlessBatch.h"
+#include "platform/backends/DesktopWindow.h"
+
+namespace backends {
+class SdlSession;
+class SpriteArtTable;
+}  // namespace backends
+
+namespace glimvale {
+
+class Board;
+class GameApplication;
+
+// The game in a desktop window: the application started as the program starts, on the
+// player's own profile (or the one named), with the level scene set to play the chosen level,
+// shown in a DesktopWindow and played with the mouse. The
+// level camera keeps the board framed whatever the window's shape (FrameLevelCamera). The
+// consent dialog has no window of its own yet, so it is accepted as the batch run accepts it.
+// Made on a running engine; needs a display.
+class WindowGame {
+public:
+    WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window);
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    // One frame of `seconds`: the window's events, the engine's input, the engine's step, then
+    // the picture presented. False once the player has left (Escape, or the window closed).
+    bool Frame(float seconds);
+    // Frames of `seconds` until the level scene's board is still, or `maxFrames` passed; true
+    // when it came to rest.
+    bool StepUntilStill(int maxFrames, float seconds);
+
+    backends::DesktopWindow& window() { return *_window; }
+    const Board* board() const;
+    // The level camera framed again for the window's present size.
+    void Reframe();
+
+private:
+    std::unique_ptr<backends::SdlSession> _session;
+    std::shared_ptr<const backends::SpriteArtTable> _art;
+    std::optional<std::filesystem::path> _previousProfile;
+    LevelSceneOptions _levelScene;
+    std::unique_ptr<GameApplication> _application;
+    std::unique_ptr<backends::DesktopWindow> _window;
+    bool _consentAnswered = false;
+    bool _open = true;
+};
+
+// Frames the level camera on the board for the camera's aspect: the board generator's rule,
+// then as much more view as a wide board needs on a narrow window, so every cell stays inside.
+void FrameLevelCamera(const Board& board);
+
+// Plays in a window until the player leaves; messages go to `out`. With `screenshot`, plays
+// fixed frames until the board is still instead, saves the picture there and leaves. 0 when
+// the player left or the picture was saved, 1 when the window or the game failed.
+int RunWindowGame(const HeadlessBatchOptions& options, std::ostream& out,
+                  const std::optional<std::filesystem::path>& screenshot = std::nullopt);
+
+}  // namespace glimvale

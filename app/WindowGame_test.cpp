@@ -1,0 +1,224 @@
+#include "app/WindowGame.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BoardReport.h"
+#include "board/Board.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "level/GameContext.h"
+#include "platform/backends/SdlSession.h"
+#include "platform/backends/SpriteArt.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Physics2DWorld.h"
+#include "platform/presentation/Camera.h"
+
+// The display's client libraries keep a little memory to the end of the process, on purpose.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libX11-xcb.so\n";
+}
+
+namespace glimvale {
+namespace {
+
+// The display stays open to the end of the test program, never shut, so the display's
+// libraries stay loaded until the leak check has read them.
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static backends::SdlSession* const session =
+            std::getenv("DISPLAY") ? new backends::SdlSession(true) : nullptr;
+        static_cast<void>(session);
+    }
+};
+
+const auto* const Display = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+constexpr float FrameSeconds = 1.0f / 60.0f;
+constexpr int MaxFramesToRest = 900;
+
+// Where the pictures of failed window tests are kept: GLIMVALE_TEST_ARTIFACTS, else a folder
+// in the system's temporary directory.
+std::filesystem::path ArtifactsDirectory() {
+    if (const char* chosen = std::getenv("GLIMVALE_TEST_ARTIFACTS"); chosen && *chosen)
+        return chosen;
+    return std::filesystem::temp_directory_path() / "glimvale-test-artifacts";
+}
+
+// The game in a real window on the display the test command started (Xvfb), drawn by SDL's
+// software renderer so every machine draws the same pixels, on a device and profile of its
+// own. Without a display the tests are skipped, unless GLIMVALE_REQUIRE_DISPLAY says the run
+// must have one. A failing test leaves its last picture among the artefacts.
+class WindowGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (std::getenv("GLIMVALE_REQUIRE_DISPLAY"))
+                FAIL() << "GLIMVALE_REQUIRE_DISPLAY is set but there is no DISPLAY";
+            GTEST_SKIP() << "No display: the window tests run under the test command's Xvfb";
+        }
+        _dataDirectory = std::filesystem::temp_directory_path() /
+                         ("glimvale-window-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_dataDirectory);
+        engine::PlayerPrefs::SetDataDirectory(_dataDirectory);
+        engine::SystemInfo::SetDeviceUniqueIdentifier("window-device");
+        _engine.emplace();
+        _physics.emplace();
+    }
+
+    void TearDown() override {
+        if (HasFailure() && _lastPicture) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(test->test_suite_name()) + "." + test->name();
+            for (char& c : name)
+                if (c == '/') c = '_';
+            const auto file = ArtifactsDirectory() / (name + ".png");
+            _lastPicture->SavePng(file);
+            std::cerr << "The last picture of the failed test: " << file << '\n';
+        }
+        _game.reset();
+        _physics.reset();
+        _engine.reset();
+        if (!_dataDirectory.empty()) {
+            engine::SystemInfo::SetDeviceUniqueIdentifier("");
+            engine::PlayerPrefs::SetDataDirectory({});
+            std::filesystem::remove_all(_dataDirectory);
+        }
+    }
+
+    WindowGame& Start(int levelIndex, int width = 540, int height = 960) {
+        HeadlessBatchOptions options;
+        options.levelIndex = levelIndex;
+        backends::DesktopWindow::Options window;
+        window.title = "Glimvale window test";
+        window.width = width;
+        window.height = height;
+        window.vsync = false;
+        window.softwareRenderer = true;
+        _game = std::make_unique<WindowGame>(options, window);
+        return *_game;
+    }
+
+    const backends::Screenshot& Capture() {
+        _lastPicture = _game->window().Capture();
+        return *_lastPicture;
+    }
+
+    // The pixel at the centre of a cell, from the top-left corner.
+    static std::pair<int, int> CellCentre(const Tile& tile, const backends::Screenshot& picture) {
+        const engine::Camera& camera = *GameContext::LevelCamera.Get();
+        const engine::Vector3 viewport = camera.WorldToViewportPoint(tile.transform().position());
+        return {static_cast<int>(viewport.x * static_cast<float>(picture.width)),
+                static_cast<int>((1.0f - viewport.y) * static_cast<float>(picture.height))};
+    }
+
+    std::filesystem::path _dataDirectory;
+    std::optional<engine::Engine> _engine;
+    std::optional<engine::Physics2DWorld> _physics;
+    std::unique_ptr<WindowGame> _game;
+    std::optional<backends::Screenshot> _lastPicture;
+};
+
+// The printout's middle layer: the kind's name at each cell, by (x, y) from the lower left.
+std::map<std::pair<int, int>, std::string> PrintedPieces(const TileMatrix& grid) {
+    std::ostringstream printout;
+    WriteBoard(grid, printout);
+    std::istringstream lines(printout.str());
+    std::string line;
+    std::vector<std::string> rows;
+    std::map<std::string, std::string> legend;
+    bool inMid = false;
+    while (std::getline(lines, line)) {
+        if (line.ends_with("layer:")) {
+            inMid = line == "Mid layer:";
+            continue;
+        }
+        if (line.starts_with("Legend:")) {
+            std::istringstream entries(line.substr(7));
+            std::string symbol, kind, times, count;
+            while (entries >> symbol >> kind >> times >> count)
+                legend[symbol] = kind;
+            continue;
+        }
+        if (inMid)
+            rows.push_back(line);
+    }
+    std::map<std::pair<int, int>, std::string> pieces;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (int x = 0; 3 + 3 * x + 2 < static_cast<int>(rows[row].size()) + 1; ++x) {
+            const std::string symbol = rows[row].substr(4 + 3 * static_cast<std::size_t>(x), 2);
+            if (auto kind = legend.find(symbol); kind != legend.end())
+                pieces[{x, grid.Height() - 1 - static_cast<int>(row)}] = kind->second;
+        }
+    return pieces;
+}
+
+bool Near(const engine::Color& a, const engine::Color& b) {
+    constexpr float Tolerance = 0.08f;
+    return std::abs(a.r - b.r) < Tolerance && std::abs(a.g - b.g) < Tolerance &&
+           std::abs(a.b - b.b) < Tolerance;
+}
+
+class WindowGameLevelTest : public WindowGameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
+    WindowGame& game = Start(GetParam());
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const TileMatrix& grid = *game.board()->TileMatrix();
+    const auto pieces = PrintedPieces(grid);
+    ASSERT_FALSE(pieces.empty());
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    const backends::Screenshot& picture = Capture();
+    for (const auto& [cell, kind] : pieces) {
+        const backends::SpriteArt* entry = art->Find("Items/" + kind);
+        ASSERT_NE(entry, nullptr) << kind;
+        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), picture);
+        const engine::Color shown = picture.At(x, y);
+        EXPECT_TRUE(Near(shown, entry->fill))
+            << "cell (" << cell.first << ", " << cell.second << ") printed " << kind << " shows ("
+            << shown.r << ", " << shown.g << ", " << shown.b << ") at pixel (" << x << ", " << y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1, 2, 4, 8));
+
+TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {
+    WindowGame& game = Start(4);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const TileMatrix& grid = *game.board()->TileMatrix();
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{270, 480}, Size{1080, 1920}, Size{900, 400}, Size{300, 1000}}) {
+        game.window().Resize(size.width, size.height);
+        game.Frame(FrameSeconds);
+        const backends::Screenshot& picture = Capture();
+        ASSERT_EQ(picture.width, game.window().width());
+        const engine::Camera& camera = *GameContext::LevelCamera.Get();
+        const float halfCell = static_cast<float>(picture.height) / camera.viewSize().y / 2.0f;
+        for (Tile* tile : grid.GetAllInsideBorderTiles()) {
+            const auto [x, y] = CellCentre(*tile, picture);
+            EXPECT_GE(x - halfCell, -0.5f) << size.width << " x " << size.height;
+            EXPECT_LE(x + halfCell, picture.width + 0.5f) << size.width << " x " << size.height;
+            EXPECT_GE(y - halfCell, -0.5f) << size.width << " x " << size.height;
+            EXPECT_LE(y + halfCell, picture.height + 0.5f) << size.width << " x " << size.height;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace glimvale

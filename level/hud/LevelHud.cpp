@@ -1,0 +1,116 @@
+#include "level/hud/LevelHud.h"
+
+#include <string>
+
+#include "core/constants/Constants.h"
+#include "level/hud/LevelInfoDisplay.h"
+#include "level/hud/LevelTopPanel.h"
+#include "level/hud/TaskPanel.h"
+#include "level/hud/TaskUIElement.h"
+#include "platform/di/Container.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/SortingGroup.h"
+#include "platform/text/Text.h"
+
+namespace glimvale {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+// Canvas units: the canvas is 1920 high, its origin the screen's centre.
+constexpr float TopBarY = 805.0f;
+constexpr Vector2 TopBarSize{1040.0f, 270.0f};
+constexpr engine::Color Label{0.85f, 0.78f, 0.56f, 1.0f};
+
+GameObject& Child(GameObject& parent, std::string name, Vector3 position = {}) {
+    GameObject& child = GameObject::Create(std::move(name));
+    child.transform().SetParent(&parent.transform(), false);
+    child.transform().SetLocalPosition(position);
+    return child;
+}
+
+engine::Image& AddImage(GameObject& object, std::string sprite, Vector2 size) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetSize(size);
+    return image;
+}
+
+engine::Text& AddText(GameObject& object, std::string text, float size, engine::Color color) {
+    auto& label = object.AddComponent<engine::Text>();
+    label.SetFontSize(size);
+    label.SetColor(color);
+    label.SetText(std::move(text));
+    return label;
+}
+
+// A counter: the kind's picture, the count under it, the tick over its corner and the
+// particles of a completed task.
+GameObject& CounterTemplate(GameObject& holder) {
+    GameObject& counter = Child(holder, "Task UI Element");
+    counter.SetActive(false);
+    AddImage(Child(counter, "Task Image", {0.0f, 18.0f, 0.0f}), "", {120.0f, 120.0f});
+    AddText(Child(counter, "Task Count", {0.0f, -62.0f, 0.0f}), "0", 46.0f, engine::Color::white());
+    GameObject& tick = Child(counter, "Complete", {48.0f, -40.0f, 0.0f});
+    AddImage(tick, "UI/TaskTick", {64.0f, 64.0f});
+    auto& particles = Child(counter, "Particles").AddComponent<engine::ParticleSystem>();
+    particles.main().loop = false;
+    particles.main().duration = 0.5f;
+    particles.main().startLifetime = 0.5f;
+    particles.emission().rateOverTime = 0.0f;
+    particles.emission().burstCount = 12;
+    auto& element = counter.AddComponent<TaskUIElement>();
+    element.complete = &tick;
+    return counter;
+}
+
+}  // namespace
+
+GameObject& BuildLevelHud(di::Container& container) {
+    GameObject& root = GameObject::Create("Level UI");
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+
+    GameObject& topBar = Child(root, "Level Top Panel", {0.0f, TopBarY, 0.0f});
+    topBar.AddComponent<engine::Canvas>();
+    topBar.AddComponent<engine::SortingGroup>();
+    topBar.AddComponent<LevelTopPanel>();
+    AddImage(Child(topBar, "Background"), "UI/TopPanel", TopBarSize);
+
+    GameObject& moves = Child(topBar, "Moves", {-390.0f, 0.0f, 0.0f});
+    AddText(Child(moves, "Caption", {0.0f, 70.0f, 0.0f}), "Moves", 36.0f, Label);
+    auto& moveCount = AddText(Child(moves, "Move Count", {0.0f, -15.0f, 0.0f}), "", 96.0f, engine::Color::white());
+    GameObject& level = Child(topBar, "Level", {390.0f, 0.0f, 0.0f});
+    auto& levelName = AddText(Child(level, "Level Name"), "", 44.0f, Label);
+    auto& info = topBar.AddComponent<LevelInfoDisplay>();
+    info.moveCountText = &moveCount;
+    info.levelText = &levelName;
+
+    GameObject& taskArea = Child(topBar, "Task Area", {0.0f, 10.0f, 0.0f});
+    GameObject& panelObject = Child(taskArea, "Task Panel");
+    panelObject.SetActive(false);  // wakes once its template values are set
+    GameObject& first = Child(panelObject, "The First 2 Tasks");
+    first.AddComponent<TaskRow>();
+    GameObject& last = Child(panelObject, "The Last 2 Tasks", {0.0f, -92.0f, 0.0f});
+    last.AddComponent<TaskRow>().height = TaskPanel::More2TasksHeight;
+    last.SetActive(false);
+    GameObject& coins = Child(panelObject, "Coin Task");
+    coins.AddComponent<TaskRow>();
+    coins.SetActive(false);
+    auto& panel = container.AddComponent<TaskPanel>(panelObject);
+    panel.taskUIElementPrefab = &CounterTemplate(panelObject);
+    panel.theFisrt2Tasks = &first;
+    panel.theLast2Tasks = &last;
+    panel.coinTask = &coins;
+    panelObject.SetActive(true);
+    return root;
+}
+
+}  // namespace glimvale

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/di/Fwd.h"
+#include "platform/engine/Fwd.h"
+
+namespace glimvale {
+
+// Builds the level's interface in the scene being built: a canvas with the top bar (moves
+// left, the task counters, the level's name). Its components get their dependencies from
+// `container`. Returns the canvas's object.
+engine::GameObject& BuildLevelHud(di::Container& container);
+
+}  // namespace glimvale

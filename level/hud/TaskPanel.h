@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+#include "core/constants/Constants.h"
+#include "level/hud/TaskUIElement.h"
+#include "platform/di/Fwd.h"
+#include "platform/di/Injectable.h"
+#include "platform/engine/Object.h"
+
+namespace glimvale {
+
+struct LevelTasksSetEventArgs;
+struct TaskItemCreatedEventArgs;
+
+// Lays out the counters under its object in a row, centred, at the row's height: a counter
+// template is drawn for DefaultHeight and scaled to the row.
+class TaskRow final : public engine::MonoBehaviour {
+public:
+    static constexpr float DefaultHeight = 170.0f;
+    static constexpr float CounterSpacing = 190.0f;
+
+    float height = DefaultHeight;
+
+    void SetHeight(float value);
+    void Arrange();
+};
+
+// The level's task counters: one per task, made from the counter template as the level sets
+// its tasks and as task items appear, the first two in the first row and the rest in the
+// second; at the win one gold counter replaces them. Counters are hidden, never removed, so
+// items still on their way find theirs. Subscribed from its creation to its destruction.
+class TaskPanel final : public di::Injectable<TaskPanel> {
+public:
+    static constexpr float More2TasksHeight = 85.0f;
+    static constexpr float MoreTasksY = -12.0f;
+
+    // Template values.
+    engine::Ref<engine::GameObject> taskUIElementPrefab;
+    engine::Ref<engine::GameObject> theFisrt2Tasks;
+    engine::Ref<engine::GameObject> theLast2Tasks;
+    engine::Ref<engine::GameObject> coinTask;
+
+    TaskPanel() = default;
+    TaskPanel(const TaskPanel& other);
+    void RemapReferences(const engine::ObjectRemap& remap) override;
+
+    // Keeps the container and binds this panel in it, so items flying to the panel find it.
+    void InstallDependencies(di::Container& container);
+    void Awake() override;
+    void OnDestroy() override;
+
+    const std::vector<engine::Ref<TaskUIElement>>& GetTaskUIElements() const { return _taskList; }
+    void AddOrIncrementTaskElement(Constants::ItemType itemType, int taskCount, bool isReward);
+    void AddTaskElement(Constants::ItemType itemType, int taskCount, TaskMode mode);
+
+private:
+    void LevelTasksSetEventHandler(const LevelTasksSetEventArgs& args);
+    void TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args);
+
+    std::vector<engine::Ref<TaskUIElement>> _taskList;
+    di::Container* _diContainer = nullptr;
+    bool _subscribed = false;
+};
+
+}  // namespace glimvale

@@ -1,0 +1,115 @@
+#include "level/hud/TaskUIElement.h"
+
+#include <string>
+
+#include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/ItemServices.h"
+#include "platform/engine/GameObject.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/text/Text.h"
+
+namespace glimvale {
+
+TaskUIElement::TaskUIElement(const TaskUIElement& other)
+    : di::Injectable<TaskUIElement>(other),
+      complete(other.complete),
+      taskCount(other.taskCount),
+      itemType(other.itemType),
+      _prefabLibrary(other._prefabLibrary),
+      _taskMode(other._taskMode) {}
+
+void TaskUIElement::RemapReferences(const engine::ObjectRemap& remap) {
+    remap.Remap(complete);
+}
+
+void TaskUIElement::InstallDependencies(const IPrefabLibrary* prefabLibrary) {
+    _prefabLibrary = prefabLibrary;
+}
+
+void TaskUIElement::Awake() {
+    for (engine::Text* text : gameObject().GetComponentsInChildren<engine::Text>(true))
+        _taskCountTexts.emplace_back(text);
+    _taskImage = gameObject().GetComponentInChildren<engine::Image>(true);
+    _particleSystemGroup = gameObject().GetComponentInChildren<engine::ParticleSystem>(true);
+    EventManager::OnItemDestroyed.Subscribe(this, &TaskUIElement::ItemDestroyedEventHandler);
+    EventManager::OnLevelGoldRewardAmountChanged.Subscribe(
+        this, &TaskUIElement::LevelGoldRewardAmountChangedEventHandler);
+    EventManager::OnItemEndedFlyingToTask.Subscribe(this, &TaskUIElement::ItemEndedFlyingToTaskEventHandler);
+    _subscribed = true;
+}
+
+void TaskUIElement::OnDestroy() {
+    if (!_subscribed)
+        return;
+    _subscribed = false;
+    EventManager::OnItemDestroyed.Unsubscribe(this, &TaskUIElement::ItemDestroyedEventHandler);
+    EventManager::OnLevelGoldRewardAmountChanged.Unsubscribe(
+        this, &TaskUIElement::LevelGoldRewardAmountChangedEventHandler);
+    EventManager::OnItemEndedFlyingToTask.Unsubscribe(this, &TaskUIElement::ItemEndedFlyingToTaskEventHandler);
+}
+
+void TaskUIElement::ConfigureTask(Constants::ItemType type, int count, TaskMode mode) {
+    _taskMode = mode;
+    if (engine::Image* image = _taskImage.Get()) {
+        const engine::GameObject* prefab = _prefabLibrary ? _prefabLibrary->GetPrefabFromItemType(type, 0) : nullptr;
+        const Item* model = prefab ? prefab->GetComponent<Item>() : nullptr;
+        image->SetSprite(model ? model->GetTaskSprite() : std::string());
+    }
+    taskCount = count;
+    itemType = type;
+    if (engine::GameObject* tick = complete.Get())
+        tick->SetActive(false);
+    RefreshTask();
+}
+
+void TaskUIElement::IncrementTaskAmount(int amount) {
+    if (_taskMode == TaskMode::Reward)
+        return;
+    taskCount += amount;
+    RefreshTask();
+}
+
+void TaskUIElement::RefreshTask() {
+    const bool counting = _taskMode == TaskMode::Reward || taskCount > 0;
+    for (const engine::Ref<engine::Text>& reference : _taskCountTexts) {
+        engine::Text* text = reference.Get();
+        if (!text)
+            continue;
+        text->SetText(std::to_string(taskCount));
+        text->gameObject().SetActive(counting);
+    }
+    if (engine::GameObject* tick = complete.Get())
+        tick->SetActive(!counting);
+    if (!counting && !_taskCountTexts.empty())
+        PlayParticles();
+}
+
+void TaskUIElement::PlayParticles() {
+    if (engine::ParticleSystem* particles = _particleSystemGroup.Get())
+        particles->Play();
+}
+
+void TaskUIElement::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
+    const Item* item = args.item.Get();
+    if (!item || (item->TaskType() != itemType && item->itemType != itemType))
+        return;
+    if (_taskMode == TaskMode::Blocker)
+        --taskCount;
+    RefreshTask();
+}
+
+void TaskUIElement::LevelGoldRewardAmountChangedEventHandler(const LevelGoldRewardAmountChangedEventArgs& args) {
+    if (itemType != Constants::ItemType::GoldCoin)
+        return;
+    taskCount = args.NewGoldRewardAmount;
+    RefreshTask();
+}
+
+void TaskUIElement::ItemEndedFlyingToTaskEventHandler(const ItemEndedFlyingToTaskEventArgs& args) {
+    if (const Item* item = args.item.Get(); item && item->itemType == itemType)
+        PlayParticles();
+}
+
+}  // namespace glimvale

@@ -1,0 +1,386 @@
+#include "platform/backends/SceneRenderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/backends/FontLibrary.h"
+#include "platform/backends/SpriteAtlas.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/Material.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/SpriteMask.h"
+#include "platform/presentation/SpriteRenderer.h"
+#include "platform/text/Text.h"
+
+namespace backends {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+Uint8 Channel(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& color) {
+    return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+}
+
+void Tint(SDL_Texture* texture, const Color& color) {
+    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, Channel(color.a));
+}
+
+// Whole pixels that cover a rectangle's part, for a clip.
+SDL_Rect Covering(const SDL_FRect& rect) {
+    const int left = static_cast<int>(std::floor(rect.x));
+    const int top = static_cast<int>(std::floor(rect.y));
+    return {left, top, static_cast<int>(std::ceil(rect.x + rect.w)) - left,
+            static_cast<int>(std::ceil(rect.y + rect.h)) - top};
+}
+
+struct FreeSurface {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+template <class T>
+bool Draws(const T& component) {
+    return component.isActiveAndEnabled();
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteAtlas& atlas, FontLibrary& fonts)
+    : _renderer(renderer), _atlas(atlas), _fonts(fonts) {
+    SDL_SetRenderDrawBlendMode(&_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [id, text] : _texts)
+        SDL_DestroyTexture(text.texture);
+}
+
+void SceneRenderer::Draw() {
+    if (SDL_GetRendererOutputSize(&_renderer, &_width, &_height) != 0)
+        throw std::runtime_error(std::string("Cannot read the drawing size: ") + SDL_GetError());
+    _camera = engine::Camera::main();
+    const SDL_Color background = ToSdl(Background);
+    SDL_SetRenderDrawColor(&_renderer, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(&_renderer);
+
+    _world.clear();
+    _interface.clear();
+    _masks.clear();
+    _sequence = 0;
+    if (!engine::Engine::HasInstance())
+        return;
+    for (const auto& scene : engine::Engine::Instance().Scenes()) {
+        if (!scene->isLoaded())
+            continue;
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            Collect(*root, nullptr);
+    }
+
+    auto bySorting = [](const auto& a, const auto& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    };
+    if (_camera) {
+        std::sort(_world.begin(), _world.end(), bySorting);
+        for (const WorldItem& item : _world) {
+            switch (item.kind) {
+            case Kind::Sprite: DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.component)); break;
+            case Kind::Particles: DrawParticles(static_cast<const engine::ParticleSystem&>(*item.component)); break;
+            case Kind::Line: DrawLine(static_cast<const engine::LineRenderer&>(*item.component)); break;
+            default: break;
+            }
+        }
+    }
+    std::sort(_interface.begin(), _interface.end(), bySorting);
+    for (const CanvasItem& item : _interface) {
+        if (item.kind == Kind::Image)
+            DrawImage(static_cast<const engine::Image&>(*item.component), *item.canvas);
+        else
+            DrawText(static_cast<const engine::Text&>(*item.component), *item.canvas);
+    }
+    ForgetUnseenTexts();
+}
+
+void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* canvas) {
+    if (!object.activeInHierarchy())
+        return;
+    if (const auto* own = object.GetComponent<engine::Canvas>(); own && own->enabled())
+        if (!canvas || own->overrideSorting())
+            canvas = own;
+    for (std::size_t index = 0; index < object.componentCount(); ++index) {
+        engine::Component& component = object.GetComponentAt(index);
+        const std::uint32_t sequence = _sequence++;
+        if (canvas) {
+            if (const auto* image = dynamic_cast<const engine::Image*>(&component); image && Draws(*image)) {
+                _interface.push_back({canvas->sortingLayerID(), canvas->sortingOrder(), sequence, canvas,
+                                      Kind::Image, image});
+                continue;
+            }
+            if (const auto* text = dynamic_cast<const engine::Text*>(&component); text && Draws(*text)) {
+                _interface.push_back({canvas->sortingLayerID(), canvas->sortingOrder(), sequence, canvas,
+                                      Kind::Text, text});
+                continue;
+            }
+        }
+        if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(&component)) {
+            if (Draws(*sprite) && sprite->hasSprite())
+                _world.push_back({sprite->sortingLayerID(), sprite->sortingOrder(), sequence, Kind::Sprite, sprite});
+        } else if (const auto* mask = dynamic_cast<const engine::SpriteMask*>(&component)) {
+            if (Draws(*mask) && _camera) {
+                const SpriteTexture& art = _atlas.Get(mask->sprite());
+                const Vector3 scale = mask->transform().lossyScale();
+                const float ppu = PixelsPerUnit();
+                const float w = art.size.x * std::abs(scale.x) * ppu;
+                const float h = art.size.y * std::abs(scale.y) * ppu;
+                const SDL_FPoint centre = ToScreen(mask->transform().position());
+                _masks.push_back({centre.x - w / 2.0f, centre.y - h / 2.0f, w, h});
+            }
+        } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(&component)) {
+            if (Draws(*particles) && particles->particleCount() > 0)
+                _world.push_back({0, 0, sequence, Kind::Particles, particles});
+        } else if (const auto* line = dynamic_cast<const engine::LineRenderer*>(&component)) {
+            if (Draws(*line) && line->positionCount() > 1)
+                _world.push_back({line->sortingLayerID(), line->sortingOrder(), sequence, Kind::Line, line});
+        }
+    }
+    for (engine::Transform* child : object.transform().children())
+        Collect(child->gameObject(), canvas);
+}
+
+float SceneRenderer::PixelsPerUnit() const {
+    return static_cast<float>(_height) / _camera->viewSize().y;
+}
+
+SDL_FPoint SceneRenderer::ToScreen(const Vector3& world) const {
+    const Vector3 viewport = _camera->WorldToViewportPoint(world);
+    return {viewport.x * static_cast<float>(_width), (1.0f - viewport.y) * static_cast<float>(_height)};
+}
+
+void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
+    const SpriteTexture& art = _atlas.Get(sprite.sprite());
+    const engine::Transform& transform = sprite.transform();
+    const Vector3 scale = transform.lossyScale();
+    const float ppu = PixelsPerUnit();
+    const Vector2 size = sprite.drawMode() == engine::SpriteDrawMode::Simple ? art.size : sprite.size();
+    const float w = size.x * std::abs(scale.x) * ppu;
+    const float h = size.y * std::abs(scale.y) * ppu;
+    if (w < 0.5f || h < 0.5f)
+        return;
+    const SDL_FPoint centre = ToScreen(transform.position());
+    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
+    const double angle = -static_cast<double>(transform.eulerAngles().z);
+    int flip = SDL_FLIP_NONE;
+    if (sprite.flipX() != (scale.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
+    if (sprite.flipY() != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+    Tint(art.texture, sprite.color());
+    auto copy = [&] {
+        SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    };
+    const engine::SpriteMaskInteraction interaction = sprite.maskInteraction();
+    const SDL_FRect* mask = nullptr;
+    if (interaction != engine::SpriteMaskInteraction::None)
+        for (const SDL_FRect& candidate : _masks)
+            if (SDL_HasIntersectionF(&candidate, &where)) {
+                mask = &candidate;
+                break;
+            }
+    if (interaction == engine::SpriteMaskInteraction::None ||
+        (interaction == engine::SpriteMaskInteraction::VisibleOutsideMask && !mask)) {
+        copy();
+        return;
+    }
+    if (!mask)
+        return;  // shown inside masks only, and no mask covers it
+    SDL_FRect overlap;
+    SDL_IntersectFRect(mask, &where, &overlap);
+    if (interaction == engine::SpriteMaskInteraction::VisibleInsideMask) {
+        const SDL_Rect clip = Covering(overlap);
+        SDL_RenderSetClipRect(&_renderer, &clip);
+        copy();
+    } else {
+        // The sprite's rectangle less the mask's: above, below, and left and right between.
+        const std::array<SDL_FRect, 4> parts{{
+            {where.x, where.y, where.w, overlap.y - where.y},
+            {where.x, overlap.y + overlap.h, where.w, where.y + where.h - overlap.y - overlap.h},
+            {where.x, overlap.y, overlap.x - where.x, overlap.h},
+            {overlap.x + overlap.w, overlap.y, where.x + where.w - overlap.x - overlap.w, overlap.h},
+        }};
+        for (const SDL_FRect& part : parts) {
+            if (part.w < 0.5f || part.h < 0.5f)
+                continue;
+            SDL_Rect clip{static_cast<int>(std::lround(part.x)), static_cast<int>(std::lround(part.y)),
+                          static_cast<int>(std::lround(part.x + part.w)) - static_cast<int>(std::lround(part.x)),
+                          static_cast<int>(std::lround(part.y + part.h)) - static_cast<int>(std::lround(part.y))};
+            SDL_RenderSetClipRect(&_renderer, &clip);
+            copy();
+        }
+    }
+    SDL_RenderSetClipRect(&_renderer, nullptr);
+}
+
+void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles) {
+    const float ppu = PixelsPerUnit();
+    for (const engine::Particle& particle : particles.particles()) {
+        const SDL_FPoint centre = ToScreen(particle.position);
+        const float side = std::max(particle.size3D.x * ppu * 0.25f, 2.0f);
+        // Fades out over its life.
+        const float life = particle.startLifetime > 0.0f ? particle.remainingLifetime / particle.startLifetime : 1.0f;
+        const SDL_Color color = ToSdl(particle.color.WithAlpha(particle.color.a * std::clamp(life, 0.0f, 1.0f)));
+        SDL_SetRenderDrawColor(&_renderer, color.r, color.g, color.b, color.a);
+        const SDL_FRect rect{centre.x - side / 2.0f, centre.y - side / 2.0f, side, side};
+        SDL_RenderFillRectF(&_renderer, &rect);
+    }
+}
+
+void SceneRenderer::DrawLine(const engine::LineRenderer& line) {
+    Color color(1.0f, 1.0f, 1.0f, 0.85f);
+    if (const auto& material = line.sharedMaterial();
+        material && material->HasProperty(engine::Material::MainColorProperty))
+        color = material->color();
+    const SDL_Color tint = ToSdl(color);
+    const float half = LineWidth * PixelsPerUnit() / 2.0f;
+    _vertices.clear();
+    const auto points = line.positions();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const SDL_FPoint a = ToScreen(points[i - 1]);
+        const SDL_FPoint b = ToScreen(points[i]);
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length < 0.01f)
+            continue;
+        const float nx = -dy / length * half;
+        const float ny = dx / length * half;
+        const SDL_Vertex corners[4] = {
+            {{a.x + nx, a.y + ny}, tint, {0, 0}}, {{a.x - nx, a.y - ny}, tint, {0, 0}},
+            {{b.x + nx, b.y + ny}, tint, {0, 0}}, {{b.x - nx, b.y - ny}, tint, {0, 0}}};
+        for (int corner : {0, 1, 2, 2, 1, 3})
+            _vertices.push_back(corners[corner]);
+    }
+    if (!_vertices.empty())
+        SDL_RenderGeometry(&_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
+}
+
+SDL_FPoint SceneRenderer::CanvasToScreen(const engine::Canvas& canvas, const Vector3& world, float& scale) const {
+    scale = static_cast<float>(_height) / canvas.referenceResolution().y;
+    const Vector3 local = canvas.transform().InverseTransformPoint(world);
+    return {static_cast<float>(_width) / 2.0f + local.x * scale, static_cast<float>(_height) / 2.0f - local.y * scale};
+}
+
+void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& canvas) {
+    float scale = 1.0f;
+    const SDL_FPoint centre = CanvasToScreen(canvas, image.transform().position(), scale);
+    const Vector3 own = image.transform().lossyScale();
+    const float w = image.size().x * std::abs(own.x) * scale;
+    const float h = image.size().y * std::abs(own.y) * scale;
+    const float fill = image.fillAmount();
+    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w * fill, h};
+    if (image.sprite().empty()) {
+        const SDL_Color color = ToSdl(image.color());
+        SDL_SetRenderDrawColor(&_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(&_renderer, &where);
+        return;
+    }
+    const SpriteTexture& art = _atlas.Get(image.sprite());
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(art.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(textureWidth * fill))), textureHeight};
+    Tint(art.texture, image.color());
+    SDL_RenderCopyF(&_renderer, art.texture, &source, &where);
+}
+
+const SceneRenderer::CachedText& SceneRenderer::TextTexture(const engine::Text& text, int pixelSize) {
+    CachedText& cached = _texts[text.GetInstanceID()];
+    cached.seen = true;
+    if (cached.texture && cached.revision == text.revision() && cached.pixelSize == pixelSize)
+        return cached;
+    SDL_DestroyTexture(cached.texture);
+    cached = CachedText{text.revision(), pixelSize, nullptr, 0, 0, true};
+    TTF_Font* font = _fonts.At(pixelSize);
+    const std::string& shown = text.shownText();
+    std::vector<SurfacePtr> pieces;
+    int width = 0;
+    int height = 0;
+    for (const engine::TextRun& run : text.runs()) {
+        const std::string piece = shown.substr(run.begin, run.end - run.begin);
+        SurfacePtr surface(TTF_RenderUTF8_Blended(font, piece.c_str(), ToSdl(run.color)));
+        if (!surface)
+            continue;
+        width += surface->w;
+        height = std::max(height, surface->h);
+        pieces.push_back(std::move(surface));
+    }
+    if (pieces.empty())
+        return cached;
+    SurfacePtr whole(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888));
+    if (!whole)
+        return cached;
+    SDL_FillRect(whole.get(), nullptr, SDL_MapRGBA(whole->format, 0, 0, 0, 0));
+    int x = 0;
+    for (const SurfacePtr& piece : pieces) {
+        SDL_SetSurfaceBlendMode(piece.get(), SDL_BLENDMODE_NONE);
+        SDL_Rect where{x, 0, piece->w, piece->h};
+        SDL_BlitSurface(piece.get(), nullptr, whole.get(), &where);
+        x += piece->w;
+    }
+    cached.texture = SDL_CreateTextureFromSurface(&_renderer, whole.get());
+    SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    cached.width = width;
+    cached.height = height;
+    return cached;
+}
+
+void SceneRenderer::DrawText(const engine::Text& text, const engine::Canvas& canvas) {
+    if (text.shownText().empty())
+        return;
+    float scale = 1.0f;
+    const SDL_FPoint anchor = CanvasToScreen(canvas, text.transform().position(), scale);
+    const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize() * scale)));
+    const CachedText& cached = TextTexture(text, pixelSize);
+    if (!cached.texture)
+        return;
+    const float w = static_cast<float>(cached.width);
+    const float h = static_cast<float>(cached.height);
+    float left = anchor.x - w / 2.0f;
+    if (text.alignment() == engine::TextAlignment::Left) left = anchor.x;
+    if (text.alignment() == engine::TextAlignment::Right) left = anchor.x - w;
+    const SDL_FRect where{left, anchor.y - h / 2.0f, w, h};
+    SDL_RenderCopyF(&_renderer, cached.texture, nullptr, &where);
+}
+
+void SceneRenderer::ForgetUnseenTexts() {
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (!it->second.seen) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _texts.erase(it);
+        } else {
+            it->second.seen = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace backends

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine/Math.h"
+
+namespace backends {
+
+enum class ArtShape { Circle, Square, Rounded, Diamond, Triangle, Hexagon, Star, Ring };
+
+// How one sprite name is drawn: there are no art files, every picture is a shape with a fill,
+// an outline and an optional short label (a glyph, a number), at a size in world units for a
+// scale of 1.
+struct SpriteArt {
+    std::string name;
+    ArtShape shape = ArtShape::Square;
+    engine::Color fill = engine::Color::white();
+    engine::Color outline = engine::Color::black();
+    float outlineWidth = 0.08f;  // of the shorter side
+    engine::Vector2 size = engine::Vector2::one();
+    std::string label;
+    engine::Color labelColor = engine::Color::white();
+};
+
+// The sprite-art table, the asset "Sprite Art": a palette of named colours and one entry per
+// sprite name. A colour is "#RRGGBB", "#RRGGBBAA" or a palette name. Loading refuses an entry
+// without a name, a name given twice, an unknown shape or colour, a size that is not positive
+// and a label longer than MaxLabelBytes, naming the entry and the field.
+class SpriteArtTable {
+public:
+    static constexpr std::string_view ResourceName = "Sprite Art";
+    static constexpr std::size_t MaxLabelBytes = 8;
+
+    static SpriteArtTable FromAsset(const nlohmann::json& asset, std::string_view resourceName);
+
+    // The entry of a sprite name, or nullptr.
+    const SpriteArt* Find(std::string_view name) const;
+    std::span<const SpriteArt> entries() const { return _entries; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<SpriteArt> _entries;
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> _byName;
+};
+
+// Draws the shape of `art` (not its label) into `pixels`, `width` x `height` RGBA pixels,
+// rows top first, each pixel 0xRRGGBBAA. The shape fills the picture, antialiased at its
+// edge; the fill is lit a little from the top, so the centre has the fill colour itself.
+void RasteriseShape(const SpriteArt& art, int width, int height, std::span<std::uint32_t> pixels);
+
+std::uint32_t PackRgba(const engine::Color& color);
+
+}  // namespace backends

@@ -1,0 +1,114 @@
+#include "platform/backends/SpriteArt.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace backends {
+namespace {
+
+using nlohmann::json;
+
+SpriteArtTable Table(const std::string& text) {
+    return SpriteArtTable::FromAsset(json::parse(text), "Sprite Art");
+}
+
+TEST(SpriteArtTableTest, ReadsEntriesWithPaletteColoursAndDefaults) {
+    const SpriteArtTable table = Table(R"({
+        "colors": {"sea": "#2080F0"},
+        "sprites": [
+            {"name": "Items/A", "shape": "hexagon", "fill": "sea", "outline": "#00000080",
+             "size": [0.5, 0.25], "label": "B", "labelColor": "#FFFFFF"},
+            {"name": "Items/B", "shape": "circle"}
+        ]})");
+    const SpriteArt* a = table.Find("Items/A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->shape, ArtShape::Hexagon);
+    EXPECT_EQ(PackRgba(a->fill), 0x2080F0FFu);
+    EXPECT_EQ(PackRgba(a->outline), 0x00000080u);
+    EXPECT_EQ(a->size, engine::Vector2(0.5f, 0.25f));
+    EXPECT_EQ(a->label, "B");
+    const SpriteArt* b = table.Find("Items/B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->size, engine::Vector2::one());
+    EXPECT_EQ(table.Find("Items/C"), nullptr);
+}
+
+struct BadTable {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class SpriteArtRefusalTest : public ::testing::TestWithParam<BadTable> {};
+
+TEST_P(SpriteArtRefusalTest, NamesTheEntryAndTheField) {
+    try {
+        Table(GetParam().text);
+        FAIL() << "accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SpriteArtRefusalTest,
+    ::testing::Values(
+        BadTable{"NoList", R"({"colors": {}})", "a \"sprites\" list is expected"},
+        BadTable{"NoName", R"({"sprites": [{"shape": "circle"}]})", "entry 0 has no field \"name\""},
+        BadTable{"Repeated", R"({"sprites": [{"name": "A", "shape": "circle"}, {"name": "A", "shape": "star"}]})",
+                 "entry 1 (\"A\") repeats a name"},
+        BadTable{"Shape", R"({"sprites": [{"name": "A", "shape": "blob"}]})", "unknown shape \"blob\""},
+        BadTable{"Colour", R"({"sprites": [{"name": "A", "shape": "circle", "fill": "sea"}]})",
+                 "field \"fill\": \"sea\" is neither"},
+        BadTable{"Size", R"({"sprites": [{"name": "A", "shape": "circle", "size": [1, 0]}]})",
+                 "field \"size\": two positive numbers"},
+        BadTable{"Label", R"({"sprites": [{"name": "A", "shape": "circle", "label": "much too long"}]})",
+                 "field \"label\": at most 8 bytes"},
+        BadTable{"Palette", R"({"colors": {"sea": "blue"}, "sprites": []})", "colour \"sea\" is not"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The coverage of a picture: which pixels the shape paints.
+std::vector<bool> Coverage(ArtShape shape, int side) {
+    SpriteArt art;
+    art.shape = shape;
+    art.fill = engine::Color(0.2f, 0.5f, 0.9f, 1.0f);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
+    RasteriseShape(art, side, side, pixels);
+    std::vector<bool> painted;
+    for (std::uint32_t pixel : pixels)
+        painted.push_back((pixel & 0xFF) > 0x80);
+    return painted;
+}
+
+TEST(RasteriseShapeTest, TheCentreHasTheFillAndEveryShapeCoversItsOwnPixels) {
+    constexpr int Side = 32;
+    const std::vector<ArtShape> shapes{ArtShape::Circle, ArtShape::Square, ArtShape::Rounded, ArtShape::Diamond,
+                                       ArtShape::Triangle, ArtShape::Hexagon, ArtShape::Star};
+    std::vector<std::vector<bool>> coverages;
+    for (ArtShape shape : shapes) {
+        SpriteArt art;
+        art.shape = shape;
+        art.fill = engine::Color(0.2f, 0.5f, 0.9f, 1.0f);
+        std::vector<std::uint32_t> pixels(Side * Side);
+        RasteriseShape(art, Side, Side, pixels);
+        const std::uint32_t centre = pixels[(Side / 2) * Side + Side / 2];
+        EXPECT_NEAR(static_cast<int>(centre >> 24), 51, 3) << static_cast<int>(shape);
+        EXPECT_NEAR(static_cast<int>((centre >> 8) & 0xFF), 230, 3) << static_cast<int>(shape);
+        if (shape != ArtShape::Square) {
+            EXPECT_EQ(pixels[0] & 0xFF, 0u) << "a corner outside the shape is clear";
+        }
+        coverages.push_back(Coverage(shape, Side));
+    }
+    for (std::size_t a = 0; a < coverages.size(); ++a)
+        for (std::size_t b = a + 1; b < coverages.size(); ++b)
+            EXPECT_NE(coverages[a], coverages[b]) << a << " and " << b << " look alike";
+    std::vector<std::uint32_t> small(4);
+    EXPECT_THROW(RasteriseShape(SpriteArt{}, Side, Side, small), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace backends

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/text/Text.h"
+
+namespace engine {
+namespace {
+
+struct ExpectedRun {
+    std::string text;
+    Color color;
+};
+
+struct RichTextCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+    std::vector<ExpectedRun> runs;
+};
+
+constexpr Color Base = Color::white();
+constexpr Color Gold{1.0f, 0.8f, 0.0f, 1.0f};
+
+class TextTest : public ::testing::TestWithParam<RichTextCase> {
+protected:
+    Engine engine;
+};
+
+TEST_P(TextTest, ShowsTheTextWithoutItsTagsInColouredRuns) {
+    const RichTextCase& c = GetParam();
+    Text& text = GameObject::Create("Label").AddComponent<Text>();
+    text.SetColor(Base);
+    text.SetText(c.text);
+    EXPECT_EQ(text.shownText(), c.shown);
+    ASSERT_EQ(text.runs().size(), c.runs.size());
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+        const TextRun& run = text.runs()[i];
+        EXPECT_EQ(text.shownText().substr(run.begin, run.end - run.begin), c.runs[i].text) << i;
+        EXPECT_EQ(run.color, c.runs[i].color) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, TextTest,
+    ::testing::Values(
+        RichTextCase{"Plain", "12", "12", {{"12", Base}}},
+        RichTextCase{"Empty", "", "", {}},
+        RichTextCase{"Hex", "x <color=#FFCC00>7</color> left", "x 7 left",
+                     {{"x ", Base}, {"7", Gold}, {" left", Base}}},
+        RichTextCase{"HexWithAlphaAndQuotes", "<color=\"#FF000080\">a</color>", "a",
+                     {{"a", Color(1.0f, 0.0f, 0.0f, 128.0f / 255.0f)}}},
+        RichTextCase{"Named", "<color=red>hot</color>", "hot", {{"hot", Color::red()}}},
+        RichTextCase{"Nested", "<color=red>a<color=blue>b</color>c</color>", "abc",
+                     {{"a", Color::red()}, {"b", Color::blue()}, {"c", Color::red()}}},
+        RichTextCase{"BrokenTagShownAsWritten", "<color=#12>x", "<color=#12>x",
+                     {{"<color=#12>x", Base}}},
+        RichTextCase{"UnopenedCloseShownAsWritten", "a</color>", "a</color>",
+                     {{"a</color>", Base}}},
+        RichTextCase{"UnclosedRunsToTheEnd", "<color=blue>ab", "ab", {{"ab", Color::blue()}}},
+        RichTextCase{"LessThanIsText", "3 < 4", "3 < 4", {{"3 < 4", Base}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextModelTest, PlainTextShowsTagsAndChangesBumpTheRevision) {
+    Engine engine;
+    Text& text = GameObject::Create("Label").AddComponent<Text>();
+    text.SetRichText(false);
+    text.SetText("<color=red>x</color>");
+    EXPECT_EQ(text.shownText(), "<color=red>x</color>");
+    const auto revision = text.revision();
+    text.SetText("<color=red>x</color>");
+    EXPECT_EQ(text.revision(), revision) << "the same text again changes nothing";
+    text.SetColor(Color::blue());
+    EXPECT_GT(text.revision(), revision);
+    EXPECT_EQ(text.runs().front().color, Color::blue());
+    text.SetFontSize(0.0f);
+    EXPECT_EQ(text.fontSize(), 1.0f);
+}
+
+}  // namespace
+}  // namespace engine
