@@ -22,14 +22,16 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
     CLI::Option* headless = app.add_flag(
         "--headless", options.headless, "Run without a window: play the level until the board is still and print it "
                       "(the default)");
-    app.add_flag("--window", options.window,
-                 "Play in a desktop window with the mouse (needs a display); Escape leaves")
-        ->excludes(headless);
+    CLI::Option* window =
+        app.add_flag("--window", options.window,
+                     "Play in a desktop window with the mouse (needs a display); Escape leaves")
+            ->excludes(headless);
     app.add_option_function<std::string>(
            "--screenshot", [&options](const std::string& file) { options.screenshot = file; },
            "With --window: play until the board is still, save the window's picture to FILE "
            "(PNG) and leave")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->needs(window);
     app.add_option("--frames", batch.maxFrames, "The most frames the run may take")
         ->check(AtLeast(1))
         ->default_val(batch.maxFrames);

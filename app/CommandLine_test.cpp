@@ -39,6 +39,7 @@ struct AcceptedCase {
     int maxFrames;
     std::optional<int> levelIndex;
     std::optional<std::filesystem::path> profileDirectory = std::nullopt;
+    bool window = false;
 };
 
 class AcceptedCommandLineTest : public ::testing::TestWithParam<AcceptedCase> {};
@@ -49,6 +50,7 @@ TEST_P(AcceptedCommandLineTest, SetsTheOptionsAndRuns) {
     EXPECT_EQ(result.parsed.options.batch.maxFrames, GetParam().maxFrames);
     EXPECT_EQ(result.parsed.options.batch.levelIndex, GetParam().levelIndex);
     EXPECT_EQ(result.parsed.options.batch.profileDirectory, GetParam().profileDirectory);
+    EXPECT_EQ(result.parsed.options.window, GetParam().window);
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_THAT(result.errors, IsEmpty());
 }
@@ -62,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptedCase{{"--profile", "/tmp/player one"},
                                    HeadlessBatchOptions{}.maxFrames,
                                    std::nullopt,
-                                   "/tmp/player one"}));
+                                   "/tmp/player one"},
+                      AcceptedCase{{"--headless"}, HeadlessBatchOptions{}.maxFrames, std::nullopt},
+                      AcceptedCase{{"--window", "--level", "2"},
+                                   HeadlessBatchOptions{}.maxFrames,
+                                   2,
+                                   std::nullopt,
+                                   true}));
 
 struct RefusedCase {
     std::vector<const char*> arguments;
@@ -89,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--frames", "-5"}, "--frames"}, RefusedCase{{"--frames", "2.5"}, "2.5"},
         RefusedCase{{"--frames", "99999999999"}, "99999999999"},
         RefusedCase{{"--profile"}, "--profile"}, RefusedCase{{"--profile", ""}, "directory"},
-        RefusedCase{{"--profile", "a", "--profile", "b"}, "--profile"}));
+        RefusedCase{{"--profile", "a", "--profile", "b"}, "--profile"},
+        RefusedCase{{"--window", "--headless"}, "excludes"},
+        RefusedCase{{"--screenshot", "board.png"}, "--window"}));
 
 TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
     for (const char* help : {"--help", "-h"}) {
@@ -99,6 +109,7 @@ TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
         EXPECT_THAT(result.out, HasSubstr("--frames"));
         EXPECT_THAT(result.out, HasSubstr("--level"));
         EXPECT_THAT(result.out, HasSubstr("--profile"));
+        EXPECT_THAT(result.out, HasSubstr("--window"));
         EXPECT_THAT(result.errors, IsEmpty());
     }
 }

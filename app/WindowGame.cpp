@@ -62,7 +62,8 @@ void FrameLevelCamera(const Board& board) {
     camera->SetOrthographicSize(std::max(rule, halfWidth / aspect));
 }
 
-WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window)
+WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window,
+                       std::shared_ptr<const LevelFormat> level)
     : _session(std::make_unique<backends::SdlSession>(true)),
       _art(engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName)) {
     if (options.profileDirectory) {
@@ -73,7 +74,7 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
     di::Container& container = _application->Container();
     const auto& library = container.Resolve<const LevelLibrary>();
     const Progress& progress = container.Resolve<Progress>();
-    _levelScene.level = ChooseLevel(library, progress.PlayerLevel(), options.levelIndex);
+    _levelScene.level = level ? std::move(level) : ChooseLevel(library, progress.PlayerLevel(), options.levelIndex);
     container.Bind<LevelSceneOptions>().FromInstance(_levelScene);
     _window = std::make_unique<backends::DesktopWindow>(window, *_art);
     _window->onResized = [this](int, int) { Reframe(); };

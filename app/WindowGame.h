@@ -17,6 +17,7 @@ class SpriteArtTable;
 namespace glimvale {
 
 class Board;
+class LevelFormat;
 class GameApplication;
 
 // The game in a desktop window: the application started as the program starts, on the
@@ -27,7 +28,9 @@ class GameApplication;
 // Made on a running engine; needs a display.
 class WindowGame {
 public:
-    WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window);
+    // `level`, when given, is played in place of the library's entry.
+    WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window,
+               std::shared_ptr<const LevelFormat> level = nullptr);
     ~WindowGame();
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;

@@ -11,13 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/BoardReport.h"
 #include "board/Board.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
+#include "core/constants/Constants.h"
+#include "core/level/LevelFormat.h"
+#include "items/Item.h"
 #include "level/GameContext.h"
 #include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
+#include "platform/backends/testing/DisplayLeakSuppressions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -25,11 +31,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics2DWorld.h"
 #include "platform/presentation/Camera.h"
-
-// The display's client libraries keep a little memory to the end of the process, on purpose.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libX11-xcb.so\n";
-}
 
 namespace glimvale {
 namespace {
@@ -56,6 +57,12 @@ std::filesystem::path ArtifactsDirectory() {
     if (const char* chosen = std::getenv("GLIMVALE_TEST_ARTIFACTS"); chosen && *chosen)
         return chosen;
     return std::filesystem::temp_directory_path() / "glimvale-test-artifacts";
+}
+
+// Where a test's picture is also kept for the docs, when GLIMVALE_SCREENSHOTS names a folder.
+void KeepForTheDocs(const backends::Screenshot& picture, const char* name) {
+    if (const char* folder = std::getenv("GLIMVALE_SCREENSHOTS"); folder && *folder)
+        picture.SavePng(std::filesystem::path(folder) / name);
 }
 
 // The game in a real window on the display the test command started (Xvfb), drawn by SDL's
@@ -99,7 +106,8 @@ protected:
         }
     }
 
-    WindowGame& Start(int levelIndex, int width = 540, int height = 960) {
+    WindowGame& Start(int levelIndex, int width = 540, int height = 960,
+                      std::shared_ptr<const LevelFormat> level = nullptr) {
         HeadlessBatchOptions options;
         options.levelIndex = levelIndex;
         backends::DesktopWindow::Options window;
@@ -108,7 +116,7 @@ protected:
         window.height = height;
         window.vsync = false;
         window.softwareRenderer = true;
-        _game = std::make_unique<WindowGame>(options, window);
+        _game = std::make_unique<WindowGame>(options, window, std::move(level));
         return *_game;
     }
 
@@ -177,6 +185,8 @@ class WindowGameLevelTest : public WindowGameTest, public ::testing::WithParamIn
 TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
     WindowGame& game = Start(GetParam());
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    if (GetParam() == 1)
+        KeepForTheDocs(Capture(), "level-1.png");
     const TileMatrix& grid = *game.board()->TileMatrix();
     const auto pieces = PrintedPieces(grid);
     ASSERT_FALSE(pieces.empty());
@@ -194,6 +204,71 @@ TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1, 2, 4, 8));
+
+// Blockers on every layer and the tools, among pieces.
+constexpr std::string_view BlockersAndTools = R"({
+  "width": 7, "height": 8,
+  "grid": [
+    "^ ^ ^ ^ ^ ^ ^",
+    "* * c c c * *",
+    "* b * r * s *",
+    "* * * * * * *",
+    "w w * g g * *",
+    "* * v * u * *",
+    "* * * m * * *",
+    "* * * * * * *"
+  ],
+  "legend": {
+    "*": {"type": "Fillable", "midground": "RandomPiece"},
+    "^": {"type": "Generation", "tileAttributeList": [
+      {"kind": "GenerationListAttribute", "generationList": ["BluePiece", "GreenPiece", "RedPiece", "YellowPiece"],
+       "generationQueue": [], "weights": []}], "midground": "RandomPiece"},
+    "c": {"type": "Fillable", "midground": "NeutralWoodCrate"},
+    "b": {"type": "Fillable", "midground": "Bomb"},
+    "r": {"type": "Fillable", "midground": "RocketHorizontal"},
+    "s": {"type": "Fillable", "midground": "Spinner"},
+    "w": {"type": "Fillable", "midground": "BlueBottle"},
+    "g": {"type": "Fillable", "midground": "RandomPiece", "background": "Grass"},
+    "v": {"type": "Fillable", "midground": "RocketVertical"},
+    "u": {"type": "Fillable", "foreground": "Bubble", "midground": "RedPiece"},
+    "m": {"type": "Fillable", "midground": "Mail"}
+  },
+  "levelTasks": [{"itemType": "NeutralWoodCrate", "count": 3}, {"itemType": "Grass", "count": 2}],
+  "isBonusLevel": false, "moveCount": 20, "removeFromGenerationList": [], "levelDifficulty": "Medium",
+  "magicBallMaxFillStep": 10
+})";
+
+TEST_F(WindowGameTest, BlockersAndToolsShowTheirOwnArtAtTheirCells) {
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(BlockersAndTools), "Levels/Blockers and tools")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    const backends::Screenshot& picture = Capture();
+    KeepForTheDocs(picture, "blockers-and-tools.png");
+    const TileMatrix& grid = *game.board()->TileMatrix();
+    int checked = 0;
+    for (Tile* tile : grid.GetAllInsideBorderTiles()) {
+        // What is seen is the top layer's item.
+        const Item* top = nullptr;
+        for (auto order : {Constants::ItemOrder::Fore, Constants::ItemOrder::Mid, Constants::ItemOrder::Back})
+            if (!top)
+                top = tile->GetItemAtOrder(order);
+        if (!top || Constants::IsInPieceRange(top->itemType))
+            continue;
+        const backends::SpriteArt* entry = art->Find(top->GetSprite());
+        ASSERT_NE(entry, nullptr) << top->GetSprite();
+        if (entry->fill.a < 0.95f || entry->shape == backends::ArtShape::Ring)
+            continue;  // see-through or hollow: what shows is what lies under it
+        // Beside the label, at 0.62 of the way to the shape's side.
+        const engine::Camera& camera = *GameContext::LevelCamera.Get();
+        const float pixelsPerUnit = static_cast<float>(picture.height) / camera.viewSize().y;
+        const auto [x, y] = CellCentre(*tile, picture);
+        const int aside = static_cast<int>(entry->size.x / 2.0f * 0.62f * pixelsPerUnit);
+        EXPECT_TRUE(Near(picture.At(x - aside, y), entry->fill))
+            << top->GetSprite() << " at " << tile->xIndex << ", " << tile->yIndex;
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
 
 TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {
     WindowGame& game = Start(4);

@@ -194,9 +194,14 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     if (sprite.flipX() != (scale.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (sprite.flipY() != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
     Tint(art.texture, sprite.color());
+    // Most sprites are upright and unflipped; the plain copy is much cheaper in software.
+    const bool upright = std::abs(angle) < 0.01 && flip == SDL_FLIP_NONE;
     auto copy = [&] {
-        SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, angle, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        if (upright)
+            SDL_RenderCopyF(&_renderer, art.texture, nullptr, &where);
+        else
+            SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
     };
     const engine::SpriteMaskInteraction interaction = sprite.maskInteraction();
     const SDL_FRect* mask = nullptr;

@@ -1,0 +1,142 @@
+#include "platform/backends/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <cmath>
+#include <string>
+
+#include "platform/backends/OffscreenRenderer.h"
+#include "platform/backends/SdlSession.h"
+#include "platform/backends/SpriteArt.h"
+#include "platform/backends/testing/DisplayLeakSuppressions.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/testing/AllocationCounter.h"
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Image.h"
+#include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/SortingLayers.h"
+#include "platform/presentation/SpriteMask.h"
+#include "platform/presentation/SpriteRenderer.h"
+#include "platform/text/Text.h"
+
+namespace backends {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr int Side = 100;
+
+// The art is lit a little from the top, and the background colour is stored in bytes.
+bool Near(const Color& a, const Color& b) {
+    constexpr float Tolerance = 0.1f;
+    return std::abs(a.r - b.r) < Tolerance && std::abs(a.g - b.g) < Tolerance && std::abs(a.b - b.b) < Tolerance;
+}  // pixels; the camera sees 4 x 4 units, 25 pixels each
+
+const SpriteArtTable& Art() {
+    static const SpriteArtTable table = SpriteArtTable::FromAsset(nlohmann::json::parse(R"({"sprites": [
+        {"name": "Red", "shape": "square", "fill": "#FF0000", "outlineWidth": 0},
+        {"name": "Blue", "shape": "square", "fill": "#0000FF", "outlineWidth": 0},
+        {"name": "Mask", "shape": "square", "fill": "#00000000", "outlineWidth": 0}
+    ]})"), "Sprite Art");
+    return table;
+}
+
+// A camera over a 4 x 4 unit view drawn into a 100 x 100 picture in memory.
+class SceneRendererTest : public ::testing::Test {
+protected:
+    SceneRendererTest() {
+        engine::SortingLayers::Set({"Back", "Front"});
+        GameObject& camera = GameObject::Create("Camera");
+        camera.SetTag(std::string(engine::Camera::MainCameraTag));
+        camera.transform().SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+        camera.AddComponent<engine::Camera>().SetOrthographicSize(2.0f);
+    }
+    ~SceneRendererTest() override { engine::SortingLayers::Reset(); }
+
+    engine::SpriteRenderer& Sprite(const char* art, Vector3 position, const char* layer, int order) {
+        auto& sprite = GameObject::Create(art).AddComponent<engine::SpriteRenderer>();
+        sprite.SetSprite(art);
+        sprite.SetSortingLayerName(layer);
+        sprite.SetSortingOrder(order);
+        sprite.transform().SetPosition(position);
+        return sprite;
+    }
+
+    // The pixel at a world point.
+    static Color At(const Screenshot& picture, float x, float y) {
+        return picture.At(static_cast<int>((x + 2.0f) * 25.0f), static_cast<int>((2.0f - y) * 25.0f));
+    }
+
+    SdlSession session{false};
+    engine::Engine engine;
+    OffscreenRenderer renderer{Side, Side, Art()};
+};
+
+TEST_F(SceneRendererTest, SortsByLayerThenOrderAndCutsSpritesAtMasks) {
+    Sprite("Red", {0.0f, 0.0f, 0.0f}, "Front", 0);
+    Sprite("Blue", {0.5f, 0.0f, 0.0f}, "Back", 5);  // a lower layer loses to any order
+    Sprite("Red", {-1.0f, -1.0f, 0.0f}, "Back", 2);
+    Sprite("Blue", {-1.2f, -1.0f, 0.0f}, "Back", 1);
+    auto& hidden = Sprite("Red", {1.5f, 1.5f, 0.0f}, "Back", 0);
+    hidden.SetMaskInteraction(engine::SpriteMaskInteraction::VisibleOutsideMask);
+    GameObject& mask = GameObject::Create("Mask");
+    mask.AddComponent<engine::SpriteMask>().SetSprite("Mask");
+    mask.transform().SetPosition(Vector3(1.5f, 1.9f, 0.0f));
+    auto& off = Sprite("Blue", {-1.5f, 1.5f, 0.0f}, "Front", 9);
+    off.gameObject().SetActive(false);
+
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, At(picture, 0.3f, 0.0f), Color::red()) << "the front layer is on top";
+    EXPECT_PRED2(Near, At(picture, 0.8f, 0.0f), Color::blue());
+    EXPECT_PRED2(Near, At(picture, -1.1f, -1.0f), Color::red()) << "the higher order is on top";
+    EXPECT_PRED2(Near, At(picture, -1.65f, -1.0f), Color::blue());
+    EXPECT_PRED2(Near, At(picture, 1.5f, 1.7f), SceneRenderer::Background) << "the mask hides the sprite's top";
+    EXPECT_PRED2(Near, At(picture, 1.5f, 1.2f), Color::red()) << "and shows its part below the mask";
+    EXPECT_PRED2(Near, At(picture, -1.5f, 1.5f), SceneRenderer::Background) << "an inactive object draws nothing";
+}
+
+TEST_F(SceneRendererTest, ACanvasDrawsOverTheWorldAndFramesAllocateNothingOnceWarm) {
+    Sprite("Red", {0.0f, 0.0f, 0.0f}, "Front", 100);
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+    GameObject& panel = GameObject::Create("Panel");
+    panel.transform().SetParent(&root.transform(), false);
+    panel.transform().SetLocalPosition(Vector3(10.0f, 0.0f, 0.0f));
+    auto& image = panel.AddComponent<engine::Image>();
+    image.SetColor(Color::green());
+    image.SetSize({20.0f, 20.0f});
+    GameObject& label = GameObject::Create("Label");
+    label.transform().SetParent(&root.transform(), false);
+    label.transform().SetLocalPosition(Vector3(0.0f, -40.0f, 0.0f));
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetText("<color=#00FF00>12</color>");
+    text.SetFontSize(20.0f);
+    auto& line = GameObject::Create("Line").AddComponent<engine::LineRenderer>();
+    const Vector3 points[] = {{-2.0f, 1.0f, 0.0f}, {2.0f, 1.0f, 0.0f}};
+    line.SetPositions(points);
+
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, picture.At(60, 50), Color::green()) << "the image covers the world's sprite";
+    EXPECT_PRED2(Near, picture.At(45, 50), Color::red());
+    EXPECT_NE(At(picture, -1.8f, 1.0f), SceneRenderer::Background) << "the line is drawn";
+    bool textShown = false;
+    for (int x = 35; x < 65; ++x)
+        for (int y = 80; y < 100; ++y)
+            textShown = textShown || picture.At(x, y).g > 0.5f;
+    EXPECT_TRUE(textShown) << "the text is drawn in its colour";
+
+    renderer.Draw();
+    const long before = engine::testing::AllocationCount();
+    for (int frame = 0; frame < 3; ++frame)
+        renderer.Draw();
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
+}
+
+}  // namespace
+}  // namespace backends
