@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Format.h"
+#include "platform/text/Text.h"
 
 namespace backends {
 
@@ -35,26 +36,6 @@ constexpr std::array<ShapeName, 8> ShapeNames{{
     {"star", ArtShape::Star},
     {"ring", ArtShape::Ring},
 }};
-
-std::optional<Color> ParseHex(std::string_view text) {
-    if (text.size() != 7 && text.size() != 9)
-        return std::nullopt;
-    std::array<float, 4> channels{0.0f, 0.0f, 0.0f, 1.0f};
-    for (std::size_t i = 1; i < text.size(); i += 2) {
-        int value = 0;
-        for (char c : text.substr(i, 2)) {
-            int digit = c >= '0' && c <= '9'   ? c - '0'
-                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                               : -1;
-            if (digit < 0)
-                return std::nullopt;
-            value = value * 16 + digit;
-        }
-        channels[(i - 1) / 2] = static_cast<float>(value) / 255.0f;
-    }
-    return Color(channels[0], channels[1], channels[2], channels[3]);
-}
 
 class EntryReader {
 public:
@@ -119,7 +100,7 @@ private:
         if (!entry.contains(field))
             return fallback;
         const std::string text = String(entry, field, true);
-        if (auto hex = ParseHex(text))
+        if (auto hex = engine::ParseHexColor(text))
             return *hex;
         if (auto named = _palette.find(text); named != _palette.end())
             return named->second;
@@ -142,7 +123,7 @@ SpriteArtTable SpriteArtTable::FromAsset(const json& asset, std::string_view res
         if (!colors->is_object())
             throw std::invalid_argument(Format("{0}: \"colors\" must map names to colours", resourceName));
         for (const auto& [name, value] : colors->items()) {
-            auto color = value.is_string() ? ParseHex(value.get<std::string>()) : std::nullopt;
+            auto color = value.is_string() ? engine::ParseHexColor(value.get<std::string>()) : std::nullopt;
             if (!color)
                 throw std::invalid_argument(
                     Format("{0}: colour \"{1}\" is not #RRGGBB[AA]", resourceName, name.substr(0, 40)));

@@ -28,31 +28,12 @@ constexpr std::array<NamedColor, 9> ColorNames{{
     {"grey", Color::gray()},
 }};
 
-std::optional<int> HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return std::nullopt;
-}
-
 // "#RRGGBB", "#RRGGBBAA", optionally in quotes, or a colour name.
 std::optional<Color> ParseColorValue(std::string_view value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
-    if (!value.empty() && value.front() == '#') {
-        value.remove_prefix(1);
-        if (value.size() != 6 && value.size() != 8)
-            return std::nullopt;
-        std::array<float, 4> channels{0.0f, 0.0f, 0.0f, 1.0f};
-        for (std::size_t i = 0; i < value.size(); i += 2) {
-            auto high = HexDigit(value[i]);
-            auto low = HexDigit(value[i + 1]);
-            if (!high || !low)
-                return std::nullopt;
-            channels[i / 2] = static_cast<float>(*high * 16 + *low) / 255.0f;
-        }
-        return Color(channels[0], channels[1], channels[2], channels[3]);
-    }
+    if (auto hex = ParseHexColor(value))
+        return hex;
     for (const NamedColor& named : ColorNames)
         if (named.name == value)
             return named.color;
@@ -60,6 +41,26 @@ std::optional<Color> ParseColorValue(std::string_view value) {
 }
 
 }  // namespace
+
+std::optional<Color> ParseHexColor(std::string_view text) {
+    if ((text.size() != 7 && text.size() != 9) || text.front() != '#')
+        return std::nullopt;
+    std::array<float, 4> channels{0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 1; i < text.size(); i += 2) {
+        int value = 0;
+        for (char c : text.substr(i, 2)) {
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + digit;
+        }
+        channels[(i - 1) / 2] = static_cast<float>(value) / 255.0f;
+    }
+    return Color(channels[0], channels[1], channels[2], channels[3]);
+}
 
 void Text::SetText(std::string text) {
     if (text == _text)

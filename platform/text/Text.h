@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
+
+// "#RRGGBB" or "#RRGGBBAA", as texts and tables write colours; nothing for anything else.
+std::optional<Color> ParseHexColor(std::string_view text);
 
 // A stretch of a text drawn in one colour.
 struct TextRun {
