@@ -15,6 +15,7 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
 #include "platform/text/Text.h"
+#include "presentation/effects/ParticleSystemGroup.h"
 
 namespace glimvale {
 
@@ -60,12 +61,14 @@ GameObject& CounterTemplate(GameObject& holder) {
     AddText(Child(counter, "Task Count", {0.0f, -62.0f, 0.0f}), "0", 46.0f, engine::Color::white());
     GameObject& tick = Child(counter, "Complete", {48.0f, -40.0f, 0.0f});
     AddImage(tick, "UI/TaskTick", {64.0f, 64.0f});
-    auto& particles = Child(counter, "Particles").AddComponent<engine::ParticleSystem>();
+    GameObject& effect = Child(counter, "Particles");
+    auto& particles = effect.AddComponent<engine::ParticleSystem>();
     particles.main().loop = false;
     particles.main().duration = 0.5f;
     particles.main().startLifetime = 0.5f;
     particles.emission().rateOverTime = 0.0f;
     particles.emission().burstCount = 12;
+    effect.AddComponent<ParticleSystemGroup>();
     auto& element = counter.AddComponent<TaskUIElement>();
     element.complete = &tick;
     return counter;

@@ -7,8 +7,8 @@
 #include "items/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/Image.h"
-#include "platform/presentation/ParticleSystem.h"
 #include "platform/text/Text.h"
+#include "presentation/effects/ParticleSystemGroup.h"
 
 namespace glimvale {
 
@@ -32,7 +32,7 @@ void TaskUIElement::Awake() {
     for (engine::Text* text : gameObject().GetComponentsInChildren<engine::Text>(true))
         _taskCountTexts.emplace_back(text);
     _taskImage = gameObject().GetComponentInChildren<engine::Image>(true);
-    _particleSystemGroup = gameObject().GetComponentInChildren<engine::ParticleSystem>(true);
+    _particleSystemGroup = gameObject().GetComponentInChildren<ParticleSystemGroup>(true);
     EventManager::OnItemDestroyed.Subscribe(this, &TaskUIElement::ItemDestroyedEventHandler);
     EventManager::OnLevelGoldRewardAmountChanged.Subscribe(
         this, &TaskUIElement::LevelGoldRewardAmountChangedEventHandler);
@@ -87,8 +87,8 @@ void TaskUIElement::RefreshTask() {
 }
 
 void TaskUIElement::PlayParticles() {
-    if (engine::ParticleSystem* particles = _particleSystemGroup.Get())
-        particles->Play();
+    if (IParticleSystemGroup* particles = _particleSystemGroup.Get())
+        particles->Play(false);
 }
 
 void TaskUIElement::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {

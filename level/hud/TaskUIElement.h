@@ -9,7 +9,6 @@
 
 namespace engine {
 class Image;
-class ParticleSystem;
 class Text;
 }  // namespace engine
 
@@ -56,7 +55,7 @@ private:
     const IPrefabLibrary* _prefabLibrary = nullptr;
     std::vector<engine::Ref<engine::Text>> _taskCountTexts;
     engine::Ref<engine::Image> _taskImage;
-    engine::Ref<engine::ParticleSystem> _particleSystemGroup;
+    engine::Ref<IParticleSystemGroup> _particleSystemGroup;
     TaskMode _taskMode = TaskMode::Blocker;
     bool _subscribed = false;
 };
