@@ -194,6 +194,8 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     if (sprite.flipX() != (scale.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (sprite.flipY() != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
     Tint(art.texture, sprite.color());
+    SDL_SetTextureBlendMode(art.texture,
+                            art.opaque && sprite.color().a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Most sprites are upright and unflipped; the plain copy is much cheaper in software.
     const bool upright = std::abs(angle) < 0.01 && flip == SDL_FLIP_NONE;
     auto copy = [&] {

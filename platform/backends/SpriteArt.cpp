@@ -225,7 +225,8 @@ void RasteriseShape(const SpriteArt& art, int width, int height, std::span<std::
             case ArtShape::Ring:
                 distance = std::abs(p.magnitude() - radius * 0.78f) - radius * 0.22f;
                 break;
-            case ArtShape::Square: distance = BoxDistance(p, inner, 0.0f); break;
+            // A square fills its picture to the edge, so squares tile without seams.
+            case ArtShape::Square: distance = BoxDistance(p, half, 0.0f); break;
             case ArtShape::Rounded: distance = BoxDistance(p, inner, shorter * 0.35f); break;
             default: distance = PolygonDistance(p, outline); break;
             }

@@ -74,7 +74,9 @@ SpriteTexture SpriteAtlas::Rasterise(SDL_Renderer& renderer, const SpriteArt& ar
         SDL_SetSurfaceBlendMode(label.get(), SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(label.get(), nullptr, surface.get(), &where);
     }
-    return {MakeTexture(renderer, *surface), art.size};
+    const bool opaque = art.shape == ArtShape::Square && art.fill.a >= 1.0f &&
+                        (art.outlineWidth <= 0.0f || art.outline.a >= 1.0f) && art.label.empty();
+    return {MakeTexture(renderer, *surface), art.size, opaque};
 }
 
 const SpriteTexture& SpriteAtlas::Get(std::string_view name) {

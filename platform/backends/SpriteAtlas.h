@@ -19,6 +19,9 @@ class FontLibrary;
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     engine::Vector2 size = engine::Vector2::one();
+    // Every pixel opaque (a filled square of opaque colours): drawn without blending, which
+    // software renderers do much faster, unless its tint is see-through.
+    bool opaque = false;
 };
 
 // The textures of every entry of the sprite-art table, rasterised once when made: the shape
