@@ -20,6 +20,7 @@
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/text/Text.h"
@@ -93,7 +94,7 @@ void SceneRenderer::Draw() {
         if (!scene->isLoaded())
             continue;
         for (engine::GameObject* root : scene->GetRootGameObjects())
-            Collect(*root, nullptr);
+            Collect(*root, nullptr, nullptr);
     }
 
     auto bySorting = [](const auto& a, const auto& b) {
@@ -102,7 +103,12 @@ void SceneRenderer::Draw() {
         return a.sequence < b.sequence;
     };
     if (_camera) {
-        std::sort(_world.begin(), _world.end(), bySorting);
+        std::sort(_world.begin(), _world.end(), [&](const WorldItem& a, const WorldItem& b) {
+            if (a.outer.layer != b.outer.layer) return a.outer.layer < b.outer.layer;
+            if (a.outer.order != b.outer.order) return a.outer.order < b.outer.order;
+            if (a.outer.group != b.outer.group) return a.outer.group < b.outer.group;
+            return bySorting(a, b);
+        });
         for (const WorldItem& item : _world) {
             switch (item.kind) {
             case Kind::Sprite: DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.component)); break;
@@ -122,9 +128,19 @@ void SceneRenderer::Draw() {
     ForgetUnseenTexts();
 }
 
-void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* canvas) {
+void SceneRenderer::AddWorld(const SortKey* group, int layer, int order, std::uint32_t sequence, Kind kind,
+                             const engine::Component& component) {
+    _world.push_back({group ? *group : SortKey{layer, order, 0}, layer, order, sequence, kind, &component});
+}
+
+void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* canvas, const SortKey* group) {
     if (!object.activeInHierarchy())
         return;
+    SortKey ownGroup;
+    if (const auto* sorting = object.GetComponent<engine::SortingGroup>(); sorting && sorting->enabled() && !canvas) {
+        ownGroup = {sorting->sortingLayerID(), sorting->sortingOrder(), _sequence + 1};
+        group = &ownGroup;
+    }
     if (const auto* own = object.GetComponent<engine::Canvas>(); own && own->enabled())
         if (!canvas || own->overrideSorting())
             canvas = own;
@@ -145,7 +161,7 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ca
         }
         if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(&component)) {
             if (Draws(*sprite) && sprite->hasSprite())
-                _world.push_back({sprite->sortingLayerID(), sprite->sortingOrder(), sequence, Kind::Sprite, sprite});
+                AddWorld(group, sprite->sortingLayerID(), sprite->sortingOrder(), sequence, Kind::Sprite, *sprite);
         } else if (const auto* mask = dynamic_cast<const engine::SpriteMask*>(&component)) {
             if (Draws(*mask) && _camera) {
                 const SpriteTexture& art = _atlas.Get(mask->sprite());
@@ -157,15 +173,15 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ca
                 _masks.push_back({centre.x - w / 2.0f, centre.y - h / 2.0f, w, h});
             }
         } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(&component)) {
-            if (Draws(*particles) && particles->particleCount() > 0)
-                _world.push_back({0, 0, sequence, Kind::Particles, particles});
+            if (!canvas && Draws(*particles) && particles->particleCount() > 0)
+                AddWorld(group, 0, 0, sequence, Kind::Particles, *particles);
         } else if (const auto* line = dynamic_cast<const engine::LineRenderer*>(&component)) {
             if (Draws(*line) && line->positionCount() > 1)
-                _world.push_back({line->sortingLayerID(), line->sortingOrder(), sequence, Kind::Line, line});
+                AddWorld(group, line->sortingLayerID(), line->sortingOrder(), sequence, Kind::Line, *line);
         }
     }
     for (engine::Transform* child : object.transform().children())
-        Collect(child->gameObject(), canvas);
+        Collect(child->gameObject(), canvas, group);
 }
 
 float SceneRenderer::PixelsPerUnit() const {

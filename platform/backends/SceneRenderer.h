@@ -17,6 +17,7 @@ class GameObject;
 class Image;
 class LineRenderer;
 class ParticleSystem;
+class SortingGroup;
 class SpriteMask;
 class SpriteRenderer;
 class Text;
@@ -53,7 +54,15 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Sprite, Particles, Line, Image, Text };
+    // Where a world item sorts: as its sorting group when it has one (the group's layer and
+    // order, then the group), then by its own layer and order, then in the order met.
+    struct SortKey {
+        int layer;
+        int order;
+        std::uint32_t group;  // 0: no group
+    };
     struct WorldItem {
+        SortKey outer;
         int layer;
         int order;
         std::uint32_t sequence;
@@ -77,7 +86,9 @@ private:
         bool seen = false;
     };
 
-    void Collect(engine::GameObject& object, const engine::Canvas* canvas);
+    void Collect(engine::GameObject& object, const engine::Canvas* canvas, const SortKey* group);
+    void AddWorld(const SortKey* group, int layer, int order, std::uint32_t sequence, Kind kind,
+                  const engine::Component& component);
     void DrawSprite(const engine::SpriteRenderer& sprite);
     void DrawParticles(const engine::ParticleSystem& particles);
     void DrawLine(const engine::LineRenderer& line);

@@ -18,6 +18,7 @@
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SortingLayers.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
@@ -91,7 +92,14 @@ TEST_F(SceneRendererTest, SortsByLayerThenOrderAndCutsSpritesAtMasks) {
     auto& off = Sprite("Blue", {-1.5f, 1.5f, 0.0f}, "Front", 9);
     off.gameObject().SetActive(false);
 
+    // A sorting group lifts what is under it to the group's layer.
+    Sprite("Red", {1.5f, -1.5f, 0.0f}, "Back", 50);
+    GameObject& lifted = GameObject::Create("Lifted");
+    lifted.AddComponent<engine::SortingGroup>().SetSortingLayerName("Front");
+    Sprite("Blue", {1.5f, -1.5f, 0.0f}, "Back", 0).transform().SetParent(&lifted.transform());
+
     const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, At(picture, 1.5f, -1.5f), Color::blue()) << "the group sorts on its own layer";
     EXPECT_PRED2(Near, At(picture, 0.3f, 0.0f), Color::red()) << "the front layer is on top";
     EXPECT_PRED2(Near, At(picture, 0.8f, 0.0f), Color::blue());
     EXPECT_PRED2(Near, At(picture, -1.1f, -1.0f), Color::red()) << "the higher order is on top";
