@@ -9,6 +9,7 @@
 #include "items/Item.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Time.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 
@@ -47,7 +48,10 @@ namespace {
     X(TaskCountReached, OnTaskCountReached, false)                   \
     X(TaskCompleted, OnTaskCompleted, false)                         \
     X(TaskFlyActionCompleted, OnTaskFlyActionCompleted, false)       \
-    X(LevelStarted, OnLevelStarted, false)
+    X(LevelStarted, OnLevelStarted, false)                           \
+    X(ToolStartedDetonating, OnToolStartedDetonating, false)         \
+    X(ToolDetonationFinished, OnToolDetonationFinished, false)       \
+    X(ComboCreated, OnComboCreated, false)
 // clang-format on
 
 struct LoggedEvent {
@@ -113,6 +117,22 @@ std::string Details(const TaskFlyActionCompletedEventArgs& args) {
 std::string Details(const LevelStartedEventArgs& args) {
     return engine::Format("level {0}, {1} moves, {2} x {3} tiles, tasks {4}", args.LevelID,
                           args.MoveCount, args.Width, args.Height, Tasks(args.LevelTasks.get()));
+}
+
+std::string ToolAndCell(const Item* tool) {
+    return tool ? engine::Format("{0} at {1},{2}", Constants::ToString(tool->itemType),
+                                 tool->xIndex, tool->yIndex)
+                : std::string();
+}
+std::string Details(const ToolStartedDetonatingEventArgs& args) {
+    return ToolAndCell(args.tool.Get());
+}
+std::string Details(const ToolDetonationFinishedEventArgs& args) {
+    return ToolAndCell(args.Tool.Get());
+}
+std::string Details(const ComboCreatedEventArgs& args) {
+    return engine::Format("{0} onto {1}", ToolAndCell(args.tool1.Get()),
+                          ToolAndCell(args.tool2.Get()));
 }
 
 }  // namespace

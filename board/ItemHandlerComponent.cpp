@@ -224,12 +224,20 @@ void ItemHandlerComponent::PlaceItemToTile(Item& item, int x, int y) {
 
 // --- Events ----------------------------------------------------------------------------------
 
+bool ItemHandlerComponent::IsCurrent() const {
+    return _current.Get() == this;
+}
+
 void ItemHandlerComponent::CreateItemEventHandler(const CreateItemEventArgs& args) {
+    if (!IsCurrent())
+        return;
     CreateAndPlaceItem(args.ItemType, args.XIndex, args.YIndex, args.CreatedByUser,
                        args.ParentTransform.Get(), args.Offset, nullptr);
 }
 
 void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
+    if (!IsCurrent())
+        return;
     Item* item = args.item.Get();
     Tile* tile = item && _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr;
     if (!tile)
@@ -241,6 +249,8 @@ void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEv
 
 void ItemHandlerComponent::ItemRemovedFromBoardEventHandler(
     const ItemRemovedFromBoardEventArgs& args) {
+    if (!IsCurrent())
+        return;
     Item* item = args.item.Get();
     // An item whose indices lie outside the grid was never on it.
     if (Tile* tile =
@@ -250,7 +260,7 @@ void ItemHandlerComponent::ItemRemovedFromBoardEventHandler(
 
 void ItemHandlerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
     Item* item = args.item.Get();
-    if (!item)
+    if (!item || !IsCurrent())
         return;
     std::erase_if(_trackedItems, [](const engine::Ref<Item>& tracked) { return !tracked; });
     if (std::find(_trackedItems.begin(), _trackedItems.end(), item) == _trackedItems.end())

@@ -31,7 +31,10 @@ struct ItemRemovedFromBoardEventArgs;
 // A scene component on the board's object. Creation and placement keep their state
 // class-wide (grid, parents, container, template library), so that containers, actions,
 // tools and the level manager can call them without holding the handler: one item handler,
-// and one board, at a time. Main thread only.
+// and one board, at a time. The handler awoken last is the current one; while an older board
+// lives on beside it (a level made anew before the old one is gone), only the current handler
+// answers the hub's item events, so an item is made, attached and taken off once, on the
+// current grid. Main thread only.
 class ItemHandlerComponent final
     : public di::Injectable<ItemHandlerComponent, WorkMonitorableBehaviour> {
 public:
@@ -92,6 +95,8 @@ private:
 
     void CreateItemEventHandler(const CreateItemEventArgs& args);
     void ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args);
+    // The handler awoken last, which answers the hub's item events.
+    bool IsCurrent() const;
     void ItemRemovedFromBoardEventHandler(const ItemRemovedFromBoardEventArgs& args);
     void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);

@@ -96,14 +96,20 @@ protected:
             for (int y = 0; y < GridSize; ++y)
                 grid->Set(x, y, &MakeTile(x, y));
 
+        handler = &MakeHandler();
+    }
+
+    // A handler on a board object of its own, made current, on the fixture's grid.
+    ItemHandlerComponent& MakeHandler() {
         auto& board = engine::GameObject::Create("Board");
         board.SetActive(false);
-        handler = &container.AddComponent<ItemHandlerComponent>(board);
-        handler->pieceParent = &Child(board, "Pieces");
-        handler->toolParent = &Child(board, "Tools");
-        handler->blockerParent = &Child(board, "Blockers");
+        auto& made = container.AddComponent<ItemHandlerComponent>(board);
+        made.pieceParent = &Child(board, "Pieces");
+        made.toolParent = &Child(board, "Tools");
+        made.blockerParent = &Child(board, "Blockers");
         board.SetActive(true);
-        handler->Configure(*grid);
+        made.Configure(*grid);
+        return made;
     }
 
     static engine::Transform& Child(engine::GameObject& parent, std::string name) {
@@ -282,6 +288,22 @@ TEST_F(ItemHandlerTest, FollowsTheItemEventsOfTheBoard) {
     // Indices outside the grid: never on it, nothing to take off.
     piece->PlaceItem(GridSize + 2, -1);
     EventManager::ItemRemovedFromBoard(piece);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
+}
+
+// A level made anew while the old board still lives: the old handler leaves the hub's item
+// events to the new one, so an item is made, attached and taken off once.
+TEST_F(ItemHandlerTest, AnOlderHandlerLeavesTheItemEventsToTheCurrentOne) {
+    ItemHandlerComponent& current = MakeHandler();
+    engine::LogCapture log;
+    EventManager::CreateItem(ItemType::RedPiece, 4, 3, true, nullptr, 0);
+    Item* piece = MidOf(4, 3);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_TRUE((*grid)(4, 3)->MidgroundQueueIsEmpty()) << "one item made, attached once";
+    EXPECT_EQ(current.TrackedItemCount(), 1);
+    EXPECT_EQ(handler->TrackedItemCount(), 0);
+    EventManager::ItemRemovedFromBoard(piece);
+    EXPECT_EQ(MidOf(4, 3), nullptr);
     EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
 }
 

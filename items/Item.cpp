@@ -99,6 +99,12 @@ void Item::Start() {
     }
 }
 
+void Item::OnDestroy() {
+    WorkMonitorableBehaviour::OnDestroy();
+    if (ItemStateController* controller = StateController())
+        controller->Dispose();
+}
+
 void Item::PlayCreationAndIdleAnimations() {
     if (auto* skeleton = SkeletonAnimationController()) {
         skeleton->PlayCreationAnimation(false, {});

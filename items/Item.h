@@ -153,6 +153,9 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    // Disposes the state machine: the current state leaves, so nothing the item held in it
+    // (a lock, a subscription, a routine) outlives the item.
+    void OnDestroy() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
     bool HasWorkInProgress() const override;
 

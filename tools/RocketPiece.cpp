@@ -132,10 +132,32 @@ void RocketPiece::OnTriggerExit2D(engine::Collider2D& other) {
 void RocketPiece::CheckLeftGrid() {
     if (!_tileMatrix || _isOutOfBoard)
         return;
-    const engine::Vector3 position = transform().position();
+    // The grid with a tile's margin on every side.
+    const float low = -1.0f;
     const float right = static_cast<float>(_tileMatrix->Width());
     const float top = static_cast<float>(_tileMatrix->Height());
-    if (position.x < -1.0f || position.x > right || position.y < -1.0f || position.y > top)
+    const engine::Vector3 position = transform().position();
+    const auto outside = [low](float value, float high) { return value < low || value > high; };
+    // Along its line a piece is out once past the side it flies to: one that starts before the
+    // grid is on its way in. Across its line, a line beside the grid never meets it.
+    bool out = true;
+    switch (_direction) {
+        case Point::right:
+            out = position.x > right || outside(position.y, top);
+            break;
+        case Point::left:
+            out = position.x < low || outside(position.y, top);
+            break;
+        case Point::up:
+            out = position.y > top || outside(position.x, right);
+            break;
+        case Point::down:
+            out = position.y < low || outside(position.x, right);
+            break;
+        default:
+            break;
+    }
+    if (out)
         LeaveBoard();
 }
 
@@ -151,7 +173,8 @@ void RocketPiece::HandleContact(engine::Collider2D& collider) {
     Tile* tile = collider.GetComponent<Tile>();
     if (!tile)
         return;
-    if (_direction != Point::down) {
+    // Once its rocket has let go of the piece's locks, a lock taken would be held for ever.
+    if (_direction != Point::down && !_released) {
         tile->LockTile();
         _tilesHit.emplace_back(tile);
     }

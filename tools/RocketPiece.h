@@ -26,9 +26,11 @@ class Tool;
 // flies down, which locks nothing. Contacts are handled at the next physics step or frame,
 // whichever comes first, before the piece moves on.
 //
-// A piece is out of the board once it stops touching the collider tagged "Board", or once
-// its position lies beyond the grid by more than a tile: a piece that starts or ends outside
-// the grid never touches that collider, and still finishes.
+// A piece is out of the board once it stops touching the collider tagged "Board", or once its
+// position lies more than a tile beyond the grid on the side it flies to, or beside the grid
+// across its line: a piece that starts or ends outside the grid may never touch that collider,
+// and still finishes. A piece that starts before the grid and flies into it crosses it first.
+// Once its locks are released a piece takes no more.
 //
 // A pooled effect object (Constants::ObjectType RocketPieceUp/Down/Left/Right) with a
 // BoxCollider2D trigger; main thread only.

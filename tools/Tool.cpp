@@ -1,7 +1,6 @@
 #include "tools/Tool.h"
 
-#include <typeinfo>
-
+#include "board/Tile.h"
 #include "items/ItemServices.h"
 #include "items/states/ItemStateController.h"
 #include "platform/engine/GameObject.h"
@@ -45,16 +44,31 @@ void Tool::ResetToDefaultState() {
         group->Clear();
         group->SetActive(true);
     }
-    // The spinner-wait, mega-spinner and combo states join these with the spinners and
-    // combos that lead to them. A reused controller keeps the states it was given.
-    ItemStateController* controller = StateController();
-    if (controller && !controller->HasState(typeid(StateToolDetonating)))
-        controller->RegisterState<StateToolDetonating>();
+}
+
+void Tool::RegisterStates(ItemStateController& controller) {
+    Item::RegisterStates(controller);
+    RegisterToolStates(controller);
 }
 
 ItemState* Tool::GetNextStateAfterHealthBecomesZero() {
     ItemStateController* controller = StateController();
     return controller ? &controller->GetState<StateToolDetonating>() : nullptr;
+}
+
+void Tool::SwipeToTile(Tile& startTile, Tile& targetTile) {
+    Swipe(startTile, &targetTile, targetTile.transform().position());
+}
+
+void Tool::SwipeToPosition(Tile& startTile, const engine::Vector3& position) {
+    Swipe(startTile, nullptr, position);
+}
+
+void Tool::Swipe(Tile& startTile, Tile* targetTile, const engine::Vector3& position) {
+    startingTileForSwipe = &startTile;
+    targetTileForSwipe = targetTile;
+    targetPositionForSwipe = position;
+    ChangeState<StateToolSwiping>();
 }
 
 engine::Routine Tool::DetonateRoutine() {

@@ -15,8 +15,8 @@ class Tile;
 // combo leaves on the board. Beside the item's behaviour a tool has an identity for damage
 // bookkeeping (drawn anew on every enable and reset; tools that must count as one share it),
 // the flags that say how it came to be, the bookkeeping of the spinner that made it, and the
-// hint movement that suggests a combo with a neighbouring tool. Its states, detonations and
-// swipes come with the tool behaviour.
+// hint movement that suggests a combo with a neighbouring tool. Its states are those of
+// tools/states/ToolStates.h beside the item states.
 class Tool : public Item {
 public:
     // The combo hint: three passes of two nudges towards the partner, a tenth of the way there
@@ -56,6 +56,15 @@ public:
     // A tool whose health reaches 0 (a hit from another tool) detonates.
     ItemState* GetNextStateAfterHealthBecomesZero() override;
 
+    // Swipes the tool from `startTile` onto the neighbouring `targetTile` (StateToolSwiping):
+    // it detonates there, meets the tool there, or comes back, by what the tile holds.
+    void SwipeToTile(Tile& startTile, Tile& targetTile);
+    // Swipes the tool from `startTile` towards `position` off the board: it comes back.
+    void SwipeToPosition(Tile& startTile, const engine::Vector3& position);
+    // The tool is about to detonate on `target`, the top item of the tile it was swiped onto,
+    // before the target takes its hit; nothing here.
+    virtual void SwipedOnto(Item& /*target*/) {}
+
     // The kind's blast; the base has none and ends at once.
     virtual engine::Routine DetonateRoutine();
     // Whether this tool on top of a tile counts as a playable move for the dead-board check.
@@ -88,7 +97,12 @@ public:
     // Ends the hint with the tool at rest where it started; nothing without one.
     void SetIndicatorOff();
 
+protected:
+    void RegisterStates(ItemStateController& controller) override;
+
 private:
+    void Swipe(Tile& startTile, Tile* targetTile, const engine::Vector3& position);
+
     int _toolID = 0;
     int _areaEffectsInFlight = 0;
     tween::Sequence _comboSuggestionMovementSequence;

@@ -16,7 +16,6 @@
 #include "board/BoardChecker.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
-#include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
 #include "items/Piece.h"
@@ -28,88 +27,15 @@
 #include "tools/RocketPiece.h"
 #include "tools/ToolKinds.h"
 #include "tools/states/ToolStates.h"
+#include "tools/testing/ToolBoardTest.h"
 
 namespace glimvale {
 namespace {
 
 using Constants::ItemType;
-using Cell = std::pair<int, int>;
-
-// The hits and lock releases of a detonation, by cell.
-class DetonationRecord {
-public:
-    DetonationRecord() {
-        EventManager::OnItemTookDamage.Subscribe(this, &DetonationRecord::TookDamage);
-        EventManager::OnTileLockReleased.Subscribe(this, &DetonationRecord::Released);
-    }
-    ~DetonationRecord() {
-        EventManager::OnItemTookDamage.Unsubscribe(this, &DetonationRecord::TookDamage);
-        EventManager::OnTileLockReleased.Unsubscribe(this, &DetonationRecord::Released);
-    }
-    DetonationRecord(const DetonationRecord&) = delete;
-    DetonationRecord& operator=(const DetonationRecord&) = delete;
-
-    std::map<Cell, int> damagedCells;
-    std::map<const Item*, int> hitsByItem;
-    std::map<Cell, int> releases;
-
-private:
-    void TookDamage(const ItemTookDamageEventArgs& args) {
-        if (const Item* item = args.item.Get()) {
-            ++damagedCells[{item->xIndex, item->yIndex}];
-            ++hitsByItem[item];
-        }
-    }
-    void Released(const TileLockReleasedEventArgs& args) {
-        if (const Tile* tile = args.Tile.Get())
-            ++releases[{tile->xIndex, tile->yIndex}];
-    }
-};
-
-// A 9 x 9 board of random pieces under a generating top row; a test adds its tools.
-class ToolDetonationTest : public testing::BoardSceneTest {
-protected:
-    static std::vector<std::string> OpenBoard() {
-        std::vector<std::string> rows(1, "^ ^ ^ ^ ^ ^ ^ ^ ^");
-        rows.insert(rows.end(), 8, "* * * * * * * * *");
-        return rows;
-    }
-
-    // Loads `rows` (top row first) with tools and blockers by key, and lets it settle.
-    Board& Load(std::vector<std::string> rows = OpenBoard()) {
-        const nlohmann::json legend = {
-            {"H", testing::Cell("Fillable", "RocketHorizontal")},
-            {"V", testing::Cell("Fillable", "RocketVertical")},
-            {"C", testing::Cell("Fillable", "NeutralWoodCrate")},
-        };
-        Board& loaded = LoadBoard(testing::MakeLevel(rows, legend));
-        EXPECT_TRUE(StepUntilStill(loaded, 600));
-        return loaded;
-    }
-    // Puts `rows` with the key at (x, y) (from the bottom) replaced.
-    static std::vector<std::string> With(std::vector<std::string> rows, int x, int y,
-                                         const std::string& key) {
-        std::string& row = rows[rows.size() - 1 - static_cast<std::size_t>(y)];
-        row[static_cast<std::size_t>(2 * x)] = key[0];
-        return rows;
-    }
-
-    Tool& ToolAt(int x, int y) {
-        Tool* tool = At(x, y).GetTopDown<Tool>();
-        if (!tool)
-            throw std::logic_error(engine::Format("No tool at ({0}, {1})", x, y));
-        return *tool;
-    }
-    static void SetOff(Tool& tool) { tool.ChangeState<StateToolDetonating>(); }
-
-    std::vector<Cell> LockedCells() const {
-        std::vector<Cell> locked;
-        for (const Tile* tile : Grid().TileIterate())
-            if (tile->IsLocked())
-                locked.emplace_back(tile->xIndex, tile->yIndex);
-        return locked;
-    }
-};
+using Cell = testing::GridCell;
+using testing::DetonationRecord;
+using ToolDetonationTest = testing::ToolBoardTest;
 
 // --- Areas ---------------------------------------------------------------------------------
 
@@ -235,6 +161,49 @@ INSTANTIATE_TEST_SUITE_P(Edges, RocketEdgeTest,
                                            RocketCase{"H", 0, 0}, RocketCase{"H", 8, 7},
                                            RocketCase{"V", 4, 0}, RocketCase{"V", 4, 7},
                                            RocketCase{"V", 0, 0}, RocketCase{"V", 8, 7}));
+
+// A combo may leave a rocket beside the grid. A piece flying into the grid crosses it and
+// clears its line; one flying away, or along a line beside the grid, is out at once; either
+// way the rocket finishes and lets go of every lock.
+struct OffGridRocketCase {
+    const char* key;
+    float x, y;
+    bool crossesTheGrid;
+};
+
+class OffGridRocketTest : public ToolDetonationTest,
+                          public ::testing::WithParamInterface<OffGridRocketCase> {};
+
+TEST_P(OffGridRocketTest, ARocketBesideTheGridFinishesAndReleasesEveryLock) {
+    const OffGridRocketCase& row = GetParam();
+    Load(With(OpenBoard(), 4, 4, row.key));
+    Tool& rocket = ToolAt(4, 4);
+    At(4, 4).RemoveItem(&rocket);
+    rocket.PlaceItem(static_cast<int>(row.x), static_cast<int>(row.y));
+    rocket.SetItemPosition(engine::Vector3(row.x, row.y, 0.0f));
+    const bool horizontal = std::string(row.key) == "H";
+    DetonationRecord record;
+    SetOff(rocket);
+    ASSERT_TRUE(StepUntilStill(*board, 900));
+    EXPECT_TRUE(LockedCells().empty());
+    EXPECT_EQ(Grid().ToolCount(), 0);
+    if (row.crossesTheGrid) {
+        for (int i = 0; i < 9; ++i) {
+            const Cell cell = horizontal ? Cell{i, static_cast<int>(row.y)}
+                                         : Cell{static_cast<int>(row.x), i};
+            EXPECT_EQ(record.damagedCells[cell], 1) << cell.first << ", " << cell.second;
+        }
+    } else {
+        EXPECT_TRUE(record.damagedCells.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, OffGridRocketTest,
+                         ::testing::Values(OffGridRocketCase{"H", -3.0f, 5.0f, true},
+                                           OffGridRocketCase{"H", 11.0f, 2.0f, true},
+                                           OffGridRocketCase{"V", 6.0f, -3.0f, true},
+                                           OffGridRocketCase{"H", 4.0f, 12.0f, false},
+                                           OffGridRocketCase{"V", -3.0f, 4.0f, false}));
 
 TEST_F(ToolDetonationTest, APieceRefusesADiagonalOrNoDirectionAndDoesNotFly) {
     Load();

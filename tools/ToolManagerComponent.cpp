@@ -16,6 +16,7 @@
 #include "progress/records/ProgressSnapshot.h"
 #include "tools/BlastCollider.h"
 #include "tools/Tool.h"
+#include "tools/states/ToolStates.h"
 
 namespace glimvale {
 
@@ -32,9 +33,9 @@ void ToolManagerComponent::ForEachSubscription(Apply&& apply) {
     using Self = ToolManagerComponent;
     apply(EventManager::OnToolCountChanged, &Self::ToolCountChangedEventHandler);
     apply(EventManager::OnCreateBlast, &Self::CreateBlastEventHandler);
-    // The combo request joins here with the combos.
     apply(EventManager::OnShakeCamera, &Self::ShakeCameraEventHandler);
     apply(EventManager::OnLinkCollapseFinished, &Self::LinkCollapseFinishedEventHandler);
+    apply(EventManager::OnComboCreated, &Self::ComboCreatedEventHandler);
 }
 
 void ToolManagerComponent::Awake() {
@@ -180,6 +181,30 @@ void ToolManagerComponent::CreateBlastEventHandler(const CreateBlastEventArgs& a
 void ToolManagerComponent::LinkCollapseFinishedEventHandler(
     const LinkCollapseFinishedEventArgs& args) {
     CreateTool(args.LinkLength, args.StartX, args.StartY, args.EndX, args.EndY, args.LinkColor);
+}
+
+void ToolManagerComponent::ComboCreatedEventHandler(const ComboCreatedEventArgs& args) {
+    for (const engine::Ref<Tool>& tool : {args.tool1, args.tool2})
+        if (Tool* met = tool.Get())
+            met->SetIndicatorOff();
+    if (_comboHandler)
+        StartMonitoredCoroutine(_comboHandler->ProcessComboRoutine(
+            args.tool1, args.tool2, engine::Vector2Int(args.xIndex, args.yIndex)));
+    else
+        StartMonitoredCoroutine(DetonateOneAfterAnotherRoutine(args.tool1, args.tool2));
+}
+
+// --- Combos -----------------------------------------------------------------------------------
+
+engine::Routine ToolManagerComponent::DetonateOneAfterAnotherRoutine(engine::Ref<Tool> first,
+                                                                     engine::Ref<Tool> second) {
+    // The one still waiting in the combo state ignores the other's hits.
+    for (const engine::Ref<Tool>* tool : {&first, &second}) {
+        if (Tool* met = tool->Get())
+            met->ChangeState<StateToolDetonating>();
+        co_await engine::WaitWhile{
+            [tool] { return *tool && (*tool)->CurrentStateIs<StateToolDetonating>(); }};
+    }
 }
 
 }  // namespace glimvale

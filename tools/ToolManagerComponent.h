@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/constants/Constants.h"
 #include "core/extensions/DateTime.h"
 #include "core/state/WorkMonitor.h"
@@ -8,6 +10,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
+#include "tools/IToolComboHandler.h"
 #include "tools/ToolThresholds.h"
 
 namespace glimvale {
@@ -17,6 +20,7 @@ class Configurations;
 class ProgressSnapshot;
 class TileMatrix;
 class Tool;
+struct ComboCreatedEventArgs;
 struct CreateBlastEventArgs;
 struct EventArgsBase;
 struct LinkCollapseFinishedEventArgs;
@@ -25,7 +29,9 @@ struct LinkCollapseFinishedEventArgs;
 // a whole. A collapsed link leaves, on its last tile, the tool its length earns by the
 // thresholds of the configuration (ToolThresholds): a rocket fires across the link's longer
 // extent, a spinner is a mega spinner while the level-start snapshot says so. It also shakes
-// the level camera, one shake at a time: requests during a shake are dropped.
+// the level camera, one shake at a time: requests during a shake are dropped. Two tools that
+// met in a swipe (ComboCreated) are handed to the bound combo handler (IToolComboHandler); with
+// none bound they go off one after the other, the swiped tool first.
 //
 // On the board's object for the length of a level; subscribes when it is created and reads
 // the thresholds when it starts and again on every ToolCountsChanged. Its routines are board
@@ -83,6 +89,11 @@ public:
     // area's hits and locks, and, once its tiles are released, a drop. Board work until then.
     void CreateBlast(float radius, Tool& tool, Orvek::Extensions::TimeSpan delayBeforeReleasingTiles);
 
+    // Binds what two tools that met in a swipe turn into; nullptr unbinds it.
+    void SetComboHandler(std::unique_ptr<IToolComboHandler> handler) {
+        _comboHandler = std::move(handler);
+    }
+
     // Shakes the level camera for ShakeCameraDurationInSeconds, unless a shake runs (or there
     // is no level camera).
     void ShakeCamera();
@@ -97,12 +108,16 @@ private:
     engine::Routine CreateBlastRoutine(float radius, engine::Ref<Tool> tool,
                                        Orvek::Extensions::TimeSpan delayBeforeReleasingTiles);
     void LinkCollapseFinishedEventHandler(const LinkCollapseFinishedEventArgs& args);
+    void ComboCreatedEventHandler(const ComboCreatedEventArgs& args);
+    static engine::Routine DetonateOneAfterAnotherRoutine(engine::Ref<Tool> first,
+                                                          engine::Ref<Tool> second);
 
     Configurations* _configurations = nullptr;
     engine::Ref<Board> _board;
     ProgressSnapshot* _progressSnapshot = nullptr;
     TileMatrix* _tileMatrix = nullptr;
     ToolThresholds _toolCounts;
+    std::unique_ptr<IToolComboHandler> _comboHandler;
     tween::Tween _cameraShakeTween;
     bool _cameraShaking = false;
     bool _subscribed = false;

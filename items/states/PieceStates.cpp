@@ -266,6 +266,9 @@ void StatePieceCollapsingLink::ForgetUse() {
 }
 
 void StatePieceCollapsingLink::Dispose() {
+    // Destroyed mid-collapse: the link never finishes and leaves no tool, but the head tile
+    // is let go.
+    _isTailPiece = false;
     ItemState::Dispose();
     _headTile.Reset();
     _tailTile.Reset();

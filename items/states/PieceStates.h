@@ -70,10 +70,11 @@ public:
     static constexpr float ToolCreationMovementShakeRandomness = 90.0f;
 
     StatePieceCollapsingLink(Item& item, ItemStateController& controller);
-    // An item destroyed mid-collapse never leaves the state: its movement goes with it.
     ~StatePieceCollapsingLink() override;
     void EnterState() override;
     void ExitState() override;
+    // A piece destroyed mid-collapse leaves the state here: the head tile's lock is released,
+    // and no LinkCollapseFinished is raised for a link that never finished.
     void Dispose() override;
 
     bool IsTailPiece() const { return _isTailPiece; }

@@ -272,6 +272,22 @@ TEST_F(PieceStateTest, ATailResetMidCollapseStillReleasesTheHead) {
     EXPECT_EQ(log.collapses.size(), 1u);
 }
 
+// A blast or the board going away may destroy the tail on its way: its state machine goes
+// with it, so the head tile is let go, and a link that never finished leaves no tool.
+TEST_F(PieceStateTest, ATailDestroyedMidCollapseReleasesTheHeadAndReportsNoCollapse) {
+    const std::vector<Piece*> pieces = PutRow(4);
+    for (int x = 0; x < 4; ++x)
+        AddToLink(At(x));
+    CollapseLink();
+    StepSeconds(0.1f);
+    ASSERT_TRUE(At(3).IsLocked());
+    engine::Destroy(pieces[0]->gameObject());
+    engine.StepFrames(1, FrameSeconds);
+    EXPECT_FALSE(At(3).IsLocked());
+    StepSeconds(0.5f);
+    EXPECT_TRUE(log.collapses.empty());
+}
+
 // Handlers and movements of a destroyed piece must not outlive it.
 TEST_F(PieceStateTest, APieceDestroyedWhileLinkedOrCollapsingLeavesNothingRunning) {
     const std::vector<Piece*> pieces = PutRow(6);
