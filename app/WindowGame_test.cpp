@@ -1,5 +1,6 @@
 #include "app/WindowGame.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -116,6 +117,8 @@ protected:
         window.height = height;
         window.vsync = false;
         window.softwareRenderer = true;
+        // The display's pointer away from the window, so only the test's events move the finger.
+        SDL_WarpMouseGlobal(0, 0);
         _game = std::make_unique<WindowGame>(options, window, std::move(level));
         return *_game;
     }

@@ -117,6 +117,7 @@ void DesktopWindow::HandleMouse(const SDL_Event& event) {
     const engine::Vector2 point(static_cast<float>(x) * static_cast<float>(_width) / static_cast<float>(windowWidth),
                                 static_cast<float>(_height) -
                                     static_cast<float>(y) * static_cast<float>(_height) / static_cast<float>(windowHeight));
+    _mouse = point;
     const bool left = event.type != SDL_MOUSEMOTION && event.button.button == SDL_BUTTON_LEFT;
     engine::TouchPhase phase;
     if (left && event.type == SDL_MOUSEBUTTONDOWN && !_fingerDown)
@@ -149,10 +150,7 @@ void DesktopWindow::FeedInput() {
     } else if (_fingerDown) {
         engine::Input::FeedTouch({0, _finger, {}, engine::TouchPhase::Stationary});
     }
-    int x = 0;
-    int y = 0;
-    SDL_GetMouseState(&x, &y);
-    engine::Input::FeedMouse(engine::Vector2(static_cast<float>(x), static_cast<float>(_height - y)), _mouseButtons);
+    engine::Input::FeedMouse(_mouse, _mouseButtons);
 }
 
 void DesktopWindow::SyncSize() {

@@ -80,6 +80,9 @@ private:
     std::vector<engine::Touch> _pendingTouches;
     bool _fingerDown = false;
     engine::Vector2 _finger;
+    // Where the last mouse event was, in the same pixels; the events, not the pointer's
+    // present place, so input sent through the event queue reads as the player's.
+    engine::Vector2 _mouse;
     int _mouseButtons = 0;
 };
 
