@@ -29,6 +29,7 @@
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSnapshot.h"
 #include "progress/records/ProgressUtilities.h"
+#include "tools/SpinnerControllerComponent.h"
 #include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
@@ -87,12 +88,13 @@ void Board::Awake() {
     if (_container)
         _progressSnapshot = _container->Instantiate<glimvale::ProgressSnapshot>();
     _monitorableComponents.clear();
-    // The magic-ball and spinner controllers and the spreading-blocker manager join here as
-    // their subsystems are built.
+    // The magic-ball controller and the spreading-blocker manager join here as their
+    // subsystems are built.
     _levelManager = GetMonitorableComponent<LevelManagerComponent>();
     _fallManager = GetMonitorableComponent<FallManagerComponent>();
     _itemHandler = GetMonitorableComponent<ItemHandlerComponent>();
     _toolManager = GetMonitorableComponent<ToolManagerComponent>();
+    _spinnerController = GetMonitorableComponent<SpinnerControllerComponent>();
     _boardChecker = std::make_unique<glimvale::BoardChecker>();
     _boardGenerator = GetComponent<BoardGeneratorComponent>();
 
@@ -178,6 +180,7 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
     BoardGeneratorComponent& generator = Require(_boardGenerator.Get(), "board generator");
     generator.Configure(*this);
     generator.CreateLevel(*level, configurations.UseVariantLevels());
+    Require(_spinnerController.Get(), "spinner controller").Configure(*this);
 
     configurations.SetUseVariantLevels(false);
     _levelDumper = std::make_unique<glimvale::LevelDumper>(level, *this);

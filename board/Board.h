@@ -29,6 +29,7 @@ class LevelLibrary;
 class LevelManagerComponent;
 class ProgressSnapshot;
 class ShuffleController;
+class SpinnerControllerComponent;
 class TileMatrix;
 class ToolManagerComponent;
 class TouchStateController;
@@ -41,10 +42,10 @@ struct ReservedAsTargetEventArgs;
 // The centre of a level scene. It owns the grid of the current level and the board's plain
 // controllers (the hints, the shuffle, the board, game and touch state machines, the board checks, the
 // level dump), finds the board components on its own object (level manager, falling, item
-// handler, tool manager, board generator), loads a level onto them in a fixed order, steps
-// the board and then the game state machine once per frame, counts the pieces of each colour
-// from the items created and destroyed, and answers whether anything on the board is still at
-// work.
+// handler, tool manager, spinner controller, board generator), loads a level onto them in a
+// fixed order, steps the board and then the game state machine once per frame, counts the
+// pieces of each colour from the items created and destroyed, and answers whether anything on
+// the board is still at work.
 //
 // Made from the board template through the container, then Configure() once and LoadLevel()
 // for the level. One board exists at a time: the item handler and the board checks keep
@@ -125,6 +126,7 @@ public:
     ItemHandlerComponent* ItemHandler() const { return _itemHandler.Get(); }
     LevelManagerComponent* LevelManager() const { return _levelManager.Get(); }
     ToolManagerComponent* ToolManager() const { return _toolManager.Get(); }
+    SpinnerControllerComponent* SpinnerController() const { return _spinnerController.Get(); }
     glimvale::Progress* Progress() const { return _progress; }
     glimvale::ProgressSnapshot* ProgressSnapshot() const { return _progressSnapshot.get(); }
     glimvale::Configurations* Configurations() const { return _configurations; }
@@ -165,6 +167,7 @@ private:
     engine::Ref<ItemHandlerComponent> _itemHandler;
     engine::Ref<LevelManagerComponent> _levelManager;
     engine::Ref<ToolManagerComponent> _toolManager;
+    engine::Ref<SpinnerControllerComponent> _spinnerController;
     bool _subscribed = false;
 };
 

@@ -16,12 +16,14 @@
 #include "level/input/Link.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/presentation/Animator.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonComponent.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
 #include "tools/BlastCollider.h"
 #include "tools/RocketPiece.h"
+#include "tools/SelectionLight.h"
 #include "tools/ToolKinds.h"
 
 namespace engine {
@@ -112,6 +114,27 @@ void ReadFields(Tool& tool, TemplateFields& fields) {
     fields.Read("actionParticleSystemGroup", tool.actionParticleSystemGroup);
 }
 
+void ReadFields(Spinner& spinner, TemplateFields& fields) {
+    ReadFields(static_cast<Tool&>(spinner), fields);
+    fields.Read("activationParticles", spinner.activationParticles);
+    fields.Read("waitBeforeActivationInSeconds", spinner.waitBeforeActivationInSeconds);
+    fields.Read("waitBeforeDetonationInSeconds", spinner.waitBeforeDetonationInSeconds);
+    fields.Read("sendEnergyTimeInSeconds", spinner.sendEnergyTimeInSeconds);
+    fields.Read("waitBetweenEnergiesInSeconds", spinner.waitBetweenEnergiesInSeconds);
+    fields.Read("detonationEffectController", spinner.detonationEffectController);
+    fields.Read("detonationAnimationSpriteRenderer", spinner.detonationAnimationSpriteRenderer);
+    fields.Read("blackOut", spinner.blackOut);
+}
+
+void ReadFields(SelectionLight& light, TemplateFields& fields) {
+    fields.Read("bluePiece", light.bluePiece);
+    fields.Read("greenPiece", light.greenPiece);
+    fields.Read("orangePiece", light.orangePiece);
+    fields.Read("purplePiece", light.purplePiece);
+    fields.Read("redPiece", light.redPiece);
+    fields.Read("yellowPiece", light.yellowPiece);
+}
+
 void ReadFields(BlastCollider& blast, TemplateFields& fields) {
     fields.Read("enlargeSpeed", blast.enlargeSpeed);
 }
@@ -142,7 +165,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
         X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
             X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
                 X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \
-                    X(ParticularLink) X(BlastCollider) X(RocketPiece)
+                    X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

@@ -19,6 +19,7 @@
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "presentation/effects/ParticleSystemGroup.h"
+#include "tools/SpinnerControllerComponent.h"
 #include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
@@ -131,6 +132,7 @@ GameObject& BuildBoardTemplate(engine::Transform* parent) {
     itemHandler.toolParent = &Child(board, "Tools").transform();
     itemHandler.blockerParent = &Child(board, "Blockers").transform();
     board.AddComponent<ToolManagerComponent>();
+    board.AddComponent<SpinnerControllerComponent>();
     auto& generator = board.AddComponent<BoardGeneratorComponent>();
     generator.tilePrefab = &tile;
     generator.borderSidePrefab = &side;

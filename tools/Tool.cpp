@@ -7,6 +7,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "tools/Spinner.h"
+#include "tools/states/SpinnerStates.h"
 #include "tools/states/ToolStates.h"
 
 namespace glimvale {
@@ -78,6 +80,11 @@ engine::Routine Tool::DetonateRoutine() {
 int Tool::SetRandomToolID() {
     _toolID = engine::Random::Range(ToolIDMinimumValue, ToolIDMaximumValue);
     return _toolID;
+}
+
+void Tool::WaitSpinnerDetonation(const Spinner& spinner) {
+    creatorSpinnerId = spinner.GetToolID();
+    ChangeState<StateToolWaitingSpinnerDetonation>();
 }
 
 void Tool::PlayCreationFx() {

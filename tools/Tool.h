@@ -9,6 +9,7 @@
 namespace glimvale {
 
 class IParticleSystemGroup;
+class Spinner;
 class Tile;
 
 // The item class of every tool a long link, a power-up, a booster, a gift, a spinner or a
@@ -85,6 +86,9 @@ public:
     void SetToolID(int toolID) { _toolID = toolID; }
     // Draws a new identity from ToolIDMinimumValue up to, not including, ToolIDMaximumValue.
     int SetRandomToolID();
+
+    // Made by the spinner: rests on its cell until that spinner completes.
+    void WaitSpinnerDetonation(const Spinner& spinner);
 
     void PlayCreationFx();
     void PlayActionParticleSystemGroup();

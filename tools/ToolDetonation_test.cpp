@@ -260,7 +260,8 @@ TEST_F(ToolDetonationTest, ABlastOffTheBoardIsNotSetOff) {
 TEST_F(ToolDetonationTest, ToolsSetOffOnEveryShippedLevelAlwaysLetTheBoardComeToRest) {
     constexpr int ToolsPerLevel = 12;
     constexpr std::array Kinds = {ItemType::Bomb, ItemType::RocketHorizontal,
-                                  ItemType::RocketVertical};
+                                  ItemType::RocketVertical, ItemType::Spinner,
+                                  ItemType::MegaSpinner};
     int stuck = 0, leftLocked = 0, setOff = 0;
     for (const auto& level : Library().levelList) {
         Board& loaded = LoadBoard(level);

@@ -8,6 +8,7 @@
 #include "core/constants/Constants.h"
 #include "core/extensions/DateTime.h"
 #include "core/extensions/Direction.h"
+#include "tools/Spinner.h"
 #include "tools/Tool.h"
 
 namespace glimvale {
@@ -74,19 +75,6 @@ protected:
     }
     bool WaitsForBothPieces() const override { return false; }
 };
-
-class Spinner : public Tool {
-public:
-    bool createdBySuperSpinner = false;
-    bool createdBySuperLink = false;
-    // The kind of tool the spinner makes on the pieces it selects; None when it makes none.
-    Constants::ItemType secondaryToolType = Constants::ItemType::None;
-
-    // A spinner alone does not make a dead board playable.
-    bool PreventsShuffle() const override { return false; }
-};
-
-class MegaSpinner : public Spinner {};
 
 class MagicBall : public Tool {};
 

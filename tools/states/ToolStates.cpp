@@ -12,6 +12,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
 #include "tools/ToolKinds.h"
+#include "tools/states/SpinnerStates.h"
 
 namespace glimvale {
 
@@ -26,7 +27,9 @@ void RegisterOnce(ItemStateController& controller) {
 }  // namespace
 
 void RegisterToolStates(ItemStateController& controller) {
+    RegisterOnce<StateToolWaitingSpinnerDetonation>(controller);
     RegisterOnce<StateToolDetonating>(controller);
+    RegisterOnce<StateToolMegaSpinnerDetonation>(controller);
     RegisterOnce<StateToolSwiping>(controller);
     RegisterOnce<StateToolSwipingForCombo>(controller);
     RegisterOnce<StateToolSwipingForDetonate>(controller);

@@ -1,0 +1,190 @@
+#include "tools/states/SpinnerStates.h"
+
+#include <cmath>
+
+#include "core/events/EventManager.h"
+#include "items/states/BasicItemStates.h"
+#include "items/states/ItemStateController.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "tools/Spinner.h"
+#include "tools/ToolKinds.h"
+
+namespace glimvale {
+
+namespace {
+
+Tool& ToolOf(Item& item) {
+    return static_cast<Tool&>(item);
+}
+
+bool IsRocket(const Tool& tool) {
+    return dynamic_cast<const RocketTool*>(&tool) != nullptr;
+}
+
+// A mini magic ball trembles on its cell while it waits.
+constexpr float MiniAngleInDegrees = 45.0f;
+constexpr float MiniTrembleDurationInSeconds = 1.0f;
+constexpr float MiniTrembleStrength = 0.03f;
+constexpr int MiniTrembleVibrato = 50;
+
+}  // namespace
+
+// --- Waiting for the spinner ---------------------------------------------------------------
+
+StateToolWaitingSpinnerDetonation::StateToolWaitingSpinnerDetonation(
+    Item& item, ItemStateController& controller)
+    : ItemState(item, controller, {.busy = true}) {
+    // The mini magic ball's flight joins these with the mini.
+    Allow<StateToolDetonating, StateToolMegaSpinnerDetonation>();
+    JoinAllowedNextStatesOf<StateToolWaitingSpinnerDetonation, StateItemCreate, StateItemStill>();
+}
+
+StateToolWaitingSpinnerDetonation::~StateToolWaitingSpinnerDetonation() {
+    Listen(false);
+}
+
+void StateToolWaitingSpinnerDetonation::Listen(bool listen) {
+    if (listen == _listening)
+        return;
+    _listening = listen;
+    using Self = StateToolWaitingSpinnerDetonation;
+    if (listen) {
+        EventManager::OnSpinnerActivationCompleted.Subscribe(this,
+                                                             &Self::OnSpinnerActivationCompleted);
+        EventManager::OnMegaSpinnerActivationCompleted.Subscribe(
+            this, &Self::OnMegaSpinnerActivationCompleted);
+    } else {
+        EventManager::OnSpinnerActivationCompleted.Unsubscribe(
+            this, &Self::OnSpinnerActivationCompleted);
+        EventManager::OnMegaSpinnerActivationCompleted.Unsubscribe(
+            this, &Self::OnMegaSpinnerActivationCompleted);
+    }
+}
+
+void StateToolWaitingSpinnerDetonation::EnterState() {
+    ItemState::EnterState();
+    Tool& tool = ToolOf(OwnerItem());
+    Listen(true);
+    if (auto* idle = tool.idleParticleSystemGroup.Get())
+        idle->SetActive(false);
+    if (dynamic_cast<MagicBallJr*>(&tool)) {
+        engine::Transform& self = tool.transform();
+        self.SetEulerAngles(engine::Vector3(0.0f, 0.0f, MiniAngleInDegrees));
+        tween::ShakePosition(self, MiniTrembleStrength, MiniTrembleDurationInSeconds,
+                             MiniTrembleVibrato)
+            .SetLoops(tween::Endless);
+    }
+}
+
+void StateToolWaitingSpinnerDetonation::ExitState() {
+    tween::Kill(OwnerItem().transform());
+    Listen(false);
+}
+
+int StateToolWaitingSpinnerDetonation::RocketDelayInFrames(int spinnerCreationOrder,
+                                                          int totalCreatedBySpinner) {
+    if (spinnerCreationOrder < 0 || totalCreatedBySpinner == 0)
+        return 0;
+    return static_cast<int>(std::floor(static_cast<float>(spinnerCreationOrder) /
+                                       static_cast<float>(totalCreatedBySpinner) *
+                                       static_cast<float>(RocketDelayFrames)));
+}
+
+void StateToolWaitingSpinnerDetonation::OnSpinnerActivationCompleted(
+    const SpinnerActivationCompleteEventArgs& args) {
+    const Spinner* spinner = args.spinner.Get();
+    Tool& tool = ToolOf(OwnerItem());
+    if (!spinner || spinner->GetToolID() != tool.creatorSpinnerId)
+        return;
+    if (IsRocket(tool)) {
+        Listen(false);
+        StartOwnRoutine(WaitBeforeDetonationRoutine());
+        return;
+    }
+    OwnerController().ChangeState<StateToolDetonating>();
+}
+
+void StateToolWaitingSpinnerDetonation::OnMegaSpinnerActivationCompleted(
+    const MegaSpinnerActivationCompletedEventArgs& args) {
+    const MegaSpinner* megaSpinner = args.MegaSpinner.Get();
+    Tool& tool = ToolOf(OwnerItem());
+    // Rockets wait for the spinner completion that follows.
+    if (!megaSpinner || megaSpinner->GetToolID() != tool.creatorSpinnerId || IsRocket(tool))
+        return;
+    if (dynamic_cast<Bomb*>(&tool))
+        OwnerController().ChangeState<StateToolMegaSpinnerDetonation>();
+    else
+        OwnerController().ChangeState<StateToolDetonating>();
+}
+
+engine::Routine StateToolWaitingSpinnerDetonation::WaitBeforeDetonationRoutine() {
+    const Tool& tool = ToolOf(OwnerItem());
+    const int frames = RocketDelayInFrames(tool.spinnerCreationOrder, tool.totalCreatedBySpinner);
+    for (int frame = 0; frame < frames; ++frame)
+        co_await engine::NextFrame{};
+    OwnerController().ChangeState<StateToolDetonating>();
+}
+
+// --- The mega spinner's bomb -----------------------------------------------------------------
+
+StateToolMegaSpinnerDetonation::StateToolMegaSpinnerDetonation(Item& item,
+                                                               ItemStateController& controller)
+    : StateToolDetonating(item, controller) {}
+
+StateToolMegaSpinnerDetonation::~StateToolMegaSpinnerDetonation() {
+    Listen(false);
+}
+
+void StateToolMegaSpinnerDetonation::Listen(bool listen) {
+    if (listen == _listening)
+        return;
+    _listening = listen;
+    using Self = StateToolMegaSpinnerDetonation;
+    if (listen)
+        EventManager::OnMegaSpinnerActivationCompleted.Subscribe(
+            this, &Self::OnMegaSpinnerActivationCompleted);
+    else
+        EventManager::OnMegaSpinnerActivationCompleted.Unsubscribe(
+            this, &Self::OnMegaSpinnerActivationCompleted);
+}
+
+void StateToolMegaSpinnerDetonation::EnterState() {
+    StateToolDetonating::EnterState();
+    Listen(true);
+}
+
+void StateToolMegaSpinnerDetonation::ExitState() {
+    StateToolDetonating::ExitState();
+    Listen(false);
+}
+
+engine::Routine StateToolMegaSpinnerDetonation::DetonateToolRoutine() {
+    Tool& tool = OwnerTool();
+    if (!dynamic_cast<Bomb*>(&tool)) {
+        co_await StateToolDetonating::DetonateToolRoutine();
+        co_return;
+    }
+    tool.PlayAnimation(Item::AnimationType::Detonate);
+    co_await tool.DetonateRoutine();
+    // The first wave is out; the bomb shows again and waits for the second.
+    tool.EnableSpriteRenderer(true);
+    tool.ResetAnimationState();
+    tool.PlayAnimation(Item::AnimationType::Creation, -1, false, false, 1000.0f);
+}
+
+void StateToolMegaSpinnerDetonation::OnMegaSpinnerActivationCompleted(
+    const MegaSpinnerActivationCompletedEventArgs& args) {
+    const MegaSpinner* megaSpinner = args.MegaSpinner.Get();
+    Tool& tool = OwnerTool();
+    // The first completion is the one that set the bomb off.
+    if (args.IsFirstActivation || !megaSpinner || megaSpinner->GetToolID() != tool.creatorSpinnerId)
+        return;
+    Listen(false);
+    tool.creatorSpinnerId = megaSpinner->GetSecondaryToolID();
+    // The second wave runs as any detonation does, and destroys the bomb.
+    StartOwnRoutine(StateToolDetonating::DetonateToolRoutine());
+}
+
+}  // namespace glimvale
