@@ -46,8 +46,8 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
     app.add_option_function<std::string>(
            "--profile",
            [&batch](const std::string& directory) { batch.profileDirectory = directory; },
-           "The player's data directory to play on and save to; a temporary one, removed "
-           "afterwards, when left out")
+           "The player's data directory to play on and save to; when left out, a temporary one, "
+           "removed afterwards, for a headless run and the player's own in the window")
         ->type_name("DIR")
         ->check(CLI::Validator(
             [](const std::string& directory) {
@@ -62,8 +62,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                                    std::ostream& errors) {
     ParsedCommandLine parsed;
     CLI::App app(
-        "Glimvale, a link puzzle game. Boots the game headless, plays a level of the shipped "
-        "library until its board is still and prints the board and what happened.",
+        "Glimvale, a link puzzle game. Plays a level of the shipped library: headless by default, "
+        "until its board is still, printing the board and what happened; in a desktop window "
+        "with --window.",
         "glimvale");
     AddOptions(app, parsed.options);
     try {
