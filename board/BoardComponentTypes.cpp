@@ -19,9 +19,11 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonComponent.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
 #include "tools/BlastCollider.h"
+#include "tools/ComboAnimation.h"
 #include "tools/RocketPiece.h"
 #include "tools/SelectionLight.h"
 #include "tools/ToolKinds.h"
@@ -53,6 +55,19 @@ struct TemplateValue<glimvale::ParticularLink::LinkColorSprite> {
             throw std::invalid_argument("expected {\"color\": ..., \"linkSprite\": ...}");
         return {TemplateValue<glimvale::Constants::ItemColor>::Read(value.at("color")),
                 TemplateValue<std::string>::Read(value.at("linkSprite"))};
+    }
+};
+
+// Skeleton data written into the template, in the skeleton asset's form.
+template <>
+struct TemplateValue<std::shared_ptr<const skeleton::SkeletonData>> {
+    static std::shared_ptr<const skeleton::SkeletonData> Read(const nlohmann::json& value) {
+        try {
+            return std::make_shared<const skeleton::SkeletonData>(
+                skeleton::SkeletonData::FromAsset(value));
+        } catch (const skeleton::SkeletonDataError& error) {
+            throw std::invalid_argument(error.what());
+        }
     }
 };
 
@@ -135,6 +150,16 @@ void ReadFields(SelectionLight& light, TemplateFields& fields) {
     fields.Read("yellowPiece", light.yellowPiece);
 }
 
+void ReadFields(ComboAnimation& animation, TemplateFields& fields) {
+    fields.Read("creationParticles", animation.creationParticles);
+    fields.Read("detonateParticles", animation.detonateParticles);
+}
+
+void ReadFields(skeleton::SkeletonAnimation& look, TemplateFields& fields) {
+    fields.Read("skeletonData", look, &skeleton::SkeletonComponent::SetSkeletonData);
+    fields.Read("timeScale", look, &skeleton::SkeletonComponent::SetTimeScale);
+}
+
 void ReadFields(BlastCollider& blast, TemplateFields& fields) {
     fields.Read("enlargeSpeed", blast.enlargeSpeed);
 }
@@ -165,7 +190,8 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
         X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
             X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
                 X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \
-                    X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)
+                    X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)     \
+                        X(ComboAnimation)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \
@@ -173,6 +199,10 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
 
 void RegisterBoardComponentTypes() {
     GLIMVALE_BOARD_COMPONENTS(GLIMVALE_REGISTER_BOARD_COMPONENT)
+    // The skeletons of the combo animations.
+    engine::ComponentRegistry::Register<skeleton::SkeletonAnimation>(
+        "SkeletonAnimation",
+        [](skeleton::SkeletonAnimation& look, TemplateFields& fields) { ReadFields(look, fields); });
 }
 
 #undef GLIMVALE_REGISTER_BOARD_COMPONENT

@@ -1,8 +1,11 @@
 // The board under long play: on every shipped level, random pieces are broken round after
-// round and the board refills by falling and generation; after every round the board must
-// come to rest with its grid, its counts and the pools in order.
+// round, and now and then a tool swiped onto a neighbouring tool, and the board refills by
+// falling and generation; after every round the board must come to rest with its grid, its
+// counts, its locks and the pools in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/BoardChecker.h"
 #include "board/BoardStateController.h"
 #include "board/testing/BoardScene.h"
 #include "board/ItemHandlerComponent.h"
@@ -30,6 +34,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "presentation/pool/PoolManager.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 namespace {
@@ -37,6 +42,13 @@ namespace {
 constexpr int RoundsPerLevel = 150;  // 2100 rounds over the 14 levels shipped now
 constexpr int MaxPiecesPerRound = 5;
 constexpr int MaxFramesToRest = 600;
+// One round in this many swipes a tool onto a neighbouring one instead of breaking pieces.
+constexpr int SwipeEveryRounds = 10;
+constexpr std::array SwipedToolKinds = {
+    Constants::ItemType::Bomb,    Constants::ItemType::RocketHorizontal,
+    Constants::ItemType::RocketVertical, Constants::ItemType::Spinner,
+    Constants::ItemType::MegaSpinner,
+};
 
 // Every item handed out since the board was made, by handle.
 class HandedOutItems {
@@ -118,8 +130,29 @@ std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOu
     return {};
 }
 
+// Random tools in place of a random piece and a piece beside it.
+void PlaceToolPair(const TileMatrix& grid) {
+    std::vector<Tile*> pieces = grid.GetAvailablePieceTiles();
+    if (pieces.empty())
+        return;
+    Tile& first = *pieces[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(pieces.size())))];
+    Tile* second = nullptr;
+    for (Tile* neighbour : grid.GetNeighbours4(first))
+        if (std::find(pieces.begin(), pieces.end(), neighbour) != pieces.end())
+            second = neighbour;
+    if (!second)
+        return;
+    for (Tile* tile : {&first, second}) {
+        BoardScene::DestroyItem(*tile->GetTopDown());
+        const auto kind = SwipedToolKinds[static_cast<std::size_t>(
+            engine::Random::Range(0, static_cast<int>(SwipedToolKinds.size())))];
+        EventManager::CreateItem(kind, tile->xIndex, tile->yIndex, false, nullptr, 0);
+    }
+}
+
 // One level: load, then break random pieces round after round.
-void SoakLevel(std::size_t levelIndex) {
+void SoakLevel(std::size_t levelIndex, int& swipes) {
     testing::BoardScene scene(testing::BoardScene::ShippedTemplates(),
                                   100 + static_cast<int>(levelIndex));
     HandedOutItems handedOut;
@@ -137,6 +170,21 @@ void SoakLevel(std::size_t levelIndex) {
     ASSERT_EQ(CheckRestingBoard(board, handedOut), "");
 
     for (int round = 0; round < RoundsPerLevel; ++round) {
+        if (round % SwipeEveryRounds == SwipeEveryRounds - 1) {
+            // The tools may fall apart before they rest; a pair that still touches is swiped.
+            PlaceToolPair(*board.TileMatrix());
+            ASSERT_LT(rest(), MaxFramesToRest) << "round " << round << " never came to rest";
+            const std::vector<Tile*> pair = BoardChecker::GetRandomTilesWithToolCombo();
+            if (pair.size() == 2) {
+                pair[0]->GetTopDown<Tool>()->SwipeToTile(*pair[0], *pair[1]);
+                ++swipes;
+            }
+            const int frames = rest();
+            ASSERT_LT(frames, MaxFramesToRest) << "the swipe of round " << round
+                                               << " never came to rest";
+            ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "swipe of round " << round;
+            continue;
+        }
         std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
         ASSERT_FALSE(pieces.empty()) << "round " << round;
         const int count = engine::Random::Range(1, MaxPiecesPerRound + 1);
@@ -228,12 +276,14 @@ TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
 TEST(BoardSoakTest, EveryShippedLevelRefillsAndComesToRestRoundAfterRound) {
     const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
     ASSERT_FALSE(library->levelList.empty());
+    int swipes = 0;
     for (std::size_t index = 0; index < library->levelList.size(); ++index) {
         SCOPED_TRACE(library->levelList[index]->name);
-        SoakLevel(index);
+        SoakLevel(index, swipes);
         if (HasFatalFailure())
             return;
     }
+    EXPECT_GT(swipes, 0) << "no tool was swiped onto another";
 }
 
 // What a long session must not pile up: routine records of the work monitors, scene objects and

@@ -12,8 +12,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/presentation/Material.h"
+#include "platform/presentation/SpriteRenderer.h"
 #include "presentation/pool/PoolManager.h"
-#include "tools/Tool.h"
+#include "tools/Spinner.h"
 #include "tools/ToolHits.h"
 
 namespace glimvale {
@@ -27,6 +29,7 @@ void BlastCollider::Awake() {
 void BlastCollider::OnEnable() {
     _tilesHit.clear();
     _triggeringTool = nullptr;
+    _blackOut = nullptr;
     _configured = false;
     _secondsAfterRadiusReachesMaximum = 0.0f;
     if (auto* box = _boxCollider.Get()) {
@@ -56,6 +59,8 @@ bool BlastCollider::Configure(float radius, Tool& tool,
     }
 
     _triggeringTool = &tool;
+    const auto* spinner = dynamic_cast<const Spinner*>(&tool);
+    _blackOut = spinner && spinner->createdBySuperSpinner ? spinner->blackOut : nullptr;
     tool.HoldForAreaEffect();
     _configured = true;
     _maxSize = 2.0f * radius;
@@ -85,6 +90,10 @@ void BlastCollider::FixedUpdate() {
             // Never past full size, so the box hits no tile beyond those it locked.
             const float grown = std::min(side + enlargeSpeed * step, _maxSize);
             box->SetSize(engine::Vector2(grown, grown));
+            if (auto* overlay = _blackOut.Get())
+                overlay->material().SetFloat(
+                    Spinner::RadiusProperty,
+                    grown / BlackoutRadiusDividingModifier + BlackoutRadiusOffset);
             return;
         }
         // The full-size box had its physics step: no further hits.

@@ -9,6 +9,7 @@
 namespace engine {
 class BoxCollider2D;
 class Collider2D;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace glimvale {
@@ -29,9 +30,15 @@ class Tool;
 // and the two sets are the same for every radius: a side of 2r around a whole cell reaches
 // into cell c + k exactly when k <= r.
 //
+// The blast of a spinner made into a super spinner widens that spinner's darkening overlay
+// with its box.
+//
 // A pooled effect object (Constants::ObjectType::Blast) with a BoxCollider2D; main thread only.
 class BlastCollider final : public engine::MonoBehaviour {
 public:
+    static constexpr float BlackoutRadiusOffset = 0.2f;
+    static constexpr float BlackoutRadiusDividingModifier = 1.675f;
+
     // Template value: growth of the box's side per second.
     float enlargeSpeed = 40.0f;
 
@@ -57,6 +64,8 @@ private:
 
     engine::Ref<engine::BoxCollider2D> _boxCollider;
     engine::Ref<Tool> _triggeringTool;
+    // The overlay of the super spinner whose blast this is; none for any other tool.
+    engine::Ref<engine::SpriteRenderer> _blackOut;
     std::vector<engine::Ref<Tile>> _tilesHit;
     float _maxSize = 0.0f;
     float _delayBeforeReleasingTilesInSeconds = 0.0f;

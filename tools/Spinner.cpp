@@ -71,7 +71,8 @@ public:
             else
                 object->SetActive(false);
         }
-        if (Piece* stopped = piece.Get(); stopped && stopped->CurrentStateIs<StateItemFallInterrupted>())
+        if (Piece* stopped = piece.Get();
+            stopped && stopped->CurrentStateIs<StateItemFallInterrupted>())
             stopped->ChangeState<StateItemStill>();
         --_activeEnergyCount;
     }

@@ -26,7 +26,8 @@ int ColorIndex(ItemType pieceType) {
 
 void SpinnerControllerComponent::Awake() {
     WorkMonitorableBehaviour::Awake();
-    EventManager::OnItemCreated.Subscribe(this, &SpinnerControllerComponent::ItemCreatedEventHandler);
+    EventManager::OnItemCreated.Subscribe(this,
+                                          &SpinnerControllerComponent::ItemCreatedEventHandler);
     EventManager::OnSpinnerActivationCompleted.Subscribe(
         this, &SpinnerControllerComponent::SpinnerActivationCompletedEventHandler);
     _subscribed = true;

@@ -92,6 +92,7 @@ protected:
         const nlohmann::json legend = {
             {"S", testing::Cell("Fillable", "Spinner")},
             {"M", testing::Cell("Fillable", "MegaSpinner")},
+            {"C", testing::Cell("Fillable", "NeutralWoodCrate")},
         };
         Board& loaded = LoadBoard(testing::MakeLevel(rows, legend));
         EXPECT_TRUE(StepUntilStill(loaded, 600));
@@ -273,9 +274,10 @@ TEST_F(SpinnerTest, FiveRocketsOfOneSpinnerWaitFourFramesApart) {
 }
 
 // Its bombs blast on the first completion and again, a second later, on the second; each
-// wave counts as one tool.
+// wave counts as one tool, so the crate in reach of many bombs takes one hit from each.
 TEST_F(SpinnerTest, AMegaSpinnersBombsBlastTwiceASecondApart) {
-    Load({"r g r g r", "g b b b g", "b b M b b"});
+    Load({"r g r g r", "g b C b g", "b b M b b"});
+    const Item& crate = RequireMidAt(2, 1);
     auto& mega = SpinnerAt<MegaSpinner>(2, 0);
     mega.secondaryToolType = ItemType::Bomb;
     SpinnerRecord record;
@@ -295,7 +297,8 @@ TEST_F(SpinnerTest, AMegaSpinnersBombsBlastTwiceASecondApart) {
         600, FrameSeconds);
     EXPECT_NEAR(secondWave * FrameSeconds, MegaSpinner::DelayBetweenDetonationInSeconds, 0.1f);
     ASSERT_TRUE(StepUntilStill(*board, 1500));
-    EXPECT_EQ(bombs, 12u);
+    EXPECT_EQ(bombs, 11u);
+    EXPECT_EQ(record.hitsByItem[&crate], 2);
     for (const auto& [bomb, blasts] : record.blastsByTool)
         EXPECT_EQ(blasts, 2);
     EXPECT_EQ(Grid().ToolCount(), 0);

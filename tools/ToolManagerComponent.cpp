@@ -16,6 +16,7 @@
 #include "progress/records/ProgressSnapshot.h"
 #include "tools/BlastCollider.h"
 #include "tools/Tool.h"
+#include "tools/ToolCombos.h"
 #include "tools/states/ToolStates.h"
 
 namespace glimvale {
@@ -43,6 +44,7 @@ void ToolManagerComponent::Awake() {
     ForEachSubscription(
         [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
     _subscribed = true;
+    _comboHandler = std::make_unique<ToolCombos>(*this);
 }
 
 void ToolManagerComponent::Start() {
@@ -118,9 +120,9 @@ void ToolManagerComponent::CreateTool(int length, int startX, int startY, int en
 
 // --- Blasts -----------------------------------------------------------------------------------
 
-void ToolManagerComponent::CreateBlast(float radius, Tool& tool,
-                                       Orvek::Extensions::TimeSpan delayBeforeReleasingTiles) {
-    StartMonitoredCoroutine(CreateBlastRoutine(radius, &tool, delayBeforeReleasingTiles));
+engine::Coroutine ToolManagerComponent::CreateBlast(
+    float radius, Tool& tool, Orvek::Extensions::TimeSpan delayBeforeReleasingTiles) {
+    return StartMonitoredCoroutine(CreateBlastRoutine(radius, &tool, delayBeforeReleasingTiles));
 }
 
 engine::Routine ToolManagerComponent::CreateBlastRoutine(

@@ -30,8 +30,9 @@ struct LinkCollapseFinishedEventArgs;
 // thresholds of the configuration (ToolThresholds): a rocket fires across the link's longer
 // extent, a spinner is a mega spinner while the level-start snapshot says so. It also shakes
 // the level camera, one shake at a time: requests during a shake are dropped. Two tools that
-// met in a swipe (ComboCreated) are handed to the bound combo handler (IToolComboHandler); with
-// none bound they go off one after the other, the swiped tool first.
+// met in a swipe (ComboCreated) are handed to the bound combo handler (IToolComboHandler): the
+// combos (ToolCombos), bound when it wakes; with none bound they go off one after the other,
+// the swiped tool first.
 //
 // On the board's object for the length of a level; subscribes when it is created and reads
 // the thresholds when it starts and again on every ToolCountsChanged. Its routines are board
@@ -86,8 +87,13 @@ public:
                     Constants::ItemColor color);
 
     // Sets off a blast of `radius` around the tool (BlastCollider): a camera shake, the
-    // area's hits and locks, and, once its tiles are released, a drop. Board work until then.
-    void CreateBlast(float radius, Tool& tool, Orvek::Extensions::TimeSpan delayBeforeReleasingTiles);
+    // area's hits and locks, and, once its tiles are released, a drop. Board work until then;
+    // the routine's handle tells when it is over.
+    engine::Coroutine CreateBlast(float radius, Tool& tool,
+                                  Orvek::Extensions::TimeSpan delayBeforeReleasingTiles);
+
+    // The grid of the board's current level; none before the first.
+    TileMatrix* Grid() const { return _tileMatrix; }
 
     // Binds what two tools that met in a swipe turn into; nullptr unbinds it.
     void SetComboHandler(std::unique_ptr<IToolComboHandler> handler) {

@@ -103,6 +103,7 @@ protected:
 };
 
 TEST_F(MeetingToolsTest, WithoutAComboHandlerTheToolsGoOffOneAfterTheOtherTheSwipedOneFirst) {
+    board->ToolManager()->SetComboHandler(nullptr);
     BoardEventLog log;
     log.Start();
     swiped->SwipeToTile(At(4, 4), At(5, 4));

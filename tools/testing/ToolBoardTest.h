@@ -1,7 +1,7 @@
 #pragma once
 
 // The GoogleTest fixture of tool tests: a 9 x 9 board of random pieces under a generating top
-// row on the shipped templates, with keys for the rockets and a crate on top of the default
+// row on the shipped templates, with keys for the tools and a crate on top of the default
 // legend (board/testing/LevelPicture.h), and the record of what a detonation hit and let go.
 
 #include <gtest/gtest.h>
@@ -72,6 +72,9 @@ protected:
             {"H", Cell("Fillable", "RocketHorizontal")},
             {"V", Cell("Fillable", "RocketVertical")},
             {"C", Cell("Fillable", "NeutralWoodCrate")},
+            {"S", Cell("Fillable", "Spinner")},
+            {"M", Cell("Fillable", "MegaSpinner")},
+            {"A", Cell("Fillable", "MagicBall")},
         };
         Board& loaded = LoadBoard(MakeLevel(rows, legend));
         EXPECT_TRUE(StepUntilStill(loaded, 600));
