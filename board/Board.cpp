@@ -10,6 +10,7 @@
 #include "board/FallManagerComponent.h"
 #include "board/HintController.h"
 #include "board/ShuffleController.h"
+#include "board/SpreadingBlockerManager.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -88,12 +89,13 @@ void Board::Awake() {
     if (_container)
         _progressSnapshot = _container->Instantiate<glimvale::ProgressSnapshot>();
     _monitorableComponents.clear();
-    // The magic-ball controller and the spreading-blocker manager join here as their
-    // subsystems are built.
+    // The magic-ball controller joins here as its subsystem is built.
     _levelManager = GetMonitorableComponent<LevelManagerComponent>();
     _fallManager = GetMonitorableComponent<FallManagerComponent>();
     _itemHandler = GetMonitorableComponent<ItemHandlerComponent>();
     _toolManager = GetMonitorableComponent<ToolManagerComponent>();
+    // Spreading happens in one step when the board turns still: never busy.
+    _spreadingBlockerManager = GetComponent<glimvale::SpreadingBlockerManager>();
     _spinnerController = GetMonitorableComponent<SpinnerControllerComponent>();
     _boardChecker = std::make_unique<glimvale::BoardChecker>();
     _boardGenerator = GetComponent<BoardGeneratorComponent>();
@@ -180,6 +182,7 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
     BoardGeneratorComponent& generator = Require(_boardGenerator.Get(), "board generator");
     generator.Configure(*this);
     generator.CreateLevel(*level, configurations.UseVariantLevels());
+    Require(_spreadingBlockerManager.Get(), "spreading-blocker manager").Configure(*this);
     Require(_spinnerController.Get(), "spinner controller").Configure(*this);
 
     configurations.SetUseVariantLevels(false);

@@ -30,6 +30,7 @@ class LevelManagerComponent;
 class ProgressSnapshot;
 class ShuffleController;
 class SpinnerControllerComponent;
+class SpreadingBlockerManager;
 class TileMatrix;
 class ToolManagerComponent;
 class TouchStateController;
@@ -127,6 +128,9 @@ public:
     LevelManagerComponent* LevelManager() const { return _levelManager.Get(); }
     ToolManagerComponent* ToolManager() const { return _toolManager.Get(); }
     SpinnerControllerComponent* SpinnerController() const { return _spinnerController.Get(); }
+    glimvale::SpreadingBlockerManager* SpreadingBlockerManager() const {
+        return _spreadingBlockerManager.Get();
+    }
     glimvale::Progress* Progress() const { return _progress; }
     glimvale::ProgressSnapshot* ProgressSnapshot() const { return _progressSnapshot.get(); }
     glimvale::Configurations* Configurations() const { return _configurations; }
@@ -168,6 +172,7 @@ private:
     engine::Ref<LevelManagerComponent> _levelManager;
     engine::Ref<ToolManagerComponent> _toolManager;
     engine::Ref<SpinnerControllerComponent> _spinnerController;
+    engine::Ref<glimvale::SpreadingBlockerManager> _spreadingBlockerManager;
     bool _subscribed = false;
 };
 

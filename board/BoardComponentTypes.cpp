@@ -11,6 +11,7 @@
 #include "items/Piece.h"
 #include "items/blockers/Blocker.h"
 #include "items/blockers/ContainerBlocker.h"
+#include "items/blockers/SpreadingBlocker.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "level/input/Link.h"
@@ -118,8 +119,24 @@ void ReadFields(NestedItem& item, TemplateFields& fields) {
 
 void ReadFields(ContainerBlocker& container, TemplateFields& fields) {
     ReadFields(static_cast<Item&>(container), fields);
+    fields.Read("defaultItem", container.defaultItem);
+    fields.Read("maxItemsVertical", container.maxItemsVertical);
+    fields.Read("maxItemsHorizontal", container.maxItemsHorizontal);
+    fields.Read("horizontalOffset", container.horizontalOffset);
+    fields.Read("verticalOffset", container.verticalOffset);
+    fields.Read("firstPos", container.firstPos);
     fields.Read("width", container.width);
     fields.Read("height", container.height);
+}
+
+void ReadFields(SpreadingBlocker& blocker, TemplateFields& fields) {
+    ReadFields(static_cast<Item&>(blocker), fields);
+    fields.Read("consumingPieceSpriteObject", blocker.consumingPieceSpriteObject);
+}
+
+void ReadFields(Resin& resin, TemplateFields& fields) {
+    ReadFields(static_cast<SpreadingBlocker&>(resin), fields);
+    fields.Read("spreadingDirection", resin.spreadingDirection);
 }
 
 void ReadFields(Tool& tool, TemplateFields& fields) {
@@ -186,7 +203,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
 // The classes item templates are made of.
 #define GLIMVALE_BOARD_COMPONENTS(X)                                                          \
     X(Item)                                                                                   \
-    X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(Tool) X(Bomb) X(RocketHorizontal) \
+    X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(SpreadingBlocker) X(Resin) X(Tool) X(Bomb) X(RocketHorizontal) \
         X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
             X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
                 X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \

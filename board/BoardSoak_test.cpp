@@ -18,6 +18,7 @@
 #include "board/BoardStateController.h"
 #include "board/testing/BoardScene.h"
 #include "board/ItemHandlerComponent.h"
+#include "board/SpreadingBlockerManager.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
@@ -25,6 +26,10 @@
 #include "level/GameStateController.h"
 #include "items/Item.h"
 #include "items/Piece.h"
+#include "tools/Tool.h"
+#include "tools/ToolKinds.h"
+#include "items/NestedItem.h"
+#include "items/blockers/ContainerBlocker.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Engine.h"
@@ -39,7 +44,7 @@
 namespace glimvale {
 namespace {
 
-constexpr int RoundsPerLevel = 150;  // 2100 rounds over the 14 levels shipped now
+constexpr int RoundsPerLevel = 150;  // 2400 rounds over the 16 levels shipped now
 constexpr int MaxPiecesPerRound = 5;
 constexpr int MaxFramesToRest = 600;
 // One round in this many swipes a tool onto a neighbouring one instead of breaking pieces.
@@ -72,13 +77,46 @@ private:
 
 using testing::BoardScene;
 
-// What is wrong with the resting board, or nothing.
-std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOut) {
+// Whether nothing can ever fall into the empty playing tile: no generation there, and above
+// it and diagonally above only the border, items that stay put, or holes walled off too.
+bool IsWalledOffHole(const TileMatrix& grid, const Tile& tile) {
+    if (tile.IsGenerationTile())
+        return false;
+    for (int dx = -1; dx <= 1; ++dx) {
+        const Tile* above = grid.TryGet(tile.xIndex + dx, tile.yIndex + 1);
+        if (!above || !above->IsInsideBorder())
+            continue;
+        const Item* mid = above->GetItemAtOrder(Constants::ItemOrder::Mid);
+        if (mid ? mid->CanFallDown() : !IsWalledOffHole(grid, *above))
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with the resting board, or nothing. Blockers that grow may wall off tiles
+// that nothing can fall into any more; with `wallsGrow` those may rest empty.
+std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOut,
+                              bool wallsGrow = false) {
     const TileMatrix& grid = *board.TileMatrix();
     std::unordered_map<const Item*, const Tile*> placed;
     std::map<Constants::ItemType, int> piecesOnBoard;
+    // The nested items inside containers on the board: held, not placed.
+    std::unordered_set<const Item*> nested;
     for (const Tile* tile : grid.TileIterate()) {
         for (const Item* item : tile->GetAllItems()) {
+            if (const auto* container = dynamic_cast<const ContainerBlocker*>(item)) {
+                // A container lies on every tile it covers, and on no other.
+                const auto& covered = container->GetIndices();
+                if (std::find(covered.begin(), covered.end(),
+                              engine::Vector2Int(tile->xIndex, tile->yIndex)) == covered.end())
+                    return engine::Format("{0} is on {1}, which it does not cover",
+                                          item->name(), tile->name());
+                for (const auto& inside : container->ItemList)
+                    if (inside)
+                        nested.insert(inside.Get());
+                placed.emplace(item, tile);
+                continue;
+            }
             auto [where, fresh] = placed.emplace(item, tile);
             if (!fresh)
                 return engine::Format("{0} is on {1} and on {2}", item->name(),
@@ -93,6 +131,8 @@ std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOu
             continue;
         }
         const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+        if (!mid && wallsGrow && tile->MidgroundQueueIsEmpty() && IsWalledOffHole(grid, *tile))
+            continue;
         if (!mid || !tile->MidgroundQueueIsEmpty())
             return engine::Format("{0} holds {1} mid items", tile->name(),
                                   (mid ? 1 : 0) + tile->MidgroundQueueCount());
@@ -108,15 +148,15 @@ std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOu
             return engine::Format("the board counts {0} x {1}, the grid holds {2}",
                                   board.CurrentPieceCount(piece), Constants::ToString(piece),
                                   piecesOnBoard[piece]);
-    if (board.ItemHandler()->TrackedItemCount() != static_cast<int>(placed.size()))
-        return engine::Format("the item handler tracks {0} items, the grid holds {1}",
-                              board.ItemHandler()->TrackedItemCount(), placed.size());
+    if (board.ItemHandler()->TrackedItemCount() != static_cast<int>(placed.size() + nested.size()))
+        return engine::Format("the item handler tracks {0} items, the grid holds {1} and {2} nested",
+                              board.ItemHandler()->TrackedItemCount(), placed.size(), nested.size());
 
     // Every item handed out is on the board or back in its pool, switched off.
     std::map<Constants::ItemType, int> returned;
     for (const engine::Ref<Item>& handle : handedOut.Items()) {
         const Item* item = handle.Get();
-        if (!item || placed.contains(item))
+        if (!item || placed.contains(item) || nested.contains(item))
             continue;
         if (item->gameObject().activeSelf())
             return item->name() + " is neither on the board nor back in its pool";
@@ -284,6 +324,78 @@ TEST(BoardSoakTest, EveryShippedLevelRefillsAndComesToRestRoundAfterRound) {
             return;
     }
     EXPECT_GT(swipes, 0) << "no tool was swiped onto another";
+}
+
+// The shipped levels that start with blockers, played move after move: pieces break, a
+// blocker takes a hit on every other move (a resin its damage, a container a tool hit that
+// takes out a nested item or its own health), the spreading blockers grow after the moves that
+// left them unhurt, and every move must end with the board at rest and in order.
+TEST(BoardSoakTest, BlockerLevelsComeToRestMoveAfterMoveAsBlockersBreakAndSpread) {
+    constexpr int Moves = 120;
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    int levelsWithBlockers = 0;
+    for (std::size_t index = 0; index < library->levelList.size(); ++index) {
+        SCOPED_TRACE(library->levelList[index]->name);
+        testing::BoardScene scene(testing::BoardScene::ShippedTemplates(),
+                                  300 + static_cast<int>(index));
+        HandedOutItems handedOut;
+        Board& board = scene.LoadBoard(scene.Library().levelList.at(index));
+        const auto blockers = [&] {
+            std::vector<Item*> found;
+            for (Item* item : board.TileMatrix()->ItemIterate())
+                if (static_cast<int>(item->itemType) >= 2000 &&
+                    std::find(found.begin(), found.end(), item) == found.end())
+                    found.push_back(item);
+            return found;
+        };
+        if (blockers().empty())
+            continue;
+        ++levelsWithBlockers;
+        int spreads = 0;
+        struct SpreadCounter {
+            int& count;
+            void Spread(const SpreadingBlockerSpreadEventArgs&) { ++count; }
+        } counter{spreads};
+        EventManager::OnSpreadingBlockerSpread.Subscribe(&counter, &SpreadCounter::Spread);
+        // Every hit comes from a tool identity of its own, as from a new move. The tool is off
+        // the board and never switched on: nothing tracks it.
+        engine::GameObject& toolObject = engine::GameObject::Create("Soak Bomb");
+        toolObject.SetActive(false);
+        Tool& tool = toolObject.AddComponent<Bomb>();
+        for (int move = 0; move < Moves && !HasFatalFailure(); ++move) {
+            ASSERT_TRUE(BoardScene::IsStill(board) || scene.StepUntilStill(board, MaxFramesToRest))
+                << "move " << move << " never came to rest";
+            ASSERT_EQ(CheckRestingBoard(board, handedOut, true), "") << "move " << move;
+            // The level is not played to its end: the move count is told directly.
+            EventManager::MoveCountChanged(Moves - move);
+            std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
+            const int count = engine::Random::Range(1, MaxPiecesPerRound + 1);
+            for (int i = 0; i < count && !pieces.empty(); ++i) {
+                const auto pick = static_cast<std::size_t>(
+                    engine::Random::Range(0, static_cast<int>(pieces.size())));
+                pieces[pick]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(pick));
+            }
+            const std::vector<Item*> standing = blockers();
+            if (move % 2 == 1 && !standing.empty()) {
+                Item* blocker = standing[static_cast<std::size_t>(
+                    engine::Random::Range(0, static_cast<int>(standing.size())))];
+                tool.SetToolID(Item::ToolIDMinimumValue + move);
+                if (dynamic_cast<ContainerBlocker*>(blocker))
+                    blocker->ToolEffect(&tool);
+                else
+                    blocker->TakeDamage();
+            }
+            board.BoardStateController()->SetBoardStateFalling();
+        }
+        EventManager::OnSpreadingBlockerSpread.Unsubscribe(&counter, &SpreadCounter::Spread);
+        if (board.SpreadingBlockerManager()->SpreadingEnabled()) {
+            EXPECT_GT(spreads, 0) << "nothing ever spread";
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(levelsWithBlockers, 0);
 }
 
 // What a long session must not pile up: routine records of the work monitors, scene objects and

@@ -7,6 +7,7 @@
 #include "board/BorderTileBackground.h"
 #include "board/FallManagerComponent.h"
 #include "board/ItemHandlerComponent.h"
+#include "board/SpreadingBlockerManager.h"
 #include "board/Tile.h"
 #include "core/constants/Constants.h"
 #include "level/LevelManagerComponent.h"
@@ -132,6 +133,7 @@ GameObject& BuildBoardTemplate(engine::Transform* parent) {
     itemHandler.toolParent = &Child(board, "Tools").transform();
     itemHandler.blockerParent = &Child(board, "Blockers").transform();
     board.AddComponent<ToolManagerComponent>();
+    board.AddComponent<SpreadingBlockerManager>();
     board.AddComponent<SpinnerControllerComponent>();
     auto& generator = board.AddComponent<BoardGeneratorComponent>();
     generator.tilePrefab = &tile;

@@ -1,6 +1,7 @@
 #include "board/ItemHandlerComponent.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -188,11 +189,19 @@ void ItemHandlerComponent::PlaceContainer(ContainerBlocker& container, int x, in
     const int columns = CellsInside(x, stepX, wantedColumns, _tileMatrix->Width());
     const int rows = CellsInside(y, stepY, wantedRows, _tileMatrix->Height());
     if (columns != std::abs(container.width) || rows != std::abs(container.height)) {
+        // Level data may ask for more than the grid holds: the level still loads, and the
+        // warning names every cell left out so the level can be mended.
+        std::string skipped;
+        for (int i = 0; i < wantedColumns; ++i)
+            for (int j = 0; j < wantedRows; ++j)
+                if (i >= columns || j >= rows)
+                    skipped += engine::Format("{0}({1}, {2})", skipped.empty() ? "" : " ",
+                                              x + stepX * i, y + stepY * j);
         engine::Debug::LogWarning(engine::Format(
             "{0} at ({1}, {2}) of size {3} x {4} reaches outside the grid; it covers {5} x {6} "
-            "cells",
+            "cells and skips {7}",
             container.itemType, x, y, container.width, container.height, stepX * columns,
-            stepY * rows));
+            stepY * rows, skipped));
         container.width = stepX * columns;
         container.height = stepY * rows;
     }

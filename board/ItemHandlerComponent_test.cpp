@@ -244,10 +244,12 @@ TEST_F(ItemHandlerTest, AContainerReachingOutsideTheGridCoversOnlyTheCellsOnIt) 
         Vector2Int anchor;
         std::vector<Vector2Int> covered;
         int width, height;
+        const char* skipped;  // as the warning names them
     };
     const Case cases[] = {
-        {ItemType::Statue, {GridSize - 2, GridSize - 1}, {{5, 6}, {6, 6}}, 2, 1},
-        {ItemType::Cabinet, {1, 0}, {{1, 0}, {0, 0}}, -2, 1},
+        {ItemType::Statue, {GridSize - 2, GridSize - 1}, {{5, 6}, {6, 6}}, 2, 1,
+         "skips (5, 7) (6, 7) (7, 6) (7, 7)"},
+        {ItemType::Cabinet, {1, 0}, {{1, 0}, {0, 0}}, -2, 1, "skips (-1, 0)"},
     };
     for (const Case& c : cases) {
         auto* container =
@@ -261,6 +263,7 @@ TEST_F(ItemHandlerTest, AContainerReachingOutsideTheGridCoversOnlyTheCellsOnIt) 
         // Placed on all its cells, it stands at their centre.
         EXPECT_FLOAT_EQ(container->transform().position().x,
                         (c.covered[0].x + c.covered[1].x) / 2.0f);
+        EXPECT_TRUE(log.Contains(c.skipped)) << c.itemType;
     }
     EXPECT_EQ(log.Count(engine::LogType::Warning), 2u);
     EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
