@@ -11,6 +11,9 @@
 #include "items/Piece.h"
 #include "items/blockers/Blocker.h"
 #include "items/blockers/ContainerBlocker.h"
+#include "items/blockers/CurtainBlocker.h"
+#include "items/blockers/CurtainChainGenerator.h"
+#include "platform/text/Text.h"
 #include "items/blockers/SpreadingBlocker.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
@@ -129,6 +132,32 @@ void ReadFields(ContainerBlocker& container, TemplateFields& fields) {
     fields.Read("height", container.height);
 }
 
+void ReadFields(CurtainBlocker& curtain, TemplateFields& fields) {
+    ReadFields(static_cast<ContainerBlocker&>(curtain), fields);
+    fields.Read("countText", curtain.countText);
+    fields.Read("leftEdge", curtain.leftEdge);
+    fields.Read("rightEdge", curtain.rightEdge);
+    fields.Read("topEdge", curtain.topEdge);
+    fields.Read("bottomEdge", curtain.bottomEdge);
+    fields.Read("topLeftCorner", curtain.topLeftCorner);
+    fields.Read("bottomLeftCorner", curtain.bottomLeftCorner);
+    fields.Read("topRightCorner", curtain.topRightCorner);
+    fields.Read("bottomRightCorner", curtain.bottomRightCorner);
+    fields.Read("fill", curtain.fill);
+    fields.Read("curtainChainGenerator", curtain.curtainChainGenerator);
+    fields.Read("curtainChainAnimator", curtain.curtainChainAnimator);
+}
+
+void ReadFields(CurtainChainGenerator& chain, TemplateFields& fields) {
+    fields.Read("chainSprites", chain.chainSprites);
+    fields.Read("curlAmount", chain.curlAmount);
+    fields.Read("curlParameter", chain.curlParameter);
+    fields.Read("mass", chain.mass);
+    fields.Read("curlNormal", chain.curlNormal);
+    fields.Read("chainDensity", chain.chainDensity);
+    fields.Read("counter", chain.counter);
+}
+
 void ReadFields(SpreadingBlocker& blocker, TemplateFields& fields) {
     ReadFields(static_cast<Item&>(blocker), fields);
     fields.Read("consumingPieceSpriteObject", blocker.consumingPieceSpriteObject);
@@ -203,7 +232,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
 // The classes item templates are made of.
 #define GLIMVALE_BOARD_COMPONENTS(X)                                                          \
     X(Item)                                                                                   \
-    X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(SpreadingBlocker) X(Resin) X(Tool) X(Bomb) X(RocketHorizontal) \
+    X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(CurtainBlocker) X(CurtainChainGenerator) X(SpreadingBlocker) X(Resin) X(Tool) X(Bomb) X(RocketHorizontal) \
         X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
             X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
                 X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \

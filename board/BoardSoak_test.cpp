@@ -44,7 +44,7 @@
 namespace glimvale {
 namespace {
 
-constexpr int RoundsPerLevel = 150;  // 2400 rounds over the 16 levels shipped now
+constexpr int RoundsPerLevel = 150;  // 2550 rounds over the 17 levels shipped now
 constexpr int MaxPiecesPerRound = 5;
 constexpr int MaxFramesToRest = 600;
 // One round in this many swipes a tool onto a neighbouring one instead of breaking pieces.

@@ -1,0 +1,231 @@
+#include "items/blockers/CurtainBlocker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/events/EventManager.h"
+#include "items/Piece.h"
+#include "items/blockers/CurtainChainGenerator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/SpriteRenderer.h"
+#include "platform/text/Text.h"
+#include "platform/tween/Ease.h"
+
+namespace glimvale {
+
+namespace {
+
+template <class F>
+void ForEachPart(CurtainBlocker& curtain, F&& visit) {
+    for (engine::SpriteRenderer* part :
+         {curtain.leftEdge.Get(), curtain.rightEdge.Get(), curtain.topEdge.Get(),
+          curtain.bottomEdge.Get(), curtain.topLeftCorner.Get(), curtain.bottomLeftCorner.Get(),
+          curtain.topRightCorner.Get(), curtain.bottomRightCorner.Get(), curtain.fill.Get()})
+        if (part)
+            visit(*part);
+}
+
+void Place(engine::SpriteRenderer* part, float x, float y) {
+    if (part)
+        part->transform().SetLocalPosition(engine::Vector3(x, y, 0.0f));
+}
+
+}  // namespace
+
+void CurtainBlocker::RemapReferences(const engine::ObjectRemap& remap) {
+    ContainerBlocker::RemapReferences(remap);
+    remap.Remap(countText);
+    remap.Remap(leftEdge);
+    remap.Remap(rightEdge);
+    remap.Remap(topEdge);
+    remap.Remap(bottomEdge);
+    remap.Remap(topLeftCorner);
+    remap.Remap(bottomLeftCorner);
+    remap.Remap(topRightCorner);
+    remap.Remap(bottomRightCorner);
+    remap.Remap(fill);
+    remap.Remap(curtainChainGenerator);
+    remap.Remap(curtainChainAnimator);
+}
+
+void CurtainBlocker::Awake() {
+    ContainerBlocker::Awake();
+    if (_subscribed)
+        return;
+    EventManager::OnItemDestroyed.Subscribe(this, &CurtainBlocker::ItemDestroyedEventHandler);
+    EventManager::OnPieceStartedFlyingToCurtain.Subscribe(
+        this, &CurtainBlocker::PieceStartedFlyingToCurtainEventHandler);
+    _subscribed = true;
+}
+
+void CurtainBlocker::Start() {
+    ContainerBlocker::Start();
+    // The nine parts draw the curtain.
+    if (auto* own = spriteRenderer.Get())
+        own->SetSprite({});
+    UpdateSprites();
+    CurtainRegistry::Add(itemType, *this);
+    _active = true;
+    counterPosition = transform().position();
+    if (auto* chain = curtainChainGenerator.Get()) {
+        chain->Configure(static_cast<float>(std::abs(height)));
+        counterPosition = chain->counter ? chain->counter->position()
+                                         : chain->transform().position() +
+                                               engine::Vector3(0.0f, -chain->chainLength, 0.0f);
+    }
+    capacity = health;
+}
+
+void CurtainBlocker::OnDestroy() {
+    Leave();
+    if (_subscribed) {
+        _subscribed = false;
+        EventManager::OnItemDestroyed.Unsubscribe(this, &CurtainBlocker::ItemDestroyedEventHandler);
+        EventManager::OnPieceStartedFlyingToCurtain.Unsubscribe(
+            this, &CurtainBlocker::PieceStartedFlyingToCurtainEventHandler);
+    }
+    ContainerBlocker::OnDestroy();
+}
+
+void CurtainBlocker::Leave() {
+    if (!_active)
+        return;
+    _active = false;
+    CurtainRegistry::Remove(itemType, *this);
+}
+
+engine::Ref<CurtainBlocker> CurtainBlocker::Blocker() const {
+    return engine::Ref<CurtainBlocker>(const_cast<CurtainBlocker*>(this));
+}
+
+// --- Look ----------------------------------------------------------------------------------------
+
+void CurtainBlocker::SetSprites() {
+    const float w = static_cast<float>(std::abs(width));
+    const float h = static_cast<float>(std::abs(height));
+    const float a = (w - 1.0f) / 2.0f;
+    const float b = (h - 1.0f) / 2.0f;
+    for (engine::SpriteRenderer* side : {leftEdge.Get(), rightEdge.Get()})
+        if (side)
+            side->SetSize(engine::Vector2(side->size().x, h - 1.0f));
+    for (engine::SpriteRenderer* side : {topEdge.Get(), bottomEdge.Get()})
+        if (side)
+            side->SetSize(engine::Vector2(w - 1.0f, side->size().y));
+    Place(leftEdge.Get(), -a, 0.0f);
+    Place(rightEdge.Get(), a, 0.0f);
+    Place(topEdge.Get(), 0.0f, b);
+    Place(bottomEdge.Get(), 0.0f, -b);
+    Place(topLeftCorner.Get(), -a, b);
+    Place(topRightCorner.Get(), a, b);
+    Place(bottomLeftCorner.Get(), -a, -b);
+    Place(bottomRightCorner.Get(), a, -b);
+    if (auto* part = fill.Get()) {
+        part->SetSize(engine::Vector2(w - 1.0f, h - 1.0f));
+        Place(part, 0.0f, 0.0f);
+    }
+}
+
+void CurtainBlocker::UpdateSprites() {
+    if (auto* counter = countText.Get())
+        counter->SetText(std::to_string(health));
+}
+
+void CurtainBlocker::PlayChainState(const char* state) {
+    if (auto* animator = curtainChainAnimator.Get())
+        animator->Play(state, ChainAnimatorLayer, ChainAnimatorStartTime);
+}
+
+// --- Hits and filling ------------------------------------------------------------------------------
+
+void CurtainBlocker::ToolEffect(Tool* /*tool*/, std::vector<Item*>* /*nextItems*/) {}
+
+void CurtainBlocker::Tap() {
+    EventManager::ItemTapped(this);
+    PlayChainState(ChainTapState);
+}
+
+void CurtainBlocker::PieceStartedFlyingToCurtainEventHandler(
+    const PieceStartedFlyingToCurtainEventArgs& args) {
+    if (args.CurtainBlocker.Get() != this || !args.Piece)
+        return;
+    _piecesFlyingToThis.push_back(args.Piece);
+    --capacity;
+}
+
+void CurtainBlocker::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
+    const auto arrived = std::find_if(
+        _piecesFlyingToThis.begin(), _piecesFlyingToThis.end(),
+        [&](const engine::Ref<Piece>& piece) { return piece && piece.Get() == args.item.Get(); });
+    if (arrived == _piecesFlyingToThis.end())
+        return;
+    _piecesFlyingToThis.erase(arrived);
+    CountArrival();
+}
+
+void CurtainBlocker::CountArrival() {
+    if (health > 1) {
+        TakeDamage();
+        PlayChainState(ChainShakeState);
+        return;
+    }
+    // The last piece snaps the chain: no damage is reported for it.
+    health = 0;
+    UpdateSprites();
+    StartMonitoredCoroutine(CurtainBreakRoutine());
+}
+
+engine::Routine CurtainBlocker::CurtainBreakRoutine() {
+    Leave();
+    EventManager::CurtainStartedBreaking(this);
+    PlayChainState(ChainBreakState);
+    co_await engine::NextFrame{};
+    if (auto* animator = curtainChainAnimator.Get())
+        while (curtainChainAnimator &&
+               animator->GetCurrentAnimatorStateInfo(ChainAnimatorLayer).normalizedTime < 1.0f)
+            co_await engine::NextFrame{};
+
+    // Roll up: the sides and the fill shrink to nothing at the top edge, the bottom edge rises
+    // to it.
+    const float top = (static_cast<float>(std::abs(height)) - 1.0f) / 2.0f;
+    struct Rolled {
+        engine::SpriteRenderer* part;
+        float fromY;
+        float fromHeight;
+        bool shrinks;
+    };
+    std::vector<Rolled> rolled;
+    for (auto* part : {leftEdge.Get(), rightEdge.Get(), fill.Get()})
+        if (part)
+            rolled.push_back({part, part->transform().localPosition().y, part->size().y, true});
+    for (auto* part : {bottomEdge.Get(), bottomLeftCorner.Get(), bottomRightCorner.Get()})
+        if (part)
+            rolled.push_back({part, part->transform().localPosition().y, 0.0f, false});
+    EventManager::RollUpCurtain();
+    for (float elapsed = 0.0f;;) {
+        const float t = tween::Evaluate(tween::Ease::InSine,
+                                        elapsed / RollUpMovementStepDurationInSeconds);
+        for (const Rolled& part : rolled) {
+            engine::Vector3 local = part.part->transform().localPosition();
+            local.y = part.fromY + (top - part.fromY) * t;
+            part.part->transform().SetLocalPosition(local);
+            if (part.shrinks)
+                part.part->SetSize(engine::Vector2(part.part->size().x, part.fromHeight * (1.0f - t)));
+        }
+        if (elapsed >= RollUpMovementStepDurationInSeconds)
+            break;
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+
+    if (auto* chain = curtainChainGenerator.Get())
+        chain->gameObject().SetActive(false);
+    ForEachPart(*this, [](engine::SpriteRenderer& part) { part.gameObject().SetActive(false); });
+    EventManager::CurtainFinishedBreaking(this);
+    Break();
+}
+
+}  // namespace glimvale
