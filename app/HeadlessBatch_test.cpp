@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/level/LevelLibrary.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Resources.h"
 
 namespace glimvale {
 namespace {
@@ -132,9 +134,11 @@ TEST_F(HeadlessBatchTest, AnEntryTheLibraryLacksIsRefused) {
     int result = -1;
     const std::string report = Run(600, result, 99);
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(InOrder(report, {"The run failed: The level library has no entry 99: it holds "
-                                 "entries 0 to 13"}))
-        << report;
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    const std::string refusal = "The run failed: The level library has no entry 99: it holds "
+                                "entries 0 to " +
+                                std::to_string(library->levelList.size() - 1);
+    EXPECT_TRUE(InOrder(report, {refusal})) << report;
     EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
 }
 

@@ -30,7 +30,7 @@ std::shared_ptr<const backends::SpriteArtTable> Art() {
 }
 
 // Every text under a key naming a sprite ("sprite", "taskSprite", "spriteList", ...), but not
-// the key that names the renderer's object.
+// the keys that name an object of the template ("spriteRenderer", "consumingPieceSpriteObject").
 void CollectSpriteNames(const nlohmann::json& node, std::set<std::string>& names) {
     if (node.is_array()) {
         for (const auto& element : node)
@@ -43,7 +43,8 @@ void CollectSpriteNames(const nlohmann::json& node, std::set<std::string>& names
         std::string lower = key;
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool namesSprites = lower.find("sprite") != std::string::npos && key != "spriteRenderer";
+        const bool namesSprites = lower.find("sprite") != std::string::npos &&
+                                 !key.ends_with("Renderer") && !key.ends_with("Object");
         if (namesSprites && value.is_string() && !value.get<std::string>().empty())
             names.insert(value.get<std::string>());
         if (namesSprites && value.is_array())
