@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/events/EventManager.h"
+#include "board/Tile.h"
 #include "items/Item.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Time.h"
@@ -51,7 +52,16 @@ namespace {
     X(LevelStarted, OnLevelStarted, false)                           \
     X(ToolStartedDetonating, OnToolStartedDetonating, false)         \
     X(ToolDetonationFinished, OnToolDetonationFinished, false)       \
-    X(ComboCreated, OnComboCreated, false)
+    X(ComboCreated, OnComboCreated, false)                           \
+    X(AddedTileToLink, OnAddedTileToLink, false)                     \
+    X(RemovedTileFromLink, OnRemovedTileFromLink, false)             \
+    X(LinkReleased, OnLinkReleased, false)                           \
+    X(LinkCreated, OnLinkCreated, false)                             \
+    X(MoveSpent, OnMoveSpent, false)                                 \
+    X(LevelEndGame, OnLevelEndGame, false)                           \
+    X(LevelEnded, OnLevelEnded, false)                               \
+    X(LevelWon, OnLevelWon, false)                                   \
+    X(LevelLost, OnLevelLost, false)
 // clang-format on
 
 struct LoggedEvent {
@@ -117,6 +127,48 @@ std::string Details(const TaskFlyActionCompletedEventArgs& args) {
 std::string Details(const LevelStartedEventArgs& args) {
     return engine::Format("level {0}, {1} moves, {2} x {3} tiles, tasks {4}", args.LevelID,
                           args.MoveCount, args.Width, args.Height, Tasks(args.LevelTasks.get()));
+}
+
+std::string Cell(const engine::Ref<Tile>& tile) {
+    const Tile* cell = tile.Get();
+    return cell ? engine::Format("{0},{1}", cell->xIndex, cell->yIndex) : std::string("none");
+}
+std::string Link(const TileList* tiles, Constants::ItemColor color) {
+    std::string text = engine::Format("{0}:", Constants::ToString(color));
+    if (tiles)
+        for (const engine::Ref<Tile>& tile : *tiles)
+            text += ' ' + Cell(tile);
+    return text;
+}
+std::string Details(const AddedTileToLinkEventArgs& args) {
+    return engine::Format("{0}, length {1}", Cell(args.tile), args.linkLength);
+}
+std::string Details(const RemovedTileFromLinkEventArgs& args) {
+    return engine::Format("{0}, length {1}", Cell(args.tile), args.linkLength);
+}
+std::string Details(const LinkReleasedEventArgs& args) {
+    return Link(args.tilePath.get(), args.linkColor);
+}
+std::string Details(const LinkCreatedEventArgs& args) {
+    return Link(args.tilePath.get(), args.linkColor);
+}
+std::string Details(const MoveSpentEventArgs& args) {
+    return args.isLevelEnd ? "by the closing run" : "";
+}
+std::string Details(const LevelEndGameEventArgs& args) {
+    return args.Success ? "won" : "lost";
+}
+std::string Details(const LevelEndedEventArgs& args) {
+    return engine::Format("{0}: {1}, moves left {2}, tasks left {3}, gold {4}, won gold {5}",
+                          args.LevelID.empty() ? "no identifier" : args.LevelID,
+                          args.Success ? "won" : "lost", args.MovesLeft,
+                          Tasks(args.TasksLeft.get()), args.PlayerGold, args.WonGoldAmount);
+}
+std::string Details(const LevelWonEventArgs& args) {
+    return engine::Format("gold {0}", args.WonGoldAmount);
+}
+std::string Details(const LevelLostEventArgs& args) {
+    return engine::Format("retry {0}", args.RetryTimes);
 }
 
 std::string ToolAndCell(const Item* tool) {

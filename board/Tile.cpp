@@ -430,6 +430,15 @@ void Tile::RecoverColliders() {
     Recover(touchExtensionDown, _extendedDown);
 }
 
+bool Tile::IsExpandCollider(const engine::Collider2D& collider) const {
+    for (const engine::Collider2D* extension :
+         {touchExtensionDown.Get(), touchExtensionLeft.Get(), touchExtensionRight.Get(),
+          touchExtensionUp.Get()})
+        if (extension == &collider)
+            return true;
+    return false;
+}
+
 void Tile::PlayComboSuggestionEffects(Tile& neighboringTile) {
     if (!_comboSuggestionRoutine)
         _comboSuggestionRoutine = StartCoroutine(ComboSuggestionRoutine(&neighboringTile));

@@ -170,6 +170,8 @@ public:
     // tested on its own; an extension already on stays on.
     void ExpandCollider(int xItem, int yItem);
     void RecoverColliders();
+    // Whether `collider` is one of the extra touch areas (not the cell's own).
+    bool IsExpandCollider(const engine::Collider2D& collider) const;
     // Starts the combo suggestion towards the tool on `neighboringTile` unless one was started
     // and not stopped since: the effect turns towards the neighbour and plays, then both tools
     // nudge towards each other. A suggestion that could not show (no effect, no tool, a tool

@@ -180,8 +180,9 @@ TEST_F(LevelManagerTest, SpentMovesCloseTheGateOnceAtZeroAndExtraMovesReopenItOn
     EXPECT_EQ(manager->MoveCount(), LevelManagerComponent::ExtraMoveCount);
     EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "the level end may run again";
     EXPECT_THAT(Raised(),
-                ElementsAre("MoveCountChanged 2", "MoveCountChanged 1", "MoveCountChanged 0",
-                            "DisableTouch", "MoveCountChanged 5", "EnableTouch"));
+                ElementsAre("MoveCountChanged 2", "MoveSpent", "MoveCountChanged 1", "MoveSpent",
+                            "MoveCountChanged 0", "DisableTouch", "MoveSpent",
+                            "MoveCountChanged 5", "EnableTouch"));
 }
 
 TEST_F(LevelManagerTest, AnItemCountsByItsOwnKindFirstAndByItsTaskKindSecond) {

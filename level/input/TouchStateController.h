@@ -1,44 +1,58 @@
 #pragma once
 
+#include <type_traits>
+
 #include "core/state/StateController.h"
+#include "level/input/StateTouchPiece.h"
+#include "level/input/TouchState.h"
 #include "platform/di/Fwd.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 namespace glimvale {
 
-class Board;
-class Configurations;
-class Tile;
-class TouchStateController;
+class Item;
 
-// A state of the touch state machine; holds the board and its controller.
-class TouchState : public IState {
-public:
-    static constexpr float SelectionRaycastDistance = 100.0f;
-
-    TouchState(Board& board, TouchStateController& stateController)
-        : _board(board), _stateController(stateController) {}
-    void EnterState() override {}
-    void ExitState() override {}
-    void UpdateState() override {}
-
-protected:
-    Board& _board;
-    TouchStateController& _stateController;
-};
-
-// No finger draws or taps. Reading the pointer and starting a link, a tool move or a blocker
-// tap come with touch input; until then the state only clears the press.
+// No finger is down on the board. A press on an unlocked tile with an item starts, by its top
+// item, link drawing (a piece), a tool move (a tool) or a blocker tap (anything else).
 class StateTouchDefault final : public TouchState {
 public:
     using TouchState::TouchState;
     void EnterState() override;
+    void UpdateState() override;
 };
 
-// The touch state machine of a level, stepped by the open touch gate. Made by the board's
-// Configure. For now it holds the press and the shortest playable link; the states that draw
-// links, work tools and tap blockers come with touch input.
+// A press on a blocker: tapped on release, or given up once the finger leaves its tile.
+class StateTouchBlocker final : public TouchState {
+public:
+    using TouchState::TouchState;
+    void EnterState() override;
+    void ExitState() override;
+    void UpdateState() override;
+
+private:
+    engine::Ref<Item> _item;
+};
+
+// A press on a tool. Tool taps and swipes come with tool input; until then the press waits
+// for the finger to lift.
+class StateTouchTool final : public TouchState {
+public:
+    using TouchState::TouchState;
+    void UpdateState() override;
+};
+
+// Swallows the rest of a press that was cancelled or used, until the finger lifts.
+class StateTouchNotReleased final : public TouchState {
+public:
+    using TouchState::TouchState;
+    void UpdateState() override;
+};
+
+// The touch state machine of a level: reads the pointer once per frame while the touch gate
+// is open (GameStateController) and turns presses into links, tool moves and blocker taps.
+// Made by the board's Configure; starts in the default state. Main thread only.
 class TouchStateController final : public StateController<TouchState> {
 public:
     static constexpr int DefaultMinLinkCount = 3;
@@ -54,9 +68,32 @@ public:
     int MinLinkCount = DefaultMinLinkCount;
     void ResetMinLinkCount() { MinLinkCount = DefaultMinLinkCount; }
 
+    // The link visual's template, the template library's link entry; none without a library.
+    engine::Ref<const engine::GameObject> LinkPrefab;
+
     // Where the current press began; (0, 0) and none while no press is held.
     engine::Vector2 FirstPointerPosition;
     engine::Ref<Tile> FirstTouchedTile;
+
+    // To the one state of type T: leaves the current one and enters it, nothing when it is
+    // current already.
+    template <class T>
+    void ChangeState() {
+        StateController::ChangeState(&State<T>());
+    }
+    template <class T>
+    T& State() {
+        if constexpr (std::is_same_v<T, StateTouchDefault>)
+            return _stateTouchDefault;
+        else if constexpr (std::is_same_v<T, StateTouchBlocker>)
+            return _stateTouchBlocker;
+        else if constexpr (std::is_same_v<T, StateTouchPiece>)
+            return _stateTouchPiece;
+        else if constexpr (std::is_same_v<T, StateTouchTool>)
+            return _stateTouchTool;
+        else
+            return _stateTouchNotReleased;
+    }
 
     Configurations& GetConfigurations() const { return _configurations; }
     di::Container& DiContainer() const { return _container; }
@@ -65,6 +102,10 @@ private:
     Configurations& _configurations;
     di::Container& _container;
     StateTouchDefault _stateTouchDefault;
+    StateTouchBlocker _stateTouchBlocker;
+    StateTouchPiece _stateTouchPiece;
+    StateTouchTool _stateTouchTool;
+    StateTouchNotReleased _stateTouchNotReleased;
 };
 
 }  // namespace glimvale

@@ -1,0 +1,67 @@
+#include "level/input/PointerDriver.h"
+
+#include <vector>
+
+#include "level/GameContext.h"
+#include "platform/engine/Input.h"
+#include "platform/presentation/Camera.h"
+
+namespace glimvale {
+
+void PointerDriver::Press(engine::Vector2 world) {
+    _world = world;
+    if (!_down)
+        _phase = Phase::Began;
+    _down = true;
+}
+
+void PointerDriver::DragTo(engine::Vector2 world) {
+    if (_down)
+        _world = world;
+}
+
+void PointerDriver::Release() {
+    if (!_down)
+        return;
+    _down = false;
+    _phase = Phase::Ended;
+}
+
+void PointerDriver::FeedNextFrame() {
+    using engine::Input;
+    if (const engine::Camera* camera = GameContext::LevelCamera.Get()) {
+        const engine::Vector3 screen =
+            camera->WorldToScreenPoint(engine::Vector3(_world.x, _world.y, 0.0f));
+        _screen = engine::Vector2(screen.x, screen.y);
+    }
+    if (_device == PointerDevice::Mouse) {
+        Input::FeedMouse(_screen, _down ? 1 : 0);
+        _phase = _down ? Phase::Held : Phase::Up;
+        return;
+    }
+    engine::Touch touch;
+    touch.position = _screen;
+    touch.deltaPosition = _screen - _lastFedScreen;
+    switch (_phase) {
+    case Phase::Up:
+        Input::FeedTouches({});
+        return;
+    case Phase::Began:
+        touch.phase = engine::TouchPhase::Began;
+        touch.deltaPosition = engine::Vector2();
+        _phase = Phase::Held;
+        break;
+    case Phase::Held:
+        touch.phase = touch.deltaPosition == engine::Vector2() ? engine::TouchPhase::Stationary
+                                                               : engine::TouchPhase::Moved;
+        break;
+    case Phase::Ended:
+        touch.phase = engine::TouchPhase::Ended;
+        _phase = Phase::Up;
+        break;
+    }
+    _lastFedScreen = _screen;
+    Input::FeedTouches({touch});
+}
+
+}  // namespace glimvale
