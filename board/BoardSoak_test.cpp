@@ -252,10 +252,9 @@ TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
         void Started(const EventArgsBase&) { ++count; }
     } counter{shuffles};
     EventManager::OnShuffleMovementStarted.Subscribe(&counter, &Counter::Started);
-    Board& board = scene.LoadBoard(R"(
-        ^ ^ ^
-        * * *
-        * * *)");
+    // A task the board never meets, so the level plays on.
+    Board& board = scene.LoadBoard(testing::MakeLevel({"^ ^ ^", "* * *", "* * *"}, {},
+                                                      {{{"itemType", "Statue"}, {"count", 1}}}));
     // Loading checks for no shuffle: the first settling after it does.
     board.BoardStateController()->SetBoardStateFalling();
     for (int round = 0; round < 200 && !::testing::Test::HasFatalFailure(); ++round) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardStateController.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/GenerationComponent.h"
 #include "board/Tile.h"
@@ -15,10 +16,13 @@
 #include "core/events/EventManager.h"
 #include "items/Item.h"
 #include "items/ItemServices.h"
+#include "level/GameStateController.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "progress/config/Configurations.h"
+#include "progress/records/Progress.h"
+#include "progress/records/ProgressSnapshot.h"
 
 namespace glimvale {
 
@@ -59,6 +63,8 @@ void LevelManagerComponent::ForEachSubscription(Apply&& apply) {
     apply(EventManager::OnLevelStarted, &Self::LevelStartedEventHandler);
     apply(EventManager::OnReturnedToLevel, &Self::ReturnedToLevelEventHandler);
     apply(EventManager::OnMoveSpent, &Self::MoveSpentEventHandler);
+    apply(EventManager::OnLevelEndAnimationsComplete,
+          &Self::LevelEndAnimationsCompleteEventHandler);
     apply(EventManager::OnItemStartedFlyingToTask, &Self::ItemStartedFlyingToTaskEventHandler);
     apply(EventManager::OnItemEnteredBoard, &Self::ItemEnteredBoardEventHandler);
     apply(EventManager::OnItemCreated, &Self::ItemCreatedEventHandler);
@@ -192,13 +198,70 @@ void LevelManagerComponent::DecreaseRemainingGenerationTask(Constants::ItemType 
         EventManager::TaskCountReached(entry->first);
 }
 
+// A plain routine: it waits for the board to be still, which its own work would prevent.
 void LevelManagerComponent::StartLevelEndRoutine() {
     if (!_endLevelRoutine)
-        _endLevelRoutine = StartMonitoredCoroutine(LevelEndRoutine());
+        _endLevelRoutine = StartCoroutine(LevelEndRoutine());
+}
+
+bool LevelManagerComponent::BoardIsInStillState() const {
+    const Board* board = _board.Get();
+    const glimvale::BoardStateController* states = board ? board->BoardStateController() : nullptr;
+    return states && states->IsBoardStateStill();
+}
+
+void LevelManagerComponent::RaiseLevelEnded(bool success, int movesLeft, int wonGoldAmount) {
+    const Progress* progress = _board ? _board->Progress() : nullptr;
+    EventManager::LevelEnded(
+        CurrentLevel ? CurrentLevel->GetUniqueId().value_or("") : std::string(), success,
+        std::make_shared<const TaskDictionary>(*_currentLevelTasks), movesLeft,
+        progress ? progress->Gold() : 0, _progressSnapshot ? _progressSnapshot->Life() : 0,
+        progress ? progress->StarDust() : 0, _prizeTaskDestroyedCount, wonGoldAmount);
 }
 
 engine::Routine LevelManagerComponent::LevelEndRoutine() {
-    co_return;
+    co_await engine::WaitForSeconds{WaitBeforeLevelEndInSeconds};
+    EventManager::DisableTouch();
+    co_await engine::WaitUntil{[this] {
+        const GameStateController* gate = _board ? _board->GameStateController() : nullptr;
+        return BoardIsInStillState() && !(gate && gate->IsTouchEnabled());
+    }};
+    const int movesLeft = _moveCount;
+    const bool bonus = CurrentLevel && CurrentLevel->isBonusLevel;
+
+    if (!bonus && !_currentLevelTasks->empty()) {
+        RaiseLevelEnded(false, movesLeft, 0);
+        if (!BoardIsInStillState())
+            co_await engine::WaitUntil{[this] { return BoardIsInStillState(); }};
+        ++_retryTimes;
+        EventManager::LevelLost(_retryTimes);
+        co_return;
+    }
+
+    EventManager::LevelEndGame(true);
+    co_await engine::WaitUntil{[this] { return _levelWinAnimationsCompleted; }};
+    if (!bonus)
+        EventManager::LevelTasksSet(
+            std::make_shared<TaskDictionary>(
+                TaskDictionary{{Constants::ItemType::GoldCoin, _levelWonGoldRewardAmount}}),
+            true);
+    co_await engine::WaitForSeconds{WaitAfterLevelEndRandomToolDetonationsAreCompleteInSeconds};
+    RaiseLevelEnded(true, movesLeft, _levelWonGoldRewardAmount);
+    co_await engine::WaitUntil{[this] { return BoardIsInStillState(); }};
+    LevelWon();
+}
+
+void LevelManagerComponent::LevelWon() {
+    if (_levelWonEventSent)
+        return;
+    _levelWonEventSent = true;
+    if (glimvale::Progress* progress = _board ? _board->Progress() : nullptr)
+        progress->SyncProgressWithFirestoreAsyncFireAndForget();
+    EventManager::LevelWon(_levelWonGoldRewardAmount);
+}
+
+void LevelManagerComponent::LevelEndAnimationsCompleteEventHandler(const EventArgsBase&) {
+    _levelWinAnimationsCompleted = true;
 }
 
 // --- Event handlers --------------------------------------------------------------------------
@@ -268,6 +331,11 @@ void LevelManagerComponent::ReturnedToLevelEventHandler(const ReturnedToLevelEve
 
 void LevelManagerComponent::MoveSpentEventHandler(const MoveSpentEventArgs&) {
     SetMoveCount(_moveCount - 1);
+    // A move's pieces may already be gone when it is counted (a break without an animation
+    // destroys them at once), so the last move decides the level here too; the routine
+    // settles the outcome on the still board either way.
+    if (IsLevelOver())
+        StartLevelEndRoutine();
 }
 
 void LevelManagerComponent::ItemStartedFlyingToTaskEventHandler(

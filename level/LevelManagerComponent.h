@@ -48,6 +48,8 @@ public:
 
     // The moves the player gets back after running out.
     static constexpr int ExtraMoveCount = 5;
+    static constexpr float WaitBeforeLevelEndInSeconds = 0.5f;
+    static constexpr float WaitAfterLevelEndRandomToolDetonationsAreCompleteInSeconds = 0.5f;
 
     // Class-wide, one for the whole process: the level being played (none before the first
     // SetLevel and after the component is destroyed) and the generation budget by task kind.
@@ -116,8 +118,18 @@ private:
     bool IsOpenTask(Constants::ItemType itemType) const;
     bool IsLevelOver() const;
     // The outcome of the level (a loss, or the win with its closing run) follows from here.
+    // After a short wait it closes the touch gate and waits for the still board. A loss
+    // raises LevelEnded(false), then, once the board is still, LevelLost with the losses of
+    // this level so far. A win (every task met, or any bonus level) raises LevelEndGame(true),
+    // waits for the win panel's animations, turns the task panel to the gold reward (not in a
+    // bonus level), raises LevelEnded(true) and books the win once the board is still.
     engine::Routine LevelEndRoutine();
     void StartLevelEndRoutine();
+    bool BoardIsInStillState() const;
+    void RaiseLevelEnded(bool success, int movesLeft, int wonGoldAmount);
+    // Once per level: the progress synchronisation started, then LevelWon.
+    void LevelWon();
+    void LevelEndAnimationsCompleteEventHandler(const EventArgsBase& args);
 
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
     void TaskItemGeneratedEventHandler(const TaskItemGeneratedEventArgs& args);
@@ -145,6 +157,8 @@ private:
     int _prizeTaskDestroyedCount = 0;
     // The prize kind of the running live event; none while no event runs.
     Constants::ItemType _prizeTask = Constants::ItemType::None;
+    bool _levelWinAnimationsCompleted = false;
+    bool _levelWonEventSent = false;
     bool _subscribed = false;
 };
 
