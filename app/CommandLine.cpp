@@ -39,6 +39,18 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
            "--level", [&batch](int index) { batch.levelIndex = index; },
            "The entry of the level library to play, from 0; the player's next level when left out")
         ->check(AtLeast(0));
+    app.add_option_function<int>(
+        "--seed", [&batch](int seed) { batch.seed = seed; },
+        "Seeds the game's randomness, so a seed and a script replay the same run; unseeded "
+        "when left out");
+    app.add_option_function<std::string>(
+           "--script", [&batch](const std::string& file) { batch.script = file; },
+           "A replay script to play the level with: lines of \"<frame | +frames | still> "
+           "press|drag <x> <y>\" or \"... release\" at board points (cell x y is the point x "
+           "y). The run then ends with the level's result: 0 won, 3 lost, 4 still playing when "
+           "the frames ran out")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
     app.add_option_function<std::string>(
         "--cloud", [&options](const std::string& url) { options.cloud = url; },
         "The address of the game's cloud (its token endpoint), https or http to this machine; "

@@ -99,7 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--profile"}, "--profile"}, RefusedCase{{"--profile", ""}, "directory"},
         RefusedCase{{"--profile", "a", "--profile", "b"}, "--profile"},
         RefusedCase{{"--window", "--headless"}, "excludes"},
-        RefusedCase{{"--screenshot", "board.png"}, "--window"}));
+        RefusedCase{{"--screenshot", "board.png"}, "--window"},
+        RefusedCase{{"--seed", "x"}, "x"}, RefusedCase{{"--script", "/nonexistent/replay"},
+                                                      "/nonexistent/replay"}));
+
+TEST(CommandLineTest, TheSeedAndTheScriptReachTheBatchRun) {
+    const Parse result = ParseArguments({"--seed", "-7", "--script", "/dev/null"});
+    EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
+    EXPECT_EQ(result.parsed.options.batch.seed, -7);
+    EXPECT_EQ(result.parsed.options.batch.script, std::filesystem::path("/dev/null"));
+}
 
 TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
     for (const char* help : {"--help", "-h"}) {

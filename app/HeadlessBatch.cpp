@@ -1,6 +1,8 @@
 #include "app/HeadlessBatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "app/BoardReport.h"
+#include "app/PointerScript.h"
 #include "app/GameApplication.h"
 #include "app/GameScenes.h"
 #include "app/Scenes.h"
@@ -17,6 +20,9 @@
 #include "board/BoardEventLog.h"
 #include "board/BoardStateController.h"
 #include "board/TileMatrix.h"
+#include "level/GameStateController.h"
+#include "level/LevelManagerComponent.h"
+#include "level/input/PointerDriver.h"
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
@@ -25,6 +31,7 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemporaryDataDirectory.h"
@@ -36,6 +43,27 @@ namespace glimvale {
 namespace {
 
 using engine::Format;
+
+// The game's randomness seeded for the run and unseeded again after it; nothing without a seed.
+class SeededRandomness {
+public:
+    explicit SeededRandomness(std::optional<int> seed) : _seeded(seed.has_value()) {
+        if (!seed)
+            return;
+        engine::Random::InitState(*seed);
+        // New generators draw their seeds from a source of their own, seeded apart.
+        engine::Random::SeedGeneratorSource(static_cast<std::uint32_t>(*seed) ^ 0x9e3779b9u);
+    }
+    ~SeededRandomness() {
+        if (_seeded)
+            engine::Random::UnseedGeneratorSource();
+    }
+    SeededRandomness(const SeededRandomness&) = delete;
+    SeededRandomness& operator=(const SeededRandomness&) = delete;
+
+private:
+    bool _seeded;
+};
 
 // A batch run plays on a profile of its own, so it never reads or changes what the player has
 // saved on this device, unless it is given a profile to play on.
@@ -109,13 +137,105 @@ bool BoardIsStill(const Board* board) {
     return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
 }
 
+// What the scripted level tells the run: the player's moves, the win panel's cue and the
+// result. The batch has no win panel, so its animations end as soon as they begin.
+class LevelWatch {
+public:
+    LevelWatch() {
+        EventManager::OnMoveSpent.Subscribe(this, &LevelWatch::MoveSpentEventHandler);
+        EventManager::OnLevelEndGame.Subscribe(this, &LevelWatch::LevelEndGameEventHandler);
+        EventManager::OnLevelWon.Subscribe(this, &LevelWatch::LevelWonEventHandler);
+        EventManager::OnLevelLost.Subscribe(this, &LevelWatch::LevelLostEventHandler);
+    }
+    ~LevelWatch() {
+        EventManager::OnMoveSpent.Unsubscribe(this, &LevelWatch::MoveSpentEventHandler);
+        EventManager::OnLevelEndGame.Unsubscribe(this, &LevelWatch::LevelEndGameEventHandler);
+        EventManager::OnLevelWon.Unsubscribe(this, &LevelWatch::LevelWonEventHandler);
+        EventManager::OnLevelLost.Unsubscribe(this, &LevelWatch::LevelLostEventHandler);
+    }
+    LevelWatch(const LevelWatch&) = delete;
+    LevelWatch& operator=(const LevelWatch&) = delete;
+
+    int movesPlayed = 0;
+    std::optional<int> status;
+
+private:
+    void MoveSpentEventHandler(const MoveSpentEventArgs& args) {
+        if (!args.isLevelEnd)
+            ++movesPlayed;
+    }
+    void LevelEndGameEventHandler(const LevelEndGameEventArgs&) {
+        EventManager::LevelEndAnimationsComplete();
+    }
+    void LevelWonEventHandler(const LevelWonEventArgs&) { status = status.value_or(0); }
+    void LevelLostEventHandler(const LevelLostEventArgs&) {
+        status = status.value_or(static_cast<int>(BatchLevelLost));
+    }
+};
+
+// Plays the script on the level from the frame its board is first still until the level's
+// result or the last frame; returns the status, and prints the board after each move.
+int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, int framesLeft,
+               float frameSeconds, std::ostream& out) {
+    engine::Engine& engine = engine::Engine::Instance();
+    out << Format("frame {0}: the level starts; the script plays it from its frame 0\n",
+                  engine::Time::frameCount());
+    LevelWatch level;
+    PointerDriver pointer;
+    PointerScriptPlayer player(std::move(steps), pointer);
+    int boardsShown = 0;
+    for (int levelFrame = 0; levelFrame < framesLeft && !level.status; ++levelFrame) {
+        const Board* board = container.TryResolve<Board>();
+        const GameStateController* gate = board ? board->GameStateController() : nullptr;
+        const bool still = BoardIsStill(board);
+        player.Advance(levelFrame, still && gate && gate->IsTouchEnabled());
+        pointer.FeedNextFrame();
+        engine.Step(frameSeconds);
+        board = container.TryResolve<Board>();
+        if (boardsShown < level.movesPlayed && BoardIsStill(board) && board->TileMatrix()) {
+            boardsShown = level.movesPlayed;
+            out << Format("frame {0}: after move {1} the board is still, {2} moves left:\n",
+                          engine::Time::frameCount(), boardsShown,
+                          board->LevelManager() ? board->LevelManager()->MoveCount() : 0);
+            WriteBoard(*board->TileMatrix(), out);
+        }
+    }
+    if (level.status == 0)
+        out << Format("frame {0}: the level is won\n", engine::Time::frameCount());
+    else if (level.status)
+        out << Format("frame {0}: the level is lost\n", engine::Time::frameCount());
+    else
+        out << Format("frame {0}: the level is still being played; the frames ran out{1}\n",
+                      engine::Time::frameCount(),
+                      player.Finished() ? "" : " before the script ended");
+    return level.status.value_or(static_cast<int>(BatchStillPlaying));
+}
+
 }  // namespace
 
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     engine::Engine& engine = engine::Engine::Instance();
+    std::optional<PointerScript> script;
+    if (options.script) {
+        try {
+            script = ReadPointerScriptFile(*options.script);
+        } catch (const std::invalid_argument& error) {
+            out << "The script is refused: " << error.what() << '\n';
+            return BatchScriptRefused;
+        }
+    }
     BatchProfile profile(options.profileDirectory);
     out << Format("Glimvale headless run: frames of {0} s, at most {1} frames\n",
                   options.frameSeconds, options.maxFrames);
+    // The seed asked for, else the one the replay was made with.
+    const std::optional<int> seed =
+        options.seed ? options.seed : (script ? script->seed : std::nullopt);
+    SeededRandomness seeded(seed);
+    if (seed)
+        out << Format("Randomness seeded with {0}\n", *seed);
+    if (script)
+        out << Format("Script \"{0}\": {1} steps\n", options.script->filename().string(),
+                      script->steps.size());
 
     auto loaded = SceneManager::sceneLoaded().Subscribe(
         [&](engine::Scene& scene, engine::LoadSceneMode mode) {
@@ -181,6 +301,17 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
             if (!settled)
                 out << Format("The board was not still within {0} frames\n", options.maxFrames);
             result = settled ? 0 : 1;
+            if (settled && script) {
+                events.Start();
+                result = PlayScript(std::move(script->steps), container, options.maxFrames - frames,
+                                    options.frameSeconds, out);
+                events.Stop();
+                if (const Board* played = container.TryResolve<Board>();
+                    played && played->TileMatrix()) {
+                    out << "Board at the end:\n";
+                    WriteBoard(*played->TileMatrix(), out);
+                }
+            }
         }
         ReportPlayer("now", container.Resolve<Progress>(), out);
     } catch (const std::exception& error) {
@@ -193,10 +324,11 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         out << (entry.type == engine::LogType::Error ? "Logged error: " : "Logged exception: ")
             << entry.message << '\n';
         if (entry.type == engine::LogType::Exception)
-            result = 1;
+            result = BatchFailed;
     }
     if (!events.Entries().empty()) {
-        out << "Events of the load, in order:\n";
+        out << (script ? "Events of the load and the level, in order:\n"
+                       : "Events of the load, in order:\n");
         events.Write(out);
     }
     SceneManager::sceneLoaded().Unsubscribe(loaded);

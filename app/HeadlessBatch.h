@@ -17,6 +17,20 @@ struct HeadlessBatchOptions {
     services::CloudSettings cloud;
     // The player's data directory to play on; none: a temporary one, removed afterwards.
     std::optional<std::filesystem::path> profileDirectory;
+    // Seeds the game's randomness, so one seed and one script replay the same run; none: the
+    // seed the script names, else the game is unseeded, as it plays on a device.
+    std::optional<int> seed;
+    // A replay script (app/PointerScript.h) to play the level with; none: the run ends once
+    // the board is still.
+    std::optional<std::filesystem::path> script;
+};
+
+// The run's exit statuses beside 0 (a still board without a script, or a won level).
+enum HeadlessBatchStatus : int {
+    BatchFailed = 1,
+    BatchScriptRefused = 2,
+    BatchLevelLost = 3,
+    BatchStillPlaying = 4,
 };
 
 // Starts the game on the running engine the way the program starts, with the level scene set
@@ -31,6 +45,12 @@ struct HeadlessBatchOptions {
 // player. The consent dialog, which shows on a new profile, is accepted as a player would.
 // Errors and exceptions logged during the run are listed too. Returns 0 when the board came
 // to rest without an exception, else 1 (also for a level index the library does not hold).
+//
+// With a script the run plays the level: once the board is first still the script's frames
+// count from 0 and its pointer steps are fed to the engine's input, the board is printed each
+// time it comes to rest after a move, the batch stands in for the win panel (its animations
+// end at once), and the run ends with the level's result: 0 won, 3 lost, 4 still playing when
+// the frames ran out; 2 for a script that cannot be read, before anything runs.
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out);
 
 }  // namespace glimvale

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
@@ -36,10 +37,12 @@ protected:
     }
 
     std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt,
-                    std::optional<std::filesystem::path> profile = std::nullopt) {
+                    std::optional<std::filesystem::path> profile = std::nullopt,
+                    std::optional<std::filesystem::path> script = std::nullopt) {
         engine::Engine engine;
         std::ostringstream out;
-        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, {}, profile}, out);
+        result = RunHeadlessBatch(
+            {maxFrames, 1.0f / 60.0f, levelIndex, {}, profile, std::nullopt, script}, out);
         return out.str();
     }
 
@@ -147,6 +150,19 @@ TEST_F(HeadlessBatchTest, AFrameLimitReachedFirstIsReportedAsAFailure) {
     const std::string report = Run(2, result);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(InOrder(report, {"No board was loaded within 2 frames"})) << report;
+}
+
+TEST_F(HeadlessBatchTest, AScriptThatCannotBeReadIsRefusedBeforeAnythingRuns) {
+    const std::filesystem::path script = _dataDirectory.parent_path() /
+                                         ("glimvale-batch-script-" + std::to_string(::getpid()));
+    std::ofstream(script) << "still press 0 0\n+1 hop 1 0\n";
+    int result = -1;
+    const std::string report = Run(600, result, 1, std::nullopt, script);
+    std::filesystem::remove(script);
+    EXPECT_EQ(result, BatchScriptRefused);
+    EXPECT_TRUE(InOrder(report, {"The script is refused: ", ":2: \"hop\" is no action"}))
+        << report;
+    EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
 }
 
 }  // namespace

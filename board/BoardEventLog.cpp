@@ -113,7 +113,7 @@ std::string Details(const MoveCountChangedEventArgs& args) {
     return std::to_string(args.newMoveCount);
 }
 std::string Details(const LevelTasksSetEventArgs& args) {
-    return Tasks(args.TasksDict.get()) + (args.IsReward ? " (bonus level)" : "");
+    return Tasks(args.TasksDict.get()) + (args.IsReward ? " (reward)" : "");
 }
 std::string Details(const TaskCountReachedEventArgs& args) {
     return Constants::ToString(args.itemType);
