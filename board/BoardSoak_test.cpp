@@ -289,9 +289,9 @@ TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
         void Started(const EventArgsBase&) { ++count; }
     } counter{shuffles};
     EventManager::OnShuffleMovementStarted.Subscribe(&counter, &Counter::Started);
-    Board& board = scene.LoadBoard(R"(
-        ^ . ^ . ^
-        * . * . *)");
+    // A task the board never meets, so the level plays on.
+    Board& board = scene.LoadBoard(testing::MakeLevel({"^ . ^ . ^", "* . * . *"}, {},
+                                                      {{{"itemType", "Statue"}, {"count", 1}}}));
     board.BoardStateController()->SetBoardStateFalling();
     for (int round = 0; round < 100 && !::testing::Test::HasFatalFailure(); ++round) {
         int frames = 0;
