@@ -76,7 +76,9 @@ protected:
             {"M", Cell("Fillable", "MegaSpinner")},
             {"A", Cell("Fillable", "MagicBall")},
         };
-        Board& loaded = LoadBoard(MakeLevel(rows, legend));
+        // A task the board never meets, so the level plays on after the tools' breaks.
+        Board& loaded =
+            LoadBoard(MakeLevel(rows, legend, {{{"itemType", "Statue"}, {"count", 1}}}));
         EXPECT_TRUE(StepUntilStill(loaded, 600));
         return loaded;
     }
