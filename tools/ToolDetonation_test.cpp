@@ -1,6 +1,6 @@
 // Tools going off on a shipped-template board: the tiles each area covers and locks, hits
 // layer by layer and once per tool through chains, rockets from every edge, refused blasts,
-// and a seeded soak of tools set off on every shipped level.
+// and a seeded soak of tools tapped and swiped on every shipped level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "presentation/pool/PoolManager.h"
+#include "level/GameStateController.h"
+#include "level/input/PointerDriver.h"
 #include "tools/RocketPiece.h"
 #include "tools/ToolKinds.h"
 #include "tools/states/ToolStates.h"
@@ -255,14 +257,28 @@ TEST_F(ToolDetonationTest, ABlastOffTheBoardIsNotSetOff) {
 
 // --- Soak ----------------------------------------------------------------------------------
 
-// On every shipped level, random tools are put in place of random pieces and set off, one at
-// a time, each until the board is still: no board may stay busy and no tile locked.
-TEST_F(ToolDetonationTest, ToolsSetOffOnEveryShippedLevelAlwaysLetTheBoardComeToRest) {
+// On every shipped level, random tools are put in place of random pieces and worked by the
+// finger through the touch states, one at a time, each until the board is still: mostly
+// tapped, sometimes swiped along a random axis (into a piece, a blocker, a tool or off the
+// board). No board may stay busy and no tile locked.
+TEST_F(ToolDetonationTest, ToolsWorkedByTouchOnEveryShippedLevelAlwaysLetTheBoardComeToRest) {
     constexpr int ToolsPerLevel = 12;
     constexpr std::array Kinds = {ItemType::Bomb, ItemType::RocketHorizontal,
                                   ItemType::RocketVertical, ItemType::Spinner,
                                   ItemType::MegaSpinner};
-    int stuck = 0, leftLocked = 0, setOff = 0;
+    constexpr std::array<engine::Vector2, 4> Axes = {
+        engine::Vector2::right(), engine::Vector2::left(), engine::Vector2::up(),
+        engine::Vector2::down()};
+    PointerDriver pointer;
+    const auto stepWith = [&](engine::Vector2 at, bool held) {
+        if (held)
+            pointer.Press(at);
+        else
+            pointer.Release();
+        pointer.FeedNextFrame();
+        engine.StepFrames(1, FrameSeconds);
+    };
+    int stuck = 0, leftLocked = 0, worked = 0, swiped = 0;
     for (const auto& level : Library().levelList) {
         Board& loaded = LoadBoard(level);
         if (!StepUntilStill(loaded, 900)) {
@@ -271,8 +287,8 @@ TEST_F(ToolDetonationTest, ToolsSetOffOnEveryShippedLevelAlwaysLetTheBoardComeTo
         }
         for (int round = 0; round < ToolsPerLevel; ++round) {
             std::vector<Tile*> pieces = Grid().GetAvailablePieceTiles();
-            if (pieces.empty())
-                break;
+            if (pieces.empty() || !loaded.GameStateController()->IsTouchEnabled())
+                break;  // out of moves, or nothing to put a tool in place of
             Tile& tile = *pieces[engine::Random::Range(0, static_cast<int>(pieces.size()))];
             Item& piece = *tile.GetTopDown();
             DestroyItem(piece);
@@ -282,11 +298,19 @@ TEST_F(ToolDetonationTest, ToolsSetOffOnEveryShippedLevelAlwaysLetTheBoardComeTo
                 ++stuck;
                 break;
             }
-            Tool* tool = tile.GetTopDown<Tool>();
-            if (!tool)
+            if (!dynamic_cast<Tool*>(tile.GetTopDown()))
                 continue;  // it fell on: tools fall like pieces
-            SetOff(*tool);
-            ++setOff;
+            const engine::Vector2 at(static_cast<float>(tile.xIndex),
+                                     static_cast<float>(tile.yIndex));
+            stepWith(at, true);
+            if (engine::Random::Range(0, 4) == 0) {
+                const engine::Vector2 axis =
+                    Axes[static_cast<std::size_t>(engine::Random::Range(0, 4))];
+                stepWith(at + axis * 0.6f, true);
+                ++swiped;
+            }
+            stepWith(at, false);
+            ++worked;
             if (!StepUntilStill(loaded, 1500)) {
                 ADD_FAILURE() << level->name << ": the board stays busy after a "
                               << Constants::ToString(kind);
@@ -299,7 +323,8 @@ TEST_F(ToolDetonationTest, ToolsSetOffOnEveryShippedLevelAlwaysLetTheBoardComeTo
         engine::Destroy(loaded.gameObject());
         engine.StepFrames(1, FrameSeconds);
     }
-    EXPECT_GT(setOff, 0);
+    EXPECT_GT(worked, 0);
+    EXPECT_GT(swiped, 0);
     EXPECT_EQ(stuck, 0);
     EXPECT_EQ(leftLocked, 0);
 }

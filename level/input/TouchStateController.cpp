@@ -139,13 +139,6 @@ void StateTouchBlocker::UpdateState() {
     _stateController.ChangeState<StateTouchDefault>();
 }
 
-// --- Tool --------------------------------------------------------------------------------------
-
-void StateTouchTool::UpdateState() {
-    if (!IsTouching())
-        _stateController.ChangeState<StateTouchDefault>();
-}
-
 // --- Not released ------------------------------------------------------------------------------
 
 void StateTouchNotReleased::UpdateState() {

@@ -4,6 +4,7 @@
 
 #include "core/state/StateController.h"
 #include "level/input/StateTouchPiece.h"
+#include "level/input/StateTouchTool.h"
 #include "level/input/TouchState.h"
 #include "platform/di/Fwd.h"
 #include "platform/engine/Fwd.h"
@@ -33,14 +34,6 @@ public:
 
 private:
     engine::Ref<Item> _item;
-};
-
-// A press on a tool. Tool taps and swipes come with tool input; until then the press waits
-// for the finger to lift.
-class StateTouchTool final : public TouchState {
-public:
-    using TouchState::TouchState;
-    void UpdateState() override;
 };
 
 // Swallows the rest of a press that was cancelled or used, until the finger lifts.
