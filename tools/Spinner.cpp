@@ -132,6 +132,11 @@ void Spinner::BindToController(SpinnerControllerComponent& controller) {
     _spinnerControllerComponent = &controller;
 }
 
+void Spinner::SwipedOnto(Item& target) {
+    if (dynamic_cast<Piece*>(&target))
+        AddPieceColorToSelect(target.itemType);
+}
+
 void Spinner::AddPieceColorToSelect(ItemType pieceType) {
     _selectedPieceColors.push_back(pieceType);
     if (SpinnerControllerComponent* controller = _spinnerControllerComponent.Get())

@@ -82,6 +82,8 @@ public:
 
     // Appends the kind to the spinner's colours and claims it at its controller.
     void AddPieceColorToSelect(Constants::ItemType pieceType);
+    // Swiped onto a piece: the piece's kind becomes the spinner's first colour.
+    void SwipedOnto(Item& target) override;
     const std::vector<Constants::ItemType>& SelectedPieceColors() const {
         return _selectedPieceColors;
     }

@@ -12,6 +12,7 @@
 #include "items/states/BasicItemStates.h"
 #include "platform/engine/Transform.h"
 #include "tools/IToolComboHandler.h"
+#include "tools/Spinner.h"
 #include "tools/ToolKinds.h"
 #include "tools/ToolManagerComponent.h"
 #include "tools/states/ToolStates.h"
@@ -86,6 +87,16 @@ TEST_F(ToolSwipeTest, ASwipeOffTheBoardSendsTheToolTowardsThePointerAndBack) {
     EXPECT_EQ(At(0, 4).GetTopDown(), &bomb);
     EXPECT_TRUE(bomb.CurrentStateIs<StateItemStill>());
     EXPECT_EQ(bomb.transform().position(), engine::Vector3(0.0f, 4.0f, 0.0f));
+}
+
+TEST_F(ToolSwipeTest, ASpinnerSwipedOntoAPieceTakesItsColourFirst) {
+    Load(With(With(OpenBoard(), 4, 4, "S"), 5, 4, "y"));
+    auto& spinner = dynamic_cast<Spinner&>(ToolAt(4, 4));
+    spinner.SwipeToTile(At(4, 4), At(5, 4));
+    ASSERT_FALSE(spinner.SelectedPieceColors().empty());
+    EXPECT_EQ(spinner.SelectedPieceColors().front(), Constants::ItemType::YellowPiece);
+    EXPECT_TRUE(StepUntilStill(*board, 900));
+    EXPECT_TRUE(LockedCells().empty());
 }
 
 // --- Meetings ------------------------------------------------------------------------------

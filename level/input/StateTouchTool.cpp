@@ -45,7 +45,8 @@ void StateTouchTool::HandleTouchRelease() {
     const Tile* first = _stateController.FirstTouchedTile.Get();
     const GameStateController* gate = _board.GameStateController();
     Tool* tool = _selectedTool.Get();
-    const bool tapped = first && _lastTouchedTile.Get() == first && !(gate && gate->IsTapDisabled());
+    const bool tapped =
+        first && _lastTouchedTile.Get() == first && !(gate && gate->IsTapDisabled());
     // A tool already on its way (swiped, flying, detonating) is not set off again.
     if (tapped && tool && IsToolTapEnabled() &&
         (tool->CurrentStateIs<StateItemStill>() || tool->CurrentStateIs<StateItemFalling>())) {
@@ -108,7 +109,8 @@ bool StateTouchTool::TrySwipe() {
         return false;
 
     const Item* top = target->GetTopDown();
-    const bool spendsMove = !top || dynamic_cast<const Tool*>(top) || dynamic_cast<const Piece*>(top);
+    const bool spendsMove =
+        !top || dynamic_cast<const Tool*>(top) || dynamic_cast<const Piece*>(top);
     tool->SwipeToTile(*first, *target);
     if (spendsMove)
         EventManager::MoveSpent(false);

@@ -116,7 +116,8 @@ TEST_P(ToolDragTest, AFingerMovedFarEnoughAlongAnAxisSwipesTheToolIntoTheNextCel
 INSTANTIATE_TEST_SUITE_P(Drags, ToolDragTest,
                          ::testing::Values(DragCase{0.29f, 0.0f, 0, 0}, DragCase{0.31f, 0.0f, 1, 0},
                                            DragCase{0.5f, 20.0f, 1, 0}, DragCase{0.5f, 30.0f, 0, 0},
-                                           DragCase{0.5f, 90.0f, 0, 1}, DragCase{0.5f, 180.0f, -1, 0},
+                                           DragCase{0.5f, 90.0f, 0, 1},
+                                           DragCase{0.5f, 180.0f, -1, 0},
                                            DragCase{0.5f, -95.0f, 0, -1},
                                            DragCase{0.5f, -135.0f, 0, 0}));
 
