@@ -31,6 +31,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/text/Text.h"
 #include "platform/presentation/Camera.h"
 
 namespace glimvale {
@@ -271,6 +272,84 @@ TEST_F(WindowGameTest, BlockersAndToolsShowTheirOwnArtAtTheirCells) {
         ++checked;
     }
     EXPECT_GT(checked, 3);
+}
+
+// Three touching cells printed with one kind of piece, each next to the one before.
+std::vector<std::pair<int, int>> ThreeOfAKind(const std::map<std::pair<int, int>, std::string>& pieces) {
+    for (const auto& [first, kind] : pieces)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::pair<int, int> second{first.first + dx, first.second + dy};
+                if ((dx == 0 && dy == 0) || !pieces.contains(second) || pieces.at(second) != kind)
+                    continue;
+                for (int ex = -1; ex <= 1; ++ex)
+                    for (int ey = -1; ey <= 1; ++ey) {
+                        const std::pair<int, int> third{second.first + ex, second.second + ey};
+                        if (third != first && third != second && pieces.contains(third) &&
+                            pieces.at(third) == kind)
+                            return {first, second, third};
+                    }
+            }
+    return {};
+}
+
+std::string ShownMoves(const engine::GameObject& interfaceRoot) {
+    for (const auto* text : interfaceRoot.GetComponentsInChildren<engine::Text>())
+        if (text->gameObject().name() == "Move Count")
+            return text->text();
+    return {};
+}
+
+TEST_F(WindowGameTest, AMouseDragAlongThreePiecesOfAColourMakesAMove) {
+    WindowGame& game = Start(1);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const TileMatrix& grid = *game.board()->TileMatrix();
+    const auto chain = ThreeOfAKind(PrintedPieces(grid));
+    ASSERT_EQ(chain.size(), 3u) << "level 1 always has three touching pieces of a colour";
+    const engine::GameObject* interfaceRoot = engine::GameObject::Find("Level UI");
+    ASSERT_NE(interfaceRoot, nullptr);
+    const std::string movesBefore = ShownMoves(*interfaceRoot);
+    const backends::Screenshot before = Capture();
+
+    // The player's hand, through SDL's event queue as the window would get it.
+    const Uint32 window = SDL_GetWindowID(&game.window().window());
+    auto send = [&](Uint32 type, std::pair<int, int> cell) {
+        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), before);
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
+        } else {
+            event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                            1, 0, x, y};
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        for (int frame = 0; frame < 3; ++frame)
+            game.Frame(FrameSeconds);
+    };
+    send(SDL_MOUSEBUTTONDOWN, chain[0]);
+    send(SDL_MOUSEMOTION, chain[1]);
+    send(SDL_MOUSEMOTION, chain[2]);
+    send(SDL_MOUSEBUTTONUP, chain[2]);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+
+    EXPECT_EQ(ShownMoves(*interfaceRoot), std::to_string(std::stoi(movesBefore) - 1));
+    const backends::Screenshot& after = Capture();
+    const auto pieces = PrintedPieces(grid);
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    for (const auto& cell : chain) {
+        ASSERT_TRUE(pieces.contains(cell)) << "the cell was refilled";
+        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), after);
+        EXPECT_TRUE(Near(after.At(x, y), art->Find("Items/" + pieces.at(cell))->fill))
+            << "cell (" << cell.first << ", " << cell.second << ") shows its new piece";
+    }
+    // The move counter's digits, on the top bar's left, are drawn anew.
+    int changed = 0;
+    for (int x = 30; x < 130; ++x)
+        for (int y = 55; y < 110; ++y)
+            changed += before.At(x, y) == after.At(x, y) ? 0 : 1;
+    EXPECT_GT(changed, 20) << "the move counter is drawn anew";
 }
 
 TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {
