@@ -6,6 +6,7 @@
 #include "app/ApplicationSettingsInstaller.h"
 #include "app/GameSceneManager.h"
 #include "app/MessageQueueManager.h"
+#include "board/BoardChecker.h"
 #include "board/DynamicGenerationManager.h"
 #include "core/level/LevelLibrary.h"
 #include "core/state/CoroutineExecutionManager.h"
@@ -30,6 +31,7 @@
 #include "progress/auth/AuthenticationManager.h"
 #include "progress/auth/FacebookLoginManager.h"
 #include "progress/auth/FirebaseAccessibilityChecker.h"
+#include "progress/cloud/ClientManager.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
@@ -51,11 +53,17 @@ void BindService(di::Container& container, Creation creation) {
 }
 
 // The player continues from the record saved on this device; a new player's life countdown
-// starts now.
+// starts now. Its cloud copy lives in the sign-in service's database, and a cloud copy that
+// wins reloads the main menu through the scene service.
 void BindProgress(di::Container& container, Creation creation) {
     auto binding = container.Bind<Progress>().FromFactory([](di::Container& services) {
-        return std::make_unique<Progress>(
+        auto progress = std::make_unique<Progress>(
             Progress::ReadLocalSave(services.Resolve<TimeManager>().ReadDeviceClock()));
+        progress->SetCloudDependencies(
+            services.Resolve<IAuthenticationManager>(), [&services](std::string_view scene) {
+                services.Resolve<GameSceneManager>().ReloadOrLoadSceneAsync(scene);
+            });
+        return progress;
     });
     if (creation == Creation::AtOnce)
         binding.NonLazy();
@@ -123,6 +131,17 @@ void BindPlatformServices(di::Container& container) {
     container.Bind<services::RecordingAnalytics>().AlsoAs<services::IAnalytics>();
 }
 
+// The cloud client, which tells level assets the board's last power-up use.
+void BindClientManager(di::Container& container, Creation creation) {
+    auto binding = container.Bind<ClientManager>().AlsoAs<IClientManager>().FromFactory(
+        [](di::Container& services) {
+            return std::make_unique<ClientManager>(services.Resolve<IAuthenticationManager>(),
+                                                   [] { return BoardChecker::LastMove; });
+        });
+    if (creation == Creation::AtOnce)
+        binding.NonLazy();
+}
+
 template <class Asset>
 void BindAsset(di::Container& container, std::string_view resourceName) {
     container.Bind<Asset>().FromResource(std::string(resourceName));
@@ -149,7 +168,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // AudioEventHandler, at once: sound by game event is not built yet.
     // HapticManager, at once: haptic cues are not built yet.
     GLIMVALE_SERVICE(AuthenticationManager, OnFirstUse, IAuthenticationManager, IFirebaseAccessibility),
-    // ClientManager, on first use: the cloud client is not built yet.
+    {"ClientManager", Creation::OnFirstUse, &BindClientManager},
     GLIMVALE_SERVICE(DummyWorkMonitor, OnFirstUse, IWorkMonitorable),
     GLIMVALE_SERVICE(CoroutineExecutionManager, OnFirstUse),
     GLIMVALE_SERVICE(FacebookLoginManager, OnFirstUse, IFacebookLoginManager),

@@ -1,6 +1,7 @@
 #include "app/HeadlessBatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/BoardReport.h"
 #include "app/PointerScript.h"
@@ -130,6 +132,24 @@ void ReportLevel(const LevelFormat& level, std::size_t index, std::size_t count,
     for (const LevelTask& task : level.levelTasks)
         out << Format("; task {0} x {1}", task.count, Constants::ToString(task.itemType));
     out << '\n';
+}
+
+// The start's synchronisation needs the sign-in, which runs over the network in real time
+// while frames step fast: the run gives it this long once the board is still.
+constexpr auto StartSyncWaitLimit = std::chrono::seconds(15);
+
+// Steps frames, a frame's time apart in real time, until the start's synchronisation ended
+// or the limit passed, and reports how it ended.
+void ReportStartSync(const Progress& progress, float frameSeconds, std::ostream& out) {
+    const auto end = std::chrono::steady_clock::now() + StartSyncWaitLimit;
+    while (!progress.StartSyncStatus() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::duration<float>(frameSeconds));
+        engine::Engine::Instance().Step(frameSeconds);
+    }
+    const auto status = progress.StartSyncStatus();
+    out << Format("Progress synchronisation at the start: {0}\n",
+                  status ? Progress::ToString(*status)
+                         : std::string_view("not finished within the run"));
 }
 
 bool BoardIsStill(const Board* board) {
@@ -313,6 +333,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                 }
             }
         }
+        ReportStartSync(container.Resolve<Progress>(), options.frameSeconds, out);
         ReportPlayer("now", container.Resolve<Progress>(), out);
     } catch (const std::exception& error) {
         out << "The run failed: " << error.what() << '\n';

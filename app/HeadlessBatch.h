@@ -38,7 +38,9 @@ enum HeadlessBatchStatus : int {
 // still (its still state, nothing on it at work) or `maxFrames` have passed. Writes what
 // happened to `out`: the scenes loaded and unloaded frame by frame, the scenes on screen, the
 // level, the board as a grid of item kinds per layer, and the hub events raised from the
-// board's creation on, in order, and the player's progress at the start and at the end. The
+// board's creation on, in order, how the start's synchronisation of progress with the cloud
+// ended (waiting up to 15 s of real time for it once the board is still), and the player's
+// progress at the start and at the end. The
 // run uses a temporary profile of its own (preferences, progress, device identity), removed
 // afterwards, so it never touches the player's saved data, unless `profileDirectory` names
 // one: then it plays on, and saves to, that profile, and a second run continues the same

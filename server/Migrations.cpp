@@ -8,7 +8,7 @@ namespace server {
 namespace {
 
 // Never edit a step that has shipped: add another.
-constexpr std::array<const char*, 1> Steps = {
+constexpr std::array<const char*, 2> Steps = {
     R"sql(
 CREATE TABLE documents (
     collection text NOT NULL,
@@ -27,6 +27,13 @@ CREATE TABLE analytics_events (
     user_id text NOT NULL,
     received timestamptz NOT NULL DEFAULT now(),
     event jsonb NOT NULL);
+)sql",
+    // The document the game's reachability probe reads: the server answering it means the
+    // database can be reached.
+    R"sql(
+INSERT INTO documents (collection, id, body, version, updated)
+VALUES ('Metadata', 'access-check', '{"Accessible": true}', nextval('document_versions'), now())
+ON CONFLICT (collection, id) DO NOTHING;
 )sql",
 };
 

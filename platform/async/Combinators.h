@@ -41,6 +41,17 @@ Task<std::size_t> WhenAny(const Task<T>&... tasks) {
     return detail::WhenAnyOf({tasks.SharedState()...});
 }
 
+// Awaits `task`; should the owner of the awaiting method have gone meanwhile (`alive` false:
+// work finishing while the application ends), ends with OperationCanceledError instead, so
+// the method never resumes into an object that is gone.
+template <class T>
+Task<T> WhileAlive(std::shared_ptr<const bool> alive, Task<T> task) {
+    co_await WhenAny(task);
+    if (!*alive)
+        throw OperationCanceledError();
+    co_return co_await task;
+}
+
 // For work nobody awaits: its fault, if it has one, is written to the log and goes no
 // further. A cancelled task is no fault and is not logged.
 void FireAndForget(const std::shared_ptr<detail::TaskState>& task);

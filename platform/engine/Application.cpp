@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unistd.h>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -21,6 +22,7 @@ NetworkReachability g_internetReachability = NetworkReachability::ReachableViaLo
 Application::UrlOpener g_urlOpener;
 std::string g_deviceIdentifierOverride;
 std::optional<std::string> g_deviceIdentifier;
+DeviceType g_deviceType = DeviceType::Desktop;
 
 constexpr const char* MachineIdentityFiles[] = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
 constexpr const char* StoredIdentifierFile = "DeviceIdentifier";
@@ -121,6 +123,20 @@ Application::UrlOpener Application::SetUrlOpener(UrlOpener opener) {
 Signal<>& Application::lowMemory() {
     static Signal<> signal;
     return signal;
+}
+
+DeviceType SystemInfo::deviceType() {
+    return g_deviceType;
+}
+void SystemInfo::SetDeviceType(DeviceType type) {
+    g_deviceType = type;
+}
+
+std::string SystemInfo::deviceName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "unknown";
+    return name;
 }
 
 std::string SystemInfo::deviceUniqueIdentifier() {

@@ -42,9 +42,18 @@ public:
     static Signal<>& lowMemory();
 };
 
+// The kind of device, as the platform reports it.
+enum class DeviceType { Unknown, Handheld, Console, Desktop };
+
 // Facts about the device the program runs on.
 class SystemInfo {
 public:
+    // A computer here (Desktop) unless a backend or test says otherwise.
+    static DeviceType deviceType();
+    static void SetDeviceType(DeviceType type);
+    // The name the user gave the device: the computer's host name, "unknown" without one.
+    static std::string deviceName();
+
     // A stable identifier of this device, 32 lowercase hexadecimal digits. It is derived
     // from the machine's identity (never that identity itself, which other programs share);
     // a machine without one gets a random identifier, kept in the user's data directory so

@@ -16,20 +16,7 @@
 
 namespace glimvale {
 
-namespace {
-
-// Awaits `task`; should the manager have gone meanwhile (work finishing while the
-// application ends), ends the awaiting method with OperationCanceledError before it can
-// touch the manager.
-template <class T>
-async::Task<T> WhileAlive(std::shared_ptr<const bool> alive, async::Task<T> task) {
-    co_await async::WhenAny(task);
-    if (!*alive)
-        throw async::OperationCanceledError();
-    co_return co_await task;
-}
-
-}  // namespace
+using async::WhileAlive;
 
 AuthenticationManager::AuthenticationManager(
     services::ICloudServices& cloud, services::ISocialSdk& social, services::IHttpClient& http,

@@ -101,14 +101,6 @@ void Progress::SaveLocallyAndLogFailure() {
     }
 }
 
-void Progress::SyncProgressWithFirestoreAsyncFireAndForget() {
-    SaveLocallyAndLogFailure();
-}
-
-void Progress::SendProgressDataToFirestoreFireAndForget() {
-    SaveLocallyAndLogFailure();
-}
-
 // --- Properties -----------------------------------------------------------------------------
 
 template <class Field, class Value>

@@ -1,14 +1,28 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/extensions/DateTime.h"
+#include "platform/async/AsyncLock.h"
+#include "platform/async/Task.h"
+#include "platform/di/Lifecycle.h"
+#include "platform/services/docdb/Document.h"
 #include "progress/records/ProgressData.h"
 
+namespace docdb {
+class DocumentDatabase;
+class Transaction;
+}
+
 namespace glimvale {
+
+class IAuthenticationManager;
+struct EventArgsBase;
+struct UserLoginStatusChangedEventArgs;
 
 // The one service through which the game reads and changes the player's progress record.
 //
@@ -26,9 +40,37 @@ namespace glimvale {
 // Setters do not save. The record reaches the device's preference store under
 // "Progress" on SaveProgressDataLocally, which every synchronisation starts with; the store
 // replaces its file atomically, so a crash leaves the previous save or the new one.
-// Main thread only, except the save, which may run from anywhere.
-class Progress {
+//
+// The record's cloud copy is the document "progress"/<user identifier>, with a public entry
+// in "leaderboard"/<user identifier> while Username is set. A synchronisation saves locally,
+// reads the cloud copy and lets ProgressSanitizer decide: the local copy is uploaded (both
+// documents in one transaction) or the cloud copy replaces it and is saved locally. Offline,
+// signed out, or with a cloud copy that only the device cache had, nothing is exchanged.
+// Synchronisations are serialised by one lock: an ordinary one waits at most
+// SyncLockWaitLimit for it and otherwise answers Pending; a forced one (when sign-in has
+// finished and whenever the signed-in user changes) waits as long as it takes and, when the
+// cloud copy won, reloads the main menu and raises ProgressDataSyncedAfterLoginStatusChanged.
+// Cloud failures fault the awaited tasks; the fire-and-forget forms and the hub handlers log
+// them as warnings. Main thread only, except the save, which may run from anywhere.
+class Progress final : public di::IInitializable, public di::IDisposable {
 public:
+    // How a synchronisation ended; stored and reported as these numbers.
+    enum class SyncStatus {
+        SyncedUsingRemote = 0,  // the cloud copy replaced the local one
+        SyncedUsingLocal = 1,   // the local copy was uploaded
+        NotSynced = 2,          // nothing was exchanged
+        Pending = 3,            // the lock was not free in time; nothing was done
+    };
+    static std::string_view ToString(SyncStatus status);
+
+    static constexpr async::Milliseconds SyncLockWaitLimit{1000};
+    static constexpr std::string_view ProgressCollection = "progress";
+    static constexpr std::string_view LeaderboardCollection = "leaderboard";
+    static constexpr std::string_view MainMenuScene = "Main Menu";
+    static constexpr std::string_view LevelEditorScene = "Level Editor";
+    // Reloads the scene when it is the active one, else loads it; does not wait.
+    using SceneReloader = std::function<void(std::string_view sceneName)>;
+
     static constexpr std::string_view ProgressPlayerPrefsKey = "Progress";
     // The step of the difficulty modifier and the bounds it is kept in.
     static constexpr float FailureProbabilityChangeLowerBound = 0.05f;
@@ -38,8 +80,18 @@ public:
     static constexpr int TeamUnlockPlayerLevel = 20;
 
     explicit Progress(ProgressData record);
+    ~Progress() override;
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
+
+    // The sign-in service whose database holds the cloud copy, and the scene service the
+    // forced synchronisation reloads the main menu with. Without them every synchronisation
+    // is the local save and answers NotSynced.
+    void SetCloudDependencies(IAuthenticationManager& authenticationManager,
+                              SceneReloader reloadOrLoadScene);
+    // Subscribes the handlers of AuthenticationInitialized and UserLoginStatusChanged.
+    void Initialize() override;
+    void Dispose() override;
 
     // The record saved on this device, or a new player's record (whose life countdown starts
     // at `now`) when nothing is saved. A save that cannot be read or breaks the record's rules
@@ -182,11 +234,36 @@ public:
     // written; the previous save is then still whole.
     void SaveProgressDataLocally();
 
-    // Synchronising with the cloud copy, and uploading to it, start with the local save;
-    // until the cloud copy exists they are that save. Neither throws: a failed save is
-    // logged and the next one tries again.
-    void SyncProgressWithFirestoreAsyncFireAndForget();
+    // --- The cloud copy ---
+    // `transaction` is an open transaction of the caller, or null.
+    async::Task<SyncStatus> SyncProgressWithFirestoreAsync(docdb::Transaction* transaction = nullptr);
+    // Starts a synchronisation and returns at once; its result is dropped, a failure logged.
+    void SyncProgressWithFirestoreAsyncFireAndForget(docdb::Transaction* transaction = nullptr);
+    async::Task<SyncStatus> ForceSyncProgressWithFirestoreAsync();
+    // The synchronisation proper, for callers that hold the lock.
+    async::Task<SyncStatus> SyncProgressWithFirestoreImplAsync(docdb::Transaction* transaction);
+    // The cloud copy as read (from the server, or the device cache when it cannot be
+    // reached); none when nobody is signed in.
+    async::Task<std::optional<docdb::DocumentSnapshot>> RetrieveProgressDataSnapshotFromFirestoreAsync();
+    // Replaces the record by `progressData` when one is given, saves locally and uploads the
+    // record whole, in the caller's transaction or a new one, without the merge rule.
+    async::Task<void> SendProgressDataToFirestoreAsync(docdb::Transaction* transaction,
+                                                       std::optional<ProgressData> progressData);
+    // Uploads without waiting, as a deliberate change does; signed out, only saves locally.
     void SendProgressDataToFirestoreFireAndForget();
+    // The two documents' writes within `transaction`.
+    void SendProgressDataToFirestoreImpl(docdb::Transaction& transaction);
+    void SendProgressDataToFirestoreWithTransaction(docdb::Transaction& transaction);
+    // Nothing while Username is not set.
+    void SendLeaderboardDataToFirestoreWithTransaction(docdb::Transaction& transaction);
+    // The leaderboard entry alone, in a transaction of its own.
+    async::Task<void> SyncLeaderboardDataWithFirestoreAsync();
+
+    // How the last forced synchronisation ended; none until one has.
+    std::optional<SyncStatus> LastForcedSyncStatus() const { return _lastForcedSyncStatus; }
+    // How the start's synchronisation, forced once sign-in has finished, ended; none until it
+    // has.
+    std::optional<SyncStatus> StartSyncStatus() const { return _startSyncStatus; }
 
 private:
     template <class Field, class Value>
@@ -194,8 +271,24 @@ private:
     glimvale::ThemeData& ThemeDataForChange();
     void SetPreference(bool PreferenceData::*flag, bool value, void (*raiseChanged)());
     void SaveLocallyAndLogFailure();
+    // The forced sync's work once it holds the lock.
+    async::Task<SyncStatus> ForcedSyncUnderLockAsync();
+    void AuthenticationInitializedEventHandler(const EventArgsBase& args);
+    async::Task<SyncStatus> StartSyncAsync();
+    void UserLoginStatusChangedEventHandler(const UserLoginStatusChangedEventArgs& args);
+    // The signed-in user's document in `collection`; none when nobody is signed in.
+    std::optional<docdb::DocumentReference> UserDocument(std::string_view collection) const;
+    docdb::DocumentDatabase* Database() const;
 
     ProgressData _progressData;
+    IAuthenticationManager* _authenticationManager = nullptr;
+    SceneReloader _reloadOrLoadScene;
+    async::AsyncLock _writeLock;
+    std::optional<SyncStatus> _lastForcedSyncStatus;
+    std::optional<SyncStatus> _startSyncStatus;
+    bool _subscribed = false;
+    // False once the service is gone; synchronisations still running end when they resume.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace glimvale

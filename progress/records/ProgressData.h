@@ -18,7 +18,7 @@ namespace glimvale {
 using Orvek::Extensions::Timestamp;
 
 // Base of every cloud document: the application's version and the time of the last write,
-// which the database server sets whenever the value sent is the zero timestamp.
+// which the database server sets on every write of the document.
 template <class Record>
 struct BaseData : PropertyChangeTracker<Record> {
     // Always the running application's version: a stored value is never read back.
@@ -31,7 +31,8 @@ protected:
         return std::tuple{
             Derived("Version", static_cast<std::string (Record::*)() const>(&BaseData::Version)),
             Stored("ModificationTimestamp",
-                   static_cast<Timestamp Record::*>(&BaseData::ModificationTimestamp)),
+                   static_cast<Timestamp Record::*>(&BaseData::ModificationTimestamp),
+                   StoredForms::EverywhereSetByServer),
         };
     }
 };

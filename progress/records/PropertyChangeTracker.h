@@ -19,9 +19,12 @@ enum class StoredForms : std::uint8_t {
     JsonWritten = 1,
     JsonRead = 2,
     Cloud = 4,
+    // In the cloud form, the database server's time of each write, never the stored value.
+    ServerTime = 8,
     Json = JsonWritten | JsonRead,
     JsonWrittenAndCloud = JsonWritten | Cloud,
     Everywhere = Json | Cloud,
+    EverywhereSetByServer = Everywhere | ServerTime,
 };
 constexpr bool Has(StoredForms forms, StoredForms form) {
     return (static_cast<unsigned>(forms) & static_cast<unsigned>(form)) ==

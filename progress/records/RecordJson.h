@@ -15,6 +15,7 @@
 
 #include "core/extensions/Timestamp.h"
 #include "core/extensions/TimestampConverter.h"
+#include "platform/services/docdb/Document.h"
 #include "platform/engine/Format.h"
 #include "progress/records/PropertyChangeTracker.h"
 
@@ -27,15 +28,37 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The JSON form of the stored records of the local save, walked from each record's field
-// table: one member per field written to JSON, nested records as objects, lists as arrays,
-// kinds as integers, timestamps as UTC date-time texts. Reading starts from the record it is
-// given (its defaults) and assigns the members the text holds; members the record does not
-// know are skipped, so a file from a newer version still reads.
+// The two stored forms of the records, walked from each record's field table: one member per
+// field kept in that form, nested records as objects, lists as arrays, maps as objects,
+// kinds as integers. The local save writes timestamps as UTC date-time texts; the cloud
+// document as the database's time values, with the fields the server sets
+// (StoredForms::ServerTime) sent as its commit-time placeholder and a time still pending
+// read as the zero timestamp. Reading starts from the record it is given (its defaults) and
+// assigns the members the text holds; members the record does not know are skipped, so a
+// file from a newer version still reads.
+enum class RecordForm { LocalSave, CloudDocument };
+
+template <RecordForm Form, TrackedRecord Record>
+nlohmann::json WriteRecord(const Record& record);
+template <RecordForm Form, TrackedRecord Record>
+void ReadRecord(const nlohmann::json& json, Record& record, const std::string& path);
+
 template <TrackedRecord Record>
-nlohmann::json WriteRecordJson(const Record& record);
+nlohmann::json WriteRecordJson(const Record& record) {
+    return WriteRecord<RecordForm::LocalSave>(record);
+}
 template <TrackedRecord Record>
-void ReadRecordJson(const nlohmann::json& json, Record& record, const std::string& path);
+void ReadRecordJson(const nlohmann::json& json, Record& record, const std::string& path) {
+    ReadRecord<RecordForm::LocalSave>(json, record, path);
+}
+template <TrackedRecord Record>
+nlohmann::json WriteRecordDocument(const Record& record) {
+    return WriteRecord<RecordForm::CloudDocument>(record);
+}
+template <TrackedRecord Record>
+void ReadRecordDocument(const nlohmann::json& json, Record& record, const std::string& path) {
+    ReadRecord<RecordForm::CloudDocument>(json, record, path);
+}
 
 namespace record_json {
 
@@ -61,46 +84,74 @@ inline nlohmann::json FloatJson(float value) {
     return std::stod(std::string(text, written.ptr));
 }
 
-inline void Write(nlohmann::json& out, bool value) { out = value; }
-inline void Write(nlohmann::json& out, int value) { out = value; }
-inline void Write(nlohmann::json& out, float value) { out = FloatJson(value); }
-inline void Write(nlohmann::json& out, const std::string& value) { out = value; }
-inline void Write(nlohmann::json& out, const Orvek::Extensions::Timestamp& value) {
-    Orvek::TimestampConverter().Write(out, value);
+// The forms in which a field is read and written.
+template <RecordForm Form>
+constexpr StoredForms WrittenIn = Form == RecordForm::LocalSave ? StoredForms::JsonWritten
+                                                                : StoredForms::Cloud;
+template <RecordForm Form>
+constexpr StoredForms ReadIn = Form == RecordForm::LocalSave ? StoredForms::JsonRead
+                                                             : StoredForms::Cloud;
+
+template <RecordForm Form>
+void Write(nlohmann::json& out, bool value) { out = value; }
+template <RecordForm Form>
+void Write(nlohmann::json& out, int value) { out = value; }
+template <RecordForm Form>
+void Write(nlohmann::json& out, float value) { out = FloatJson(value); }
+template <RecordForm Form>
+void Write(nlohmann::json& out, double value) { out = value; }
+template <RecordForm Form>
+void Write(nlohmann::json& out, const std::string& value) { out = value; }
+template <RecordForm Form>
+void Write(nlohmann::json& out, const Orvek::Extensions::Timestamp& value) {
+    if constexpr (Form == RecordForm::LocalSave)
+        Orvek::TimestampConverter().Write(out, value);
+    else
+        out = docdb::TimeValue({value.Seconds(), value.Nanoseconds()});
 }
-template <class Enum>
+template <RecordForm Form, class Enum>
     requires std::is_enum_v<Enum>
 void Write(nlohmann::json& out, Enum value) {
     out = static_cast<std::underlying_type_t<Enum>>(value);
 }
-template <class T>
+template <RecordForm Form, class T>
 void Write(nlohmann::json& out, const std::optional<T>& value);
-template <class T>
+template <RecordForm Form, class T>
 void Write(nlohmann::json& out, const std::vector<T>& values);
-template <TrackedRecord Record>
+template <RecordForm Form, class T>
+void Write(nlohmann::json& out, const std::map<std::string, T>& values);
+template <RecordForm Form, TrackedRecord Record>
 void Write(nlohmann::json& out, const Record& record) {
-    out = WriteRecordJson(record);
+    out = WriteRecord<Form>(record);
 }
-template <class T>
+template <RecordForm Form, class T>
 void Write(nlohmann::json& out, const std::optional<T>& value) {
     if (value)
-        Write(out, *value);
+        Write<Form>(out, *value);
     else
         out = nullptr;
 }
-template <class T>
+template <RecordForm Form, class T>
 void Write(nlohmann::json& out, const std::vector<T>& values) {
     out = nlohmann::json::array();
     for (const T& value : values)
-        Write(out.emplace_back(), value);
+        Write<Form>(out.emplace_back(), value);
+}
+template <RecordForm Form, class T>
+void Write(nlohmann::json& out, const std::map<std::string, T>& values) {
+    out = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+        Write<Form>(out[key], value);
 }
 
-inline void Read(const nlohmann::json& in, bool& value, const std::string& path) {
+template <RecordForm Form>
+void Read(const nlohmann::json& in, bool& value, const std::string& path) {
     if (!in.is_boolean())
         Fail(path, in, "true or false");
     value = in.get<bool>();
 }
-inline void Read(const nlohmann::json& in, int& value, const std::string& path) {
+template <RecordForm Form>
+void Read(const nlohmann::json& in, int& value, const std::string& path) {
     if (in.is_number_unsigned() &&
         in.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) {
         value = static_cast<int>(in.get<std::uint64_t>());
@@ -112,7 +163,8 @@ inline void Read(const nlohmann::json& in, int& value, const std::string& path) 
         Fail(path, in, "a whole number of 32 bits");
     }
 }
-inline void Read(const nlohmann::json& in, float& value, const std::string& path) {
+template <RecordForm Form>
+void Read(const nlohmann::json& in, float& value, const std::string& path) {
     if (!in.is_number())
         Fail(path, in, "a number");
     const double number = in.get<double>();
@@ -121,37 +173,59 @@ inline void Read(const nlohmann::json& in, float& value, const std::string& path
         Fail(path, in, "a finite number");
     value = static_cast<float>(number);
 }
-inline void Read(const nlohmann::json& in, std::string& value, const std::string& path) {
+template <RecordForm Form>
+void Read(const nlohmann::json& in, double& value, const std::string& path) {
+    if (!in.is_number())
+        Fail(path, in, "a number");
+    value = in.get<double>();
+}
+template <RecordForm Form>
+void Read(const nlohmann::json& in, std::string& value, const std::string& path) {
     if (!in.is_string())
         Fail(path, in, "a text");
     value = in.get<std::string>();
 }
-inline void Read(const nlohmann::json& in, Orvek::Extensions::Timestamp& value,
-                 const std::string& path) {
-    try {
-        value = Orvek::TimestampConverter().Read(in);
-    } catch (const std::exception&) {
-        Fail(path, in, "an ISO 8601 date-time text");
+template <RecordForm Form>
+void Read(const nlohmann::json& in, Orvek::Extensions::Timestamp& value,
+          const std::string& path) {
+    if constexpr (Form == RecordForm::LocalSave) {
+        try {
+            value = Orvek::TimestampConverter().Read(in);
+        } catch (const std::exception&) {
+            Fail(path, in, "an ISO 8601 date-time text");
+        }
+    } else {
+        std::optional<docdb::Time> time;
+        try {
+            time = docdb::ReadTime(in);
+        } catch (const std::exception&) {
+            Fail(path, in, "a time value");
+        }
+        // A time the server has not written yet reads as absent.
+        value = time ? Orvek::Extensions::Timestamp(time->seconds, time->nanoseconds)
+                     : Orvek::Extensions::Timestamp();
     }
 }
-template <class Enum>
+template <RecordForm Form, class Enum>
     requires std::is_enum_v<Enum>
 void Read(const nlohmann::json& in, Enum& value, const std::string& path) {
     int number = 0;
-    Read(in, number, path);
+    Read<Form>(in, number, path);
     value = static_cast<Enum>(number);
 }
-template <class T>
+template <RecordForm Form, class T>
 void Read(const nlohmann::json& in, std::optional<T>& value, const std::string& path);
-template <class T>
+template <RecordForm Form, class T>
 void Read(const nlohmann::json& in, std::vector<T>& values, const std::string& path);
-template <TrackedRecord Record>
+template <RecordForm Form, class T>
+void Read(const nlohmann::json& in, std::map<std::string, T>& values, const std::string& path);
+template <RecordForm Form, TrackedRecord Record>
 void Read(const nlohmann::json& in, Record& record, const std::string& path) {
     // A record that is always there keeps its defaults when the text holds nothing for it.
     if (!in.is_null())
-        ReadRecordJson(in, record, path);
+        ReadRecord<Form>(in, record, path);
 }
-template <class T>
+template <RecordForm Form, class T>
 void Read(const nlohmann::json& in, std::optional<T>& value, const std::string& path) {
     if (in.is_null()) {
         value.reset();
@@ -159,9 +233,9 @@ void Read(const nlohmann::json& in, std::optional<T>& value, const std::string& 
     }
     if (!value)
         value.emplace();
-    Read(in, *value, path);
+    Read<Form>(in, *value, path);
 }
-template <class T>
+template <RecordForm Form, class T>
 void Read(const nlohmann::json& in, std::vector<T>& values, const std::string& path) {
     if (!in.is_array())
         Fail(path, in, "a list");
@@ -169,53 +243,71 @@ void Read(const nlohmann::json& in, std::vector<T>& values, const std::string& p
     read.reserve(in.size());
     for (std::size_t index = 0; index < in.size(); ++index) {
         T value{};
-        Read(in[index], value, engine::Format("{0}[{1}]", path, index));
+        Read<Form>(in[index], value, engine::Format("{0}[{1}]", path, index));
         read.push_back(std::move(value));
     }
     values = std::move(read);
 }
+template <RecordForm Form, class T>
+void Read(const nlohmann::json& in, std::map<std::string, T>& values, const std::string& path) {
+    if (!in.is_object())
+        Fail(path, in, "an object");
+    std::map<std::string, T> read;
+    for (const auto& [key, member] : in.items()) {
+        T value{};
+        Read<Form>(member, value, engine::Format("{0}.{1}", path, key));
+        read.emplace(key, std::move(value));
+    }
+    values = std::move(read);
+}
 
-template <class Record, class Field>
+template <RecordForm Form, class Record, class Field>
 void WriteRow(nlohmann::json& out, const Record& record, const RecordField<Record, Field>& row) {
-    if (Has(row.forms, StoredForms::JsonWritten))
-        Write(out[std::string(row.name)], record.*row.member);
+    if (!Has(row.forms, WrittenIn<Form>))
+        return;
+    nlohmann::json& member = out[std::string(row.name)];
+    if (Form == RecordForm::CloudDocument && Has(row.forms, StoredForms::ServerTime))
+        member = docdb::ServerTimestamp();
+    else
+        Write<Form>(member, record.*row.member);
 }
-template <class Record, class Value>
+template <RecordForm Form, class Record, class Value>
 void WriteRow(nlohmann::json& out, const Record& record, const DerivedField<Record, Value>& row) {
-    Write(out[std::string(row.name)], (record.*row.getter)());
+    Write<Form>(out[std::string(row.name)], (record.*row.getter)());
 }
 
-template <class Record, class Field>
+template <RecordForm Form, class Record, class Field>
 void ReadRow(const nlohmann::json& in, Record& record, const RecordField<Record, Field>& row,
              const std::string& path) {
-    if (!Has(row.forms, StoredForms::JsonRead))
+    if (!Has(row.forms, ReadIn<Form>))
         return;
     const auto member = in.find(row.name);
     if (member != in.end())
-        Read(*member, record.*row.member, path.empty() ? std::string(row.name)
-                                                       : path + "." + std::string(row.name));
+        Read<Form>(*member, record.*row.member,
+                   path.empty() ? std::string(row.name) : path + "." + std::string(row.name));
 }
-template <class Record, class Value>
+template <RecordForm Form, class Record, class Value>
 void ReadRow(const nlohmann::json&, Record&, const DerivedField<Record, Value>&,
              const std::string&) {}
 
 }  // namespace record_json
 
-template <TrackedRecord Record>
-nlohmann::json WriteRecordJson(const Record& record) {
+template <RecordForm Form, TrackedRecord Record>
+nlohmann::json WriteRecord(const Record& record) {
     nlohmann::json out = nlohmann::json::object();
-    std::apply([&](const auto&... rows) { (record_json::WriteRow(out, record, rows), ...); },
+    std::apply([&](const auto&... rows) { (record_json::WriteRow<Form>(out, record, rows), ...); },
                Record::Fields());
     return out;
 }
 
-template <TrackedRecord Record>
-void ReadRecordJson(const nlohmann::json& json, Record& record, const std::string& path) {
+template <RecordForm Form, TrackedRecord Record>
+void ReadRecord(const nlohmann::json& json, Record& record, const std::string& path) {
     if (!json.is_object())
         record_json::Fail(path.empty() ? std::string(Record::TypeName) : path, json,
                           engine::Format("an object of {0}", Record::TypeName));
-    std::apply([&](const auto&... rows) { (record_json::ReadRow(json, record, rows, path), ...); },
-               Record::Fields());
+    std::apply(
+        [&](const auto&... rows) { (record_json::ReadRow<Form>(json, record, rows, path), ...); },
+        Record::Fields());
 }
 
 }  // namespace glimvale
