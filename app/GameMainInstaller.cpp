@@ -18,6 +18,7 @@
 #include "platform/services/CloudServices.h"
 #include "platform/services/CloudSettings.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/RemoteConfig.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/services/Telemetry.h"
 #include "platform/engine/Resources.h"
@@ -107,10 +108,11 @@ void BindDocumentDatabase(di::Container& container) {
     });
 }
 
-// What a phone's platform would give the sign-in: workers for blocking requests, the HTTP
+// What a phone's platform would give the services: workers for blocking requests, the HTTP
 // client, the cloud services with their authentication service (custom tokens checked
-// against the issuer's key from the cloud settings, the session kept in the profile), and
-// the desktop's social SDK, crash reporter and analytics, which record what they are asked.
+// against the issuer's key from the cloud settings, the session kept in the profile), the
+// remote configuration, and the desktop's social SDK, crash reporter and analytics, which
+// record what they are asked.
 void BindPlatformServices(di::Container& container) {
     container.Bind<async::ThreadPool>().FromFactory(
         [](di::Container&) { return std::make_unique<async::ThreadPool>(2); });
@@ -125,6 +127,16 @@ void BindPlatformServices(di::Container& container) {
                 std::make_unique<services::TokenAuthenticationService>(
                     settings ? settings->issuer : std::nullopt,
                     engine::PlayerPrefs::DataDirectory() / GameMainInstaller::SessionFileName));
+        });
+    // Fetched from the cloud's /config when one is set; the activated values stay in the
+    // profile for the next start.
+    container.Bind<services::RemoteConfigService>().AlsoAs<services::IRemoteConfig>().FromFactory(
+        [](di::Container& services) {
+            const auto* settings = services.TryResolve<services::CloudSettings>();
+            return std::make_unique<services::RemoteConfigService>(
+                services.Resolve<services::IHttpClient>(),
+                settings ? settings->endpoint : std::nullopt,
+                engine::PlayerPrefs::DataDirectory() / GameMainInstaller::RemoteConfigFileName);
         });
     container.Bind<services::DesktopSocialSdk>().AlsoAs<services::ISocialSdk>();
     container.Bind<services::RecordingCrashReporter>().AlsoAs<services::ICrashReporter>();

@@ -38,6 +38,8 @@ public:
     static constexpr std::string_view DocumentStoreFileName = "documents.db";
     // The cache of the game's server, when the game plays on one.
     static constexpr std::string_view DocumentCacheFileName = "documents-cache.db";
+    // The remote configuration's activated values there.
+    static constexpr std::string_view RemoteConfigFileName = "RemoteConfig.json";
     // The signed-in session's file there, owner-only.
     static constexpr std::string_view SessionFileName = "CloudSession";
 

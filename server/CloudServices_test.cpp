@@ -5,6 +5,7 @@
 
 #include "progress/testing/ClientManagerContract.h"
 #include "progress/testing/ProgressSyncContract.h"
+#include "progress/testing/RemoteConfigurationContract.h"
 #include "server/testing/ServedCloud.h"
 
 namespace server {
@@ -12,7 +13,10 @@ namespace {
 
 using glimvale::testing::ClientManagerContract;
 using glimvale::testing::CloudBackendName;
+using glimvale::testing::ConfigurationSource;
+using glimvale::testing::ConfigurationSourceName;
 using glimvale::testing::ProgressSyncContract;
+using glimvale::testing::RemoteConfigurationContract;
 using testing::ServedCloud;
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ClientManagerContract);
@@ -21,6 +25,22 @@ INSTANTIATE_TEST_SUITE_P(Cloud, ClientManagerContract, ::testing::ValuesIn(Serve
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ProgressSyncContract);
 INSTANTIATE_TEST_SUITE_P(Cloud, ProgressSyncContract, ::testing::ValuesIn(ServedCloud::Backends()),
                          CloudBackendName);
+
+// The server's /config, serving the table's document.
+std::vector<ConfigurationSource> ServerConfigurations() {
+    if (!testing::TestDatabaseUrl())
+        return {};
+    return {{"Server", [](const std::filesystem::path& folder, const std::string& document) {
+                 testing::ServerProcessOptions options;
+                 options.remoteConfig = document;
+                 auto cloud = std::make_shared<ServedCloud>(folder, std::move(options));
+                 return glimvale::testing::ServedConfiguration{cloud->Server().Address(), cloud};
+             }}};
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RemoteConfigurationContract);
+INSTANTIATE_TEST_SUITE_P(Cloud, RemoteConfigurationContract,
+                         ::testing::ValuesIn(ServerConfigurations()), ConfigurationSourceName);
 
 }  // namespace
 }  // namespace server

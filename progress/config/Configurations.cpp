@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/events/EventManager.h"
+#include "platform/async/Combinators.h"
+#include "progress/auth/IAuthenticationManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 
@@ -177,13 +179,71 @@ Configurations::Configurations() {
 }
 
 Configurations::~Configurations() {
+    *_alive = false;
     Dispose();
+}
+
+void Configurations::InstallDependencies(IAuthenticationManager* authenticationManager,
+                                         services::IRemoteConfig* remoteConfig) {
+    _authenticationManager = authenticationManager;
+    _remoteConfig = remoteConfig;
 }
 
 void Configurations::Initialize() {
     EventManager::OnLoadingSceneTimeOut.Subscribe(this, &Configurations::OnLoadingScreenTimeOut);
-    OnDeviceValuesActivated(_defaults);
-    OnFetchedValuesActivated(_defaults);
+    if (!_remoteConfig) {
+        OnDeviceValuesActivated(_defaults);
+        OnFetchedValuesActivated(_defaults);
+        return;
+    }
+    async::FireAndForget(InitializeAsync());
+}
+
+namespace {
+
+void LogStepFailure(std::string_view step, const std::exception& failure) {
+    engine::Debug::LogWarning(
+        engine::Format("The remote configuration could not {0}: {1}", step, failure.what()));
+}
+
+}  // namespace
+
+async::Task<void> Configurations::InitializeAsync() {
+    services::IRemoteConfig& remote = *_remoteConfig;
+    try {
+        co_await async::WhileAlive(_alive, remote.SetDefaultsAsync(_defaults));
+        co_await async::WhileAlive(_alive, remote.ActivateAsync());
+        OnDeviceValuesActivated(remote.GetAll());
+    } catch (const async::OperationCanceledError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        LogStepFailure("start from the values on the device", failure);
+        OnDeviceValuesActivated(_defaults);
+    }
+
+    if (_authenticationManager) {
+        async::Task<bool> started = _authenticationManager->WaitForFirebaseInitializationAsync();
+        async::CancellationTokenSource stopLimit;
+        async::Task<void> limit = async::Delay(CloudStartUpLimit, stopLimit.Token());
+        co_await async::WhileAlive(_alive, async::WhenAny(started, limit));
+        stopLimit.Cancel();
+    }
+    // A fetch that fails is not inspected: the values active on the device apply.
+    try {
+        co_await async::WhileAlive(_alive, remote.FetchAsync(std::chrono::seconds(0)));
+    } catch (const async::OperationCanceledError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        LogStepFailure("be fetched", failure);
+    }
+    try {
+        co_await async::WhileAlive(_alive, remote.ActivateAsync());
+    } catch (const async::OperationCanceledError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        LogStepFailure("be activated", failure);
+    }
+    OnFetchedValuesActivated(remote.GetAll());
 }
 
 void Configurations::Dispose() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,7 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/async/Task.h"
 #include "platform/di/Lifecycle.h"
+#include "platform/services/RemoteConfig.h"
+#include "progress/auth/IAuthenticationManager.h"
 
 namespace glimvale {
 
@@ -18,9 +23,9 @@ struct EventArgsBase;
 
 // A configuration value as the remote configuration service holds it: a boolean, a whole
 // number or a text.
-using ConfigurationValue = std::variant<bool, std::int64_t, std::string>;
+using ConfigurationValue = services::RemoteConfigValue;
 // Configuration values by key.
-using ConfigurationValues = std::map<std::string, ConfigurationValue, std::less<>>;
+using ConfigurationValues = services::RemoteConfigValues;
 
 // Move count by level-record name.
 using LevelMoveCountOverrideMap = std::map<std::string, int, std::less<>>;
@@ -106,10 +111,21 @@ public:
     Configurations(const Configurations&) = delete;
     Configurations& operator=(const Configurations&) = delete;
 
-    // Subscribes to LoadingSceneTimeOut, then runs the initialisation sequence. No remote
-    // configuration service is wired in yet, so the sequence takes its no-network path: the
-    // values active on the device are the built-in defaults, and the fetch fails, which
-    // still applies the active values and releases the waiters.
+    // How long the fetch waits for the cloud services to start before it asks anyway.
+    static constexpr std::chrono::seconds CloudStartUpLimit{10};
+
+    // The sign-in service, whose cloud services the fetch waits for, and the remote
+    // configuration service. Without the latter the values are the built-in defaults.
+    void InstallDependencies(IAuthenticationManager* authenticationManager,
+                             services::IRemoteConfig* remoteConfig);
+
+    // Subscribes to LoadingSceneTimeOut, then starts the initialisation sequence without
+    // waiting for it: the defaults are registered with the remote configuration service and
+    // the values active on the device applied (DefaultsInitialized); once the cloud services
+    // have started (or CloudStartUpLimit passed) the values are fetched, activated and
+    // applied, fetched or not (ConfigurationInitialized, waiters released). The first stage
+    // never waits for the cloud, so a failing start-up never holds the loading scene; a
+    // failure of any step is logged and the stages still complete with the values at hand.
     void Initialize() override;
     // Unsubscribes from LoadingSceneTimeOut.
     void Dispose() override;
@@ -166,6 +182,7 @@ private:
     };
 
     void OnLoadingScreenTimeOut(const EventArgsBase& args);
+    async::Task<void> InitializeAsync();
     // The sequence's two stages: the values active on the device applied, then the values
     // of the fetch.
     void OnDeviceValuesActivated(const ConfigurationValues& activeValues);
@@ -178,6 +195,10 @@ private:
     bool _defaultsInitialized = false;
     bool _configurationInitialized = false;
     std::vector<std::function<void(bool)>> _initializationWaiters;
+    IAuthenticationManager* _authenticationManager = nullptr;
+    services::IRemoteConfig* _remoteConfig = nullptr;
+    // False once the service is gone; the sequence ends when it resumes.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace glimvale

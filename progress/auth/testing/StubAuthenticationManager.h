@@ -38,6 +38,8 @@ public:
         return async::FromResult(true);
     }
     async::Task<bool> WaitForFirebaseInitializationAsync() override {
+        if (heldFirebaseInitialization)
+            return heldFirebaseInitialization->GetTask();
         return async::FromResult(firebaseInitialized);
     }
 
@@ -48,6 +50,8 @@ public:
     std::shared_ptr<const CloudUser> user;
     // When set, the check of reachability and sign-in answers when the test completes it.
     async::TaskCompletionSource<bool>* heldAccessCheck = nullptr;
+    // When set, the cloud services' start answers when the test completes it.
+    async::TaskCompletionSource<bool>* heldFirebaseInitialization = nullptr;
     int signIns = 0;
     int forcedSignIns = 0;
 
