@@ -30,6 +30,7 @@
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSnapshot.h"
 #include "progress/records/ProgressUtilities.h"
+#include "tools/MagicBallControllerComponent.h"
 #include "tools/SpinnerControllerComponent.h"
 #include "tools/ToolManagerComponent.h"
 
@@ -89,7 +90,6 @@ void Board::Awake() {
     if (_container)
         _progressSnapshot = _container->Instantiate<glimvale::ProgressSnapshot>();
     _monitorableComponents.clear();
-    // The magic-ball controller joins here as its subsystem is built.
     _levelManager = GetMonitorableComponent<LevelManagerComponent>();
     _fallManager = GetMonitorableComponent<FallManagerComponent>();
     _itemHandler = GetMonitorableComponent<ItemHandlerComponent>();
@@ -97,6 +97,7 @@ void Board::Awake() {
     // Spreading happens in one step when the board turns still: never busy.
     _spreadingBlockerManager = GetComponent<glimvale::SpreadingBlockerManager>();
     _spinnerController = GetMonitorableComponent<SpinnerControllerComponent>();
+    _magicBallController = GetMonitorableComponent<MagicBallControllerComponent>();
     _boardChecker = std::make_unique<glimvale::BoardChecker>();
     _boardGenerator = GetComponent<BoardGeneratorComponent>();
 
@@ -184,6 +185,8 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
     generator.CreateLevel(*level, configurations.UseVariantLevels());
     Require(_spreadingBlockerManager.Get(), "spreading-blocker manager").Configure(*this);
     Require(_spinnerController.Get(), "spinner controller").Configure(*this);
+    if (MagicBallControllerComponent* magicBalls = _magicBallController.Get())
+        magicBalls->Configure(*this);
 
     configurations.SetUseVariantLevels(false);
     _levelDumper = std::make_unique<glimvale::LevelDumper>(level, *this);

@@ -27,6 +27,7 @@ class ItemHandlerComponent;
 class LevelDumper;
 class LevelLibrary;
 class LevelManagerComponent;
+class MagicBallControllerComponent;
 class ProgressSnapshot;
 class ShuffleController;
 class SpinnerControllerComponent;
@@ -43,10 +44,10 @@ struct ReservedAsTargetEventArgs;
 // The centre of a level scene. It owns the grid of the current level and the board's plain
 // controllers (the hints, the shuffle, the board, game and touch state machines, the board checks, the
 // level dump), finds the board components on its own object (level manager, falling, item
-// handler, tool manager, spinner controller, board generator), loads a level onto them in a
-// fixed order, steps the board and then the game state machine once per frame, counts the
-// pieces of each colour from the items created and destroyed, and answers whether anything on
-// the board is still at work.
+// handler, tool manager, spinner and magic-ball controllers, board generator), loads a level
+// onto them in a fixed order, steps the board and then the game state machine once per frame,
+// counts the pieces of each colour from the items created and destroyed, and answers whether
+// anything on the board is still at work.
 //
 // Made from the board template through the container, then Configure() once and LoadLevel()
 // for the level. One board exists at a time: the item handler and the board checks keep
@@ -131,6 +132,9 @@ public:
     glimvale::SpreadingBlockerManager* SpreadingBlockerManager() const {
         return _spreadingBlockerManager.Get();
     }
+    MagicBallControllerComponent* MagicBallController() const {
+        return _magicBallController.Get();
+    }
     glimvale::Progress* Progress() const { return _progress; }
     glimvale::ProgressSnapshot* ProgressSnapshot() const { return _progressSnapshot.get(); }
     glimvale::Configurations* Configurations() const { return _configurations; }
@@ -173,6 +177,7 @@ private:
     engine::Ref<ToolManagerComponent> _toolManager;
     engine::Ref<SpinnerControllerComponent> _spinnerController;
     engine::Ref<glimvale::SpreadingBlockerManager> _spreadingBlockerManager;
+    engine::Ref<MagicBallControllerComponent> _magicBallController;
     bool _subscribed = false;
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "items/BottomCollectibleComponent.h"
 #include "items/Item.h"
 #include "items/NestedItem.h"
 #include "items/Piece.h"
@@ -206,6 +207,28 @@ void ReadFields(skeleton::SkeletonAnimation& look, TemplateFields& fields) {
     fields.Read("timeScale", look, &skeleton::SkeletonComponent::SetTimeScale);
 }
 
+void ReadFields(MagicBall& ball, TemplateFields& fields) {
+    ReadFields(static_cast<Tool&>(ball), fields);
+    fields.Read("activationParticles", ball.activationParticles);
+    fields.Read("animationChild", ball.animationChild);
+    fields.Read("xPositionOffsetAfterAnimation", ball.xPositionOffsetAfterAnimation);
+    fields.Read("yPositionOffsetAfterAnimation", ball.yPositionOffsetAfterAnimation);
+    fields.Read("tailBoneFollower", ball.tailBoneFollower);
+    fields.Read("flippedTakeoffEndRotation", ball.flippedTakeoffEndRotation);
+    fields.Read("flippedTakeoffRotationTime", ball.flippedTakeoffRotationTime);
+}
+
+void ReadFields(MagicBallJr& mini, TemplateFields& fields) {
+    ReadFields(static_cast<Tool&>(mini), fields);
+    fields.Read("spriteDefault", mini.spriteDefault);
+    fields.Read("spriteRocketCombo", mini.spriteRocketCombo);
+    fields.Read("spriteBombCombo", mini.spriteBombCombo);
+    fields.Read("spriteSpinnerCombo", mini.spriteSpinnerCombo);
+    fields.Read("animator", mini.animator);
+    fields.Read("blastParticles", mini.blastParticles);
+    fields.Read("bombComboRadius", mini.bombComboRadius);
+}
+
 void ReadFields(BlastCollider& blast, TemplateFields& fields) {
     fields.Read("enlargeSpeed", blast.enlargeSpeed);
 }
@@ -237,7 +260,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
             X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
                 X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \
                     X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)     \
-                        X(ComboAnimation)
+                        X(ComboAnimation) X(BottomCollectibleComponent)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

@@ -40,6 +40,9 @@
 #include "platform/engine/Scene.h"
 #include "presentation/pool/PoolManager.h"
 #include "tools/Tool.h"
+#include "tools/MagicBall.h"
+#include "tools/MagicBallControllerComponent.h"
+#include "tools/states/ToolStates.h"
 
 namespace glimvale {
 namespace {
@@ -395,6 +398,76 @@ TEST(BoardSoakTest, BlockerLevelsComeToRestMoveAfterMoveAsBlockersBreakAndSpread
             return;
     }
     EXPECT_GT(levelsWithBlockers, 0);
+// The meter on: on every shipped level, tools made by the player are set off round after
+// round, feeding the magic-ball meter, and every ball it throws is set off as well; each round
+// must bring the board to rest, with no mini left and the grid, counts and pools in order.
+TEST(BoardSoakTest, WithTheMagicBallMeterOnNoBoardStaysBusy) {
+    constexpr int RoundsPerLevelWithMeter = 12;
+    constexpr std::array Kinds = {Constants::ItemType::Bomb, Constants::ItemType::RocketHorizontal,
+                                  Constants::ItemType::RocketVertical};
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    int stuck = 0, thrown = 0, setOff = 0;
+    for (std::size_t index = 0; index < library->levelList.size(); ++index) {
+        SCOPED_TRACE(library->levelList[index]->name);
+        BoardScene scene(BoardScene::ShippedTemplates(), 300 + static_cast<int>(index));
+        HandedOutItems handedOut;
+        int balls = 0;
+        struct BallCounter {
+            int& count;
+            void Created(const ItemCreatedEventArgs& args) {
+                if (dynamic_cast<const MagicBall*>(args.item.Get()))
+                    ++count;
+            }
+        } counter{balls};
+        EventManager::OnItemCreated.Subscribe(&counter, &BallCounter::Created);
+        Board& board = scene.LoadBoard(library->levelList[index]);
+        scene.AddMagicBallPanel();
+        const auto rest = [&] {
+            return scene.engine.StepUntil([&] { return BoardScene::IsStill(board); },
+                                          MaxFramesToRest * 3, BoardScene::FrameSeconds) >= 0;
+        };
+        bool settled = rest();
+        for (int round = 0; settled && round < RoundsPerLevelWithMeter; ++round) {
+            // A thrown ball on the board goes off first; otherwise a new tool of the player's.
+            Tool* tool = nullptr;
+            for (Tool* onBoard : board.TileMatrix()->ToolIterate())
+                if (dynamic_cast<MagicBall*>(onBoard))
+                    tool = onBoard;
+            if (!tool) {
+                std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
+                if (pieces.empty())
+                    break;
+                Tile& tile = *pieces[static_cast<std::size_t>(
+                    engine::Random::Range(0, static_cast<int>(pieces.size())))];
+                BoardScene::DestroyItem(*tile.GetTopDown());
+                const auto kind = Kinds[static_cast<std::size_t>(
+                    engine::Random::Range(0, static_cast<int>(Kinds.size())))];
+                EventManager::CreateItem(kind, tile.xIndex, tile.yIndex, true, nullptr, 0);
+                tool = tile.GetTopDown<Tool>();
+            }
+            if (tool) {
+                tool->ChangeState<StateToolDetonating>();
+                ++setOff;
+            }
+            settled = rest();
+            // A full meter throws once the board is still: give it the time to.
+            scene.engine.StepFrames(150, BoardScene::FrameSeconds);
+            settled = settled && rest();
+            if (settled) {
+                ASSERT_EQ(board.MagicBallController()->LiveMagicBallJrCount(), 0);
+                ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
+            }
+        }
+        EventManager::OnItemCreated.Unsubscribe(&counter, &BallCounter::Created);
+        thrown += balls;
+        if (!settled) {
+            ADD_FAILURE() << "the board stays busy";
+            ++stuck;
+        }
+    }
+    EXPECT_EQ(stuck, 0);
+    EXPECT_GT(setOff, 0);
+    EXPECT_GT(thrown, 0) << "the meter never threw a ball";
 }
 
 // What a long session must not pile up: routine records of the work monitors, scene objects and

@@ -20,6 +20,7 @@
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "presentation/effects/ParticleSystemGroup.h"
+#include "tools/MagicBallControllerComponent.h"
 #include "tools/SpinnerControllerComponent.h"
 #include "tools/ToolManagerComponent.h"
 
@@ -135,6 +136,7 @@ GameObject& BuildBoardTemplate(engine::Transform* parent) {
     board.AddComponent<ToolManagerComponent>();
     board.AddComponent<SpreadingBlockerManager>();
     board.AddComponent<SpinnerControllerComponent>();
+    board.AddComponent<MagicBallControllerComponent>();
     auto& generator = board.AddComponent<BoardGeneratorComponent>();
     generator.tilePrefab = &tile;
     generator.borderSidePrefab = &side;

@@ -98,19 +98,21 @@ bool TileMatrix::IsAdjacent(const Tile& previous, const Tile& next,
 
 std::vector<engine::Vector2Int> TileMatrix::GetBlastNeighbor(int x, int y, float range) const {
     std::vector<engine::Vector2Int> positions;
+    for (const engine::Vector2Int offset : GetBlastNeighborOffsets(range))
+        if (IsWithinBounds(x + offset.x, y + offset.y))
+            positions.emplace_back(x + offset.x, y + offset.y);
+    return positions;
+}
+
+std::vector<engine::Vector2Int> TileMatrix::GetBlastNeighborOffsets(float range) {
+    std::vector<engine::Vector2Int> offsets;
     const int reach = static_cast<int>(std::floor(range));
     const float rangeSquared = range * range;
-    for (int i = -reach; static_cast<float>(i) <= range; ++i) {
-        for (int j = -reach; static_cast<float>(j) <= range; ++j) {
-            if (i == 0 && j == 0)
-                continue;
-            if (static_cast<float>(i * i + j * j) > rangeSquared)
-                continue;
-            if (IsWithinBounds(x + i, y + j))
-                positions.emplace_back(x + i, y + j);
-        }
-    }
-    return positions;
+    for (int i = -reach; static_cast<float>(i) <= range; ++i)
+        for (int j = -reach; static_cast<float>(j) <= range; ++j)
+            if ((i != 0 || j != 0) && static_cast<float>(i * i + j * j) <= rangeSquared)
+                offsets.emplace_back(i, j);
+    return offsets;
 }
 
 float TileMatrix::FindMaxDistanceToCorners(int x, int y) const {

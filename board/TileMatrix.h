@@ -71,6 +71,8 @@ public:
     auto GetBlastHitTiles(const engine::Vector3& blastPosition, int range) const;
     // The positions in the disc of `range` around (x, y) within the grid, without the centre.
     std::vector<engine::Vector2Int> GetBlastNeighbor(int x, int y, float range) const;
+    // The same disc as offsets from its centre, the grid left aside.
+    static std::vector<engine::Vector2Int> GetBlastNeighborOffsets(float range);
     float FindMaxDistanceToCorners(int x, int y) const;
     // The playing cells of the row (left to right) or column (bottom to top) of `index`.
     std::vector<engine::Vector2Int> GetHorizontalLineLocations(engine::Vector2Int index) const;

@@ -1,13 +1,15 @@
 #pragma once
 
 // The tool classes; class tests hold for a class and its subclasses. Item type Rocket (1002)
-// is no class: creating it makes a horizontal or a vertical rocket.
+// is no class: creating it makes a horizontal or a vertical rocket. The magic balls have a
+// header of their own, included here.
 
 #include <array>
 
 #include "core/constants/Constants.h"
 #include "core/extensions/DateTime.h"
 #include "core/extensions/Direction.h"
+#include "tools/MagicBall.h"
 #include "tools/Spinner.h"
 #include "tools/Tool.h"
 
@@ -76,9 +78,5 @@ protected:
     bool WaitsForBothPieces() const override { return false; }
 };
 
-class MagicBall : public Tool {};
-
-// The magic ball's homing mini.
-class MagicBallJr : public Tool {};
 
 }  // namespace glimvale

@@ -35,9 +35,11 @@
 #include "items/states/BasicItemStates.h"
 #include "level/GameContext.h"
 #include "level/LevelManagerComponent.h"
+#include "level/hud/MagicBallPanelController.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TemporaryDataDirectory.h"
@@ -53,6 +55,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "progress/records/TimeManager.h"
 #include "tools/Tool.h"
+#include "ui/meters/ProgressBar.h"
 
 namespace glimvale::testing {
 
@@ -198,6 +201,19 @@ public:
     }
 
     const LevelLibrary& Library() { return container.Resolve<const LevelLibrary>(); }
+
+    // The level screen's magic-ball meter with its bar, above the board; it finds the last
+    // board made when it starts, at the next frame.
+    MagicBallPanelController& AddMagicBallPanel() {
+        engine::GameObject& object = engine::GameObject::Create("Magic Ball Panel");
+        object.SetActive(false);
+        object.transform().SetPosition(engine::Vector3(4.0f, 12.0f, 0.0f));
+        auto& bar = object.AddComponent<MagicBallProgressBar>();
+        auto& panel = container.AddComponent<MagicBallPanelController>(object);
+        panel.progressBar = &bar;
+        object.SetActive(true);
+        return panel;
+    }
 
     // The shipped level with the most playing cells.
     std::shared_ptr<const LevelFormat> LargestShippedLevel() {

@@ -1,0 +1,449 @@
+#include "tools/MagicBallControllerComponent.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/Board.h"
+#include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
+#include "items/BottomCollectibleComponent.h"
+#include "items/Item.h"
+#include "items/blockers/ContainerBlocker.h"
+#include "items/effects/ItemActions.h"
+#include "level/LevelManagerComponent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "presentation/pool/PrefabLibrary.h"
+#include "tools/states/MagicBallStates.h"
+
+namespace glimvale {
+
+namespace {
+
+using engine::Vector2Int;
+
+void Resize(MagicBallControllerComponent::Matrix& matrix, int width, int height) {
+    matrix.assign(static_cast<std::size_t>(width),
+                  std::vector<int>(static_cast<std::size_t>(height), 0));
+}
+
+int& At(MagicBallControllerComponent::Matrix& matrix, int x, int y) {
+    return matrix[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+}
+
+int At(const MagicBallControllerComponent::Matrix& matrix, int x, int y) {
+    return matrix[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+}
+
+// The bomb-mode radius the targeting assumes: the mini template's, when templates are built.
+float BombComboRadius() {
+    const PrefabTables& tables = PrefabLibrary::Tables();
+    if (!tables.IsFilled())
+        return MagicBallControllerComponent::DefaultBombComboRadius;
+    const engine::GameObject* prefab = tables.MagicBallJr();
+    const MagicBallJr* mini = prefab ? prefab->GetComponent<MagicBallJr>() : nullptr;
+    return mini ? mini->bombComboRadius : MagicBallControllerComponent::DefaultBombComboRadius;
+}
+
+const TaskFlyAction* TaskFlyActionOf(const Item* item) {
+    return item ? item->GetComponent<TaskFlyAction>() : nullptr;
+}
+
+}  // namespace
+
+MagicBallControllerComponent::MagicBallControllerComponent(
+    const MagicBallControllerComponent& other)
+    : WorkMonitorableBehaviour(other), _singleRocket(other._singleRocket) {}
+
+template <class Apply>
+void MagicBallControllerComponent::ForEachSubscription(Apply&& apply) {
+    using Self = MagicBallControllerComponent;
+    apply(EventManager::OnItemCreated, &Self::ItemCreatedEventHandler);
+    apply(EventManager::OnItemDestroyed, &Self::ItemDestroyedEventHandler);
+    apply(EventManager::OnTaskCompleted, &Self::TaskCompletedEventHandler);
+    apply(EventManager::OnMagicBallJrStartedFlying, &Self::MagicBallJrStartedFlyingEventHandler);
+}
+
+void MagicBallControllerComponent::Awake() {
+    WorkMonitorableBehaviour::Awake();
+    ForEachSubscription(
+        [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
+    _subscribed = true;
+}
+
+void MagicBallControllerComponent::OnDestroy() {
+    if (!std::exchange(_subscribed, false))
+        return;
+    ForEachSubscription(
+        [this](auto& handlers, auto handler) { handlers.Unsubscribe(this, handler); });
+}
+
+void MagicBallControllerComponent::Configure(Board& board) {
+    _board = &board;
+    _tileMatrix = board.TileMatrix();
+    const int width = _tileMatrix ? _tileMatrix->Width() : 0;
+    const int height = _tileMatrix ? _tileMatrix->Height() : 0;
+    for (Matrix* matrix : {&_magicBallValuePointMatrix, &_magicBallGainMatrixBomb,
+                           &_magicBallGainMatrixRocket, &_magicBallGainMatrixSpinner})
+        Resize(*matrix, width, height);
+    _gainMatrixRocketOrientations.assign(static_cast<std::size_t>(width),
+                                         std::vector<bool>(static_cast<std::size_t>(height)));
+    _bombAreaOffsets = TileMatrix::GetBlastNeighborOffsets(BombComboRadius());
+    _candidates.clear();
+    _candidates.reserve(static_cast<std::size_t>(width * height));
+    _taskItems.clear();
+    _magicBallJrList.clear();
+}
+
+bool MagicBallControllerComponent::HasWorkInProgress() const {
+    if (WorkMonitorableBehaviour::HasWorkInProgress())
+        return true;
+    return std::any_of(_magicBallJrList.begin(), _magicBallJrList.end(),
+                       [](const engine::Ref<MagicBallJr>& mini) { return mini != nullptr; });
+}
+
+// --- Handlers ----------------------------------------------------------------------------------
+
+void MagicBallControllerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
+    if (auto* mini = dynamic_cast<MagicBallJr*>(args.item.Get()))
+        _magicBallJrList.emplace_back(mini);
+}
+
+void MagicBallControllerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
+    if (const auto* mini = dynamic_cast<const MagicBallJr*>(args.item.Get()))
+        std::erase_if(_magicBallJrList, [mini](const engine::Ref<MagicBallJr>& entry) {
+            return !entry || entry.Get() == mini;
+        });
+    CalculateMagicBallJrTargets();
+}
+
+void MagicBallControllerComponent::TaskCompletedEventHandler(const TaskCompletedEventArgs&) {
+    if (_magicBallJrList.empty())
+        return;
+    ArrangePointForTasks();
+    CalculateMagicBallJrTargets();
+}
+
+void MagicBallControllerComponent::MagicBallJrStartedFlyingEventHandler(
+    const MagicBallJrStartedFlyingEventArgs&) {
+    CalculateMagicBallJrTargets();
+}
+
+// --- Values ------------------------------------------------------------------------------------
+
+void MagicBallControllerComponent::CalculateMagicBallJrTargets() {
+    if (_magicBallJrList.empty() || !_tileMatrix)
+        return;
+    if (_taskItems.empty())
+        ArrangePointForTasks();
+    CalculateValuePointMatrix();
+    MagicBallJrsLaunch();
+}
+
+int MagicBallControllerComponent::RemainingTaskCount(Constants::ItemType taskType) const {
+    const LevelManagerComponent* levelManager = _board ? _board->LevelManager() : nullptr;
+    if (!levelManager)
+        return 0;
+    const auto& tasks = levelManager->GetCurrentLevelTask();
+    const auto task = tasks.find(taskType);
+    return task == tasks.end() ? 0 : task->second;
+}
+
+int MagicBallControllerComponent::RemainingTaskFlyCount(const Item* item) const {
+    const TaskFlyAction* action = TaskFlyActionOf(item);
+    return action ? RemainingTaskCount(action->GetTaskFlyType()) : 0;
+}
+
+void MagicBallControllerComponent::ArrangePointForTasks() {
+    _taskItems.clear();
+    const LevelManagerComponent* levelManager = _board ? _board->LevelManager() : nullptr;
+    if (!levelManager || !_tileMatrix)
+        return;
+    const auto& tasks = levelManager->GetCurrentLevelTask();
+    for (const auto& [kind, count] : tasks)
+        _taskItems.insert(kind);
+    for (const Item* item : _tileMatrix->ItemIterate()) {
+        const TaskFlyAction* action = TaskFlyActionOf(item);
+        if ((action && tasks.contains(action->GetTaskFlyType())) ||
+            dynamic_cast<const ContainerBlocker*>(item))
+            _taskItems.insert(item->itemType);
+    }
+}
+
+int MagicBallControllerComponent::TilePoints(const Tile& tile, bool isUpdate) const {
+    return tile.TilePointsForTask(_taskItems, _magicBallValuePointMatrix, isUpdate);
+}
+
+void MagicBallControllerComponent::CalculateValuePointMatrix() {
+    const TileMatrix& grid = *_tileMatrix;
+    for (int x = 0; x < grid.Width(); ++x) {
+        for (int y = 0; y < grid.Height(); ++y) {
+            const Tile* tile = grid.TryGet(x, y);
+            int& value = At(_magicBallValuePointMatrix, x, y);
+            value = tile ? TilePoints(*tile, false) : 0;
+            if (!tile)
+                continue;
+            const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+            if (mid && mid->GetComponent<BottomCollectibleComponent>())
+                ApplyBottomCollectible(x, y);
+            if (const int remaining = RemainingTaskFlyCount(mid); remaining > 0)
+                value *= remaining;
+        }
+    }
+}
+
+// A collectible that can fall makes the ordinary tiles below it a little more worth clearing
+// when they are worth little, and a little less when they are worth much; one held under a
+// fore item is worth opening up. The tiles below come earlier in the grid order, so they are
+// valued already.
+void MagicBallControllerComponent::ApplyBottomCollectible(int x, int y) {
+    const TileMatrix& grid = *_tileMatrix;
+    const Tile& tile = *grid.TryGet(x, y);
+    if (tile.HasFallableItem()) {
+        for (int row = y - 1; row >= 0; --row) {
+            const Tile* below = grid.TryGet(x, row);
+            if (!below || !below->IsInsideBorder())
+                continue;
+            const Item* mid = below->GetItemAtOrder(Constants::ItemOrder::Mid);
+            if (mid && (mid->GetComponent<BottomCollectibleComponent>() || TaskFlyActionOf(mid)))
+                continue;
+            int& value = At(_magicBallValuePointMatrix, x, row);
+            value += value <= PreferMinGainThreshold ? TileBelowCollectiblePointModifier
+                                                     : -TileBelowCollectiblePointModifier;
+        }
+        return;
+    }
+    const Item* fore = tile.GetItemAtOrder(Constants::ItemOrder::Fore);
+    if (fore && !Constants::CurtainItemTypes.Contains(fore->itemType))
+        At(_magicBallValuePointMatrix, x, y) += CollectibleBehindForegroundPointModifier;
+}
+
+// --- Areas and gains ---------------------------------------------------------------------------
+
+template <class Visit>
+void MagicBallControllerComponent::ForEachLinePosition(Vector2Int centre, bool horizontal,
+                                                       Visit&& visit) const {
+    const TileMatrix& grid = *_tileMatrix;
+    const int length = horizontal ? grid.Width() : grid.Height();
+    for (int i = 0; i < length; ++i) {
+        const Vector2Int position = horizontal ? Vector2Int(i, centre.y) : Vector2Int(centre.x, i);
+        if (grid.IsInsideBorder(position.x, position.y))
+            visit(position);
+    }
+}
+
+// A rocket pair covers the column, then the row, then its centre once more; a bomb its disc
+// and then its centre; a single hit the tile alone.
+template <class Visit>
+void MagicBallControllerComponent::ForEachDetonationPosition(Vector2Int centre, Mode mode,
+                                                             Visit&& visit) const {
+    if (mode == Mode::Rocket) {
+        ForEachLinePosition(centre, false, visit);
+        ForEachLinePosition(centre, true, visit);
+    } else if (mode == Mode::Bomb) {
+        for (const Vector2Int& offset : _bombAreaOffsets) {
+            const Vector2Int position = centre + offset;
+            if (_tileMatrix->IsWithinBounds(position.x, position.y))
+                visit(position);
+        }
+    }
+    visit(centre);
+}
+
+int MagicBallControllerComponent::LineSum(Vector2Int centre, bool horizontal) const {
+    int sum = 0;
+    ForEachLinePosition(centre, horizontal, [this, &sum](Vector2Int position) {
+        sum += At(_magicBallValuePointMatrix, position.x, position.y);
+    });
+    return sum;
+}
+
+MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrixOf(Mode mode) {
+    switch (mode) {
+        case Mode::Bomb:
+            return _magicBallGainMatrixBomb;
+        case Mode::Rocket:
+            return _magicBallGainMatrixRocket;
+        default:
+            return _magicBallGainMatrixSpinner;
+    }
+}
+
+const MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrix(
+    Mode mode) const {
+    return const_cast<MagicBallControllerComponent*>(this)->GainMatrixOf(mode);
+}
+
+bool MagicBallControllerComponent::RowIsBetterThanColumn(Vector2Int position) const {
+    return _gainMatrixRocketOrientations[static_cast<std::size_t>(position.x)]
+                                        [static_cast<std::size_t>(position.y)];
+}
+
+void MagicBallControllerComponent::CalculateGainMatrix(Mode mode) {
+    Matrix& gains = GainMatrixOf(mode);
+    for (int x = 0; x < _tileMatrix->Width(); ++x) {
+        for (int y = 0; y < _tileMatrix->Height(); ++y) {
+            const Vector2Int centre(x, y);
+            int gain = 0;
+            if (mode == Mode::Rocket && _singleRocket) {
+                const int horizontal = LineSum(centre, true);
+                const int vertical = LineSum(centre, false);
+                // Ties fire along the row.
+                const bool rowIsBetter = horizontal >= vertical;
+                gain = rowIsBetter ? horizontal : vertical;
+                _gainMatrixRocketOrientations[static_cast<std::size_t>(x)]
+                                             [static_cast<std::size_t>(y)] = rowIsBetter;
+            } else {
+                ForEachDetonationPosition(centre, mode, [this, &gain](Vector2Int position) {
+                    gain += At(_magicBallValuePointMatrix, position.x, position.y);
+                });
+            }
+            At(gains, x, y) = gain;
+        }
+    }
+}
+
+int MagicBallControllerComponent::GetGainFromPosition(int x, int y, Mode mode) const {
+    if (!_tileMatrix || !_tileMatrix->IsWithinBounds(x, y) || !_tileMatrix->IsInsideBorder(x, y))
+        return 0;
+    return At(GainMatrix(mode), x, y);
+}
+
+// --- Choosing ----------------------------------------------------------------------------------
+
+// Visits the playing tiles in grid order: a gain that `qualifies` and is `better` than the
+// best so far starts the list of candidates anew, an equal one joins it.
+template <class Qualifies, class Better>
+std::optional<MagicBallControllerComponent::Gain>
+MagicBallControllerComponent::PickAmongPlayingTiles(const Matrix& grid, int start,
+                                                    Qualifies&& qualifies, Better&& better) {
+    int best = start;
+    _candidates.clear();
+    for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles()) {
+        const int gain = At(grid, tile->xIndex, tile->yIndex);
+        if (!qualifies(gain))
+            continue;
+        if (better(gain, best)) {
+            best = gain;
+            _candidates.clear();
+        } else if (gain != best) {
+            continue;
+        }
+        _candidates.emplace_back(tile->xIndex, tile->yIndex);
+    }
+    if (_candidates.empty() || best < 0) {
+        // Nothing worth hitting (claims took more than the tiles held): anywhere will do.
+        const std::optional<Vector2Int> anywhere = RandomPositionInsideBorder();
+        if (!anywhere)
+            return std::nullopt;
+        return Gain{*anywhere, -1};
+    }
+    const int pick = engine::Random::Range(0, static_cast<int>(_candidates.size()));
+    return Gain{_candidates[static_cast<std::size_t>(pick)], best};
+}
+
+std::optional<MagicBallControllerComponent::Gain>
+MagicBallControllerComponent::FindMaxGainIndex(const Matrix& grid) {
+    return PickAmongPlayingTiles(
+        grid, -1, [](int) { return true; }, [](int gain, int best) { return gain > best; });
+}
+
+std::optional<MagicBallControllerComponent::Gain>
+MagicBallControllerComponent::FindMinGainIndexAboveThreshold(const Matrix& grid) {
+    return PickAmongPlayingTiles(
+        grid, std::numeric_limits<int>::max(),
+        [](int gain) { return gain > PreferMinGainThreshold; },
+        [](int gain, int best) { return gain < best; });
+}
+
+// Uniform over the playing tiles, as drawing cells until one is a playing tile would be; none
+// when the grid has no playing tile, where that draw would never end.
+std::optional<Vector2Int> MagicBallControllerComponent::RandomPositionInsideBorder() {
+    int count = 0;
+    for ([[maybe_unused]] const Tile* tile : _tileMatrix->GetAllInsideBorderTiles())
+        ++count;
+    if (count == 0)
+        return std::nullopt;
+    int pick = engine::Random::Range(0, count);
+    for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles())
+        if (pick-- == 0)
+            return Vector2Int(tile->xIndex, tile->yIndex);
+    return std::nullopt;
+}
+
+std::optional<MagicBallControllerComponent::Gain> MagicBallControllerComponent::FindMaxGain(
+    Mode mode) {
+    CalculateGainMatrix(mode);
+    const Matrix& gains = GainMatrixOf(mode);
+    std::optional<Gain> best = FindMaxGainIndex(gains);
+    if (!IsSingleHitMode(mode) || !best || best->gain <= PreferMinGainThreshold)
+        return best;
+    return FindMinGainIndexAboveThreshold(gains);
+}
+
+void MagicBallControllerComponent::MagicBallJrsLaunch() {
+    for (const engine::Ref<MagicBallJr>& entry : _magicBallJrList) {
+        MagicBallJr* mini = entry.Get();
+        if (!mini || !mini->isActiveAndEnabled() ||
+            !mini->CurrentStateIs<StateMagicBallJrFlying>())
+            continue;
+        const Mode mode = mini->GetMode();
+        const std::optional<Gain> best = FindMaxGain(mode);
+        if (!best)
+            continue;  // no playing tile to aim at
+        const engine::Vector3 target = mini->TargetCoord();
+        const Vector2Int current(static_cast<int>(target.x), static_cast<int>(target.y));
+        if (!mini->HasTarget()) {
+            if (Tile* own = _tileMatrix->TryGet(mini->xIndex, mini->yIndex))
+                own->RemoveItem(mini);
+        } else if (GetGainFromPosition(current.x, current.y, mode) >= best->gain ||
+                   current == best->position) {
+            UpdateMagicBallValuePointMatrix(current, mode);
+            continue;
+        }
+        mini->SetTargetCoord(engine::Vector3(static_cast<float>(best->position.x),
+                                             static_cast<float>(best->position.y), 0.0f));
+        mini->SetTargetTile((*_tileMatrix)(best->position.x, best->position.y));
+        mini->targetValue = best->gain;
+        if (mode == Mode::Rocket) {
+            mini->singleRocket = _singleRocket;
+            mini->rocketIsHorizontal = _singleRocket && RowIsBetterThanColumn(best->position);
+        }
+        EventManager::MagicBallJrTargetChanged(mini);
+        UpdateMagicBallValuePointMatrix(best->position, mode);
+    }
+}
+
+// --- Claims ------------------------------------------------------------------------------------
+
+void MagicBallControllerComponent::UpdateMagicBallValuePointMatrix(Vector2Int position, Mode mode) {
+    const auto claim = [this](Vector2Int cell) {
+        int& value = At(_magicBallValuePointMatrix, cell.x, cell.y);
+        const Tile* tile = _tileMatrix->TryGet(cell.x, cell.y);
+        if (value == 0 || !tile)
+            return;
+        const Item* top = tile->GetTopDown();
+        if (const auto* container = dynamic_cast<const ContainerBlocker*>(top)) {
+            const int points = TilePoints(*tile, false);
+            const int health = container->GetTotalHealth();
+            if (health == 0)
+                return;
+            for (const Vector2Int& covered : container->GetIndices())
+                if (_tileMatrix->IsWithinBounds(covered.x, covered.y))
+                    At(_magicBallValuePointMatrix, covered.x, covered.y) -= points / health;
+            return;
+        }
+        // A task item is worth the same to every hit until it is gone.
+        if (const int remaining = RemainingTaskFlyCount(top); remaining > 0) {
+            value = TilePoints(*tile, false) * remaining;
+            return;
+        }
+        value -= TilePoints(*tile, true);
+    };
+    if (mode == Mode::Rocket && _singleRocket)
+        ForEachLinePosition(position, RowIsBetterThanColumn(position), claim);
+    else
+        ForEachDetonationPosition(position, mode, claim);
+}
+
+}  // namespace glimvale
