@@ -59,14 +59,6 @@ engine::Routine ReleaseLiftOffLocks(engine::Ref<MagicBall> ball,
 
 // --- MagicBall ---------------------------------------------------------------------------------
 
-MagicBall::MagicBall() {
-    triggerItemFlyRoutine = true;
-}
-
-void MagicBall::Awake() {
-    Tool::Awake();
-}
-
 void MagicBall::RemapReferences(const engine::ObjectRemap& remap) {
     Tool::RemapReferences(remap);
     remap.Remap(activationParticles);

@@ -64,9 +64,6 @@ public:
     engine::Vector3 flippedTakeoffEndRotation;
     float flippedTakeoffRotationTime = 0.0f;
 
-    MagicBall();
-
-    void Awake() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
     // The tool's reset; tail off, mode None, resting rotation, animations skipped, and the
     // flight from the meter registered.

@@ -118,8 +118,11 @@ void MagicBallControllerComponent::ItemDestroyedEventHandler(const ItemDestroyed
 }
 
 void MagicBallControllerComponent::TaskCompletedEventHandler(const TaskCompletedEventArgs&) {
-    if (_magicBallJrList.empty())
+    // With no mini the set is only forgotten, and built afresh when a mini next needs it.
+    if (_magicBallJrList.empty()) {
+        _taskItems.clear();
         return;
+    }
     ArrangePointForTasks();
     CalculateMagicBallJrTargets();
 }
