@@ -398,6 +398,8 @@ TEST(BoardSoakTest, BlockerLevelsComeToRestMoveAfterMoveAsBlockersBreakAndSpread
             return;
     }
     EXPECT_GT(levelsWithBlockers, 0);
+}
+
 // The meter on: on every shipped level, tools made by the player are set off round after
 // round, feeding the magic-ball meter, and every ball it throws is set off as well; each round
 // must bring the board to rest, with no mini left and the grid, counts and pools in order.
