@@ -18,6 +18,7 @@
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
 #include "items/blockers/ContainerBlocker.h"
+#include "items/states/BasicItemStates.h"
 #include "level/GameStateController.h"
 #include "level/LevelDumper.h"
 #include "level/LevelManagerComponent.h"
@@ -349,6 +350,10 @@ void Board::FreedAsTargetEventHandler(const FreedAsTargetEventArgs& args) {
         return;
     tile->UnReserveAsFlyTarget();
     tile->ReleaseLock();
+    // The piece held for the flight stays when the item landed on another layer: it rests again.
+    if (Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+        mid && mid->CurrentStateIs<StateItemFallInterrupted>())
+        mid->ChangeState<StateItemStill>();
 }
 
 }  // namespace glimvale

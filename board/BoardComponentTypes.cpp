@@ -1,6 +1,7 @@
 #include "board/BoardComponentTypes.h"
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "items/NestedItem.h"
 #include "items/Piece.h"
 #include "items/blockers/Blocker.h"
+#include "items/blockers/BottomCollectibleComponent.h"
+#include "items/blockers/ConnectedBlocker.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/blockers/CurtainBlocker.h"
 #include "items/blockers/CurtainChainGenerator.h"
@@ -21,6 +24,7 @@
 #include "level/input/Link.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/presentation/Animator.h"
+#include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonComponent.h"
@@ -49,6 +53,16 @@ struct TemplateValue<glimvale::NestedItem::AnimationSetRules> {
                 if (value.get<std::string>() == name)
                     return rule;
         throw std::invalid_argument("expected None, Remainder or Bottom");
+    }
+};
+
+// A material by name; each field read makes its own, shared by the copies of the template.
+template <>
+struct TemplateValue<std::shared_ptr<Material>> {
+    static std::shared_ptr<Material> Read(const nlohmann::json& value) {
+        if (!value.is_string())
+            throw std::invalid_argument("expected a material name");
+        return std::make_shared<Material>(value.get<std::string>());
     }
 };
 
@@ -121,8 +135,44 @@ void ReadFields(NestedItem& item, TemplateFields& fields) {
     fields.Read("shadowAnimation", item.shadowAnimation);
 }
 
+void ReadFields(Blocker& blocker, TemplateFields& fields) {
+    ReadFields(static_cast<Item&>(blocker), fields);
+    fields.Read("blockerAnimator", blocker.blockerAnimator);
+}
+
+void ReadFields(BackgroundItem& item, TemplateFields& fields) {
+    ReadFields(static_cast<Item&>(item), fields);
+    fields.Read("backgroundItemController", item.backgroundItemController);
+}
+
+void ReadFields(ConnectedBlocker& blocker, TemplateFields& fields) {
+    ReadFields(static_cast<Blocker&>(blocker), fields);
+    fields.Read("leftConnectionSprite", blocker.leftConnectionSprite);
+    fields.Read("rightConnectionSprite", blocker.rightConnectionSprite);
+    fields.Read("upConnectionSprite", blocker.upConnectionSprite);
+    fields.Read("downConnectionSprite", blocker.downConnectionSprite);
+    fields.Read("diagonalConnectionSprite", blocker.diagonalConnectionSprite);
+    fields.Read("upCornerConnectionSprite", blocker.upCornerConnectionSprite);
+    fields.Read("downCornerConnectionSprite", blocker.downCornerConnectionSprite);
+    fields.Read("fourConnectionSprite", blocker.fourConnectionSprite);
+    fields.Read("connectionPrefab", blocker.connectionPrefab);
+    fields.Read("activateFirstStage", blocker.activateFirstStage);
+    fields.Read("firstStagePrefab", blocker.firstStagePrefab);
+    fields.Read("sortingOrderStart", blocker.sortingOrderStart);
+    fields.Read("leftOffset", blocker.leftOffset);
+    fields.Read("rightOffset", blocker.rightOffset);
+    fields.Read("upOffset", blocker.upOffset);
+    fields.Read("downOffset", blocker.downOffset);
+    fields.Read("cornerOffset", blocker.cornerOffset);
+    fields.Read("straight1Material", blocker.straight1Material);
+    fields.Read("straight2Material", blocker.straight2Material);
+    fields.Read("cornerMaterial", blocker.cornerMaterial);
+    fields.Read("fourMaterial", blocker.fourMaterial);
+    fields.Read("diagonalMaterial", blocker.diagonalMaterial);
+}
+
 void ReadFields(ContainerBlocker& container, TemplateFields& fields) {
-    ReadFields(static_cast<Item&>(container), fields);
+    ReadFields(static_cast<Blocker&>(container), fields);
     fields.Read("defaultItem", container.defaultItem);
     fields.Read("maxItemsVertical", container.maxItemsVertical);
     fields.Read("maxItemsHorizontal", container.maxItemsHorizontal);
@@ -243,6 +293,32 @@ void ReadFields(ParticularLink& link, TemplateFields& fields) {
     fields.Read("superEnergizeSprite", link.superEnergizeSprite);
 }
 
+void ReadFields(PlaceOnBreakAction& action, TemplateFields& fields) {
+    fields.Read("placedItemType", action.placedItemType);
+    fields.Read("count", action.count);
+    fields.Read("placeOnTopHalf", action.placeOnTopHalf);
+    fields.Read("incrementTask", action.incrementTask);
+    fields.Read("multiplePrefabItem", action.multiplePrefabItem);
+}
+
+void ReadFields(SpreadOnBreakAction& action, TemplateFields& fields) {
+    fields.Read("spreadingItemType", action.spreadingItemType);
+    fields.Read("leftOffset", action.leftOffset);
+    fields.Read("rightOffset", action.rightOffset);
+    fields.Read("bottomOffset", action.bottomOffset);
+    fields.Read("topOffset", action.topOffset);
+}
+
+void ReadFields(ShrinkAction& action, TemplateFields& fields) {
+    fields.Read("activationParticles", action.activationParticles);
+    fields.Read("lastHealthParticles", action.lastHealthParticles);
+    fields.Read("directionX", action.directionX);
+    fields.Read("directionY", action.directionY);
+    fields.Read("shrinkStartSpriteRenderer", action.shrinkStartSpriteRenderer);
+    fields.Read("shrinkMiddleSpriteRenderer", action.shrinkMiddleSpriteRenderer);
+    fields.Read("shrinkEndSpriteRenderer", action.shrinkEndSpriteRenderer);
+}
+
 void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     fields.Read("taskType", action.taskType);
     fields.Read("waitBeforeCreationItemInSeconds", action.waitBeforeCreationItemInSeconds);
@@ -253,14 +329,17 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
 }  // namespace
 
 // The classes item templates are made of.
-#define GLIMVALE_BOARD_COMPONENTS(X)                                                          \
-    X(Item)                                                                                   \
-    X(Piece) X(NestedItem) X(Blocker) X(ContainerBlocker) X(CurtainBlocker) X(CurtainChainGenerator) X(SpreadingBlocker) X(Resin) X(Tool) X(Bomb) X(RocketHorizontal) \
-        X(RocketVertical) X(Spinner) X(MegaSpinner) X(MagicBall) X(MagicBallJr) X(LinkEffect) \
-            X(LinkNeighbourEffect) X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(SpecialBreakAction)     \
-                X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(Link)              \
-                    X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)     \
-                        X(ComboAnimation) X(BottomCollectibleComponent)
+#define GLIMVALE_BOARD_COMPONENTS(X)                                                        \
+    X(Item) X(Piece) X(NestedItem) X(Blocker) X(BackgroundItem) X(ConnectedBlocker)         \
+    X(ContainerBlocker) X(CurtainBlocker) X(CurtainChainGenerator) X(SpreadingBlocker)      \
+    X(Resin) X(Tool) X(Bomb) X(RocketHorizontal) X(RocketVertical) X(Spinner)               \
+    X(MegaSpinner) X(MagicBall) X(MagicBallJr)                                              \
+    X(LinkEffect) X(DefaultLinkEffect) X(LinkNeighbourEffect) X(DefaultLinkNeighbourEffect) \
+    X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(EncloseEffect)                  \
+    X(SpecialBreakAction) X(PlaceOnBreakAction) X(SpreadOnBreakAction)                      \
+    X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(BottomCollectibleComponent)   \
+    X(Link) X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)             \
+    X(ComboAnimation)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

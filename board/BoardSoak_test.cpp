@@ -30,6 +30,7 @@
 #include "tools/ToolKinds.h"
 #include "items/NestedItem.h"
 #include "items/blockers/ContainerBlocker.h"
+#include "items/states/BasicItemStates.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Engine.h"
@@ -47,7 +48,7 @@
 namespace glimvale {
 namespace {
 
-constexpr int RoundsPerLevel = 150;  // 2550 rounds over the 17 levels shipped now
+constexpr int RoundsPerLevel = 150;  // 3000 rounds over the 20 levels shipped now
 constexpr int MaxPiecesPerRound = 5;
 constexpr int MaxFramesToRest = 600;
 // One round in this many swipes a tool onto a neighbouring one instead of breaking pieces.
@@ -151,15 +152,24 @@ std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOu
             return engine::Format("the board counts {0} x {1}, the grid holds {2}",
                                   board.CurrentPieceCount(piece), Constants::ToString(piece),
                                   piecesOnBoard[piece]);
-    if (board.ItemHandler()->TrackedItemCount() != static_cast<int>(placed.size() + nested.size()))
-        return engine::Format("the item handler tracks {0} items, the grid holds {1} and {2} nested",
-                              board.ItemHandler()->TrackedItemCount(), placed.size(), nested.size());
+    // Items held inside others (a container's nested items, a blocker's inner stage) live off the
+    // grid, waiting contained.
+    std::unordered_set<const Item*> held = nested;
+    for (const engine::Ref<Item>& handle : handedOut.Items())
+        if (const Item* item = handle.Get(); item && !placed.contains(item) &&
+                                             item->gameObject().activeInHierarchy() &&
+                                             item->CurrentStateIs<StateItemContained>())
+            held.insert(item);
+    if (board.ItemHandler()->TrackedItemCount() != static_cast<int>(placed.size() + held.size()))
+        return engine::Format("the item handler tracks {0} items, the grid holds {1} and {2} more "
+                              "are held inside others",
+                              board.ItemHandler()->TrackedItemCount(), placed.size(), held.size());
 
     // Every item handed out is on the board or back in its pool, switched off.
     std::map<Constants::ItemType, int> returned;
     for (const engine::Ref<Item>& handle : handedOut.Items()) {
         const Item* item = handle.Get();
-        if (!item || placed.contains(item) || nested.contains(item))
+        if (!item || placed.contains(item) || held.contains(item))
             continue;
         if (item->gameObject().activeSelf())
             return item->name() + " is neither on the board nor back in its pool";
@@ -194,11 +204,55 @@ void PlaceToolPair(const TileMatrix& grid) {
     }
 }
 
-// One level: load, then break random pieces round after round.
+// What a link of the broken pieces would do beside and below them: the blockers around take a
+// neighbour hit in the pieces' colours, once each, and the back items under them a hit.
+void HitTheNeighboursOf(Board& board, const std::vector<Tile*>& broken) {
+    TileMatrix& grid = *board.TileMatrix();
+    std::vector<Constants::ItemColor> colours;
+    for (const Tile* tile : broken)
+        if (const Item* piece = tile->GetItemAtOrder(Constants::ItemOrder::Mid))
+            colours.push_back(piece->color);
+    std::vector<Tile*> neighbours;
+    for (Tile* tile : broken) {
+        tile->BelowLinkEffect();
+        for (Tile* neighbour : grid.GetNeighbours4(*tile))
+            if (neighbour && std::find(broken.begin(), broken.end(), neighbour) == broken.end() &&
+                std::find(neighbours.begin(), neighbours.end(), neighbour) == neighbours.end())
+                neighbours.push_back(neighbour);
+    }
+    for (Tile* neighbour : neighbours)
+        neighbour->LinkNeighbourEffect(colours);
+}
+
+// Hits taken by blockers (kinds from 2000 up).
+struct BlockerHits {
+    BlockerHits() { EventManager::OnItemTookDamage.Subscribe(this, &BlockerHits::Took); }
+    ~BlockerHits() { EventManager::OnItemTookDamage.Unsubscribe(this, &BlockerHits::Took); }
+    BlockerHits(const BlockerHits&) = delete;
+    BlockerHits& operator=(const BlockerHits&) = delete;
+    void Took(const ItemTookDamageEventArgs& args) {
+        if (const Item* item = args.item.Get();
+            item && static_cast<int>(item->itemType) >= 2000)
+            ++count;
+    }
+    int count = 0;
+};
+
+bool PlacesBlockers(const LevelFormat& level) {
+    for (const auto& column : level.tileFormatMatrix)
+        for (const TileFormat& tile : column.row)
+            for (const ItemFormat* slot : {&tile.background, &tile.midground, &tile.foreground})
+                if (static_cast<int>(slot->itemType) >= 2000)
+                    return true;
+    return false;
+}
+
+// One level: load, then break random pieces round after round, hitting what is beside them.
 void SoakLevel(std::size_t levelIndex, int& swipes) {
     testing::BoardScene scene(testing::BoardScene::ShippedTemplates(),
                                   100 + static_cast<int>(levelIndex));
     HandedOutItems handedOut;
+    BlockerHits blockerHits;
     Board& board = scene.LoadBoard(scene.Library().levelList.at(levelIndex));
 
     const auto rest = [&]() {
@@ -231,16 +285,24 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
         std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
         ASSERT_FALSE(pieces.empty()) << "round " << round;
         const int count = engine::Random::Range(1, MaxPiecesPerRound + 1);
+        std::vector<Tile*> broken;
         for (int i = 0; i < count && !pieces.empty(); ++i) {
             const auto pick =
                 static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())));
-            pieces[pick]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
+            broken.push_back(pieces[pick]);
             pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(pick));
         }
+        HitTheNeighboursOf(board, broken);
+        for (Tile* tile : broken)
+            if (Item* piece = tile->GetItemAtOrder(Constants::ItemOrder::Mid))
+                piece->Break();
         const int frames = rest();
         ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
         const std::string fault = CheckRestingBoard(board, handedOut);
         ASSERT_EQ(fault, "") << "round " << round << " after " << frames << " frames";
+    }
+    if (PlacesBlockers(*scene.Library().levelList.at(levelIndex))) {
+        EXPECT_GT(blockerHits.count, 0) << "the rounds never reached a blocker";
     }
 }
 

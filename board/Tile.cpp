@@ -300,7 +300,9 @@ bool Tile::IsFillable() const {
     if (!_isInsideBorder || _isReservedAsFallDestination || IsLocked())
         return false;
     const Item* mid = _midgroundItem.Get();
-    return !mid || mid->Moving();
+    // A moving mid item held by a fore item stops here: nothing can follow it in.
+    const Item* fore = _foregroundItem.Get();
+    return !mid || (mid->Moving() && (!fore || fore->passThrough));
 }
 
 // --- Locks ----------------------------------------------------------------------------------

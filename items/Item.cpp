@@ -7,6 +7,7 @@
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
 #include "items/ItemServices.h"
+#include "items/blockers/MultipleSkeletonAnimationManagerComponent.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/BasicItemStates.h"
@@ -59,6 +60,7 @@ void Item::Awake() {
     _specialBreakAction = GetComponent<SpecialBreakAction>();
     _skeletonAnimationGroup = GetComponentInChildren<ISkeletonAnimationGroup>(true);
     _skeletonAnimationController = GetComponentInChildren<ISkeletonAnimationController>(true);
+    ShowSkeletonOfHealth();
 
     if (canFallDown) {
         FallMotion* motion = GetComponent<FallMotion>();
@@ -73,6 +75,11 @@ void Item::Awake() {
     }
     // Made with the object, so that a pooled item's uses add nothing to the heap.
     BuildStateMachine();
+}
+
+void Item::ShowSkeletonOfHealth() {
+    if (auto* skeletons = GetComponent<MultipleSkeletonAnimationManagerComponent>())
+        skeletons->SetSkeletonAnimationController(health);
 }
 
 void Item::BuildStateMachine() {
@@ -221,6 +228,7 @@ void Item::ConfigureAttributes(const std::vector<ItemAttribute>* attributes) {
     for (const ItemAttribute& attribute : *attributes)
         if (const auto* healthAttribute = std::get_if<HealthAttribute>(&attribute))
             health = std::max(0, healthAttribute->health);
+    ShowSkeletonOfHealth();
 
     if (auto* sprite = spriteRenderer.Get())
         if (const std::string* entry = EntryAt(spriteList, health - 1))
@@ -355,6 +363,9 @@ ISkeletonAnimationGroup* Item::SkeletonAnimationGroup() const {
 }
 void Item::SetSkeletonAnimationGroup(ISkeletonAnimationGroup* group) {
     _skeletonAnimationGroup = group;
+}
+void Item::SetSkeletonAnimationController(ISkeletonAnimationController* controller) {
+    _skeletonAnimationController = controller;
 }
 
 void Item::BindToPools(const engine::Ref<IItemPools>& pools) {

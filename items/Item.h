@@ -224,6 +224,8 @@ public:
     ISkeletonAnimationGroup* SkeletonAnimationGroup() const;
     // A nested item switches between the groups among its children.
     void SetSkeletonAnimationGroup(ISkeletonAnimationGroup* group);
+    // A look with a skeleton per health switches between the controllers among its children.
+    void SetSkeletonAnimationController(ISkeletonAnimationController* controller);
     di::Container* DiContainer() const { return _diContainer; }
     const IPrefabLibrary* PrefabLibrary() const { return _prefabLibrary; }
     // The link-length thresholds pieces read.
@@ -274,6 +276,8 @@ protected:
 
 private:
     const Item* FindTemplate() const;
+    // Shows the skeleton of the current health when the look has one per health.
+    void ShowSkeletonOfHealth();
     void BuildStateMachine();
     void ReadTemplateDefaults();
     template <class F>

@@ -95,6 +95,10 @@ int ContainerBlocker::GetTotalHealth() const {
     return total;
 }
 
+void ContainerBlocker::RemoveCoveredTile(engine::Vector2Int tile) {
+    std::erase(_indices, tile);
+}
+
 // --- Placement ---------------------------------------------------------------------------------
 
 void ContainerBlocker::PlaceItem(int x, int y) {

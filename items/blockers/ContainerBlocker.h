@@ -67,6 +67,8 @@ public:
 
     // The covered tiles (column, row) in placement order.
     const std::vector<engine::Vector2Int>& GetIndices() const { return _indices; }
+    // A shrinking container gives a covered tile back.
+    void RemoveCoveredTile(engine::Vector2Int tile);
 
     // The identity a tool hits containers with: its spinner's when a spinner made it, so the
     // pieces of one spinner count as one tool; -1 for none.

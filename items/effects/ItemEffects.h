@@ -2,7 +2,9 @@
 
 // What happens to an item when it is part of a link, lies beside a finished link, lies on the
 // back layer under a linked piece, or is hit by a tool. Templates carry the variant they want;
-// the item hands each effect to its current state, which decides whether it acts at all.
+// the item hands each effect to its current state, which decides whether it acts at all. Each
+// kind has a base that does nothing and a default that deals one hit (item.TakeDamage(), the
+// damage protocol); the below-link and enclose effects deal their hit in the base already.
 
 #include <vector>
 
@@ -18,9 +20,24 @@ public:
     virtual void Affect(Item& item);
 };
 
+class DefaultLinkEffect : public LinkEffect {
+public:
+    void Affect(Item& item) override;
+};
+
 class LinkNeighbourEffect : public engine::MonoBehaviour {
 public:
     virtual void Affect(Item& item, const std::vector<Constants::ItemColor>& linkColors);
+};
+
+// One hit when the link has the item's colour, when the item has no colour, or when the
+// link's colours hold None or Tool: a colourless blocker is hit by every neighbouring link, a
+// coloured one only by a link of its colour, and a link with a tool in it hits every neighbour.
+class DefaultLinkNeighbourEffect : public LinkNeighbourEffect {
+public:
+    void Affect(Item& item, const std::vector<Constants::ItemColor>& linkColors) override;
+    static bool HitsItemOfColor(Constants::ItemColor itemColor,
+                                const std::vector<Constants::ItemColor>& linkColors);
 };
 
 class ToolEffect : public engine::MonoBehaviour {
@@ -34,8 +51,13 @@ public:
     void Affect(Item& item) override;
 };
 
-// Unlike the other three, the base deals one hit.
 class BelowLinkEffect : public engine::MonoBehaviour {
+public:
+    virtual void Affect(Item& item);
+};
+
+// A ready one-hit strategy for an enclosing hit; no item operation calls it yet.
+class EncloseEffect : public engine::MonoBehaviour {
 public:
     virtual void Affect(Item& item);
 };
