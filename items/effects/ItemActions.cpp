@@ -33,7 +33,7 @@ engine::Routine SpecialDamageAction::Invoke() {
 
 // --- Place on break ---------------------------------------------------------------------------
 
-std::vector<Tile*> PlaceOnBreakAction::GatherCandidateTiles(const Item&) const {
+std::vector<Tile*> PlaceOnBreakAction::GatherCandidateTiles() const {
     std::vector<Tile*> candidates;
     // A tile stands once in the list, and only while nothing is bound to land on it.
     const auto add = [&candidates](const std::vector<Tile*>& tiles) {
@@ -50,9 +50,10 @@ std::vector<Tile*> PlaceOnBreakAction::GatherCandidateTiles(const Item&) const {
         add(BoardChecker::GetAvailablePieceTilesOnBottomHalf());
     if (enough())
         return candidates;
+    // The placed kind's layer, from its template in the library the breaking item was made with.
     const Constants::ItemOrder layer = [this] {
-        const IPrefabLibrary* library = GetComponent<Item>() ? GetComponent<Item>()->PrefabLibrary()
-                                                             : nullptr;
+        const Item* own = GetComponent<Item>();
+        const IPrefabLibrary* library = own ? own->PrefabLibrary() : nullptr;
         const engine::GameObject* prefab =
             library ? library->GetPrefabFromItemType(placedItemType, 0) : nullptr;
         const Item* placed = prefab ? prefab->GetComponent<Item>() : nullptr;
@@ -64,8 +65,8 @@ std::vector<Tile*> PlaceOnBreakAction::GatherCandidateTiles(const Item&) const {
     return candidates;
 }
 
-engine::Routine PlaceOnBreakAction::Invoke(Item& parent) {
-    std::vector<Tile*> candidates = GatherCandidateTiles(parent);
+engine::Routine PlaceOnBreakAction::Invoke(Item&) {
+    std::vector<Tile*> candidates = GatherCandidateTiles();
     std::vector<engine::Vector2Int> chosen;
     engine::RandomGenerator random;
     while (static_cast<int>(chosen.size()) < count && !candidates.empty()) {

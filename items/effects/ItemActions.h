@@ -51,7 +51,7 @@ public:
     engine::Routine Invoke(Item& parent) override;
 
     // The tiles the action would draw from now, in the order gathered.
-    std::vector<Tile*> GatherCandidateTiles(const Item& parent) const;
+    std::vector<Tile*> GatherCandidateTiles() const;
 
 private:
     int _currentIndex = 0;
