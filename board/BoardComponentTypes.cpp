@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "items/BottomCollectibleComponent.h"
 #include "items/Item.h"
 #include "items/NestedItem.h"
 #include "items/Piece.h"

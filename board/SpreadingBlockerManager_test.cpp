@@ -155,11 +155,12 @@ TEST(SpreadingBlockerTest, TheNewResinGrowsFromItsNeighbourOverTheSwallowedPiece
 }
 
 // A resin walled in by the border and by other resins has nowhere to go: the move ends as
-// any other, with the board still and touch on, and nothing is made.
+// any other, with the board still and touch on, and nothing is made. Its task is never met, so
+// the level plays on.
 TEST(SpreadingBlockerTest, AWalledInResinDoesNotSpreadAndTheMoveEndsAsUsual) {
     ResinBoard scene(R"(
         * * . R R
-        * * . R R)");
+        * * . R R)", {{{"itemType", "Statue"}, {"count", 1}}});
     ASSERT_TRUE(scene.loaded);
     EXPECT_TRUE(scene.board->SpreadingBlockerManager()->GetAvailableTiles().empty());
     for (int move = 0; move < 3; ++move)

@@ -6,7 +6,7 @@
 #include "board/Board.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
-#include "items/BottomCollectibleComponent.h"
+#include "items/blockers/BottomCollectibleComponent.h"
 #include "items/Item.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/effects/ItemActions.h"
