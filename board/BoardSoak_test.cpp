@@ -323,12 +323,9 @@ TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
     // Loading checks for no shuffle: the first settling after it does.
     board.BoardStateController()->SetBoardStateFalling();
     for (int round = 0; round < 200 && !::testing::Test::HasFatalFailure(); ++round) {
-        int frames = 0;
-        while (!testing::BoardScene::IsStill(board) && frames < MaxFramesToRest) {
-            scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
-            ++frames;
-        }
-        ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
+        ASSERT_TRUE(testing::BoardScene::IsStill(board) ||
+                    scene.StepUntilStill(board, MaxFramesToRest))
+            << "round " << round << " never came to rest";
         ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
         ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
         ASSERT_EQ(testing::BoardScene::FindLink(*board.TileMatrix(), 3).size(), 3u)
@@ -359,12 +356,9 @@ TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
                                                       {{{"itemType", "Statue"}, {"count", 1}}}));
     board.BoardStateController()->SetBoardStateFalling();
     for (int round = 0; round < 100 && !::testing::Test::HasFatalFailure(); ++round) {
-        int frames = 0;
-        while (!testing::BoardScene::IsStill(board) && frames < MaxFramesToRest) {
-            scene.engine.StepFrames(1, testing::BoardScene::FrameSeconds);
-            ++frames;
-        }
-        ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
+        ASSERT_TRUE(testing::BoardScene::IsStill(board) ||
+                    scene.StepUntilStill(board, MaxFramesToRest))
+            << "round " << round << " never came to rest";
         ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
         ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
         const std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
