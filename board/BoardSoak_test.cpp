@@ -56,7 +56,7 @@ constexpr int SwipeEveryRounds = 10;
 constexpr std::array SwipedToolKinds = {
     Constants::ItemType::Bomb,    Constants::ItemType::RocketHorizontal,
     Constants::ItemType::RocketVertical, Constants::ItemType::Spinner,
-    Constants::ItemType::MegaSpinner,
+    Constants::ItemType::MegaSpinner, Constants::ItemType::MagicBall,
 };
 
 // Every item handed out since the board was made, by handle.

@@ -76,6 +76,15 @@ constexpr std::array<ComboRule, 10> ComboTable{{
     {ComboGroup::MagicBall, ComboGroup::MagicBall, Combo::SuperMagicBall},
 }};
 
+// The mode a magic ball goes off in for one of its combos.
+MagicBall::Mode MagicBallModeOf(Combo combo) {
+    switch (combo) {
+        case Combo::MagicBallWithBomb: return MagicBall::Mode::Bomb;
+        case Combo::MagicBallWithRocket: return MagicBall::Mode::Rocket;
+        default: return MagicBall::Mode::MagicBall;
+    }
+}
+
 Combo ChooseCombo(const Tool& first, const Tool& second) {
     const ComboGroup a = GroupOf(first);
     const ComboGroup b = GroupOf(second);
@@ -211,7 +220,8 @@ engine::Routine ToolCombos::ChooseAndStartCombo(ComboTools tools, engine::Vector
     // that need destroying (GCC 12 may destroy such a temporary twice).
     engine::Coroutine started;
     engine::Ref<Spinner> spinner;
-    switch (ChooseCombo(*first, *second)) {
+    const Combo combo = ChooseCombo(*first, *second);
+    switch (combo) {
         case Combo::RocketBomb:
             started = _toolManager.StartMonitoredCoroutine(CreateRocketBomb(position));
             break;
@@ -239,9 +249,13 @@ engine::Routine ToolCombos::ChooseAndStartCombo(ComboTools tools, engine::Vector
             break;
         case Combo::MagicBallWithBomb:
         case Combo::MagicBallWithRocket:
-        case Combo::SuperMagicBall:
-            // The magic ball's combos come with the magic ball; until then the pair goes as a
-            // pair without a combo does.
+        case Combo::SuperMagicBall: {
+            // The balls go off on their own: nothing is left for the table to destroy.
+            engine::Coroutine ball = _toolManager.StartMonitoredCoroutine(
+                CreateMagicBallComboRoutine(tools, MagicBallModeOf(combo), position));
+            co_await engine::WaitUntil{[&ball] { return !IsRoutineRunning(ball); }};
+            co_return;
+        }
         case Combo::None:
             break;
     }
@@ -358,6 +372,48 @@ engine::Routine ToolCombos::CreateSuperSpinnerBlastRoutine(engine::Ref<Spinner> 
     const engine::Coroutine blast =
         _toolManager.CreateBlast(maxDistance, *spinner, SuperSpinnerDelayBeforeReleasingTiles);
     co_await engine::WaitUntil{[&blast] { return !IsRoutineRunning(blast); }};
+}
+
+engine::Routine ToolCombos::CreateMagicBallComboRoutine(ComboTools tools, MagicBall::Mode mode,
+                                                        engine::Vector2Int position) {
+    const auto setOff = [position](MagicBall& ball) {
+        ball.PlaceItem(position);
+        ball.SetItemPosition(position);
+        ball.ChangeState<StateToolDetonating>();
+    };
+    if (mode != MagicBall::Mode::MagicBall) {
+        for (const engine::Ref<Tool>& tool : tools) {
+            Tool* alive = tool.Get();
+            if (!alive)
+                continue;
+            if (auto* ball = dynamic_cast<MagicBall*>(alive)) {
+                ball->SetMode(mode);
+                setOff(*ball);
+            } else {
+                alive->ChangeState<StateItemDestroy>();
+            }
+        }
+        co_return;
+    }
+
+    const float wait = SuperMagicBallWaitDurationBetweenCreationInSeconds +
+                       (position.x >= SuperMagicBallLateColumn
+                            ? SuperMagicBallLateExtraWaitInSeconds
+                            : 0.0f);
+    if (Tool* first = tools[0].Get())
+        first->ChangeState<StateItemDestroy>();
+    // The second keeps its own mode.
+    if (auto* second = dynamic_cast<MagicBall*>(tools[1].Get()))
+        setOff(*second);
+    for (int extra = 0; extra < SuperMagicBallComboMagicBallExtraAmount; ++extra) {
+        co_await engine::WaitForSeconds{wait};
+        auto* ball = dynamic_cast<MagicBall*>(
+            ItemHandlerComponent::CreateItem(ItemType::MagicBall, true, false, nullptr, 0));
+        if (!ball)
+            continue;
+        ball->SetMode(MagicBall::Mode::MagicBallSubsequent);
+        setOff(*ball);
+    }
 }
 
 // --- The combo animation ------------------------------------------------------------------------

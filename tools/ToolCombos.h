@@ -11,6 +11,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "tools/IToolComboHandler.h"
+#include "tools/MagicBall.h"
 
 namespace glimvale {
 
@@ -28,8 +29,16 @@ class ToolManagerComponent;
 //                      the spinner goes off turning each of its pieces into that tool (a mini
 //                      magic ball for the magic ball)
 //   spinner + spinner  board-wide blasts behind the spinner's darkening overlay, touch off
+//   magic ball + bomb or rocket
+//                      the other tool goes; the ball goes off in that mode from the cell, its
+//                      minis landing as invisible bombs or rocket lines
+//   magic ball + magic ball
+//                      the swiped ball goes; the other goes off from the cell, and two more
+//                      balls follow it half a second apart (0.8 s from the board's right side),
+//                      hitting nothing as they lift off
 // and the two tools are destroyed once the effect has been started or has ended, as the
-// table says; any other pair is destroyed at once.
+// table says (the magic-ball combos bring their tools to an end themselves); any other pair
+// is destroyed at once.
 //
 // The tool manager's combo handler, bound when it wakes: its routines run as the tool
 // manager's board work, and it lives as long as the tool manager. Main thread only.
@@ -40,6 +49,9 @@ public:
     static constexpr float SuperSpinnerMaxDistanceCoefficient = 1.0f;
     static constexpr float SuperMagicBallWaitDurationBetweenCreationInSeconds = 0.5f;
     static constexpr int SuperMagicBallComboMagicBallExtraAmount = 2;
+    // From this column on, the balls of two magic balls follow each other more slowly.
+    static constexpr int SuperMagicBallLateColumn = 7;
+    static constexpr float SuperMagicBallLateExtraWaitInSeconds = 0.3f;
     static constexpr std::string_view AnimationActionEventName = "action";
     // The moment of impact of the two-spinner animations.
     static constexpr std::string_view SuperSpinnerBlastEventName = "carpismanoktalari";
@@ -70,6 +82,11 @@ private:
     engine::Routine CreateSuperSpinnerRoutine(engine::Ref<Spinner> spinner,
                                               engine::Vector2Int position);
     engine::Routine CreateSuperSpinnerBlastRoutine(engine::Ref<Spinner> spinner, float maxDistance);
+    // Bomb or Rocket: the other tool is destroyed and the ball goes off in that mode from the
+    // cell. MagicBall: the first ball is destroyed, the second goes off from the cell, and
+    // SuperMagicBallComboMagicBallExtraAmount more follow in MagicBallSubsequent mode.
+    engine::Routine CreateMagicBallComboRoutine(ComboTools tools, MagicBall::Mode mode,
+                                                engine::Vector2Int position);
     // Plays the combo animation of the kind on the cell to its end (or its "action" event);
     // `eventAction` runs at the animation's event `eventName`, or at once when there is no
     // animation to play.

@@ -14,6 +14,7 @@
 #include "platform/presentation/Renderer.h"
 #include "platform/skeleton/SkeletonComponent.h"
 #include "tools/MagicBall.h"
+#include "tools/states/SpinnerStates.h"
 #include "tools/states/ToolStates.h"
 
 namespace glimvale {
@@ -89,7 +90,9 @@ engine::Routine StateMagicBallFlyingToBoard::MagicBallFlyRoutine(Vector3 targetP
 StateMagicBallJrFlying::StateMagicBallJrFlying(Item& item, ItemStateController& controller)
     : StateItemFlying(item, controller, {.busy = true, .moving = true}) {
     Allow<StateToolDetonating, StateItemDestroy>();
-    JoinAllowedNextStatesOf<StateMagicBallJrFlying, StateItemCreate>();
+    // Released by a magic ball, or by the spinner that made it.
+    JoinAllowedNextStatesOf<StateMagicBallJrFlying, StateItemCreate,
+                            StateToolWaitingSpinnerDetonation>();
 }
 
 StateMagicBallJrFlying::~StateMagicBallJrFlying() {

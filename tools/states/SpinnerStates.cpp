@@ -10,6 +10,7 @@
 #include "platform/tween/Tween.h"
 #include "tools/Spinner.h"
 #include "tools/ToolKinds.h"
+#include "tools/states/MagicBallStates.h"
 
 namespace glimvale {
 
@@ -21,6 +22,10 @@ Tool& ToolOf(Item& item) {
 
 bool IsRocket(const Tool& tool) {
     return dynamic_cast<const RocketTool*>(&tool) != nullptr;
+}
+
+bool IsMini(const Tool& tool) {
+    return dynamic_cast<const MagicBallJr*>(&tool) != nullptr;
 }
 
 // A mini magic ball trembles on its cell while it waits.
@@ -36,7 +41,7 @@ constexpr int MiniTrembleVibrato = 50;
 StateToolWaitingSpinnerDetonation::StateToolWaitingSpinnerDetonation(
     Item& item, ItemStateController& controller)
     : ItemState(item, controller, {.busy = true}) {
-    // The mini magic ball's flight joins these with the mini.
+    // The mini magic ball's flight joins these with the mini (StateMagicBallJrFlying).
     Allow<StateToolDetonating, StateToolMegaSpinnerDetonation>();
     JoinAllowedNextStatesOf<StateToolWaitingSpinnerDetonation, StateItemCreate, StateItemStill>();
 }
@@ -69,7 +74,7 @@ void StateToolWaitingSpinnerDetonation::EnterState() {
     Listen(true);
     if (auto* idle = tool.idleParticleSystemGroup.Get())
         idle->SetActive(false);
-    if (dynamic_cast<MagicBallJr*>(&tool)) {
+    if (IsMini(tool)) {
         engine::Transform& self = tool.transform();
         self.SetEulerAngles(engine::Vector3(0.0f, 0.0f, MiniAngleInDegrees));
         tween::ShakePosition(self, MiniTrembleStrength, MiniTrembleDurationInSeconds,
@@ -103,6 +108,11 @@ void StateToolWaitingSpinnerDetonation::OnSpinnerActivationCompleted(
         StartOwnRoutine(WaitBeforeDetonationRoutine());
         return;
     }
+    // A mini flies off to the tile the targeting picks for it.
+    if (IsMini(tool)) {
+        OwnerController().ChangeState<StateMagicBallJrFlying>();
+        return;
+    }
     OwnerController().ChangeState<StateToolDetonating>();
 }
 
@@ -113,7 +123,9 @@ void StateToolWaitingSpinnerDetonation::OnMegaSpinnerActivationCompleted(
     // Rockets wait for the spinner completion that follows.
     if (!megaSpinner || megaSpinner->GetToolID() != tool.creatorSpinnerId || IsRocket(tool))
         return;
-    if (dynamic_cast<Bomb*>(&tool))
+    if (IsMini(tool))
+        OwnerController().ChangeState<StateMagicBallJrFlying>();
+    else if (dynamic_cast<Bomb*>(&tool))
         OwnerController().ChangeState<StateToolMegaSpinnerDetonation>();
     else
         OwnerController().ChangeState<StateToolDetonating>();

@@ -14,9 +14,10 @@ struct SpinnerActivationCompleteEventArgs;
 
 // A tool a spinner made, resting on its cell until the spinner that made it (its
 // creatorSpinnerId) completes: it then goes off, a rocket after floor(order / total x
-// RocketDelayFrames) frames so that a spinner's rockets fire in its order. A mega spinner's
-// first completion sets its bombs blasting (StateToolMegaSpinnerDetonation); its rockets wait
-// for the spinner completion that follows. Busy, and takes no hits.
+// RocketDelayFrames) frames so that a spinner's rockets fire in its order, and a mini magic
+// ball flies off to its target (StateMagicBallJrFlying). A mega spinner's first completion
+// sets its bombs blasting (StateToolMegaSpinnerDetonation) and its minis flying; its rockets
+// wait for the spinner completion that follows. Busy, and takes no hits.
 class StateToolWaitingSpinnerDetonation final : public ItemState {
 public:
     static constexpr int RocketDelayFrames = 20;
