@@ -27,7 +27,9 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonComponent.h"
+#include "platform/engine/Format.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/tween/AnimationCurve.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
 #include "tools/BlastCollider.h"
@@ -62,6 +64,35 @@ struct TemplateValue<std::shared_ptr<Material>> {
         if (!value.is_string())
             throw std::invalid_argument("expected a material name");
         return std::make_shared<Material>(value.get<std::string>());
+    }
+};
+
+// A key-framed curve: a list of keys {"time": t, "value": v}, each with the optional slopes
+// "inTangent" and "outTangent" (0 unless given), no two at one time.
+template <>
+struct TemplateValue<tween::AnimationCurve> {
+    static tween::AnimationCurve Read(const nlohmann::json& value) {
+        if (!value.is_array() || value.empty())
+            throw std::invalid_argument("expected a list of keys");
+        tween::AnimationCurve curve;
+        for (const nlohmann::json& key : value) {
+            if (!key.is_object() || !key.contains("time") || !key.contains("value"))
+                throw std::invalid_argument("a key needs a \"time\" and a \"value\"");
+            tween::Keyframe frame;
+            for (const auto& [name, number] : key.items()) {
+                float* slot = name == "time"         ? &frame.time
+                              : name == "value"      ? &frame.value
+                              : name == "inTangent"  ? &frame.inTangent
+                              : name == "outTangent" ? &frame.outTangent
+                                                     : nullptr;
+                if (!slot)
+                    throw std::invalid_argument(Format("a key has no \"{0}\"", name));
+                *slot = TemplateValue<float>::Read(number);
+            }
+            if (curve.AddKey(frame) < 0)
+                throw std::invalid_argument(Format("two keys at time {0}", frame.time));
+        }
+        return curve;
     }
 };
 
@@ -269,6 +300,7 @@ void ReadFields(MagicBall& ball, TemplateFields& fields) {
 
 void ReadFields(MagicBallJr& mini, TemplateFields& fields) {
     ReadFields(static_cast<Tool&>(mini), fields);
+    fields.Read("speedCurve", mini.speedCurve);
     fields.Read("spriteDefault", mini.spriteDefault);
     fields.Read("spriteRocketCombo", mini.spriteRocketCombo);
     fields.Read("spriteBombCombo", mini.spriteBombCombo);

@@ -10,6 +10,9 @@
 
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/tween/AnimationCurve.h"
+#include "tools/MagicBall.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -157,6 +160,51 @@ TEST_F(ShippedPrefabLibraryTest, ACopyOfAShippedTemplateIsAnItemThatReadsItsTemp
     EXPECT_NE(crate.spriteRenderer.Get(), prefab->spriteRenderer.Get());
     EXPECT_EQ(crate.spriteRenderer->gameObject().transform().parent(), &crate.transform());
     EXPECT_EQ(crate.GetSprite(), "Items/NeutralWoodCrate 3");
+}
+
+// The mini's flight follows the curve its template gives: here one that starts slowly and
+// speeds up into the target over 0.9 s.
+TEST_F(ShippedPrefabLibraryTest, TheMiniMagicBallReadsItsSpeedCurveFromItsTemplate) {
+    const auto* mini =
+        PrefabLibrary::Tables().MagicBallJr()->GetComponent<MagicBallJr>();
+    ASSERT_NE(mini, nullptr);
+    const tween::AnimationCurve& curve = mini->speedCurve;
+    ASSERT_EQ(curve.length(), 2);
+    EXPECT_FLOAT_EQ(curve.keys().back().time, 0.9f);
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.9f), 1.0f);
+    EXPECT_FLOAT_EQ(curve.keys().front().outTangent, 0.6f);
+    EXPECT_LT(curve.Evaluate(0.45f), 0.5f);
+}
+
+TEST_F(ShippedPrefabLibraryTest, ABrokenSpeedCurveIsRefusedNamingWhatIsWrong) {
+    struct Case {
+        const char* curve;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"([])", "expected a list of keys"},
+        {R"({"time": 0, "value": 0})", "expected a list of keys"},
+        {R"([{"time": 0}])", "a key needs a \"time\" and a \"value\""},
+        {R"([{"time": 0, "value": 0, "slope": 1}])", "a key has no \"slope\""},
+        {R"([{"time": 0, "value": "fast"}])", "field \"speedCurve\""},
+        {R"([{"time": 0.5, "value": 0}, {"time": 0.5, "value": 1}])", "two keys at time 0.5"},
+    };
+    engine::GameObject& holder = engine::GameObject::Create("Templates");
+    holder.SetActive(false);
+    for (const Case& c : cases) {
+        const nlohmann::json description = {
+            {"components",
+             {{{"type", "MagicBallJr"}, {"speedCurve", nlohmann::json::parse(c.curve)}}}}};
+        try {
+            engine::TemplateBuilder builder("Test Library", nullptr);
+            builder.Build(description, holder.transform(), "Mini");
+            ADD_FAILURE() << "built: " << c.curve;
+        } catch (const engine::TemplateError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("field \"speedCurve\""), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
 }
 
 }  // namespace

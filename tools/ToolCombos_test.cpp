@@ -296,9 +296,9 @@ TEST_F(ToolComboTest, ASpinnerSwipedOntoAMagicBallSendsAMiniFlyingFromEachOfItsP
     } flights;
     EventManager::OnMagicBallJrStartedFlying.Subscribe(&flights, &Flights::Started);
     MiniArrivals minis;
+    Spinner& spinner = dynamic_cast<Spinner&>(ToolAt(3, 4));
     SwipeOnto({3, 4}, {4, 4});
     engine.StepFrames(8, FrameSeconds);
-    Spinner& spinner = dynamic_cast<Spinner&>(ToolAt(4, 4));
     ASSERT_EQ(spinner.SelectedPieceColors().size(), 1u);
     const int pieces =
         static_cast<int>(Grid().GetTilesWithTypeTop(spinner.SelectedPieceColors().front()).size());

@@ -23,7 +23,10 @@ int AnimationCurve::AddKey(const Keyframe& key) {
                                [](const Keyframe& k, float time) { return k.time < time; });
     if (at != _keys.end() && at->time == key.time)
         return -1;
-    return static_cast<int>(_keys.insert(at, key) - _keys.begin());
+    // Taken before the insertion, which may move the keys.
+    const auto index = at - _keys.begin();
+    _keys.insert(at, key);
+    return static_cast<int>(index);
 }
 
 int AnimationCurve::MoveKey(int index, const Keyframe& key) {

@@ -157,5 +157,14 @@ TEST(AnimationCurveTest, KeysStaySortedAndUnique) {
     EXPECT_EQ(bump.MoveKey(7, lowered), -1);
 }
 
+// Mended: the index was taken after the insertion, which may move the keys.
+TEST(AnimationCurveTest, AddKeyAnswersTheNewKeysIndexWhileTheCurveGrows) {
+    AnimationCurve curve;
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(curve.AddKey(static_cast<float>(i), 0.0f), i);
+    EXPECT_EQ(curve.AddKey(-1.0f, 0.0f), 0);
+    EXPECT_EQ(curve.AddKey(10.5f, 0.0f), 12);
+}
+
 }  // namespace
 }  // namespace tween
