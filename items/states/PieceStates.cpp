@@ -226,9 +226,12 @@ void StatePieceCollapsingLink::OnWaypointReached(int pathWaypoint) {
     if (static_cast<std::size_t>(tileIndex) >= piece.collapsePath.size())
         return;
     // The pieces the tail passes leave the board; the head tile keeps its piece for the tool.
+    // Only the collapsing piece leaves: a fore item spread onto its tile meanwhile (the link
+    // broke a blocker beside it) is the tile's top now, and stays.
     if (const Tile* tile = piece.collapsePath[static_cast<std::size_t>(tileIndex)].Get())
-        if (Item* top = tile->GetTopDown())
-            EventManager::ItemRemovedFromBoard(top);
+        if (Item* passed = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+            passed && passed->CurrentStateIs<StatePieceCollapsingLink>())
+            EventManager::ItemRemovedFromBoard(passed);
 }
 
 void StatePieceCollapsingLink::OnMovementCompleted() {

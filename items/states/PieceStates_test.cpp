@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,25 @@ TEST_F(PieceStateTest, CollapseOfFiveLocksTheHeadAndReportsFromTheTailOnly) {
         EXPECT_TRUE(engine::Mathf::Approximately(piece->transform().position().x, 4.0f));
     }
     EXPECT_EQ(testing::ItemTraceCount(trace, "ItemDestroyed"), 5);
+}
+
+// A blocker may spread a fore item onto a tile of the link while the link collapses (the link
+// broke the blocker beside it): the tail takes the collapsing piece off that tile, never the
+// fore item, which stays where it landed.
+TEST_F(PieceStateTest, ACollapseTakesOffItsPiecesNotAForeItemThatLandedOnTheirTiles) {
+    AddTemplate<Item>(ItemType::MushroomHat, 1, Constants::ItemOrder::Fore);
+    const std::vector<Piece*> pieces = PutRow(4);
+    for (int x = 0; x < 4; ++x)
+        AddToLink(At(x));
+    CollapseLink();
+    Item& hat = SpawnStill(ItemType::MushroomHat);
+    hat.PlaceItem(1, 0);
+    At(1).AttachItemToTile(hat);
+    StepSeconds(0.5f);
+
+    EXPECT_EQ(At(1).GetItemAtOrder(Constants::ItemOrder::Fore), &hat);
+    EXPECT_EQ(std::count(log.removed.begin(), log.removed.end(), &hat), 0);
+    EXPECT_NE(std::find(log.removed.begin(), log.removed.end(), pieces[1]), log.removed.end());
 }
 
 TEST_F(PieceStateTest, ATailResetMidCollapseStillReleasesTheHead) {
