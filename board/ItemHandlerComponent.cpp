@@ -253,6 +253,14 @@ void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEv
         return;
     if (Item* top = tile->GetTopDown(); top && top != item && top->itemOrder == item->itemOrder)
         top->Break();
+    // A fore or back layer holds one item: one that stays under a higher item (grass under a
+    // piece, placed again) would be pushed off the tile and left in the scene for good.
+    if (item->itemOrder != Constants::ItemOrder::Mid)
+        if (Item* held = tile->GetItemAtOrder(item->itemOrder); held && held != item) {
+            held->Break();
+            if (!held->CurrentStateIs<StateItemBreak>() && !held->CurrentStateIs<StateItemDestroy>())
+                held->ChangeState<StateItemDestroy>();
+        }
     tile->AttachItemToTile(*item);
 }
 

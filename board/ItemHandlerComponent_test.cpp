@@ -27,7 +27,7 @@ using Constants::ItemOrder;
 using Constants::ItemType;
 using engine::Vector2Int;
 
-// Pieces, rockets, a crate that takes a moment to break and a chain, and containers of four
+// Pieces, rockets, a crate that takes a moment to break, a chain and grass, and containers of four
 // sizes: 2 x 2, two to the left, 3 x 2 and three to the left.
 constexpr const char* TestLibrary = R"({
   "prototypes": {
@@ -53,6 +53,8 @@ constexpr const char* TestLibrary = R"({
       {"type": "Blocker", "itemType": "NeutralWoodCrate", "waitBeforeDestroyInSeconds": 0.1}]}},
     {"itemType": "Chains", "itemPrefab": {"extends": "Blocker", "components": [
       {"type": "Blocker", "itemType": "Chains", "itemOrder": "Fore"}]}},
+    {"itemType": "Grass", "itemPrefab": {"extends": "Blocker", "components": [
+      {"type": "Blocker", "itemType": "Grass", "itemOrder": "Back"}]}},
     {"itemType": "BottleShelf", "itemPrefab": {"extends": "Container", "components": [
       {"type": "ContainerBlocker", "itemType": "BottleShelf", "width": 2, "height": 2}]}},
     {"itemType": "Vault", "itemPrefab": {"extends": "Container", "components": [
@@ -202,6 +204,23 @@ TEST_F(ItemHandlerTest, PlacingPutsTheItemOnItsCellAndBreaksWhatHeldItsLayer) {
     const engine::Ref<Item> broken = crate;
     EXPECT_GT(engine.StepUntil([&] { return broken == nullptr; }, 50, FrameSeconds), 0);
     EXPECT_EQ(MidOf(1, 2), piece);
+}
+
+// An item that lands (a placed grass flown in) enters a tile whose own layer is held under a
+// higher item: what held the layer breaks, instead of being pushed off the tile and left.
+TEST_F(ItemHandlerTest, AnItemEnteringALayerHeldUnderAHigherItemBreaksWhatHeldIt) {
+    Item* piece = Place(ItemType::BluePiece, 3, 3);
+    Item* grass = Place(ItemType::Grass, 3, 3);
+    ASSERT_EQ((*grid)(3, 3)->GetItemAtOrder(ItemOrder::Back), grass);
+    Item* landed = ItemHandlerComponent::CreateItem(ItemType::Grass, true, false, nullptr, 0);
+    landed->PlaceItem(3, 3);
+    landed->ChangeState<StateItemEnterBoard>();
+
+    EXPECT_EQ((*grid)(3, 3)->GetItemAtOrder(ItemOrder::Back), landed);
+    EXPECT_EQ(MidOf(3, 3), piece) << "the piece above stays";
+    const engine::Ref<Item> pushedOff = grass;
+    EXPECT_GT(engine.StepUntil([&] { return pushedOff == nullptr; }, 50, FrameSeconds), 0)
+        << "the grass that held the layer is gone";
 }
 
 TEST_F(ItemHandlerTest, PuttingAFlownItemDownDestroysWhatHeldItsLayerAtOnce) {
