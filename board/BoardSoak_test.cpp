@@ -15,6 +15,7 @@
 
 #include "board/Board.h"
 #include "board/BoardChecker.h"
+#include "board/BoardInvariants.h"
 #include "board/BoardStateController.h"
 #include "board/testing/BoardScene.h"
 #include "board/ItemHandlerComponent.h"
@@ -59,129 +60,7 @@ constexpr std::array SwipedToolKinds = {
     Constants::ItemType::MegaSpinner, Constants::ItemType::MagicBall,
 };
 
-// Every item handed out since the board was made, by handle.
-class HandedOutItems {
-public:
-    HandedOutItems() { EventManager::OnItemCreated.Subscribe(this, &HandedOutItems::Created); }
-    ~HandedOutItems() { EventManager::OnItemCreated.Unsubscribe(this, &HandedOutItems::Created); }
-    HandedOutItems(const HandedOutItems&) = delete;
-    HandedOutItems& operator=(const HandedOutItems&) = delete;
-
-    const std::vector<engine::Ref<Item>>& Items() const { return _items; }
-
-private:
-    void Created(const ItemCreatedEventArgs& args) {
-        if (_seen.insert(args.item.Identity()).second)
-            _items.push_back(args.item);
-    }
-
-    std::unordered_set<const void*> _seen;
-    std::vector<engine::Ref<Item>> _items;
-};
-
 using testing::BoardScene;
-
-// Whether nothing can ever fall into the empty playing tile: no generation there, and above
-// it and diagonally above only the border, items that stay put, or holes walled off too.
-bool IsWalledOffHole(const TileMatrix& grid, const Tile& tile) {
-    if (tile.IsGenerationTile())
-        return false;
-    for (int dx = -1; dx <= 1; ++dx) {
-        const Tile* above = grid.TryGet(tile.xIndex + dx, tile.yIndex + 1);
-        if (!above || !above->IsInsideBorder())
-            continue;
-        const Item* mid = above->GetItemAtOrder(Constants::ItemOrder::Mid);
-        if (mid ? mid->CanFallDown() : !IsWalledOffHole(grid, *above))
-            return false;
-    }
-    return true;
-}
-
-// What is wrong with the resting board, or nothing. Blockers that grow may wall off tiles
-// that nothing can fall into any more; with `wallsGrow` those may rest empty.
-std::string CheckRestingBoard(const Board& board, const HandedOutItems& handedOut,
-                              bool wallsGrow = false) {
-    const TileMatrix& grid = *board.TileMatrix();
-    std::unordered_map<const Item*, const Tile*> placed;
-    std::map<Constants::ItemType, int> piecesOnBoard;
-    // The nested items inside containers on the board: held, not placed.
-    std::unordered_set<const Item*> nested;
-    for (const Tile* tile : grid.TileIterate()) {
-        for (const Item* item : tile->GetAllItems()) {
-            if (const auto* container = dynamic_cast<const ContainerBlocker*>(item)) {
-                // A container lies on every tile it covers, and on no other.
-                const auto& covered = container->GetIndices();
-                if (std::find(covered.begin(), covered.end(),
-                              engine::Vector2Int(tile->xIndex, tile->yIndex)) == covered.end())
-                    return engine::Format("{0} is on {1}, which it does not cover",
-                                          item->name(), tile->name());
-                for (const auto& inside : container->ItemList)
-                    if (inside)
-                        nested.insert(inside.Get());
-                placed.emplace(item, tile);
-                continue;
-            }
-            auto [where, fresh] = placed.emplace(item, tile);
-            if (!fresh)
-                return engine::Format("{0} is on {1} and on {2}", item->name(),
-                                      where->second->name(), tile->name());
-            if (item->xIndex != tile->xIndex || item->yIndex != tile->yIndex)
-                return engine::Format("{0} on {1} thinks it is at ({2}, {3})", item->name(),
-                                      tile->name(), item->xIndex, item->yIndex);
-        }
-        if (!tile->IsInsideBorder()) {
-            if (!tile->HasNoItems())
-                return tile->name() + " outside the playing area holds an item";
-            continue;
-        }
-        const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
-        if (!mid && wallsGrow && tile->MidgroundQueueIsEmpty() && IsWalledOffHole(grid, *tile))
-            continue;
-        if (!mid || !tile->MidgroundQueueIsEmpty())
-            return engine::Format("{0} holds {1} mid items", tile->name(),
-                                  (mid ? 1 : 0) + tile->MidgroundQueueCount());
-        if (Constants::Pieces.Contains(mid->itemType))
-            ++piecesOnBoard[mid->itemType];
-        if (tile->IsLocked() || tile->IsReservedAsFlyTarget())
-            return tile->name() + " is still locked or a fly target";
-    }
-
-    // The board's own piece counts agree with the grid.
-    for (Constants::ItemType piece : Constants::PieceList)
-        if (board.CurrentPieceCount(piece) != piecesOnBoard[piece])
-            return engine::Format("the board counts {0} x {1}, the grid holds {2}",
-                                  board.CurrentPieceCount(piece), Constants::ToString(piece),
-                                  piecesOnBoard[piece]);
-    // Items held inside others (a container's nested items, a blocker's inner stage) live off the
-    // grid, waiting contained.
-    std::unordered_set<const Item*> held = nested;
-    for (const engine::Ref<Item>& handle : handedOut.Items())
-        if (const Item* item = handle.Get(); item && !placed.contains(item) &&
-                                             item->gameObject().activeInHierarchy() &&
-                                             item->CurrentStateIs<StateItemContained>())
-            held.insert(item);
-    if (board.ItemHandler()->TrackedItemCount() != static_cast<int>(placed.size() + held.size()))
-        return engine::Format("the item handler tracks {0} items, the grid holds {1} and {2} more "
-                              "are held inside others",
-                              board.ItemHandler()->TrackedItemCount(), placed.size(), held.size());
-
-    // Every item handed out is on the board or back in its pool, switched off.
-    std::map<Constants::ItemType, int> returned;
-    for (const engine::Ref<Item>& handle : handedOut.Items()) {
-        const Item* item = handle.Get();
-        if (!item || placed.contains(item) || held.contains(item))
-            continue;
-        if (item->gameObject().activeSelf())
-            return item->name() + " is neither on the board nor back in its pool";
-        ++returned[item->itemType];
-    }
-    const PoolManager& pools = *PoolManager::Instance();
-    for (const auto& [kind, count] : returned)
-        if (pools.ItemIsPooled(kind) && pools.CountInactiveItems(kind) < count)
-            return engine::Format("{0} {1} came back but the pool holds {2}", count,
-                                  Constants::ToString(kind), pools.CountInactiveItems(kind));
-    return {};
-}
 
 // Random tools in place of a random piece and a piece beside it.
 void PlaceToolPair(const TileMatrix& grid) {
@@ -251,7 +130,7 @@ bool PlacesBlockers(const LevelFormat& level) {
 void SoakLevel(std::size_t levelIndex, int& swipes) {
     testing::BoardScene scene(testing::BoardScene::ShippedTemplates(),
                                   100 + static_cast<int>(levelIndex));
-    HandedOutItems handedOut;
+    BoardInvariants invariants;
     BlockerHits blockerHits;
     Board& board = scene.LoadBoard(scene.Library().levelList.at(levelIndex));
 
@@ -264,7 +143,7 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
         return frames;
     };
     ASSERT_LT(rest(), MaxFramesToRest) << "the loaded board never came to rest";
-    ASSERT_EQ(CheckRestingBoard(board, handedOut), "");
+    ASSERT_EQ(invariants.Check(board), "");
 
     for (int round = 0; round < RoundsPerLevel; ++round) {
         if (round % SwipeEveryRounds == SwipeEveryRounds - 1) {
@@ -279,7 +158,7 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
             const int frames = rest();
             ASSERT_LT(frames, MaxFramesToRest) << "the swipe of round " << round
                                                << " never came to rest";
-            ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "swipe of round " << round;
+            ASSERT_EQ(invariants.Check(board), "") << "swipe of round " << round;
             continue;
         }
         std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
@@ -298,7 +177,7 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
                 piece->Break();
         const int frames = rest();
         ASSERT_LT(frames, MaxFramesToRest) << "round " << round << " never came to rest";
-        const std::string fault = CheckRestingBoard(board, handedOut);
+        const std::string fault = invariants.Check(board);
         ASSERT_EQ(fault, "") << "round " << round << " after " << frames << " frames";
     }
     if (PlacesBlockers(*scene.Library().levelList.at(levelIndex))) {
@@ -310,7 +189,7 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
 // through a shuffle where needed, with touch on.
 TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
     testing::BoardScene scene(testing::BoardScene::ShippedTemplates(), 77);
-    HandedOutItems handedOut;
+    BoardInvariants invariants;
     int shuffles = 0;
     struct Counter {
         int& count;
@@ -326,7 +205,7 @@ TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
         ASSERT_TRUE(testing::BoardScene::IsStill(board) ||
                     scene.StepUntilStill(board, MaxFramesToRest))
             << "round " << round << " never came to rest";
-        ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
+        ASSERT_EQ(invariants.Check(board), "") << "round " << round;
         ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
         ASSERT_EQ(testing::BoardScene::FindLink(*board.TileMatrix(), 3).size(), 3u)
             << "round " << round << " left the board without a move";
@@ -344,7 +223,7 @@ TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
 // board they come to stays as it is, still and with touch on, and nothing is ever moved.
 TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
     testing::BoardScene scene(testing::BoardScene::ShippedTemplates(), 78);
-    HandedOutItems handedOut;
+    BoardInvariants invariants;
     int shuffles = 0;
     struct Counter {
         int& count;
@@ -359,7 +238,7 @@ TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
         ASSERT_TRUE(testing::BoardScene::IsStill(board) ||
                     scene.StepUntilStill(board, MaxFramesToRest))
             << "round " << round << " never came to rest";
-        ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
+        ASSERT_EQ(invariants.Check(board), "") << "round " << round;
         ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
         const std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
         ASSERT_EQ(pieces.size(), 6u) << "round " << round;
@@ -396,7 +275,7 @@ TEST(BoardSoakTest, BlockerLevelsComeToRestMoveAfterMoveAsBlockersBreakAndSpread
         SCOPED_TRACE(library->levelList[index]->name);
         testing::BoardScene scene(testing::BoardScene::ShippedTemplates(),
                                   300 + static_cast<int>(index));
-        HandedOutItems handedOut;
+        BoardInvariants invariants;
         Board& board = scene.LoadBoard(scene.Library().levelList.at(index));
         const auto blockers = [&] {
             std::vector<Item*> found;
@@ -423,7 +302,7 @@ TEST(BoardSoakTest, BlockerLevelsComeToRestMoveAfterMoveAsBlockersBreakAndSpread
         for (int move = 0; move < Moves && !HasFatalFailure(); ++move) {
             ASSERT_TRUE(BoardScene::IsStill(board) || scene.StepUntilStill(board, MaxFramesToRest))
                 << "move " << move << " never came to rest";
-            ASSERT_EQ(CheckRestingBoard(board, handedOut, true), "") << "move " << move;
+            ASSERT_EQ(invariants.Check(board, true), "") << "move " << move;
             // The level is not played to its end: the move count is told directly.
             EventManager::MoveCountChanged(Moves - move);
             std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
@@ -468,7 +347,7 @@ TEST(BoardSoakTest, WithTheMagicBallMeterOnNoBoardStaysBusy) {
     for (std::size_t index = 0; index < library->levelList.size(); ++index) {
         SCOPED_TRACE(library->levelList[index]->name);
         BoardScene scene(BoardScene::ShippedTemplates(), 300 + static_cast<int>(index));
-        HandedOutItems handedOut;
+        BoardInvariants invariants;
         int balls = 0;
         struct BallCounter {
             int& count;
@@ -513,7 +392,7 @@ TEST(BoardSoakTest, WithTheMagicBallMeterOnNoBoardStaysBusy) {
             settled = settled && rest();
             if (settled) {
                 ASSERT_EQ(board.MagicBallController()->LiveMagicBallJrCount(), 0);
-                ASSERT_EQ(CheckRestingBoard(board, handedOut), "") << "round " << round;
+                ASSERT_EQ(invariants.Check(board), "") << "round " << round;
             }
         }
         EventManager::OnItemCreated.Unsubscribe(&counter, &BallCounter::Created);
