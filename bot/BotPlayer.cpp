@@ -1,0 +1,366 @@
+#include "bot/BotPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/Board.h"
+#include "board/BoardInvariants.h"
+#include "board/BoardStateController.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
+#include "level/GameStateController.h"
+#include "level/LevelManagerComponent.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/Transform.h"
+
+namespace glimvale {
+
+using engine::Format;
+using engine::Vector2Int;
+
+std::string_view ToString(BotKind kind) {
+    return kind == BotKind::Greedy ? "greedy" : "random";
+}
+
+std::optional<BotKind> ParseBotKind(std::string_view text) {
+    for (const BotKind kind : {BotKind::Random, BotKind::Greedy})
+        if (text == ToString(kind))
+            return kind;
+    return std::nullopt;
+}
+
+std::string_view ToString(BotPlayOutcome outcome) {
+    switch (outcome) {
+    case BotPlayOutcome::Playing: return "playing";
+    case BotPlayOutcome::Won: return "won";
+    case BotPlayOutcome::Lost: return "lost";
+    case BotPlayOutcome::MoveLimitReached: return "move limit reached";
+    case BotPlayOutcome::Failed: return "failed";
+    }
+    return "?";
+}
+
+namespace {
+
+std::string_view Describe(BotMoveKind kind) {
+    switch (kind) {
+    case BotMoveKind::Link: return "link";
+    case BotMoveKind::Tap: return "tap";
+    case BotMoveKind::Swipe: return "swipe";
+    }
+    return "?";
+}
+
+int SumOf(const LevelManagerComponent::TaskDictionary& tasks) {
+    int sum = 0;
+    for (const auto& [kind, left] : tasks)
+        sum += left;
+    return sum;
+}
+
+}  // namespace
+
+BotPlayer::BotPlayer(Board& board, engine::Engine& engine, BotPlayOptions options,
+                     const BoardInvariants* invariants)
+    : _board(board), _engine(engine), _options(options), _invariants(invariants),
+      _random(options.seed) {
+    EventManager::OnLinkCreated.Subscribe(this, &BotPlayer::LinkCreatedEventHandler);
+    EventManager::OnMoveSpent.Subscribe(this, &BotPlayer::MoveSpentEventHandler);
+    EventManager::OnLevelEndGame.Subscribe(this, &BotPlayer::LevelEndGameEventHandler);
+    EventManager::OnLevelEnded.Subscribe(this, &BotPlayer::LevelEndedEventHandler);
+    EventManager::OnLevelWon.Subscribe(this, &BotPlayer::LevelWonEventHandler);
+    EventManager::OnLevelLost.Subscribe(this, &BotPlayer::LevelLostEventHandler);
+    EventManager::OnTaskItemCreated.Subscribe(this, &BotPlayer::TaskItemCreatedEventHandler);
+    if (const LevelManagerComponent* level = _board.LevelManager()) {
+        _startMoves = level->MoveCount();
+        for (const auto& task : level->GetCurrentLevelTask())
+            _tasksBefore.emplace_back(task);
+        _result.movesLeft = _startMoves;
+        _result.tasksLeft = SumOf(level->GetCurrentLevelTask());
+    } else {
+        Fail("the board has no level manager");
+    }
+    _moveCells.reserve(64);
+    _linkPlayed.reserve(64);
+}
+
+BotPlayer::~BotPlayer() {
+    EventManager::OnLinkCreated.Unsubscribe(this, &BotPlayer::LinkCreatedEventHandler);
+    EventManager::OnMoveSpent.Unsubscribe(this, &BotPlayer::MoveSpentEventHandler);
+    EventManager::OnLevelEndGame.Unsubscribe(this, &BotPlayer::LevelEndGameEventHandler);
+    EventManager::OnLevelEnded.Unsubscribe(this, &BotPlayer::LevelEndedEventHandler);
+    EventManager::OnLevelWon.Unsubscribe(this, &BotPlayer::LevelWonEventHandler);
+    EventManager::OnLevelLost.Unsubscribe(this, &BotPlayer::LevelLostEventHandler);
+    EventManager::OnTaskItemCreated.Unsubscribe(this, &BotPlayer::TaskItemCreatedEventHandler);
+}
+
+const BotPlayResult& BotPlayer::Play() {
+    while (Step()) {
+    }
+    return _result;
+}
+
+bool BotPlayer::Step() {
+    if (_phase == Phase::Over)
+        return false;
+    if (_phase == Phase::Choosing)
+        Choose();
+    if (_phase == Phase::Fingering)
+        Finger();
+    if (_phase == Phase::Over)
+        return false;
+    _pointer.FeedNextFrame();
+    _engine.Step(_options.frameSeconds);
+    ++_result.frames;
+    AfterFrame();
+    return _phase != Phase::Over;
+}
+
+bool BotPlayer::BoardIsStill() const {
+    const BoardStateController* states = _board.BoardStateController();
+    return states && states->IsBoardStateStill() && !_board.HasWorkInProgress();
+}
+
+bool BotPlayer::TouchIsOpen() const {
+    const GameStateController* gate = _board.GameStateController();
+    return gate && gate->IsTouchEnabled();
+}
+
+void BotPlayer::Choose() {
+    // Once the level is decided a move would only be cut short when touch closes.
+    if (!BoardIsStill() || !TouchIsOpen() || _board.LevelManager()->IsLevelEndRoutineStarted())
+        return;
+    if (_options.moveLimit > 0 && _result.movesMade >= _options.moveLimit) {
+        Finish(BotPlayOutcome::MoveLimitReached);
+        return;
+    }
+    _finder.Find(_board);
+    const auto moves = _finder.Moves();
+    if (moves.empty())
+        return;  // a dead board is shuffled once it is still; the stuck watch sees the rest
+    std::size_t pick = 0;
+    if (_options.kind == BotKind::Random) {
+        pick = std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(_random);
+    } else {
+        const auto better = [](const BotMove& a, const BotMove& b) {
+            return a.take != b.take ? a.take > b.take : a.cellCount > b.cellCount;
+        };
+        std::size_t ties = 0;
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            if (index == 0 || better(moves[index], moves[pick])) {
+                pick = index;
+                ties = 1;
+            } else if (!better(moves[pick], moves[index]) &&
+                       std::uniform_int_distribution<std::size_t>(0, ties++)(_random) == 0) {
+                pick = index;  // each of the equals is kept with the same chance
+            }
+        }
+    }
+    _move = moves[pick];
+    const auto cells = _finder.CellsOf(_move);
+    _moveCells.assign(cells.begin(), cells.end());
+    _fingerStep = 0;
+    _moveDropped = false;
+    _linkSeen = false;
+    _framesSinceProgress = 0;
+    _phase = Phase::Fingering;
+}
+
+engine::Vector2 BotPlayer::WorldOf(Vector2Int cell) const {
+    const Tile* tile = _board.TileMatrix()->TryGet(cell.x, cell.y);
+    return tile ? tile->transform().position().xy()
+                : engine::Vector2(static_cast<float>(cell.x), static_cast<float>(cell.y));
+}
+
+// One step of the finger a frame: the press on the first cell, a drag to each further cell,
+// then the lift. A tap has no drag; a swipe drags its tool into the next cell.
+void BotPlayer::Finger() {
+    const int cells = static_cast<int>(_moveCells.size());
+    if (_fingerStep > 0 && !TouchIsOpen()) {
+        // The gate closed under the finger (a ball thrown, a shuffle): the touch dropped the
+        // move, and the finger lifts for nothing.
+        _pointer.Release();
+        _moveDropped = true;
+        _settleFrames = 0;
+        _phase = Phase::Settling;
+        return;
+    }
+    if (_fingerStep == 0) {
+        _pointer.Press(WorldOf(_moveCells.front()));
+    } else if (_fingerStep < cells) {
+        _pointer.DragTo(WorldOf(_moveCells[static_cast<std::size_t>(_fingerStep)]));
+    } else {
+        _pointer.Release();
+        ++_result.movesMade;
+        if (_move.spendsMove)
+            ++_movesSpent;
+        _settleFrames = 0;
+        _phase = Phase::Settling;
+    }
+    ++_fingerStep;
+}
+
+void BotPlayer::AfterFrame() {
+    if (_phase == Phase::Over)
+        return;
+    ++_framesSinceProgress;
+    if (_phase == Phase::Settling && ++_settleFrames >= SettleFrames &&
+        ((BoardIsStill() && TouchIsOpen()) || _ended)) {
+        if (!CheckSettledMove())
+            return;
+        if (onMoveSettled)
+            onMoveSettled(_result.movesMade);
+        _phase = _ended ? Phase::Ending : Phase::Choosing;
+    }
+    if (_ended && _phase == Phase::Choosing)
+        _phase = Phase::Ending;
+    if (static_cast<float>(_framesSinceProgress) * _options.frameSeconds < _options.stuckAfterSeconds)
+        return;
+    if (!BoardIsStill())
+        Fail(Format("the board never turned still after move {0}", _result.movesMade));
+    else if (_ended)
+        Fail("the level ended but its result never came");
+    else if (!TouchIsOpen())
+        Fail(Format("after move {0} the board is still but touch stays shut and the level does "
+                    "not end", _result.movesMade));
+    else
+        Fail(Format("after move {0} the still board offers no move and the level does not end",
+                    _result.movesMade));
+}
+
+bool BotPlayer::CheckSettledMove() {
+    const LevelManagerComponent& level = *_board.LevelManager();
+    if (_move.kind == BotMoveKind::Link && !_moveDropped) {
+        if (!_linkSeen || _linkPlayed != _moveCells) {
+            std::string planned;
+            for (const Vector2Int cell : _moveCells)
+                planned += Format(" {0},{1}", cell.x, cell.y);
+            std::string played;
+            for (const Vector2Int cell : _linkPlayed)
+                played += Format(" {0},{1}", cell.x, cell.y);
+            Fail(Format("move {0}: the link drawn through{1} played{2}", _result.movesMade,
+                        planned, _linkSeen ? played : std::string(" nothing")));
+            return false;
+        }
+    }
+    if (_movesCharged != _movesSpent) {
+        Fail(Format("move {0} ({1}): the level charged {2} moves in all, the bot's moves cost {3}",
+                    _result.movesMade, Describe(_move.kind), _movesCharged, _movesSpent));
+        return false;
+    }
+    if (!_ended && level.MoveCount() != _startMoves - _movesSpent) {
+        Fail(Format("move {0}: the level counts {1} moves left, {2} less {3} spent is {4}",
+                    _result.movesMade, level.MoveCount(), _startMoves, _movesSpent,
+                    _startMoves - _movesSpent));
+        return false;
+    }
+    const auto& tasks = level.GetCurrentLevelTask();
+    for (const auto& [kind, left] : tasks) {
+        const auto before = std::find_if(_tasksBefore.begin(), _tasksBefore.end(),
+                                         [&](const auto& task) { return task.first == kind; });
+        if (before == _tasksBefore.end() || left > before->second || left <= 0) {
+            Fail(Format("move {0}: the task {1} reads {2}; it read {3}", _result.movesMade,
+                        Constants::ToString(kind), left,
+                        before == _tasksBefore.end() ? std::string("nothing (it was met)")
+                                                     : std::to_string(before->second) +
+                                                           " with what was added to it"));
+            return false;
+        }
+    }
+    _tasksBefore.clear();
+    for (const auto& task : tasks)
+        _tasksBefore.emplace_back(task);
+    if (!_ended) {
+        _result.movesLeft = level.MoveCount();
+        _result.tasksLeft = SumOf(tasks);
+    }
+    if (_invariants && BoardIsStill()) {
+        if (std::string fault = _invariants->Check(_board); !fault.empty()) {
+            Fail(Format("after move {0}: {1}", _result.movesMade, fault));
+            return false;
+        }
+    }
+    return true;
+}
+
+void BotPlayer::Fail(std::string failure) {
+    _result.failure = std::move(failure);
+    Finish(BotPlayOutcome::Failed);
+}
+
+void BotPlayer::Finish(BotPlayOutcome outcome) {
+    _result.outcome = outcome;
+    _phase = Phase::Over;
+    if (_pointer.IsDown())
+        _pointer.Release();
+}
+
+void BotPlayer::LinkCreatedEventHandler(const LinkCreatedEventArgs& args) {
+    _linkSeen = true;
+    _linkPlayed.clear();
+    if (args.tilePath)
+        for (const engine::Ref<Tile>& tile : *args.tilePath)
+            if (const Tile* linked = tile.Get())
+                _linkPlayed.emplace_back(linked->xIndex, linked->yIndex);
+}
+
+void BotPlayer::MoveSpentEventHandler(const MoveSpentEventArgs& args) {
+    if (!args.isLevelEnd)
+        ++_movesCharged;
+}
+
+// A spreading blocker or a placed item adds to its task: the task may read that much more.
+void BotPlayer::TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args) {
+    const auto task = std::find_if(_tasksBefore.begin(), _tasksBefore.end(),
+                                   [&](const auto& entry) { return entry.first == args.itemType; });
+    if (task == _tasksBefore.end())
+        _tasksBefore.emplace_back(args.itemType, args.taskCount);
+    else
+        task->second += args.taskCount;
+}
+
+void BotPlayer::LevelEndGameEventHandler(const LevelEndGameEventArgs& args) {
+    if (args.Success)
+        EventManager::LevelEndAnimationsComplete();
+}
+
+void BotPlayer::LevelEndedEventHandler(const LevelEndedEventArgs& args) {
+    _ended = args.Success;
+    _framesSinceProgress = 0;
+    _result.movesLeft = args.MovesLeft;
+    _result.tasksLeft = args.TasksLeft ? SumOf(*args.TasksLeft) : 0;
+    if (args.Success ? _result.tasksLeft != 0 && !(_board.Level() && _board.Level()->isBonusLevel)
+                     : args.MovesLeft != 0)
+        Fail(Format("the level ended {0} with {1} moves and {2} task items left",
+                    args.Success ? "won" : "lost", args.MovesLeft, _result.tasksLeft));
+}
+
+void BotPlayer::LevelWonEventHandler(const LevelWonEventArgs&) {
+    if (_phase == Phase::Over)
+        return;
+    if (_invariants && BoardIsStill())
+        if (std::string fault = _invariants->Check(_board); !fault.empty()) {
+            Fail(Format("once the level was won: {0}", fault));
+            return;
+        }
+    Finish(_ended == true ? BotPlayOutcome::Won : BotPlayOutcome::Failed);
+    if (_ended != true)
+        _result.failure = "the level was won without ending as won";
+}
+
+void BotPlayer::LevelLostEventHandler(const LevelLostEventArgs&) {
+    if (_phase == Phase::Over)
+        return;
+    if (_invariants && BoardIsStill())
+        if (std::string fault = _invariants->Check(_board); !fault.empty()) {
+            Fail(Format("once the level was lost: {0}", fault));
+            return;
+        }
+    Finish(_ended == false ? BotPlayOutcome::Lost : BotPlayOutcome::Failed);
+    if (_ended != false)
+        _result.failure = "the level was lost without ending as lost";
+}
+
+}  // namespace glimvale

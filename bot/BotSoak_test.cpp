@@ -1,0 +1,91 @@
+// Both bots on every shipped level, through the touch as a finger plays, on fixed seeds: after
+// every move the board at rest must be in order and the level's counts must agree with what
+// the bot did; a board that stays busy, or a still one with no move and no end, fails.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "board/Board.h"
+#include "board/BoardInvariants.h"
+#include "board/testing/BoardScene.h"
+#include "bot/BotPlayer.h"
+#include "core/level/LevelLibrary.h"
+#include "platform/engine/Resources.h"
+
+namespace glimvale {
+namespace {
+
+using testing::BoardScene;
+
+constexpr int MaxFramesToLoad = 600;
+
+struct SoakPlay {
+    BotKind kind;
+    int moveLimit;  // 0: to the level's end
+};
+
+// Plays the level with the bot; the result, or a failure naming what went wrong.
+BotPlayResult PlayLevel(std::shared_ptr<const LevelFormat> level, BotKind kind, int seed,
+                        int moveLimit) {
+    BoardScene scene(BoardScene::ShippedTemplates(), seed);
+    BoardInvariants invariants;
+    Board& board = scene.LoadBoard(std::move(level));
+    if (!BoardScene::IsStill(board) && !scene.StepUntilStill(board, MaxFramesToLoad)) {
+        BotPlayResult result;
+        result.outcome = BotPlayOutcome::Failed;
+        result.failure = "the loaded board never came to rest";
+        return result;
+    }
+    BotPlayOptions options;
+    options.kind = kind;
+    options.seed = static_cast<std::uint32_t>(seed);
+    options.frameSeconds = BoardScene::FrameSeconds;
+    options.moveLimit = moveLimit;
+    BotPlayer bot(board, scene.engine, options, &invariants);
+    return bot.Play();
+}
+
+// The soak covers library entries 0 to this less one, a case each, so ctest runs them side by
+// side; a library that grows past it fails below until the range follows.
+constexpr int SoakedLevelCount = 21;
+
+class BotSoakTest : public ::testing::TestWithParam<int> {};
+
+TEST(BotSoakCoverageTest, TheSoakReachesEveryShippedLevel) {
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    EXPECT_EQ(static_cast<int>(library->levelList.size()), SoakedLevelCount);
+}
+
+TEST_P(BotSoakTest, BothBotsPlayTheLevelWithTheBoardAndTheCountsInOrder) {
+    // A few moves on every level keeps the soak short; the first level is played to its end.
+    constexpr int MovesPerLevel = 3;
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    const int index = GetParam();
+    if (index >= static_cast<int>(library->levelList.size()))
+        GTEST_SKIP() << "the library holds no entry " << index;
+    const auto& level = library->levelList[static_cast<std::size_t>(index)];
+    for (const BotKind kind : {BotKind::Random, BotKind::Greedy}) {
+        const int seed = 1000 + index;
+        const int limit = index == 0 ? 0 : MovesPerLevel;
+        const BotPlayResult result = PlayLevel(level, kind, seed, limit);
+        SCOPED_TRACE(level->name + ", " + std::string(ToString(kind)) + " bot, seed " +
+                     std::to_string(seed));
+        ASSERT_NE(result.outcome, BotPlayOutcome::Failed) << result.failure;
+        const bool ended =
+            result.outcome == BotPlayOutcome::Won || result.outcome == BotPlayOutcome::Lost;
+        EXPECT_TRUE(limit == 0 ? ended
+                               : ended || result.outcome == BotPlayOutcome::MoveLimitReached)
+            << ToString(result.outcome);
+        EXPECT_GT(result.movesMade, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotSoakTest, ::testing::Range(0, SoakedLevelCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace glimvale
