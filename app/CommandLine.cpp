@@ -32,7 +32,9 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
            "(PNG) and leave")
         ->type_name("FILE")
         ->needs(window);
-    app.add_option("--frames", batch.maxFrames, "The most frames the run may take")
+    app.add_option("--frames", batch.maxFrames,
+                   "The most frames the run may take (with --bot: each play's start, until its "
+                   "board is still)")
         ->check(AtLeast(1))
         ->default_val(batch.maxFrames);
     app.add_option_function<int>(
@@ -43,7 +45,7 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
         "--seed", [&batch](int seed) { batch.seed = seed; },
         "Seeds the game's randomness, so a seed and a script replay the same run; unseeded "
         "when left out");
-    app.add_option_function<std::string>(
+    CLI::Option* script = app.add_option_function<std::string>(
            "--script", [&batch](const std::string& file) { batch.script = file; },
            "A replay script to play the level with: lines of \"<frame | +frames | still> "
            "press|drag <x> <y>\" or \"... release\" at board points (cell x y is the point x "
@@ -51,6 +53,25 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
            "the frames ran out")
         ->type_name("FILE")
         ->check(CLI::ExistingFile);
+    CLI::Option* bot =
+        app.add_option_function<std::string>(
+               "--bot",
+               [&batch](const std::string& name) { batch.bot = ParseBotKind(name); },
+               "Let a bot play through the touch, as a finger would: \"random\" picks any "
+               "move the board allows, \"greedy\" the one that takes most from the open tasks. "
+               "Plays the --level, or every level, --plays times from --seed, prints each play "
+               "and a summary per level, and ends with 1 when a play failed (stuck, or a check "
+               "broken)")
+            ->type_name("random|greedy")
+            ->check(CLI::IsMember({"random", "greedy"}))
+            ->excludes(window)
+            ->excludes(script);
+    app.add_option("--plays", batch.plays, "With --bot: the plays of each level")
+        ->check(AtLeast(1))
+        ->needs(bot);
+    app.add_flag("--fast", batch.fast,
+                 "With --bot: print no board after each move, only the plays and the summary")
+        ->needs(bot);
     app.add_option_function<std::string>(
         "--cloud", [&options](const std::string& url) { options.cloud = url; },
         "The address of the game's cloud (its token endpoint), https or http to this machine; "

@@ -101,13 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--window", "--headless"}, "excludes"},
         RefusedCase{{"--screenshot", "board.png"}, "--window"},
         RefusedCase{{"--seed", "x"}, "x"}, RefusedCase{{"--script", "/nonexistent/replay"},
-                                                      "/nonexistent/replay"}));
+                                                      "/nonexistent/replay"},
+        RefusedCase{{"--bot", "clever"}, "clever"}, RefusedCase{{"--bot"}, "--bot"},
+        RefusedCase{{"--plays", "3"}, "--bot"}, RefusedCase{{"--fast"}, "--bot"},
+        RefusedCase{{"--bot", "random", "--plays", "0"}, "--plays"},
+        RefusedCase{{"--bot", "random", "--script", "/dev/null"}, "excludes"},
+        RefusedCase{{"--bot", "greedy", "--window"}, "excludes"}));
 
 TEST(CommandLineTest, TheSeedAndTheScriptReachTheBatchRun) {
     const Parse result = ParseArguments({"--seed", "-7", "--script", "/dev/null"});
     EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
     EXPECT_EQ(result.parsed.options.batch.seed, -7);
     EXPECT_EQ(result.parsed.options.batch.script, std::filesystem::path("/dev/null"));
+}
+
+TEST(CommandLineTest, TheBotItsPlaysAndFastReachTheBatchRun) {
+    const Parse plain = ParseArguments({"--bot", "random"});
+    EXPECT_EQ(plain.parsed.exitStatus, std::nullopt) << plain.errors;
+    EXPECT_EQ(plain.parsed.options.batch.bot, BotKind::Random);
+    EXPECT_EQ(plain.parsed.options.batch.plays, 1);
+    EXPECT_FALSE(plain.parsed.options.batch.fast);
+
+    const Parse result = ParseArguments({"--bot", "greedy", "--plays", "500", "--fast", "--seed", "9"});
+    EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
+    EXPECT_EQ(result.parsed.options.batch.bot, BotKind::Greedy);
+    EXPECT_EQ(result.parsed.options.batch.plays, 500);
+    EXPECT_TRUE(result.parsed.options.batch.fast);
+    EXPECT_EQ(result.parsed.options.batch.seed, 9);
 }
 
 TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
@@ -119,6 +139,7 @@ TEST(CommandLineTest, HelpPrintsTheUsageOfEveryOptionAndEndsTheProgram) {
         EXPECT_THAT(result.out, HasSubstr("--level"));
         EXPECT_THAT(result.out, HasSubstr("--profile"));
         EXPECT_THAT(result.out, HasSubstr("--window"));
+        EXPECT_THAT(result.out, HasSubstr("--bot"));
         EXPECT_THAT(result.errors, IsEmpty());
     }
 }

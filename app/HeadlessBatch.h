@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 
+#include "bot/BotPlayer.h"
 #include "platform/services/CloudSettings.h"
 
 namespace glimvale {
@@ -23,6 +24,11 @@ struct HeadlessBatchOptions {
     // A replay script (app/PointerScript.h) to play the level with; none: the run ends once
     // the board is still.
     std::optional<std::filesystem::path> script;
+    // A bot to play with instead (app/BotBatch.h): the level, or every level, `plays` times.
+    std::optional<BotKind> bot;
+    int plays = 1;
+    // The bot's plays print no board after each move, only each play's line and the summary.
+    bool fast = false;
 };
 
 // The run's exit statuses beside 0 (a still board without a script, or a won level).

@@ -42,7 +42,9 @@ protected:
         engine::Engine engine;
         std::ostringstream out;
         result = RunHeadlessBatch(
-            {maxFrames, 1.0f / 60.0f, levelIndex, {}, profile, std::nullopt, script}, out);
+            {maxFrames, 1.0f / 60.0f, levelIndex, {}, profile, std::nullopt, script, std::nullopt,
+             1, false},
+            out);
         return out.str();
     }
 

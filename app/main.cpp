@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/BotBatch.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBatch.h"
 #include "app/WindowGame.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         std::cerr << "glimvale: " << error.what() << "\n";
         return 2;
     }
+    // Each of a bot's plays runs on an engine of its own.
+    if (batch.bot)
+        return glimvale::RunBotBatch(batch, std::cout);
     engine::Engine engine;
     engine::Physics2DWorld physics;
     if (commandLine.options.window) {

@@ -1,0 +1,214 @@
+#include "app/BotBatch.h"
+
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/BatchRun.h"
+#include "app/BoardReport.h"
+#include "app/GameApplication.h"
+#include "app/GameScenes.h"
+#include "board/Board.h"
+#include "board/BoardInvariants.h"
+#include "board/BoardStateController.h"
+#include "core/constants/Constants.h"
+#include "core/events/EventManager.h"
+#include "core/level/LevelLibrary.h"
+#include "level/LevelManagerComponent.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/physics/Physics2DWorld.h"
+
+namespace glimvale {
+
+namespace {
+
+using engine::Format;
+
+struct PlayRecord {
+    BotPlayResult result;
+    int seed = 0;
+};
+
+// What one level's plays came to.
+class LevelSummary {
+public:
+    void Add(const BotPlayResult& result) {
+        ++_plays;
+        if (result.outcome == BotPlayOutcome::Won) {
+            ++_wins;
+            _movesLeftOnWins += result.movesLeft;
+        } else if (result.outcome == BotPlayOutcome::Lost) {
+            ++_losses;
+            _tasksLeftOnLosses += result.tasksLeft;
+        } else {
+            ++_failures;
+        }
+    }
+    void Write(const LevelFormat& level, std::size_t index, std::ostream& out) const {
+        const auto average = [](int sum, int count) {
+            return count ? static_cast<double>(sum) / count : 0.0;
+        };
+        out << Format("Level \"{0}\" (entry {1}): {2} plays, win rate {3} %, {4} moves left on a "
+                      "win, {5} task items left on a loss{6}\n",
+                      level.name, index, _plays,
+                      Fixed(100.0 * average(_wins, _plays)),
+                      Fixed(average(_movesLeftOnWins, _wins)),
+                      Fixed(average(_tasksLeftOnLosses, _losses)),
+                      _failures ? Format(", {0} failed", _failures) : std::string());
+    }
+    int Failures() const { return _failures; }
+
+private:
+    static std::string Fixed(double value) {
+        const long tenths = static_cast<long>(value * 10.0 + 0.5);
+        return Format("{0}.{1}", tenths / 10, tenths % 10);
+    }
+
+    int _plays = 0;
+    int _wins = 0;
+    int _losses = 0;
+    int _failures = 0;
+    long _movesLeftOnWins = 0;
+    long _tasksLeftOnLosses = 0;
+};
+
+bool BoardIsStill(const Board* board) {
+    const BoardStateController* states = board ? board->BoardStateController() : nullptr;
+    return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
+}
+
+// One play, as the program starts: a fresh engine and profile, the level scene set to the
+// level, consent accepted, then the bot until the level ends.
+BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<const LevelFormat> level,
+                       int seed, std::ostream& out) {
+    engine::Engine engine;
+    engine::Physics2DWorld physics;
+    BatchProfile profile(options.profileDirectory);
+    SeededRandomness seeded(seed);
+    engine::LogCapture logged;
+    BotPlayResult result;
+    try {
+        // Watching from before the load, so it sees every item handed out.
+        BoardInvariants invariants;
+        GameApplication application(options.cloud);
+        di::Container& container = application.Container();
+        LevelSceneOptions levelScene{std::move(level)};
+        container.Bind<LevelSceneOptions>().FromInstance(levelScene);
+        application.Start();
+        bool consentAnswered = false;
+        int frames = 0;
+        for (; frames < options.maxFrames; ++frames) {
+            engine.Step(options.frameSeconds);
+            if (!consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
+                EventManager::ButtonClicked(Constants::ButtonClick::AcceptTermsButton, false);
+                consentAnswered = true;
+            }
+            if (BoardIsStill(container.TryResolve<Board>()) &&
+                engine::SceneManager::sceneCount() == 1)
+                break;
+        }
+        Board* board = container.TryResolve<Board>();
+        if (frames == options.maxFrames || !board) {
+            result.outcome = BotPlayOutcome::Failed;
+            result.failure = Format("the level's board was not still within {0} frames of the "
+                                    "start",
+                                    options.maxFrames);
+            return result;
+        }
+        BotPlayOptions botOptions;
+        botOptions.kind = *options.bot;
+        botOptions.seed = static_cast<std::uint32_t>(seed);
+        botOptions.frameSeconds = options.frameSeconds;
+        BotPlayer bot(*board, engine, botOptions, &invariants);
+        if (!options.fast)
+            bot.onMoveSettled = [&](int moves) {
+                out << Format("after move {0}, {1} moves left:\n", moves,
+                              board->LevelManager() ? board->LevelManager()->MoveCount() : 0);
+                WriteBoard(*board->TileMatrix(), out);
+            };
+        result = bot.Play();
+    } catch (const std::exception& error) {
+        result.outcome = BotPlayOutcome::Failed;
+        result.failure = Format("the play threw: {0}", error.what());
+    }
+    for (const engine::LogEntry& entry : logged.Entries())
+        if (entry.type == engine::LogType::Exception && result.outcome != BotPlayOutcome::Failed) {
+            result.outcome = BotPlayOutcome::Failed;
+            result.failure = "an exception was logged: " + entry.message;
+        }
+    return result;
+}
+
+std::string DescribeResult(const BotPlayResult& result) {
+    switch (result.outcome) {
+    case BotPlayOutcome::Won:
+        return Format("won with {0} moves left", result.movesLeft);
+    case BotPlayOutcome::Lost:
+        return Format("lost with {0} task items left", result.tasksLeft);
+    default:
+        return Format("FAILED: {0}", result.failure);
+    }
+}
+
+}  // namespace
+
+int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out) {
+    std::shared_ptr<const LevelLibrary> library;
+    try {
+        library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    } catch (const std::exception& error) {
+        out << "The level library could not be read: " << error.what() << '\n';
+        return BatchFailed;
+    }
+    const int count = static_cast<int>(library->levelList.size());
+    if (options.levelIndex && *options.levelIndex >= count) {
+        out << Format("The level library has no entry {0}: it holds entries 0 to {1}\n",
+                      *options.levelIndex, count - 1);
+        return BatchFailed;
+    }
+    const int firstSeed = options.seed.value_or(1);
+    out << Format("Glimvale bot run: the {0} bot, {1} plays a level from seed {2}, frames of {3} "
+                  "s\n",
+                  ToString(*options.bot), options.plays, firstSeed, options.frameSeconds);
+    std::vector<int> levels;
+    for (int index = options.levelIndex.value_or(0);
+         index < (options.levelIndex ? *options.levelIndex + 1 : count); ++index)
+        levels.push_back(index);
+
+    int failures = 0;
+    std::vector<std::pair<int, LevelSummary>> summaries;
+    for (const int index : levels) {
+        const auto& level = library->levelList[static_cast<std::size_t>(index)];
+        LevelSummary summary;
+        for (int play = 0; play < options.plays; ++play) {
+            const int seed = firstSeed + play;
+            const BotPlayResult result = PlayOnce(options, level, seed, out);
+            summary.Add(result);
+            out << Format("play {0} of \"{1}\" (entry {2}), seed {3}: {4} moves, {5}, {6} frames",
+                          play + 1, level->name, index, seed, result.movesMade,
+                          DescribeResult(result), result.frames);
+            if (result.outcome == BotPlayOutcome::Failed)
+                out << Format("; replay: --bot {0} --level {1} --seed {2} --plays 1",
+                              ToString(*options.bot), index, seed);
+            out << '\n';
+        }
+        failures += summary.Failures();
+        summaries.emplace_back(index, summary);
+    }
+    out << Format("Summary, the {0} bot:\n", ToString(*options.bot));
+    for (const auto& [index, summary] : summaries)
+        summary.Write(*library->levelList[static_cast<std::size_t>(index)], static_cast<std::size_t>(index), out);
+    if (failures)
+        out << Format("{0} plays failed\n", failures);
+    return failures ? BatchFailed : 0;
+}
+
+}  // namespace glimvale
