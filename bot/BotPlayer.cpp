@@ -337,30 +337,24 @@ void BotPlayer::LevelEndedEventHandler(const LevelEndedEventArgs& args) {
                     args.Success ? "won" : "lost", args.MovesLeft, _result.tasksLeft));
 }
 
-void BotPlayer::LevelWonEventHandler(const LevelWonEventArgs&) {
-    if (_phase == Phase::Over)
-        return;
-    if (_invariants && BoardIsStill())
-        if (std::string fault = _invariants->Check(_board); !fault.empty()) {
-            Fail(Format("once the level was won: {0}", fault));
-            return;
-        }
-    Finish(_ended == true ? BotPlayOutcome::Won : BotPlayOutcome::Failed);
-    if (_ended != true)
-        _result.failure = "the level was won without ending as won";
-}
+void BotPlayer::LevelWonEventHandler(const LevelWonEventArgs&) { FinishLevel(true); }
 
-void BotPlayer::LevelLostEventHandler(const LevelLostEventArgs&) {
+void BotPlayer::LevelLostEventHandler(const LevelLostEventArgs&) { FinishLevel(false); }
+
+void BotPlayer::FinishLevel(bool won) {
     if (_phase == Phase::Over)
         return;
+    const std::string_view result = won ? "won" : "lost";
     if (_invariants && BoardIsStill())
         if (std::string fault = _invariants->Check(_board); !fault.empty()) {
-            Fail(Format("once the level was lost: {0}", fault));
+            Fail(Format("once the level was {0}: {1}", result, fault));
             return;
         }
-    Finish(_ended == false ? BotPlayOutcome::Lost : BotPlayOutcome::Failed);
-    if (_ended != false)
-        _result.failure = "the level was lost without ending as lost";
+    if (_ended != won) {
+        Fail(Format("the level was {0} without ending as {0}", result));
+        return;
+    }
+    Finish(won ? BotPlayOutcome::Won : BotPlayOutcome::Lost);
 }
 
 }  // namespace glimvale

@@ -110,6 +110,8 @@ private:
     bool BoardIsStill() const;
     bool TouchIsOpen() const;
     void Fail(std::string failure);
+    // The level's result has come: the board must be in order and the result the one ended.
+    void FinishLevel(bool won);
     void Finish(BotPlayOutcome outcome);
     engine::Vector2 WorldOf(engine::Vector2Int cell) const;
 
