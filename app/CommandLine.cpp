@@ -72,6 +72,12 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
     app.add_flag("--fast", batch.fast,
                  "With --bot: print no board after each move, only the plays and the summary")
         ->needs(bot);
+    if (DeveloperRunsOffered())
+        app.add_flag("--developer", batch.developer,
+                     "A developer run: the level's developer keys work (Left Alt with Left Control "
+                     "and R reloads the level, with Right Arrow plays the next level, with Left "
+                     "Arrow the same again; Left Control with W wins, with F ends the level as it "
+                     "stands)");
     app.add_option_function<std::string>(
         "--cloud", [&options](const std::string& url) { options.cloud = url; },
         "The address of the game's cloud (its token endpoint), https or http to this machine; "
@@ -90,6 +96,14 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
 }
 
 }  // namespace
+
+bool DeveloperRunsOffered() {
+#ifdef GLIMVALE_DEVELOPER_RUNS
+    return true;
+#else
+    return false;
+#endif
+}
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                    std::ostream& errors) {

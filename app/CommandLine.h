@@ -29,6 +29,10 @@ struct ParsedCommandLine {
     std::optional<int> exitStatus;
 };
 
+// Whether this build offers developer runs (--developer): only a development build
+// (GLIMVALE_DEVELOPMENT) does; elsewhere the option is unknown.
+bool DeveloperRunsOffered();
+
 // Reads the program's arguments (argv[0] is the program's name). An unknown, repeated or
 // malformed option, a stray argument, or a count that is zero or less is a usage error: its
 // message goes to `errors`, with a pointer to --help. The usage goes to `out`.

@@ -108,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--bot", "random", "--script", "/dev/null"}, "excludes"},
         RefusedCase{{"--bot", "greedy", "--window"}, "excludes"}));
 
+// A player's run never has the developer features; only a development build offers them.
+TEST(CommandLineTest, ADeveloperRunIsAskedForAndOnlyADevelopmentBuildOffersIt) {
+    EXPECT_FALSE(ParseArguments({}).parsed.options.batch.developer);
+    const Parse developer = ParseArguments({"--developer", "--level", "1"});
+    if (DeveloperRunsOffered()) {
+        EXPECT_EQ(developer.parsed.exitStatus, std::nullopt) << developer.errors;
+        EXPECT_TRUE(developer.parsed.options.batch.developer);
+    } else {
+        EXPECT_EQ(developer.parsed.exitStatus, 2);
+        EXPECT_THAT(developer.errors, HasSubstr("--developer"));
+    }
+}
+
 TEST(CommandLineTest, TheSeedAndTheScriptReachTheBatchRun) {
     const Parse result = ParseArguments({"--seed", "-7", "--script", "/dev/null"});
     EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;

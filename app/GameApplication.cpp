@@ -20,10 +20,13 @@ void GameApplication::PrepareEngine() {
     RegisterBoardComponentTypes();
 }
 
-GameApplication::GameApplication(services::CloudSettings cloud)
-    : _framePump(engine::Engine::Instance(), _dispatcher), _cloud(std::move(cloud)) {
+GameApplication::GameApplication(services::CloudSettings cloud, DebugModeManager debugMode)
+    : _framePump(engine::Engine::Instance(), _dispatcher),
+      _cloud(std::move(cloud)),
+      _debugMode(debugMode) {
     PrepareEngine();
     _container.Bind<services::CloudSettings>().FromInstance(_cloud);
+    _container.Bind<DebugModeManager>().FromInstance(_debugMode);
     // The scene registry comes first: the scene message queues are made from the build list.
     GameScenes::Register(_container);
     GameMainInstaller::InstallBindings(_container);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/DebugModeManager.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Dispatcher.h"
 #include "platform/async/FramePump.h"
@@ -16,7 +17,9 @@ namespace glimvale {
 class GameApplication {
 public:
     // `cloud` says where the game's cloud is; by default nowhere, and the game plays signed out.
-    explicit GameApplication(services::CloudSettings cloud = {});
+    // `debugMode` turns on the developer features; by default they are off, as for a player.
+    explicit GameApplication(services::CloudSettings cloud = {},
+                             DebugModeManager debugMode = DebugModeManager());
     ~GameApplication();
     GameApplication(const GameApplication&) = delete;
     GameApplication& operator=(const GameApplication&) = delete;
@@ -44,6 +47,7 @@ private:
     async::FramePump _framePump;
     FinalPump _finalPump{_dispatcher};
     services::CloudSettings _cloud;
+    DebugModeManager _debugMode;
     di::Container _container;
 };
 

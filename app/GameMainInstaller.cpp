@@ -195,7 +195,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // IAPManager, on first use: the store is not built yet.
     // PushNotificationManager, on first use: push messages are not built yet.
     // CrashlyticsManager, on first use: crash reporting is not built yet.
-    GLIMVALE_SERVICE(GameSceneManager, OnFirstUse),
+    GLIMVALE_SERVICE(GameSceneManager, OnFirstUse, IGameSceneManager),
     GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse),
     GLIMVALE_SERVICE(FirebaseAccessibilityChecker, OnFirstUse),
     // LaunchTrackerUtility, on first use: first-launch tracking is not built yet.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "level/IGameSceneManager.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/SceneManager.h"
@@ -20,12 +21,12 @@ class MessageQueueManager;
 // is added, and the loading scene is unloaded once the target is up (for the level scene:
 // once its board exists). None of the operations waits: each starts engine loads and
 // unloads and queues its follow-up steps on the scenes they wait for. Main thread only.
-class GameSceneManager final {
+class GameSceneManager final : public IGameSceneManager {
 public:
     using Inject = di::Inject<MessageQueueManager&>;
 
     explicit GameSceneManager(MessageQueueManager& messageQueueManager);
-    ~GameSceneManager();
+    ~GameSceneManager() override;
     GameSceneManager(const GameSceneManager&) = delete;
     GameSceneManager& operator=(const GameSceneManager&) = delete;
 
@@ -37,13 +38,15 @@ public:
     void ReloadActiveSceneThroughLoadingSceneAsync();
     // Reloads the active scene in place, without the loading scene and without announcing a
     // scene change.
-    void ReloadActiveSceneAsync();
+    void ReloadActiveSceneAsync() override;
     // Reloads the scene when it is the active one, else moves to it through the loading scene.
     void ReloadOrLoadSceneAsync(std::string_view sceneName);
 
     // True until the loading scene of application start has been handled.
     bool LoadingSceneAtAppStart() const { return _loadingSceneAtAppStart; }
     void SetLoadingSceneAtAppStart(bool value) { _loadingSceneAtAppStart = value; }
+
+    bool IsLevelEditorLoaded() const override { return LevelEditorIsLoaded(); }
 
     // True from the start of a load of the scene until the steps queued on it have run.
     bool IsLoading(std::string_view sceneName) const {

@@ -9,6 +9,7 @@
 #include "app/Scenes.h"
 #include "board/BoardTemplate.h"
 #include "level/GameContext.h"
+#include "level/SessionManager.h"
 #include "level/hud/LevelHud.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
@@ -36,9 +37,12 @@ void BuildConsentScene(di::Container&) {
     GameObject::Create("Consent").AddComponent<ConsentController>().consentDialog = &dialog;
 }
 
+// The session is made with the first loading scene and survives it; the copy every later
+// loading scene builds removes itself.
 void BuildLoadingScene(di::Container& container) {
     constexpr int InformationPageCount = 4;
     AddFocusTracker();
+    container.AddComponent<SessionManager>(GameObject::Create("Session Manager"));
     container.AddComponent<NextSceneLoader>(GameObject::Create("Next Scene Loader"));
     GameObject& pages = GameObject::Create("Information Pages");
     auto& handler = container.AddComponent<LoadingImageHandler>(pages);

@@ -230,7 +230,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     // Failures inside the frame loop are logged, not thrown: the report lists them.
     engine::LogCapture logged(false);
     try {
-        GameApplication application(options.cloud);
+        GameApplication application(options.cloud, DebugModeManager(options.developer));
         di::Container& container = application.Container();
         const auto& library = container.Resolve<const LevelLibrary>();
         const Progress& progress = container.Resolve<Progress>();

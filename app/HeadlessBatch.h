@@ -29,6 +29,9 @@ struct HeadlessBatchOptions {
     int plays = 1;
     // The bot's plays print no board after each move, only each play's line and the summary.
     bool fast = false;
+    // A developer run (--developer): the level scene's developer keys work. Never in a
+    // player's run.
+    bool developer = false;
 };
 
 // The run's exit statuses beside 0 (a still board without a script, or a won level).

@@ -13,6 +13,7 @@
 #include "app/NextSceneLoader.h"
 #include "app/Scenes.h"
 #include "core/events/EventManager.h"
+#include "level/SessionManager.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -43,11 +44,15 @@ protected:
         engine::Time::SetTimeScale(1.0f);
     }
 
-    void Boot(int playerLevel) {
+    // `withSession`: the loading scene holds the game's session, as the shipped one does.
+    void Boot(int playerLevel, bool withSession = false) {
         ProgressData record{Orvek::Extensions::Timestamp{}};
         record.PlayerLevel = playerLevel;
         progress = std::make_unique<Progress>(std::move(record));
-        SceneManager::AddToBuild(std::string(Scenes::LoadingScene), [this](engine::Scene&) {
+        SceneManager::AddToBuild(std::string(Scenes::LoadingScene), [this, withSession](engine::Scene&) {
+            if (withSession)
+                container.AddComponent<SessionManager>(
+                    engine::GameObject::Create("Session Manager"));
             container.AddComponent<NextSceneLoader>(
                 engine::GameObject::Create("Next Scene Loader"));
             auto& handler =
@@ -176,16 +181,16 @@ TEST_F(LoadingSceneTest,
     EXPECT_THAT(chosen, ElementsAre(1, 2, 3));
 }
 
-// Sign-in that settles late holds loading until it settles; one that never settles is given
-// up at the boot time-out.
+// The session's sign-in that settles late holds loading until it settles; one that never
+// settles is given up at the boot time-out.
 class SignInWaitTest : public LoadingSceneTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(SignInWaitTest, LoadingWaitsForSignInWithinTheBootTimeOut) {
+TEST_P(SignInWaitTest, LoadingWaitsForTheSessionsSignInWithinTheBootTimeOut) {
     const bool settlesAtOneSecond = GetParam();
     testing::StubAuthenticationManager authentication;
     authentication.authenticationInitialized = false;
     container.Bind<IAuthenticationManager>().FromInstance(authentication);
-    Boot(0);
+    Boot(0, true);
     configurations.Initialize();
     engine::Time::SetFixedDeltaTime(0.125f);
     engine.StepFrames(8, 0.125f);  // 1 s
@@ -202,6 +207,19 @@ INSTANTIATE_TEST_SUITE_P(SettlingOrNot, SignInWaitTest, ::testing::Bool(),
                          [](const auto& info) {
                              return info.param ? "SettlesAtOneSecond" : "NeverSettles";
                          });
+
+// A game started without the loading scene's session (a test or developer scene) has no
+// sign-in to wait for.
+TEST_F(LoadingSceneTest, WithoutASessionLoadingDoesNotWaitForSignIn) {
+    testing::StubAuthenticationManager authentication;
+    authentication.authenticationInitialized = false;
+    container.Bind<IAuthenticationManager>().FromInstance(authentication);
+    Boot(0);
+    configurations.Initialize();
+    engine.StepFrames(10, 0.02f);  // 0.2 s, far from the time-out
+    EXPECT_THAT(loads, ElementsAre(Scenes::LoadingScene, Scenes::LevelScene));
+    EXPECT_EQ(timeOuts, 0);
+}
 
 }  // namespace
 }  // namespace glimvale

@@ -2,14 +2,17 @@
 
 #include "app/Scenes.h"
 #include "core/events/EventManager.h"
+#include "level/SessionManager.h"
+#include "platform/di/Container.h"
+#include "progress/auth/IAuthenticationManager.h"
 #include "platform/engine/Time.h"
 
 namespace glimvale {
 
 void NextSceneLoader::InstallDependencies(Configurations& configurations,
                                           GameSceneManager& gameSceneManager, Progress& progress,
-                                          IAuthenticationManager* authenticationManager) {
-    _authenticationManager = authenticationManager;
+                                          di::Container& container) {
+    _diContainer = &container;
     _configurations = &configurations;
     _gameSceneManager = &gameSceneManager;
     _progress = &progress;
@@ -43,9 +46,11 @@ bool NextSceneLoader::CanLoadNextScene() {
         EventManager::LoadingSceneTimeOut();
         return true;
     }
-    // The sign-in service is asked directly: there is no session object to ask it through
-    // yet. Without one there is no sign-in to wait for.
-    return !_authenticationManager || _authenticationManager->AuthenticationInitialized();
+    const SessionManager* session = _diContainer->TryResolve<SessionManager>();
+    if (!session)
+        return true;
+    const IAuthenticationManager* authentication = session->AuthenticationManager();
+    return !authentication || authentication->AuthenticationInitialized();
 }
 
 }  // namespace glimvale

@@ -70,7 +70,8 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
         _previousProfile = engine::PlayerPrefs::DataDirectory();
         engine::PlayerPrefs::SetDataDirectory(*options.profileDirectory);
     }
-    _application = std::make_unique<GameApplication>(options.cloud);
+    _application =
+        std::make_unique<GameApplication>(options.cloud, DebugModeManager(options.developer));
     di::Container& container = _application->Container();
     const auto& library = container.Resolve<const LevelLibrary>();
     const Progress& progress = container.Resolve<Progress>();

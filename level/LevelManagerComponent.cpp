@@ -8,6 +8,7 @@
 
 #include "board/Board.h"
 #include "board/BoardStateController.h"
+#include "core/constants/DebugModeManager.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/GenerationComponent.h"
 #include "board/Tile.h"
@@ -53,6 +54,10 @@ void LevelManagerComponent::InstallDependencies(Configurations& configurations,
     _prefabLibrary = prefabLibrary;
 }
 
+void LevelManagerComponent::InjectDependencies(const DebugModeManager* debugModeManager) {
+    _developerKeys = debugModeManager && debugModeManager->DebugModeEnabled();
+}
+
 // The start boosters, the gift chest and the win panel's end join these with the level end.
 template <class Apply>
 void LevelManagerComponent::ForEachSubscription(Apply&& apply) {
@@ -80,7 +85,7 @@ void LevelManagerComponent::Awake() {
 void LevelManagerComponent::Update() {
     using engine::Input;
     using engine::KeyCode;
-    if (_endLevelRoutine || !Input::GetKey(KeyCode::LeftControl))
+    if (!_developerKeys || _endLevelRoutine || !Input::GetKey(KeyCode::LeftControl))
         return;
     if (Input::GetKey(KeyCode::F)) {
         StartLevelEndRoutine();

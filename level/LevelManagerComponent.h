@@ -5,6 +5,7 @@
 
 #include "board/DynamicGenerationManager.h"
 #include "core/constants/Constants.h"
+#include "core/constants/DebugModeManager.h"
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
@@ -65,9 +66,13 @@ public:
                              DynamicGenerationManager& dynamicGenerationManager,
                              const IPrefabLibrary* prefabLibrary);
 
+    // The developer switch; without one the developer keys are off.
+    void InjectDependencies(const DebugModeManager* debugModeManager);
+
     void Awake() override;
-    // The developer keys, read in every build while no level end runs: Left Control with F
-    // ends the level as it stands, with W clears every task first (a win).
+    // The developer keys, read only in a developer run (DebugModeManager) while no level end
+    // runs: Left Control with F ends the level as it stands, with W clears every task first (a
+    // win).
     void Update() override;
     void OnDestroy() override;
 
@@ -144,6 +149,7 @@ private:
     Configurations* _configurations = nullptr;
     DynamicGenerationManager* _dynamicGenerationManager = nullptr;
     const IPrefabLibrary* _prefabLibrary = nullptr;
+    bool _developerKeys = false;
     engine::Ref<Board> _board;
     ProgressSnapshot* _progressSnapshot = nullptr;
     std::shared_ptr<TaskDictionary> _currentLevelTasks = std::make_shared<TaskDictionary>();

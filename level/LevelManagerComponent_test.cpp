@@ -11,6 +11,7 @@
 #include "board/BoardEventLog.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/testing/TestPrefabLibrary.h"
+#include "core/constants/DebugModeManager.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
@@ -291,26 +292,31 @@ TEST_F(LevelManagerTest, ATaskItemMadeOnTheBoardAddsToItsTask) {
     EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::GrassBunny), 1);
 }
 
-TEST_F(LevelManagerTest, DeveloperKeysEndTheLevelAsItStandsOrWon) {
+TEST_F(LevelManagerTest, DeveloperKeysEndTheLevelAsItStandsOrWonOnlyInADeveloperRun) {
     using engine::Input;
     using engine::KeyCode;
     struct Keys {
         KeyCode key;
         bool tasksCleared;
     };
-    for (const Keys keys : {Keys{KeyCode::F, false}, Keys{KeyCode::W, true}}) {
-        manager->SetLevel(LevelWith({{ItemType::RedPiece, 4}}, 10));
-        EventManager::ReturnedToLevel("Level 4", 0);  // forgets an earlier level end
-        Input::FeedKey(keys.key, true);
-        engine.StepFrames(1, 0.02f);
-        EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "the key alone does nothing";
-        Input::FeedKey(KeyCode::LeftControl, true);
-        engine.StepFrames(1, 0.02f);
-        EXPECT_TRUE(manager->IsLevelEndRoutineStarted());
-        EXPECT_EQ(manager->GetCurrentLevelTask().empty(), keys.tasksCleared);
-        Input::FeedKey(KeyCode::LeftControl, false);
-        Input::FeedKey(keys.key, false);
-        engine.StepFrames(1, 0.02f);
+    for (const bool developerRun : {false, true}) {
+        const DebugModeManager debugMode(developerRun);
+        manager->InjectDependencies(&debugMode);
+        for (const Keys keys : {Keys{KeyCode::F, false}, Keys{KeyCode::W, true}}) {
+            SCOPED_TRACE(developerRun ? "a developer run" : "a player's run");
+            manager->SetLevel(LevelWith({{ItemType::RedPiece, 4}}, 10));
+            EventManager::ReturnedToLevel("Level 4", 0);  // forgets an earlier level end
+            Input::FeedKey(keys.key, true);
+            engine.StepFrames(1, 0.02f);
+            EXPECT_FALSE(manager->IsLevelEndRoutineStarted()) << "the key alone does nothing";
+            Input::FeedKey(KeyCode::LeftControl, true);
+            engine.StepFrames(1, 0.02f);
+            EXPECT_EQ(manager->IsLevelEndRoutineStarted(), developerRun);
+            EXPECT_EQ(manager->GetCurrentLevelTask().empty(), developerRun && keys.tasksCleared);
+            Input::FeedKey(KeyCode::LeftControl, false);
+            Input::FeedKey(keys.key, false);
+            engine.StepFrames(1, 0.02f);
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "items/blockers/ContainerBlocker.h"
 #include "items/effects/ItemActions.h"
 #include "level/LevelManagerComponent.h"
+#include "level/SessionManager.h"
+#include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "presentation/pool/PrefabLibrary.h"
@@ -93,6 +95,11 @@ void MagicBallControllerComponent::Configure(Board& board) {
     _candidates.reserve(static_cast<std::size_t>(width * height));
     _taskItems.clear();
     _magicBallJrList.clear();
+    // A normal game's session says whether rocket-mode minis fire one line; without one the
+    // setting stays as it is.
+    if (const SessionManager* session =
+            board.Container() ? board.Container()->TryResolve<SessionManager>() : nullptr)
+        _singleRocket = session->rocketMagicBallSingle;
 }
 
 bool MagicBallControllerComponent::HasWorkInProgress() const {

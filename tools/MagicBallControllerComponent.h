@@ -65,7 +65,8 @@ public:
     // Keeps the board and its grid and makes the grids at the grid's size.
     void Configure(Board& board);
 
-    // Rocket-mode minis fire the better line alone (the level scene's setting; on by default).
+    // Rocket-mode minis fire the better line alone: the session's rocketMagicBallSingle, taken in
+    // Configure; on without a session.
     void SetSingleRocket(bool singleRocket) { _singleRocket = singleRocket; }
     bool SingleRocket() const { return _singleRocket; }
 

@@ -35,6 +35,7 @@
 #include "items/states/BasicItemStates.h"
 #include "level/GameContext.h"
 #include "level/LevelManagerComponent.h"
+#include "level/SessionManager.h"
 #include "level/hud/MagicBallPanelController.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
@@ -202,9 +203,17 @@ public:
 
     const LevelLibrary& Library() { return container.Resolve<const LevelLibrary>(); }
 
-    // The level screen's magic-ball meter with its bar, above the board; it finds the last
-    // board made when it starts, at the next frame.
-    MagicBallPanelController& AddMagicBallPanel() {
+    // The session of a game started the normal way; the meter fills by its steps.
+    SessionManager& AddSession() {
+        return container.AddComponent<SessionManager>(engine::GameObject::Create("Session Manager"));
+    }
+
+    // The level screen's magic-ball meter with its bar, above the board, in a normal game's
+    // session unless told otherwise; it finds the last board made, and the session's fill
+    // steps, when it starts, at the next frame.
+    MagicBallPanelController& AddMagicBallPanel(bool inASession = true) {
+        if (inASession && !container.TryResolve<SessionManager>())
+            AddSession();
         engine::GameObject& object = engine::GameObject::Create("Magic Ball Panel");
         object.SetActive(false);
         object.transform().SetPosition(engine::Vector3(4.0f, 12.0f, 0.0f));

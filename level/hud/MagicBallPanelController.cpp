@@ -11,6 +11,7 @@
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "level/GameStateController.h"
+#include "level/SessionManager.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -77,6 +78,12 @@ void MagicBallPanelController::Awake() {
 
 void MagicBallPanelController::Start() {
     _board = _diContainer ? _diContainer->TryResolve<Board>() : nullptr;
+    if (const SessionManager* session =
+            _diContainer ? _diContainer->TryResolve<SessionManager>() : nullptr)
+        _fillSteps = {.rocketIncrementsMagicBall = session->rocketIncrementsMagicBall,
+                      .magicBallIncrementsMagicBall = session->magicBallIncrementsMagicBall,
+                      .bombIncrementsMagicBall = session->bombIncrementsMagicBall,
+                      .spinnerIncrementsMagicBall = session->spinnerIncrementsMagicBall};
     const LevelFormat* level = _board ? _board->Level() : nullptr;
     if (MagicBallProgressBar* bar = progressBar.Get()) {
         bar->SetMaxValue(level ? level->magicBallMaxFillStep

@@ -46,12 +46,14 @@ public:
     static constexpr float WaitBeforeFillDurationInSeconds = 1.0f;
     static constexpr float MagicBallFacingRightRotationDegrees = -90.0f;
 
-    // Steps a detonation feeds the meter, by tool kind; every other kind feeds nothing.
+    // Steps a detonation feeds the meter, by tool kind; every other kind feeds nothing. They are
+    // the session's (SessionManager): without a session (level editor, test scenes) nothing
+    // fills the meter.
     struct FillSteps {
-        int rocketIncrementsMagicBall = 2;
-        int magicBallIncrementsMagicBall = 2;
-        int bombIncrementsMagicBall = 3;
-        int spinnerIncrementsMagicBall = 6;
+        int rocketIncrementsMagicBall = 0;
+        int magicBallIncrementsMagicBall = 0;
+        int bombIncrementsMagicBall = 0;
+        int spinnerIncrementsMagicBall = 0;
         int StepsFor(Constants::ItemType itemType) const;
     };
 
@@ -68,7 +70,7 @@ public:
 
     // The bar's controller, and the subscription.
     void Awake() override;
-    // The board, and the bar's maximum from the level.
+    // The board, the bar's maximum from the level, and the fill steps from the session.
     void Start() override;
     void OnDestroy() override;
 

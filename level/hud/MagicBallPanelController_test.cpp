@@ -15,6 +15,7 @@
 #include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "level/GameStateController.h"
+#include "level/SessionManager.h"
 #include "level/hud/MagicBallPanelController.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
@@ -121,6 +122,22 @@ TEST_F(MagicBallPanelTest, EachDetonationFeedsItsKindsStepsASecondLater) {
         EXPECT_EQ(panel->CurrentValue(), total);
         StepSeconds(1.0f);
     }
+}
+
+TEST_F(MagicBallPanelTest, TheStepsAreTheSessionsAndWithoutASessionNothingFillsTheMeter) {
+    LoadBoard(testing::MakeLevel({"* * *", "* * *"}));
+    ASSERT_TRUE(StepUntilStill(*board, 600));
+    MagicBallPanelController& outsideASession = AddMagicBallPanel(false);
+    engine.StepFrames(1, FrameSeconds);
+    SessionManager& session = AddSession();
+    session.bombIncrementsMagicBall = 5;
+    MagicBallPanelController& inTheSession = AddMagicBallPanel();
+    engine.StepFrames(1, FrameSeconds);
+
+    Detonated(ItemType::Bomb);
+    StepSeconds(1.5f);
+    EXPECT_EQ(outsideASession.CurrentValue(), 0);
+    EXPECT_EQ(inTheSession.CurrentValue(), 5);
 }
 
 // Two spinners: 6 + 6 fill the 10 steps and leave 2 for the next filling; one ball is thrown

@@ -22,7 +22,7 @@ struct KeyEntry {
 };
 
 // The keys the game reads, as SDL names them; letters and digits follow below.
-constexpr std::array<KeyEntry, 10> NamedKeys{{
+constexpr std::array<KeyEntry, 11> NamedKeys{{
     {SDLK_ESCAPE, KeyCode::Escape},
     {SDLK_SPACE, KeyCode::Space},
     {SDLK_RETURN, KeyCode::Return},
@@ -33,6 +33,7 @@ constexpr std::array<KeyEntry, 10> NamedKeys{{
     {SDLK_UP, KeyCode::UpArrow},
     {SDLK_DOWN, KeyCode::DownArrow},
     {SDLK_LCTRL, KeyCode::LeftControl},
+    {SDLK_LALT, KeyCode::LeftAlt},
 }};
 
 KeyCode ToKeyCode(SDL_Keycode sdl) {
