@@ -24,6 +24,7 @@
 #include "level/input/TouchStateController.h"
 #include "platform/engine/Input.h"
 #include "progress/records/Progress.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 namespace {
@@ -32,6 +33,7 @@ using testing::BoardSceneTest;
 using testing::Cell;
 using ::testing::ElementsAre;
 using testing::MakeLevel;
+using Constants::ItemType;
 using engine::Input;
 using engine::KeyCode;
 using engine::Vector2Int;
@@ -153,6 +155,37 @@ TEST_F(LevelSceneRootTest, ALockedTileRefusesLinksAndCellsOutsideTheBorderAreLef
     EXPECT_FALSE(TileAt(1, 0).IsLocked());
     DrawAndRelease({{1, 0}, {2, 0}, {3, 0}});
     EXPECT_EQ(Count("LinkCreated"), 1);
+}
+
+// The developer panels place tools where the mouse is: at once, or at the next press.
+TEST_F(LevelSceneRootTest, ToolsArePlacedByThePlayerUnderTheMouse) {
+    GameContext& root = Play("r r r r");
+    EventManager::DisableTouch();  // the presses below draw no link
+    PointerDriver mouse(PointerDevice::Mouse);
+    const auto pressAt = [&](int x) {
+        mouse.Press(engine::Vector2(static_cast<float>(x), 0.0f));
+        mouse.FeedNextFrame();
+        engine.StepFrames(1, FrameSeconds);
+        mouse.Release();
+        mouse.FeedNextFrame();
+        engine.StepFrames(1, FrameSeconds);
+    };
+    pressAt(1);
+    root.PlaceTool(ItemType::Bomb);
+    root.PlaceMagicBall();
+    engine.StepFrames(3, FrameSeconds);
+    pressAt(3);
+    ASSERT_TRUE(StepUntilStill(PlayedBoard(), 200));
+
+    const auto toolAt = [&](int x) { return TileAt(x, 0).GetTopDown<Tool>(); };
+    ASSERT_NE(toolAt(1), nullptr);
+    EXPECT_EQ(toolAt(1)->itemType, ItemType::Bomb);
+    EXPECT_TRUE(toolAt(1)->isCreatedByUser);
+    ASSERT_NE(toolAt(3), nullptr) << "the magic ball waits for the next press";
+    EXPECT_EQ(toolAt(3)->itemType, ItemType::MagicBall);
+    EXPECT_EQ(toolAt(0), nullptr);
+    EXPECT_EQ(toolAt(2), nullptr);
+    EventManager::EnableTouch();
 }
 
 // Keys held while one is pressed, what the level scene makes of them in a developer run, and
