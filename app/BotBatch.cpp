@@ -7,35 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchRun.h"
 #include "app/BoardReport.h"
-#include "app/GameApplication.h"
-#include "app/GameScenes.h"
+#include "app/BotGame.h"
 #include "board/Board.h"
-#include "board/BoardInvariants.h"
-#include "board/BoardStateController.h"
-#include "core/constants/Constants.h"
-#include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/physics/Physics2DWorld.h"
 
 namespace glimvale {
 
 namespace {
 
 using engine::Format;
-
-struct PlayRecord {
-    BotPlayResult result;
-    int seed = 0;
-};
 
 // What one level's plays came to.
 class LevelSummary {
@@ -80,43 +65,15 @@ private:
     long _tasksLeftOnLosses = 0;
 };
 
-bool BoardIsStill(const Board* board) {
-    const BoardStateController* states = board ? board->BoardStateController() : nullptr;
-    return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
-}
-
-// One play, as the program starts: a fresh engine and profile, the level scene set to the
-// level, consent accepted, then the bot until the level ends.
+// One play: the game started afresh, then the bot until the level ends.
 BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<const LevelFormat> level,
                        int seed, std::ostream& out) {
-    engine::Engine engine;
-    engine::Physics2DWorld physics;
-    BatchProfile profile(options.profileDirectory);
-    SeededRandomness seeded(seed);
     engine::LogCapture logged;
     BotPlayResult result;
     try {
-        // Watching from before the load, so it sees every item handed out.
-        BoardInvariants invariants;
-        GameApplication application(options.cloud);
-        di::Container& container = application.Container();
-        LevelSceneOptions levelScene{std::move(level)};
-        container.Bind<LevelSceneOptions>().FromInstance(levelScene);
-        application.Start();
-        bool consentAnswered = false;
-        int frames = 0;
-        for (; frames < options.maxFrames; ++frames) {
-            engine.Step(options.frameSeconds);
-            if (!consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
-                EventManager::ButtonClicked(Constants::ButtonClick::AcceptTermsButton, false);
-                consentAnswered = true;
-            }
-            if (BoardIsStill(container.TryResolve<Board>()) &&
-                engine::SceneManager::sceneCount() == 1)
-                break;
-        }
-        Board* board = container.TryResolve<Board>();
-        if (frames == options.maxFrames || !board) {
+        BotGame game(options, std::move(level), seed);
+        Board* board = game.Start();
+        if (!board) {
             result.outcome = BotPlayOutcome::Failed;
             result.failure = Format("the level's board was not still within {0} frames of the "
                                     "start",
@@ -127,7 +84,7 @@ BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<cons
         botOptions.kind = *options.bot;
         botOptions.seed = static_cast<std::uint32_t>(seed);
         botOptions.frameSeconds = options.frameSeconds;
-        BotPlayer bot(*board, engine, botOptions, &invariants);
+        BotPlayer bot(*board, game.Engine(), botOptions, &game.Invariants());
         if (!options.fast)
             bot.onMoveSettled = [&](int moves) {
                 out << Format("after move {0}, {1} moves left:\n", moves,

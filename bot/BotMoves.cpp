@@ -131,7 +131,7 @@ void BotMoveFinder::FindLinks(const TileMatrix& grid, int minLinkCount) {
             const int first = static_cast<int>(_cells.size());
             _cells.insert(_cells.end(), _longest.begin(), _longest.end());
             for (int count = minLinkCount; count <= length; ++count) {
-                BotMove move{BotMoveKind::Link, first, count, 0, true};
+                BotMove move{BotMoveKind::Link, first, count, 0};
                 move.take = LinkTake(grid, CellsOf(move));
                 _moves.push_back(move);
             }
@@ -157,7 +157,7 @@ void BotMoveFinder::FindToolMoves(const Board& board) {
             if (!gate.IsTapDisabled() && atRest && (stillPieces || !dynamic_cast<const Spinner*>(tool))) {
                 const int first = static_cast<int>(_cells.size());
                 _cells.push_back(at);
-                _moves.push_back({BotMoveKind::Tap, first, 1, ToolTake(grid, *tool, at), true});
+                _moves.push_back({BotMoveKind::Tap, first, 1, ToolTake(grid, *tool, at)});
             }
             if (gate.IsSwipeDisabled() || !tool->CanChangeStateTo<StateToolSwiping>())
                 continue;
@@ -167,15 +167,21 @@ void BotMoveFinder::FindToolMoves(const Board& board) {
                 if (!into || !into->IsInsideBorder() || into->IsLocked())
                     continue;
                 const Item* top = into->GetTopDown();
-                const bool spendsMove =
-                    !top || dynamic_cast<const Tool*>(top) || dynamic_cast<const Piece*>(top);
+                // A tool swiped at a blocker only comes back: no move is spent and nothing
+                // changes, so a bot that chose it could choose it for ever.
+                const bool detonatesOrMeets =
+                    dynamic_cast<const Tool*>(top) || dynamic_cast<const Piece*>(top) ||
+                    (!into->GetItemAtOrder(Constants::ItemOrder::Fore) &&
+                     !into->GetItemAtOrder(Constants::ItemOrder::Mid));
+                if (!detonatesOrMeets)
+                    continue;
                 int take = ToolTake(grid, *tool, target);
                 if (const auto* other = dynamic_cast<const Tool*>(top))
                     take += ToolTake(grid, *other, target);
                 const int first = static_cast<int>(_cells.size());
                 _cells.push_back(at);
                 _cells.push_back(target);
-                _moves.push_back({BotMoveKind::Swipe, first, 2, take, spendsMove});
+                _moves.push_back({BotMoveKind::Swipe, first, 2, take});
             }
         }
 }

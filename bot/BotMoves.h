@@ -17,15 +17,13 @@ enum class BotMoveKind : std::uint8_t { Link, Tap, Swipe };
 
 // A move the board allows, as a finger would make it: a link drawn through its cells in
 // order, a tap on the tool in its one cell, or a swipe of the tool in its first cell into its
-// second. `take` is how many items of the open tasks the move hits directly, by the greedy
-// bot's measure; `spendsMove` whether the level charges a move for it (a swipe into a blocker
-// is free).
+// second; each costs one move. `take` is how many items of the open tasks the move hits
+// directly, by the greedy bot's measure.
 struct BotMove {
     BotMoveKind kind = BotMoveKind::Link;
     int firstCell = 0;  // into BotMoveFinder::CellsOf's storage
     int cellCount = 0;
     int take = 0;
-    bool spendsMove = true;
 };
 
 // The one place the bots learn what they may do on a still board. Links follow the touch
@@ -34,7 +32,8 @@ struct BotMove {
 // first search finds its longest such path, and every start of it from that length on is a
 // move (so each piece offers a link of every length it reaches). Tools at rest offer a tap
 // (a spinner only while a still piece is on the board) and a swipe into each straight
-// neighbour inside the border that is not locked, as the touch gate allows.
+// neighbour inside the border that is not locked, as the touch gate allows, where the tool
+// goes off or meets another tool: one swiped at a blocker only comes back, for nothing.
 //
 // The lists are kept and refilled, so once they have grown a search allocates nothing.
 class BotMoveFinder {

@@ -2,13 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "board/Board.h"
 #include "board/BoardInvariants.h"
 #include "board/BoardStateController.h"
+#include "board/FallManagerComponent.h"
+#include "board/ItemHandlerComponent.h"
+#include "tools/MagicBallControllerComponent.h"
+#include "tools/SpinnerControllerComponent.h"
+#include "tools/ToolManagerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "items/states/BasicItemStates.h"
+#include "items/states/ItemStateController.h"
+#include "platform/engine/GameObject.h"
 #include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/engine/Engine.h"
@@ -51,6 +62,12 @@ std::string_view Describe(BotMoveKind kind) {
     case BotMoveKind::Swipe: return "swipe";
     }
     return "?";
+}
+
+std::string Describe(const Item& item) {
+    const ItemState* state = item.CurrentState();
+    return Format("{0} at ({1}, {2}) in {3}", item.name(), item.xIndex, item.yIndex,
+                  state ? ItemStateController::StateName(typeid(*state)) : std::string("no state"));
 }
 
 int SumOf(const LevelManagerComponent::TaskDictionary& tasks) {
@@ -123,6 +140,62 @@ bool BotPlayer::BoardIsStill() const {
     return states && states->IsBoardStateStill() && !_board.HasWorkInProgress();
 }
 
+// What keeps the board from turning still, for a stuck play's message: its state, the locked
+// and busy tiles, the busy items on them and, with the invariants' watch, busy items elsewhere.
+std::string BotPlayer::DescribeBusyBoard() const {
+    constexpr int MostNamed = 6;
+    std::vector<std::string> busy;
+    const BoardStateController* states = _board.BoardStateController();
+    if (states && !states->IsBoardStateStill())
+        busy.emplace_back("the board is in its falling state");
+    const std::pair<const char*, const IWorkMonitorable*> components[] = {
+        {"the fall manager", _board.FallManager()},
+        {"the item handler", _board.ItemHandler()},
+        {"the level manager", _board.LevelManager()},
+        {"the tool manager", _board.ToolManager()},
+        {"the spinner controller", _board.SpinnerController()},
+        {"the magic-ball controller", _board.MagicBallController()},
+    };
+    if (_board.WorkMonitorableBehaviour::HasWorkInProgress())
+        busy.emplace_back("a routine of the board's own runs");
+    for (const auto& [name, component] : components)
+        if (component && component->HasWorkInProgress())
+            busy.push_back(Format("{0} is at work", name));
+    std::vector<const Item*> onGrid;
+    if (const TileMatrix* grid = _board.TileMatrix())
+        for (const Tile* tile : grid->TileIterate()) {
+            if (tile->IsLocked())
+                busy.push_back(Format("tile ({0}, {1}) locked {2} times", tile->xIndex, tile->yIndex,
+                                      tile->LockCount()));
+            else if (tile->HasWorkInProgress())
+                busy.push_back(Format("tile ({0}, {1}) at work", tile->xIndex, tile->yIndex));
+            if (!tile->MidgroundQueueIsEmpty())
+                busy.push_back(Format("tile ({0}, {1}) with {2} items queued", tile->xIndex,
+                                      tile->yIndex, tile->MidgroundQueueCount()));
+            for (const Item* item : tile->GetAllItems()) {
+                onGrid.push_back(item);
+                if (item->HasWorkInProgress())
+                    busy.push_back(Describe(*item) + " busy");
+            }
+        }
+    if (_invariants)
+        for (const engine::Ref<Item>& handle : _invariants->HandedOutItems())
+            if (const Item* item = handle.Get();
+                item && item->gameObject().activeInHierarchy() &&
+                std::find(onGrid.begin(), onGrid.end(), item) == onGrid.end() &&
+                (item->HasWorkInProgress() || !item->CurrentStateIs<StateItemStill>()))
+                busy.push_back(Describe(*item) + (item->HasWorkInProgress() ? " busy" : "") +
+                               " off the grid");
+    if (busy.empty())
+        return "a board component is busy";
+    std::string text;
+    for (std::size_t i = 0; i < busy.size() && i < MostNamed; ++i)
+        text += (i ? "; " : "") + busy[i];
+    if (busy.size() > MostNamed)
+        text += Format("; {0} more", busy.size() - MostNamed);
+    return text;
+}
+
 bool BotPlayer::TouchIsOpen() const {
     const GameStateController* gate = _board.GameStateController();
     return gate && gate->IsTouchEnabled();
@@ -162,9 +235,9 @@ void BotPlayer::Choose() {
     const auto cells = _finder.CellsOf(_move);
     _moveCells.assign(cells.begin(), cells.end());
     _fingerStep = 0;
-    _moveDropped = false;
+    _gateClosedDuringMove = false;
+    _chargedBeforeMove = _movesCharged;
     _linkSeen = false;
-    _framesSinceProgress = 0;
     _phase = Phase::Fingering;
 }
 
@@ -178,15 +251,10 @@ engine::Vector2 BotPlayer::WorldOf(Vector2Int cell) const {
 // then the lift. A tap has no drag; a swipe drags its tool into the next cell.
 void BotPlayer::Finger() {
     const int cells = static_cast<int>(_moveCells.size());
-    if (_fingerStep > 0 && !TouchIsOpen()) {
-        // The gate closed under the finger (a ball thrown, a shuffle): the touch dropped the
-        // move, and the finger lifts for nothing.
-        _pointer.Release();
-        _moveDropped = true;
-        _settleFrames = 0;
-        _phase = Phase::Settling;
-        return;
-    }
+    // The gate may close under the finger (a ball thrown): the press freezes, or the link is
+    // cancelled, and the finger goes on as a player's would.
+    if (!TouchIsOpen())
+        _gateClosedDuringMove = true;
     if (_fingerStep == 0) {
         _pointer.Press(WorldOf(_moveCells.front()));
     } else if (_fingerStep < cells) {
@@ -194,8 +262,7 @@ void BotPlayer::Finger() {
     } else {
         _pointer.Release();
         ++_result.movesMade;
-        if (_move.spendsMove)
-            ++_movesSpent;
+        _framesSinceProgress = 0;
         _settleFrames = 0;
         _phase = Phase::Settling;
     }
@@ -219,7 +286,8 @@ void BotPlayer::AfterFrame() {
     if (static_cast<float>(_framesSinceProgress) * _options.frameSeconds < _options.stuckAfterSeconds)
         return;
     if (!BoardIsStill())
-        Fail(Format("the board never turned still after move {0}", _result.movesMade));
+        Fail(Format("the board never turned still after move {0}: {1}", _result.movesMade,
+                    DescribeBusyBoard()));
     else if (_ended)
         Fail("the level ended but its result never came");
     else if (!TouchIsOpen())
@@ -232,28 +300,33 @@ void BotPlayer::AfterFrame() {
 
 bool BotPlayer::CheckSettledMove() {
     const LevelManagerComponent& level = *_board.LevelManager();
-    if (_move.kind == BotMoveKind::Link && !_moveDropped) {
-        if (!_linkSeen || _linkPlayed != _moveCells) {
-            std::string planned;
-            for (const Vector2Int cell : _moveCells)
-                planned += Format(" {0},{1}", cell.x, cell.y);
-            std::string played;
-            for (const Vector2Int cell : _linkPlayed)
-                played += Format(" {0},{1}", cell.x, cell.y);
-            Fail(Format("move {0}: the link drawn through{1} played{2}", _result.movesMade,
-                        planned, _linkSeen ? played : std::string(" nothing")));
-            return false;
-        }
-    }
-    if (_movesCharged != _movesSpent) {
-        Fail(Format("move {0} ({1}): the level charged {2} moves in all, the bot's moves cost {3}",
-                    _result.movesMade, Describe(_move.kind), _movesCharged, _movesSpent));
+    // A move is charged once, and a move made with the gate open always: a link exactly as
+    // drawn. With the gate shut under the finger the touch may have dropped it, or played what
+    // was drawn after the gate opened again.
+    const int charged = _movesCharged - _chargedBeforeMove;
+    const bool cut = _gateClosedDuringMove;
+    if (charged > 1 || (!cut && charged != 1) ||
+        (_move.kind == BotMoveKind::Link && _linkSeen != (charged == 1))) {
+        Fail(Format("move {0} ({1}) was charged {2} moves{3}", _result.movesMade,
+                    Describe(_move.kind), charged,
+                    _move.kind == BotMoveKind::Link && !_linkSeen ? " and played no link" : ""));
         return false;
     }
-    if (!_ended && level.MoveCount() != _startMoves - _movesSpent) {
-        Fail(Format("move {0}: the level counts {1} moves left, {2} less {3} spent is {4}",
-                    _result.movesMade, level.MoveCount(), _startMoves, _movesSpent,
-                    _startMoves - _movesSpent));
+    if (_move.kind == BotMoveKind::Link && !cut && _linkPlayed != _moveCells) {
+        std::string planned;
+        for (const Vector2Int cell : _moveCells)
+            planned += Format(" {0},{1}", cell.x, cell.y);
+        std::string played;
+        for (const Vector2Int cell : _linkPlayed)
+            played += Format(" {0},{1}", cell.x, cell.y);
+        Fail(Format("move {0}: the link drawn through{1} played{2}", _result.movesMade, planned,
+                    played));
+        return false;
+    }
+    if (!_ended && level.MoveCount() != _startMoves - _movesCharged) {
+        Fail(Format("move {0}: the level counts {1} moves left, {2} less the {3} charged is {4}",
+                    _result.movesMade, level.MoveCount(), _startMoves, _movesCharged,
+                    _startMoves - _movesCharged));
         return false;
     }
     const auto& tasks = level.GetCurrentLevelTask();
@@ -277,7 +350,8 @@ bool BotPlayer::CheckSettledMove() {
         _result.tasksLeft = SumOf(tasks);
     }
     if (_invariants && BoardIsStill()) {
-        if (std::string fault = _invariants->Check(_board); !fault.empty()) {
+        // Blockers that stay put may leave tiles below them that nothing can fall into.
+        if (std::string fault = _invariants->Check(_board, true); !fault.empty()) {
             Fail(Format("after move {0}: {1}", _result.movesMade, fault));
             return false;
         }
@@ -346,7 +420,7 @@ void BotPlayer::FinishLevel(bool won) {
         return;
     const std::string_view result = won ? "won" : "lost";
     if (_invariants && BoardIsStill())
-        if (std::string fault = _invariants->Check(_board); !fault.empty()) {
+        if (std::string fault = _invariants->Check(_board, true); !fault.empty()) {
             Fail(Format("once the level was {0}: {1}", result, fault));
             return;
         }

@@ -72,10 +72,10 @@ struct BotPlayResult {
 // the bot ends the win panel's animations as soon as they begin.
 //
 // After every move, once the board is still with touch open (or the level has ended), it
-// checks what it saw against the level: the link played is the one it drew, the moves the
-// level charged are the moves it made, the moves left are the start's less those, no task
-// grows by more than the items announced for it (TaskItemCreated), and, given BoardInvariants, the board at rest is in order. The first fault
-// ends the play as failed, as does a board that stays busy, a still board that offers no move
+// checks what it saw against the level: the move was charged once (a link: exactly the link it
+// drew) unless the touch gate shut under the finger, the moves left are the start's less the
+// moves charged, no task grows by more than the items announced for it (TaskItemCreated), and,
+// given BoardInvariants, the board at rest is in order. The first fault ends the play as failed, as does a board that stays busy, a still board that offers no move
 // and does not end, or touch left shut, for `stuckAfterSeconds`.
 //
 // Made once the level's board is still; lives no longer than the board. Main thread only.
@@ -109,6 +109,7 @@ private:
     bool CheckSettledMove();
     bool BoardIsStill() const;
     bool TouchIsOpen() const;
+    std::string DescribeBusyBoard() const;
     void Fail(std::string failure);
     // The level's result has come: the board must be in order and the result the one ended.
     void FinishLevel(bool won);
@@ -137,14 +138,14 @@ private:
     BotMove _move;
     std::vector<engine::Vector2Int> _moveCells;
     int _fingerStep = 0;
-    bool _moveDropped = false;  // touch closed before the finger lifted
+    bool _gateClosedDuringMove = false;  // the touch gate shut while the finger was down
+    int _chargedBeforeMove = 0;
     int _framesSinceProgress = 0;
     int _settleFrames = 0;
 
     // What the bot saw of the level.
     int _startMoves = 0;
-    int _movesSpent = 0;      // by the bot's own count of what its moves cost
-    int _movesCharged = 0;    // MoveSpent raised outside the closing run
+    int _movesCharged = 0;  // MoveSpent raised outside the closing run
     std::vector<engine::Vector2Int> _linkPlayed;
     bool _linkSeen = false;
     std::vector<std::pair<Constants::ItemType, int>> _tasksBefore;

@@ -1,0 +1,120 @@
+// The bots at full fidelity, headless, on one core: every frame of every move is a real engine
+// frame of the whole game (level scene, board, touch, falls, tools, the level's end), as the
+// batch run plays. One iteration is one move of the bot, from the finger's press to the board
+// at rest again (or the level's end); a play that ends starts the next on a new game, outside
+// the timing. Reported: moves per second over the stepped frames alone, the frames a move
+// takes, the worst and the 99th-percentile frame, and the most allocations one frame made.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/BotGame.h"
+#include "board/Board.h"
+#include "bot/BotPlayer.h"
+#include "core/level/LevelLibrary.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/testing/AllocationCounter.h"
+
+namespace glimvale {
+namespace {
+
+// The shipped level with the most playing cells.
+std::shared_ptr<const LevelFormat> LargestShippedLevel() {
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    std::shared_ptr<const LevelFormat> largest;
+    int largestCells = -1;
+    for (const auto& level : library->levelList) {
+        int cells = 0;
+        for (const auto& column : level->tileFormatMatrix)
+            for (const TileFormat& tile : column.row)
+                cells += tile.type != Constants::TileType::Empty ? 1 : 0;
+        if (cells > largestCells) {
+            largest = level;
+            largestCells = cells;
+        }
+    }
+    return largest;
+}
+
+void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) {
+    using Clock = std::chrono::steady_clock;
+    const HeadlessBatchOptions options;
+    const auto level = LargestShippedLevel();
+    int seed = 1;
+    std::unique_ptr<BotPlayer> bot;
+    std::unique_ptr<BotGame> game;
+    bool settled = false;
+    const auto startPlay = [&] {
+        bot.reset();
+        game.reset();
+        game = std::make_unique<BotGame>(options, level, seed);
+        Board* board = game->Start();
+        if (!board)
+            return false;
+        BotPlayOptions botOptions;
+        botOptions.kind = kind;
+        botOptions.seed = static_cast<std::uint32_t>(seed++);
+        botOptions.frameSeconds = options.frameSeconds;
+        bot = std::make_unique<BotPlayer>(*board, game->Engine(), botOptions);
+        bot->onMoveSettled = [&](int) { settled = true; };
+        return true;
+    };
+
+    std::vector<double> frameSeconds;
+    double totalSeconds = 0;
+    long moves = 0;
+    long mostAllocations = 0;
+    for (auto _ : state) {
+        if ((!bot || bot->Result().outcome != BotPlayOutcome::Playing) && !startPlay()) {
+            state.SkipWithError("the level's board was not still after its start");
+            break;
+        }
+        double seconds = 0;
+        settled = false;
+        bool playing = true;
+        while (!settled && playing) {
+            const long allocationsBefore = engine::testing::AllocationCount();
+            const Clock::time_point start = Clock::now();
+            playing = bot->Step();
+            const std::chrono::duration<double> elapsed = Clock::now() - start;
+            mostAllocations =
+                std::max(mostAllocations, engine::testing::AllocationCount() - allocationsBefore);
+            frameSeconds.push_back(elapsed.count());
+            seconds += elapsed.count();
+        }
+        if (bot->Result().outcome == BotPlayOutcome::Failed) {
+            state.SkipWithError(bot->Result().failure.c_str());
+            break;
+        }
+        ++moves;
+        totalSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    bot.reset();
+    game.reset();
+    if (frameSeconds.empty() || totalSeconds <= 0)
+        return;
+    std::sort(frameSeconds.begin(), frameSeconds.end());
+    state.counters["moves_per_s"] = static_cast<double>(moves) / totalSeconds;
+    state.counters["frames_per_move"] =
+        static_cast<double>(frameSeconds.size()) / static_cast<double>(moves);
+    state.counters["worst_frame_us"] = frameSeconds.back() * 1e6;
+    state.counters["p99_frame_us"] =
+        frameSeconds[static_cast<std::size_t>(0.99 * static_cast<double>(frameSeconds.size() - 1))] *
+        1e6;
+    state.counters["most_allocs_frame"] = static_cast<double>(mostAllocations);
+    state.SetLabel(level->name);
+}
+BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, random, BotKind::Random)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, greedy, BotKind::Greedy)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace glimvale
