@@ -22,11 +22,12 @@ if [ -z "${GLIMVALE_CLOUD_KEY:-}" ]; then
     export GLIMVALE_CLOUD_KEY="$server_home/keys/server-key.pub.pem"
   fi
 fi
-# A window when there is a display to open it on, unless --window or --headless chose.
+# A window when there is a display to open it on, unless --window or --headless chose, or a
+# script or a bot plays (they play headless).
 chosen=""
 for argument in "$@"; do
   case "$argument" in
-    --window|--headless) chosen=yes ;;
+    --window|--headless|--script|--script=*|--bot|--bot=*) chosen=yes ;;
   esac
 done
 if [ -z "$chosen" ]; then
