@@ -4,9 +4,11 @@
 
 #include "core/constants/Constants.h"
 #include "level/hud/LevelInfoDisplay.h"
+#include "level/hud/MagicBallPanelController.h"
 #include "level/hud/LevelTopPanel.h"
 #include "level/hud/TaskPanel.h"
 #include "level/hud/TaskUIElement.h"
+#include "level/tutorial/ArrowPointerAnimator.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -16,12 +18,14 @@
 #include "platform/presentation/SortingGroup.h"
 #include "platform/text/Text.h"
 #include "presentation/effects/ParticleSystemGroup.h"
+#include "ui/meters/ProgressBar.h"
 
 namespace glimvale {
 
 namespace {
 
 using engine::GameObject;
+using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -29,6 +33,10 @@ using engine::Vector3;
 constexpr float TopBarY = 805.0f;
 constexpr Vector2 TopBarSize{1040.0f, 270.0f};
 constexpr engine::Color Label{0.85f, 0.78f, 0.56f, 1.0f};
+constexpr float MeterY = -800.0f;
+constexpr Vector2 MeterSize{240.0f, 240.0f};
+constexpr float NeedleLength = 96.0f;
+constexpr Vector2 ArrowSize{110.0f, 110.0f};
 
 GameObject& Child(GameObject& parent, std::string name, Vector3 position = {}) {
     GameObject& child = GameObject::Create(std::move(name));
@@ -74,6 +82,51 @@ GameObject& CounterTemplate(GameObject& holder) {
     return counter;
 }
 
+// The tutorial's arrow over the meter: a frame the size of what it points at, pulsing, and an
+// arrow above it for each straight direction. A template: switched off, copied when shown.
+ArrowPointerAnimator& ArrowTemplate(GameObject& holder) {
+    GameObject& object = Child(holder, "Arrow Pointer");
+    object.SetActive(false);
+    auto& arrow = object.AddComponent<ArrowPointerAnimator>();
+    arrow.rectangle = &AddImage(object, "UI/ArrowPointerFrame", MeterSize);
+    struct Pointer {
+        Ref<GameObject> ArrowPointerAnimator::*field;
+        const char* name;
+        const char* sprite;
+        Vector3 position;
+    };
+    constexpr float Away = MeterSize.y / 2.0f + ArrowSize.y / 2.0f;
+    const Pointer pointers[] = {
+        {&ArrowPointerAnimator::arrowUp, "Arrow Up", "UI/ArrowUp", {0.0f, -Away, 0.0f}},
+        {&ArrowPointerAnimator::arrowRight, "Arrow Right", "UI/ArrowRight", {-Away, 0.0f, 0.0f}},
+        {&ArrowPointerAnimator::arrowDown, "Arrow Down", "UI/ArrowDown", {0.0f, Away, 0.0f}},
+        {&ArrowPointerAnimator::arrowLeft, "Arrow Left", "UI/ArrowLeft", {Away, 0.0f, 0.0f}},
+    };
+    for (const Pointer& pointer : pointers) {
+        GameObject& shown = Child(object, pointer.name, pointer.position);
+        AddImage(shown, pointer.sprite, ArrowSize);
+        arrow.*pointer.field = &shown;
+    }
+    return arrow;
+}
+
+// The magic-ball meter at the foot of the screen: its dial, the needle its bar turns, and the
+// tutorial's arrow.
+void AddMagicBallMeter(GameObject& root, di::Container& container) {
+    GameObject& meter = Child(root, "Magic Ball Panel", {0.0f, MeterY, 0.0f});
+    meter.SetActive(false);  // wakes once its template values are set
+    AddImage(meter, "UI/MagicBallPanel", MeterSize);
+    GameObject& needle = Child(meter, "Needle");
+    AddImage(Child(needle, "Needle Image", {0.0f, NeedleLength / 2.0f, 0.0f}),
+             "UI/MagicBallNeedle", {24.0f, NeedleLength});
+    auto& bar = meter.AddComponent<MagicBallProgressBar>();
+    bar.middleFollower = &needle;
+    auto& panel = container.AddComponent<MagicBallPanelController>(meter);
+    panel.progressBar = &bar;
+    panel.arrowPointerAnimatorPrefab = &ArrowTemplate(meter);
+    meter.SetActive(true);
+}
+
 }  // namespace
 
 GameObject& BuildLevelHud(di::Container& container) {
@@ -113,6 +166,7 @@ GameObject& BuildLevelHud(di::Container& container) {
     panel.theLast2Tasks = &last;
     panel.coinTask = &coins;
     panelObject.SetActive(true);
+    AddMagicBallMeter(root, container);
     return root;
 }
 

@@ -6,7 +6,7 @@
 namespace glimvale {
 
 // Builds the level's interface in the scene being built: a canvas with the top bar (moves
-// left, the task counters, the level's name). Its components get their dependencies from
+// left, the task counters, the level's name) and the magic-ball meter at the foot. Its components get their dependencies from
 // `container`. Returns the canvas's object.
 engine::GameObject& BuildLevelHud(di::Container& container);
 

@@ -12,10 +12,14 @@
 #include "items/states/BasicItemStates.h"
 #include "level/GameStateController.h"
 #include "level/SessionManager.h"
+#include "level/tutorial/ArrowPointerAnimator.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Image.h"
 #include "platform/skeleton/SkeletonComponent.h"
 #include "platform/tween/TransformTweens.h"
 #include "tools/MagicBall.h"
@@ -50,6 +54,7 @@ MagicBallPanelController::MagicBallPanelController(const MagicBallPanelControlle
     : Injectable(other),
       progressBar(other.progressBar),
       idleAnimationReference(other.idleAnimationReference),
+      arrowPointerAnimatorPrefab(other.arrowPointerAnimatorPrefab),
       _fillSteps(other._fillSteps) {}
 
 MagicBallPanelController::~MagicBallPanelController() = default;
@@ -61,6 +66,7 @@ void MagicBallPanelController::InstallDependencies(di::Container& container) {
 void MagicBallPanelController::RemapReferences(const engine::ObjectRemap& remap) {
     remap.Remap(progressBar);
     remap.Remap(idleAnimationReference);
+    remap.Remap(arrowPointerAnimatorPrefab);
 }
 
 void MagicBallPanelController::Awake() {
@@ -112,6 +118,32 @@ int MagicBallPanelController::CurrentValue() const {
 int MagicBallPanelController::MaxValue() const {
     const MagicBallProgressBar* bar = progressBar.Get();
     return bar ? bar->MaxValue() : 0;
+}
+
+// --- The tutorial's arrow -----------------------------------------------------------------------
+
+void MagicBallPanelController::Highlight() {
+    const ArrowPointerAnimator* prefab = arrowPointerAnimatorPrefab.Get();
+    if (!prefab)
+        return;
+    RevertHighlight();
+    ArrowPointerAnimator& arrow = engine::Instantiate(*prefab, &transform(), false);
+    engine::Transform& placed = arrow.transform();
+    placed.SetLocalPosition(engine::Vector3::zero());
+    placed.SetLocalScale(engine::Vector3::one() * HighlightArrowLocalScale);
+    arrow.gameObject().SetActive(true);
+    const engine::Image* panel = GetComponent<engine::Image>();
+    arrow.Configure(ArrowPointerAnimator::Direction::Down,
+                    panel ? panel->size() : engine::Vector2());
+    arrow.Initialize();
+    _arrowPointerAnimator = &arrow;
+    _isHighlighted = true;
+}
+
+void MagicBallPanelController::RevertHighlight() {
+    _isHighlighted = false;
+    if (ArrowPointerAnimator* arrow = std::exchange(_arrowPointerAnimator, {}).Get())
+        arrow->Destroy();
 }
 
 // --- Filling -----------------------------------------------------------------------------------
@@ -176,6 +208,24 @@ engine::Routine MagicBallPanelController::MagicBallPlacementRoutine() {
     }
 }
 
+engine::Vector3 MagicBallPanelController::ThrowStartPosition() const {
+    const engine::Vector3 own = transform().position();
+    const engine::Canvas* canvas = nullptr;
+    for (const engine::Transform* up = &transform(); up; up = up->parent())
+        if (const auto* found = up->gameObject().GetComponent<engine::Canvas>())
+            canvas = found;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!canvas || !camera)
+        return own;
+    // A screen canvas: its reference height fills the screen's, its origin at the centre.
+    const float height = canvas->referenceResolution().y;
+    const engine::Vector3 local = canvas->transform().InverseTransformPoint(own);
+    engine::Vector3 world = camera->ViewportToWorldPoint(engine::Vector3(
+        0.5f + local.x / (height * camera->aspect()), 0.5f + local.y / height, 0.0f));
+    world.z = 0.0f;
+    return world;
+}
+
 void MagicBallPanelController::SetPanelScale(float scale) {
     if (skeleton::SkeletonComponent* panel = GetComponentInChildren<skeleton::SkeletonComponent>())
         panel->transform().SetLocalScale(engine::Vector3::one() * scale);
@@ -210,7 +260,7 @@ engine::Routine MagicBallPanelController::ThrowMagicBallRoutine(
     target.InterruptAndDisableFall();
 
     SetPanelScale(0.0f);
-    const engine::Vector3 start = transform().position();
+    const engine::Vector3 start = ThrowStartPosition();
     auto* ball = dynamic_cast<MagicBall*>(
         ItemHandlerComponent::CreateItem(ItemType::MagicBall, true, true, nullptr, 0));
     if (!ball) {

@@ -15,6 +15,7 @@ class Container;
 
 namespace glimvale {
 
+class ArrowPointerAnimator;
 class Board;
 class MagicBallProgressBar;
 class ProgressBarController;
@@ -25,7 +26,8 @@ struct MagicBallFillEligibleToolStartedDetonatingEventArgs;
 // it the steps of the tool's kind, one second after the detonation starts; when its bar is
 // full it throws a magic ball onto a random piece as soon as the board is still and the player
 // may move, and starts again. No ball is thrown once the level's end has begun. The tutorials
-// may force the next throw, which then waits neither for a still board nor for touch.
+// may force the next throw, which then waits neither for a still board nor for touch, and
+// point at the panel with their arrow (Highlight, RevertHighlight).
 //
 // Waiting for the still board is the meter's own (plain routine): were it board work, the
 // board would wait for the meter and the meter for the board. The throw itself, from the
@@ -57,9 +59,14 @@ public:
         int StepsFor(Constants::ItemType itemType) const;
     };
 
+    // The tutorial's arrow keeps the panel's scale: the level interface's units are the
+    // panel's own.
+    static constexpr float HighlightArrowLocalScale = 1.0f;
+
     // Template values.
     engine::Ref<MagicBallProgressBar> progressBar;
     engine::Ref<engine::GameObject> idleAnimationReference;
+    engine::Ref<ArrowPointerAnimator> arrowPointerAnimatorPrefab;
 
     MagicBallPanelController();
     MagicBallPanelController(const MagicBallPanelController& other);
@@ -78,6 +85,12 @@ public:
     void MagicBallPlacement();
     // The next throw waits neither for a still board nor for touch.
     void ForceFireMagicBall() { _forceMagicBall = true; }
+    // The tutorial's arrow, pointing down at the panel with the panel's size, over the panel;
+    // a second call replaces the first arrow.
+    void Highlight();
+    // Takes the arrow away at once, when one is shown.
+    void RevertHighlight();
+    bool IsHighlighted() const { return _isHighlighted; }
 
     const FillSteps& Steps() const { return _fillSteps; }
     void SetFillSteps(const FillSteps& steps) { _fillSteps = steps; }
@@ -96,7 +109,12 @@ private:
     bool TouchIsEnabled() const;
     bool LevelEndHasBegun() const;
     void SetPanelScale(float scale);
+    // The panel's place in the world; on a screen canvas, the world point the main camera
+    // shows where the panel is drawn.
+    engine::Vector3 ThrowStartPosition() const;
 
+    engine::Ref<ArrowPointerAnimator> _arrowPointerAnimator;
+    bool _isHighlighted = false;
     di::Container* _diContainer = nullptr;
     engine::Ref<Board> _board;
     std::unique_ptr<ProgressBarController> _progressBarController;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "level/hud/LevelHud.h"
 #include "level/hud/LevelInfoDisplay.h"
 #include "level/hud/LevelTopPanel.h"
+#include "level/hud/MagicBallPanelController.h"
+#include "level/tutorial/ArrowPointerAnimator.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -29,6 +32,7 @@ namespace glimvale {
 namespace {
 
 using Constants::ItemType;
+using engine::Ref;
 
 // The level interface as the level scene builds it, fed the level manager's events.
 class LevelHudTest : public ::testing::Test {
@@ -161,6 +165,88 @@ TEST_F(LevelHudTest, TheTopBarShowsMovesAndLevelAndRisesAboveTheWinOverlay) {
     EXPECT_EQ(canvas->sortingOrder(), LevelTopPanel::RaisedSortingOrder);
     EventManager::LevelEndAnimationsComplete();
     EXPECT_FALSE(canvas->overrideSorting());
+}
+
+// --- The magic-ball meter and the tutorial's arrow -----------------------------------------------
+
+// The arrows shown now, the templates' switched-off copies left out.
+std::vector<ArrowPointerAnimator*> ShownArrows(const engine::GameObject& hud) {
+    std::vector<ArrowPointerAnimator*> shown;
+    for (auto* arrow : hud.GetComponentsInChildren<ArrowPointerAnimator>(true))
+        if (arrow->gameObject().activeInHierarchy())
+            shown.push_back(arrow);
+    return shown;
+}
+
+TEST_F(LevelHudTest, TheMetersArrowPointsDownAtItPulsingUntilTakenAwayAtOnce) {
+    auto* meter = hud->GetComponentInChildren<MagicBallPanelController>();
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(meter->progressBar.Get(), nullptr);
+    const engine::Vector2 size = meter->GetComponent<engine::Image>()->size();
+
+    meter->Highlight();
+    meter->Highlight();  // replaces the first
+    engine.StepFrames(1, 0.02f);
+    const std::vector<ArrowPointerAnimator*> shown = ShownArrows(*hud);
+    ASSERT_EQ(shown.size(), 1u);
+    ArrowPointerAnimator& arrow = *shown.front();
+    EXPECT_TRUE(meter->IsHighlighted());
+    EXPECT_EQ(arrow.transform().parent(), &meter->transform());
+    EXPECT_EQ(arrow.direction(), ArrowPointerAnimator::Direction::Down);
+    EXPECT_TRUE(arrow.arrowDown->activeSelf());
+    for (const auto* other : {arrow.arrowUp.Get(), arrow.arrowRight.Get(), arrow.arrowLeft.Get()})
+        EXPECT_FALSE(other->activeSelf());
+    // The pulse: the panel's size, endSize times it after `duration`, and back.
+    const float rest = size.x;
+    EXPECT_NEAR(arrow.rectangle->size().x, rest, 0.05f * rest);
+    engine.StepFrames(static_cast<int>(arrow.duration / 0.02f), 0.02f);
+    EXPECT_NEAR(arrow.rectangle->size().x, rest * arrow.endSize, 0.02f * rest);
+    engine.StepFrames(static_cast<int>(arrow.duration / 0.02f), 0.02f);
+    EXPECT_NEAR(arrow.rectangle->size().x, rest, 0.02f * rest);
+
+    meter->RevertHighlight();
+    EXPECT_FALSE(meter->IsHighlighted());
+    engine.StepFrames(1, 0.02f);
+    EXPECT_TRUE(ShownArrows(*hud).empty());
+    meter->RevertHighlight();  // nothing shown: nothing happens
+}
+
+TEST_F(LevelHudTest, AnArrowShowsThePointerOfItsStraightDirectionAndRefusesTheOthers) {
+    auto* meter = hud->GetComponentInChildren<MagicBallPanelController>();
+    const ArrowPointerAnimator& arrowTemplate = *meter->arrowPointerAnimatorPrefab;
+    using Direction = ArrowPointerAnimator::Direction;
+    struct Case {
+        Direction direction;
+        Ref<engine::GameObject> ArrowPointerAnimator::*shown;  // none: refused
+    };
+    const Case cases[] = {
+        {Direction::Up, &ArrowPointerAnimator::arrowUp},
+        {Direction::Right, &ArrowPointerAnimator::arrowRight},
+        {Direction::Down, &ArrowPointerAnimator::arrowDown},
+        {Direction::Left, &ArrowPointerAnimator::arrowLeft},
+        {Direction::UpRight, nullptr},
+        {Direction::DownLeft, nullptr},
+        {Direction::Zero, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        ArrowPointerAnimator& arrow = engine::Instantiate(arrowTemplate, &meter->transform());
+        arrow.gameObject().SetActive(true);
+        arrow.Configure(c.direction, {100.0f, 50.0f});
+        if (!c.shown) {
+            EXPECT_THROW(arrow.Initialize(), std::out_of_range);
+        } else {
+            arrow.Initialize();
+            arrow.Initialize();  // a second call changes nothing
+            for (auto field : {&ArrowPointerAnimator::arrowUp, &ArrowPointerAnimator::arrowRight,
+                               &ArrowPointerAnimator::arrowDown, &ArrowPointerAnimator::arrowLeft})
+                EXPECT_EQ((arrow.*field)->activeSelf(), field == c.shown);
+            EXPECT_EQ(arrow.rectangle->size().x, 100.0f);
+            EXPECT_EQ(arrow.rectangle->color().a, 0.0f);  // fades in from nothing
+        }
+        arrow.Destroy();
+        engine.StepFrames(1, 0.02f);
+    }
 }
 
 }  // namespace
