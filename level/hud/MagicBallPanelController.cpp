@@ -12,6 +12,8 @@
 #include "items/states/BasicItemStates.h"
 #include "level/GameStateController.h"
 #include "level/SessionManager.h"
+#include "level/input/StateTouchPiece.h"
+#include "level/input/TouchStateController.h"
 #include "level/tutorial/ArrowPointerAnimator.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
@@ -176,6 +178,12 @@ bool MagicBallPanelController::TouchIsEnabled() const {
     return game && game->IsTouchEnabled();
 }
 
+bool MagicBallPanelController::LinkIsBeingDrawn() const {
+    const Board* board = _board.Get();
+    const TouchStateController* touch = board ? board->TouchStateController() : nullptr;
+    return touch && touch->CurrentStateIs<StateTouchPiece>();
+}
+
 bool MagicBallPanelController::LevelEndHasBegun() const {
     const Board* board = _board.Get();
     const GameStateController* game = board ? board->GameStateController() : nullptr;
@@ -255,6 +263,12 @@ engine::Routine MagicBallPanelController::ThrowMagicBallRoutine(
     }
     if (!TouchIsEnabled() && !_forceMagicBall)
         co_return;
+    // The ball never lands where the link being drawn can still reach.
+    if (LinkIsBeingDrawn()) {
+        std::erase_if(candidates, [](const Piece* piece) { return piece->IsLightened(); });
+        if (candidates.empty())
+            co_return;
+    }
     Piece& target =
         *candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     target.InterruptAndDisableFall();

@@ -25,7 +25,8 @@ struct MagicBallFillEligibleToolStartedDetonatingEventArgs;
 // The magic-ball meter of the level screen. Every detonation of a tool the player made feeds
 // it the steps of the tool's kind, one second after the detonation starts; when its bar is
 // full it throws a magic ball onto a random piece as soon as the board is still and the player
-// may move, and starts again. No ball is thrown once the level's end has begun. The tutorials
+// may move (while a link is drawn, onto a piece the link cannot reach, or not at all), and
+// starts again. No ball is thrown once the level's end has begun. The tutorials
 // may force the next throw, which then waits neither for a still board nor for touch, and
 // point at the panel with their arrow (Highlight, RevertHighlight).
 //
@@ -108,6 +109,8 @@ private:
     bool BoardIsStill() const;
     bool TouchIsEnabled() const;
     bool LevelEndHasBegun() const;
+    // The touch is in its piece state: a link is being drawn.
+    bool LinkIsBeingDrawn() const;
     void SetPanelScale(float scale);
     // The panel's place in the world; on a screen canvas, the world point the main camera
     // shows where the panel is drawn.

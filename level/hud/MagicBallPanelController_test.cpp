@@ -4,6 +4,7 @@
 // leaves the board still.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "level/GameStateController.h"
 #include "level/SessionManager.h"
 #include "level/hud/MagicBallPanelController.h"
+#include "level/input/PointerDriver.h"
+#include "level/input/StateTouchPiece.h"
+#include "level/input/TouchStateController.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -218,6 +222,50 @@ TEST_F(MagicBallPanelTest, AThrownBallHitsExactlyItsTargetsAndTheBoardTurnsStill
     EXPECT_EQ(board->MagicBallController()->LiveMagicBallJrCount(), 0);
     for (const Tile* tile : Grid().TileIterate())
         EXPECT_FALSE(tile->IsLocked());
+}
+
+// While a link is drawn the ball goes only where the link cannot reach: a red link on a board
+// of red and blue sends it onto a blue piece; on an all-red board nothing is thrown.
+TEST_F(MagicBallPanelTest, WhileALinkIsDrawnTheBallLandsOnlyWhereTheLinkCannotReach) {
+    struct Case {
+        const char* picture;
+        std::optional<int> firstColumn;  // the ball lands from this column on; none: no ball
+    };
+    const Case cases[] = {
+        {"r r r b b b / r r r b b b / r r r b b b", 3},
+        {"r r r / r r r", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        LoadBoard(testing::MakeLevel(testing::PictureRows(c.picture), {},
+                                     {{{"itemType", "Statue"}, {"count", 1}}}));
+        ASSERT_TRUE(StepUntilStill(*board, 600));
+        MagicBallPanelController& meter = AddMagicBallPanel();
+        ThrowRecord record;
+        PointerDriver pointer(PointerDevice::Touch);
+        pointer.Press({0.0f, 0.0f});
+        const auto hold = [&](int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                pointer.FeedNextFrame();
+                engine.StepFrames(1, FrameSeconds);
+            }
+        };
+        hold(2);
+        ASSERT_TRUE(board->TouchStateController()->CurrentStateIs<StateTouchPiece>());
+        meter.MagicBallPlacement();
+        hold(FramesPerSecond);
+        if (c.firstColumn) {
+            ASSERT_EQ(record.balls.size(), 1u);
+            EXPECT_GE(record.balls.front()->xIndex, *c.firstColumn);
+        } else {
+            EXPECT_TRUE(record.balls.empty());
+        }
+        pointer.Release();
+        hold(2);
+        engine::Destroy(meter.gameObject());
+        engine::Destroy(board->gameObject());
+        engine.StepFrames(1, FrameSeconds);
+    }
 }
 
 }  // namespace
