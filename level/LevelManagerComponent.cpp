@@ -1,29 +1,35 @@
 #include "level/LevelManagerComponent.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
-
-#include <algorithm>
+#include <utility>
 
 #include "board/Board.h"
 #include "board/BoardStateController.h"
 #include "core/constants/DebugModeManager.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/GenerationComponent.h"
+#include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
+#include "core/extensions/DovraCollectionExtensions.h"
 #include "items/Item.h"
 #include "items/ItemServices.h"
+#include "items/states/ItemFlightStates.h"
 #include "level/GameStateController.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSnapshot.h"
+#include "tools/Spinner.h"
+#include "tools/states/SpinnerStates.h"
 
 namespace glimvale {
 
@@ -72,6 +78,7 @@ void LevelManagerComponent::ForEachSubscription(Apply&& apply) {
           &Self::LevelEndAnimationsCompleteEventHandler);
     apply(EventManager::OnItemStartedFlyingToTask, &Self::ItemStartedFlyingToTaskEventHandler);
     apply(EventManager::OnItemEnteredBoard, &Self::ItemEnteredBoardEventHandler);
+    apply(EventManager::OnSkipLevelEndDetonations, &Self::SkipLevelEndDetonationsEventHandler);
     apply(EventManager::OnItemCreated, &Self::ItemCreatedEventHandler);
 }
 
@@ -97,6 +104,7 @@ void LevelManagerComponent::Update() {
 
 void LevelManagerComponent::OnDestroy() {
     CurrentLevel.reset();
+    ListenForDetonations(false);
     if (!_subscribed)
         return;
     _subscribed = false;
@@ -250,10 +258,107 @@ engine::Routine LevelManagerComponent::LevelEndRoutine() {
             std::make_shared<TaskDictionary>(
                 TaskDictionary{{Constants::ItemType::GoldCoin, _levelWonGoldRewardAmount}}),
             true);
+    engine::Routine closingRun = LevelEndRandomToolPlacementAndDetonationRoutine();
+    const engine::RoutineId closingRunId = closingRun.Id();
+    StartMonitoredCoroutine(std::move(closingRun));
+    co_await engine::WaitWhile{[this, &closingRunId] { return IsRunning(closingRunId); }};
     co_await engine::WaitForSeconds{WaitAfterLevelEndRandomToolDetonationsAreCompleteInSeconds};
     RaiseLevelEnded(true, movesLeft, _levelWonGoldRewardAmount);
     co_await engine::WaitUntil{[this] { return BoardIsInStillState(); }};
     LevelWon();
+}
+
+engine::Routine LevelManagerComponent::LevelEndRandomToolPlacementAndDetonationRoutine() {
+    ListenForDetonations(true);
+    std::vector<engine::Ref<Item>> targets;
+    if (const glimvale::TileMatrix* grid = _board ? _board->TileMatrix() : nullptr) {
+        std::vector<Tile*> pieces = grid->GetAvailablePieceTiles();
+        Orvek::Extensions::Shuffle(pieces);
+        const std::size_t taken = std::min(pieces.size(), static_cast<std::size_t>(std::max(0, _moveCount)));
+        targets.reserve(taken + static_cast<std::size_t>(grid->ToolCount()));
+        for (std::size_t index = 0; index < taken; ++index)
+            targets.emplace_back(pieces[index]->GetTopDown());
+        for (Tool* tool : grid->ToolIterate())
+            if (tool)
+                targets.emplace_back(tool);
+    }
+    auto* spinner = dynamic_cast<Spinner*>(
+        ItemHandlerComponent::CreateItem(Constants::ItemType::Spinner, true, false, nullptr, 0));
+    if (!spinner) {
+        ListenForDetonations(false);
+        co_return;
+    }
+    _levelEndDummySpinner = spinner;
+    spinner->PlaceItem(LevelEndToolSpreadLocationX, LevelEndToolSpreadLocationY);
+    spinner->SetItemPosition(LevelEndToolSpreadLocationX, LevelEndToolSpreadLocationY);
+    _closingRunSkippable = true;
+    spinner->LevelEndDetonation(std::move(targets));
+    // The spinner leaves its run for its destroy state, whether it went off or was stopped.
+    co_await engine::WaitWhile{[this] {
+        const Spinner* running = _levelEndDummySpinner.Get();
+        return running && running->gameObject().activeInHierarchy() &&
+               running->CurrentStateIs<StateSpinnerLevelEndDetonation>();
+    }};
+    _closingRunSkippable = false;
+    ListenForDetonations(false);
+}
+
+engine::Routine LevelManagerComponent::SpawnGoldCoinsAndSendToPanel(int count,
+                                                                    engine::Vector2Int cell) {
+    co_await engine::WaitForSeconds{WaitBeforeGoldSpawnAfterToolDetonationInSeconds};
+    for (int coin = 0; coin < count; ++coin) {
+        const float spread = 0.5f * engine::Random::value();
+        if (Item* gold = ItemHandlerComponent::CreateItem(Constants::ItemType::GoldCoin, true,
+                                                          false, nullptr, 0)) {
+            gold->SetItemPosition(engine::Vector3(static_cast<float>(cell.x) + spread,
+                                                  static_cast<float>(cell.y) + spread, 0.0f));
+            gold->ChangeState<StateItemFlyingToTaskPanel>();
+        }
+        co_await engine::WaitForSeconds{WaitBetweenGoldCreationInSeconds};
+    }
+}
+
+void LevelManagerComponent::CalculateAndUpdateRewardGoldAmount() {
+    const glimvale::TileMatrix* grid = _board ? _board->TileMatrix() : nullptr;
+    const Spinner* spinner = _levelEndDummySpinner.Get();
+    // A beam on its way has spent its move but not yet made its tool.
+    const int unpaid = (grid ? grid->ToolCount() : 0) + std::max(0, _moveCount) +
+                       (spinner ? spinner->PendingEnergyCount() : 0);
+    SetLevelWonGoldRewardAmount(_levelWonGoldRewardAmount + unpaid * GoldCoinSpawnCountPerTool);
+}
+
+void LevelManagerComponent::ListenForDetonations(bool listen) {
+    if (listen == _listensForDetonations)
+        return;
+    _listensForDetonations = listen;
+    using Self = LevelManagerComponent;
+    if (listen)
+        EventManager::OnToolStartedDetonating.Subscribe(this,
+                                                        &Self::ToolStartedDetonatingEventHandler);
+    else
+        EventManager::OnToolStartedDetonating.Unsubscribe(
+            this, &Self::ToolStartedDetonatingEventHandler);
+}
+
+void LevelManagerComponent::ToolStartedDetonatingEventHandler(
+    const ToolStartedDetonatingEventArgs& args) {
+    const Tool* tool = args.tool.Get();
+    if (!tool || tool == _levelEndDummySpinner.Get())
+        return;
+    StartMonitoredCoroutine(
+        SpawnGoldCoinsAndSendToPanel(GoldCoinSpawnCountPerTool, {tool->xIndex, tool->yIndex}));
+}
+
+void LevelManagerComponent::SkipLevelEndDetonationsEventHandler(const EventArgsBase&) {
+    // The spinner's object stays after its run, so its existence does not tell a run
+    // that can still be skipped.
+    Spinner* spinner = _levelEndDummySpinner.Get();
+    if (!_closingRunSkippable || !spinner)
+        return;
+    _closingRunSkippable = false;
+    CalculateAndUpdateRewardGoldAmount();
+    LevelWon();
+    spinner->StopLevelEndDetonation();
 }
 
 void LevelManagerComponent::LevelWon() {

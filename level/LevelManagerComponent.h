@@ -10,6 +10,7 @@
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "progress/config/Configurations.h"
 
@@ -19,6 +20,7 @@ class Board;
 class IPrefabLibrary;
 class Item;
 class ProgressSnapshot;
+class Spinner;
 struct EventArgsBase;
 struct ItemCreatedEventArgs;
 struct ItemDestroyedEventArgs;
@@ -29,6 +31,7 @@ struct MoveSpentEventArgs;
 struct ReturnedToLevelEventArgs;
 struct TaskItemCreatedEventArgs;
 struct TaskItemGeneratedEventArgs;
+struct ToolStartedDetonatingEventArgs;
 
 // Runs one level from its set-up to the moment its end is decided: takes the level record,
 // holds the open tasks, the move count and the gold the win pays, counts every item that
@@ -51,6 +54,14 @@ public:
     static constexpr int ExtraMoveCount = 5;
     static constexpr float WaitBeforeLevelEndInSeconds = 0.5f;
     static constexpr float WaitAfterLevelEndRandomToolDetonationsAreCompleteInSeconds = 0.5f;
+    static constexpr float WaitBeforeGoldSpawnAfterToolDetonationInSeconds = 0.3f;
+    static constexpr float WaitBetweenGoldCreationInSeconds = 0.1f;
+    // Where the closing run's spinner is put: above the board.
+    static constexpr int LevelEndToolSpreadLocationX = 4;
+    static constexpr int LevelEndToolSpreadLocationY = 14;
+    // Coins thrown by each tool of the closing run, and the gold a skip pays for each tool and
+    // move left.
+    static constexpr int GoldCoinSpawnCountPerTool = 3;
 
     // Class-wide, one for the whole process: the level being played (none before the first
     // SetLevel and after the component is destroyed) and the generation budget by task kind.
@@ -112,6 +123,8 @@ public:
     int PrizeTaskDestroyedCount() const { return _prizeTaskDestroyedCount; }
     // From the decision that the level is over until extra moves reopen it.
     bool IsLevelEndRoutineStarted() const { return static_cast<bool>(_endLevelRoutine); }
+    // While the closing run's spinner takes its pieces and tools; a skip is taken only then.
+    bool IsClosingRunSkippable() const { return _closingRunSkippable; }
     // The kinds on the board whose task fly actions still have items to create, with how many.
     const TaskDictionary& TaskFlyItemTypes() const { return _taskFlyItemTypes; }
 
@@ -127,14 +140,30 @@ private:
     // raises LevelEnded(false), then, once the board is still, LevelLost with the losses of
     // this level so far. A win (every task met, or any bonus level) raises LevelEndGame(true),
     // waits for the win panel's animations, turns the task panel to the gold reward (not in a
-    // bonus level), raises LevelEnded(true) and books the win once the board is still.
+    // bonus level), runs the closing run, raises LevelEnded(true) and books the win once the
+    // board is still.
     engine::Routine LevelEndRoutine();
+    // The closing run, a monitored routine: the spinner of the run takes up to MoveCount
+    // random still pieces and every tool on the board, and the run ends once it has gone
+    // (or was stopped by a skip). Tools going off meanwhile throw coins.
+    engine::Routine LevelEndRandomToolPlacementAndDetonationRoutine();
+    // `count` coins from the cell of a tool that went off, one every
+    // WaitBetweenGoldCreationInSeconds, each flying to the task panel.
+    engine::Routine SpawnGoldCoinsAndSendToPanel(int count, engine::Vector2Int cell);
+    // A skip's gold: GoldCoinSpawnCountPerTool for every tool on the board and every move
+    // not yet turned into one, beams on their way included.
+    void CalculateAndUpdateRewardGoldAmount();
+    void ListenForDetonations(bool listen);
     void StartLevelEndRoutine();
     bool BoardIsInStillState() const;
     void RaiseLevelEnded(bool success, int movesLeft, int wonGoldAmount);
     // Once per level: the progress synchronisation started, then LevelWon.
     void LevelWon();
     void LevelEndAnimationsCompleteEventHandler(const EventArgsBase& args);
+    // The win panel's skip: pays the rest of the closing run, books the win and stops the
+    // run; a press outside the run, a second one included, changes nothing.
+    void SkipLevelEndDetonationsEventHandler(const EventArgsBase& args);
+    void ToolStartedDetonatingEventHandler(const ToolStartedDetonatingEventArgs& args);
 
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
     void TaskItemGeneratedEventHandler(const TaskItemGeneratedEventArgs& args);
@@ -156,6 +185,8 @@ private:
     TaskDictionary _itemTypesCurrentlyFlyingToTask;
     TaskDictionary _taskFlyItemTypes;
     engine::Coroutine _endLevelRoutine;
+    // The spinner of the closing run, which never sits on the board.
+    engine::Ref<Spinner> _levelEndDummySpinner;
     // -1: the first assignment is a change from no level at all.
     int _moveCount = -1;
     int _levelWonGoldRewardAmount = 0;
@@ -165,6 +196,8 @@ private:
     Constants::ItemType _prizeTask = Constants::ItemType::None;
     bool _levelWinAnimationsCompleted = false;
     bool _levelWonEventSent = false;
+    bool _closingRunSkippable = false;
+    bool _listensForDetonations = false;
     bool _subscribed = false;
 };
 

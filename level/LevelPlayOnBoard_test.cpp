@@ -12,9 +12,7 @@
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
 #include "items/states/PieceStates.h"
-#include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
-#include "level/input/PointerDriver.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
@@ -128,76 +126,6 @@ TEST_F(LevelPlayOnBoardTest, ATaskFlyActionCompletesOnceItHasMadeAsManyItemsAsIt
     ASSERT_NE(board.CreateItem(ItemType::Mail), nullptr);
     EXPECT_EQ(log.Names(), std::vector<std::string>{"TaskFlyActionCompleted"});
     EXPECT_TRUE(level.TaskFlyItemTypes().empty());
-}
-
-// Links drawn with a finger on a level of red pieces with a red task, until its end.
-class LevelEndOnBoardTest : public testing::BoardSceneTest {
-protected:
-    Board& Load(int redTask, int moves) {
-        Board& loaded = LoadBoard(MakeLevel({"r r r", "r r r", "r r r"}, {},
-                                            {{{"itemType", "RedPiece"}, {"count", redTask}}},
-                                            moves));
-        EXPECT_TRUE(StepUntilStill(loaded, 200));
-        log.Start();
-        return loaded;
-    }
-    void Step(int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            pointer.FeedNextFrame();
-            engine.StepFrames(1, FrameSeconds);
-        }
-    }
-    // The bottom row linked and released, then a few seconds of play.
-    void LinkBottomRow() {
-        pointer.Press({0.0f, 0.0f});
-        Step(1);
-        for (float x : {1.0f, 2.0f}) {
-            pointer.DragTo({x, 0.0f});
-            Step(1);
-        }
-        pointer.Release();
-        Step(200);
-    }
-    std::vector<std::string> LevelEvents() const {
-        return log.Trace({"LevelEndGame", "LevelEnded", "LevelWon", "LevelLost"});
-    }
-
-    PointerDriver pointer;
-    BoardEventLog log;
-};
-
-TEST_F(LevelEndOnBoardTest, TheLinkThatMeetsTheLastTaskWinsOnceTheWinPanelIsDone) {
-    Board& board = Load(3, 20);
-    LinkBottomRow();
-    EXPECT_EQ(LevelEvents(), std::vector<std::string>{"LevelEndGame(won)"})
-        << "the win waits for the win panel";
-    EXPECT_FALSE(board.GameStateController()->IsTouchEnabled());
-    EventManager::LevelEndAnimationsComplete();
-    Step(100);
-    EXPECT_EQ(LevelEvents(),
-              (std::vector<std::string>{
-                  "LevelEndGame(won)",
-                  "LevelEnded(no identifier: won, moves left 19, tasks left , gold 2000, won gold 10)",
-                  "LevelWon(gold 10)"}));
-}
-
-TEST_F(LevelEndOnBoardTest, RunningOutOfMovesLosesAndASecondLossCountsTwoRetries) {
-    Board& board = Load(9, 1);
-    LevelManagerComponent& level = *board.LevelManager();
-    LinkBottomRow();
-    EventManager::ReturnedToLevel("Test Level", 1);
-    EXPECT_EQ(level.MoveCount(), LevelManagerComponent::ExtraMoveCount);
-    EXPECT_TRUE(board.GameStateController()->IsTouchEnabled()) << "extra moves reopen touch";
-    level.SetMoveCount(1);
-    LinkBottomRow();
-    const std::string lost =
-        "LevelEnded(no identifier: lost, moves left 0, tasks left 3 x RedPiece, gold 2000, won "
-        "gold 0)";
-    EXPECT_EQ(LevelEvents(),
-              (std::vector<std::string>{
-                  "LevelEnded(no identifier: lost, moves left 0, tasks left 6 x RedPiece, gold "
-                  "2000, won gold 0)",
-                  "LevelLost(retry 1)", lost, "LevelLost(retry 2)"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/extensions/DovraCollectionExtensions.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
+#include "items/states/ItemStateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -22,6 +23,7 @@
 #include "presentation/pool/PoolManager.h"
 #include "tools/SelectionLight.h"
 #include "tools/SpinnerControllerComponent.h"
+#include "tools/states/SpinnerStates.h"
 
 namespace glimvale {
 
@@ -49,18 +51,28 @@ bool IsRoutineRunning(engine::Coroutine routine) {
 }
 
 // What a beam holds, given back however the beam ends: its light goes back to the pool, the
-// count of beams in flight goes down and a piece it stopped that got nothing falls again.
+// counts of beams in flight and on their way go down and a piece it stopped that got nothing
+// falls again.
 class BeamHold {
 public:
-    BeamHold(engine::Ref<Piece> stopped, int& activeEnergyCount)
-        : piece(std::move(stopped)), _activeEnergyCount(activeEnergyCount) {
+    BeamHold(engine::Ref<Piece> stopped, int& activeEnergyCount, int& pendingEnergyCount)
+        : piece(std::move(stopped)),
+          _activeEnergyCount(activeEnergyCount),
+          _pendingEnergyCount(pendingEnergyCount) {
         ++_activeEnergyCount;
+        ++_pendingEnergyCount;
     }
     BeamHold(const BeamHold&) = delete;
     BeamHold& operator=(const BeamHold&) = delete;
 
     engine::Ref<engine::GameObject> light;
     engine::Ref<Piece> piece;
+
+    void Arrived() {
+        if (!_arrived)
+            --_pendingEnergyCount;
+        _arrived = true;
+    }
 
     ~BeamHold() {
         if (engine::GameObject* object = light.Get()) {
@@ -74,11 +86,14 @@ public:
         if (Piece* stopped = piece.Get();
             stopped && stopped->CurrentStateIs<StateItemFallInterrupted>())
             stopped->ChangeState<StateItemStill>();
+        Arrived();
         --_activeEnergyCount;
     }
 
 private:
     int& _activeEnergyCount;
+    int& _pendingEnergyCount;
+    bool _arrived = false;
 };
 
 }  // namespace
@@ -124,12 +139,27 @@ void Spinner::ResetToDefaultState() {
     _selectedPieceColors.clear();
     secondaryToolType = ItemType::None;
     createdBySuperSpinner = false;
+    levelEndDetonationTargets.clear();
     _activeEnergyCount = 0;
+    _pendingEnergyCount = 0;
     _lastEnergy = {};
+    if (ItemStateController* controller = StateController())
+        controller->RegisterStateOnce<StateSpinnerLevelEndDetonation>();
 }
 
 void Spinner::BindToController(SpinnerControllerComponent& controller) {
     _spinnerControllerComponent = &controller;
+}
+
+void Spinner::LevelEndDetonation(std::vector<engine::Ref<Item>> items) {
+    levelEndDetonationTargets = std::move(items);
+    ChangeState<StateSpinnerLevelEndDetonation>();
+}
+
+void Spinner::StopLevelEndDetonation() {
+    if (!CurrentStateIs<StateSpinnerLevelEndDetonation>())
+        return;
+    StateController()->GetState<StateSpinnerLevelEndDetonation>().Stop();
 }
 
 void Spinner::SwipedOnto(Item& target) {
@@ -270,7 +300,7 @@ engine::Routine Spinner::SendEnergyRoutine(engine::Ref<Item> target, ItemType to
         co_return;
     piece->SnapPositionToGrid();
     EventManager::SpinnerEnergySent();
-    BeamHold hold(piece, _activeEnergyCount);
+    BeamHold hold(piece, _activeEnergyCount, _pendingEnergyCount);
     piece->InterruptAndDisableFall();
 
     if (PoolManager* pools = PoolManager::Instance()) {
@@ -294,6 +324,7 @@ engine::Routine Spinner::SendEnergyRoutine(engine::Ref<Item> target, ItemType to
     while (!arrived || time < sendEnergyTimeInSeconds) {
         if (time >= arrival && !arrived) {
             arrived = true;
+            hold.Arrived();
             if (Piece* reached = piece.Get())
                 ArriveAt(*reached, toolType, toolList);
             continue;

@@ -29,6 +29,9 @@ struct ItemEnteredBoardEventArgs;
 // back items under them a hit, and the completion breaks the energised pieces at once and
 // sets off the tools it made, rockets top row first and left to right.
 //
+// The level's closing run has a spinner of its own that never sits on the board
+// (LevelEndDetonation, StateSpinnerLevelEndDetonation).
+//
 // A pooled tool: each use starts with a reset. While it goes off it follows ItemEnteredBoard
 // through one subscription, whatever the number of uses. Main thread only.
 class Spinner : public Tool {
@@ -65,12 +68,15 @@ public:
     bool createdBySuperLink = false;
     // The kind of tool each energised piece becomes instead; None for a plain detonation.
     Constants::ItemType secondaryToolType = Constants::ItemType::None;
+    // The pieces and tools of the closing run, in the order the spinner takes them.
+    std::vector<engine::Ref<Item>> levelEndDetonationTargets;
 
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
-    // The tool's reset, no tools made, no colours, no secondary kind and the overlay hidden.
+    // The tool's reset, no tools made, no colours, no secondary kind and the overlay hidden;
+    // the first reset adds the closing run's state.
     void ResetToDefaultState() override;
     engine::Routine DetonateRoutine() override;
     bool PreventsShuffle() const override { return false; }
@@ -89,6 +95,14 @@ public:
     }
     void BindToController(SpinnerControllerComponent& controller);
 
+    // The closing run: each listed piece, one every WaitBetweenEnergiesOnLevelEndInSeconds,
+    // takes a beam that turns it into a bomb or a rocket and spends one of the moves left;
+    // each listed tool waits for the spinner; then the spinner goes and all of them go off.
+    void LevelEndDetonation(std::vector<engine::Ref<Item>> items);
+    // Ends a closing run before its end: its beams stop, the tools waiting for it rest on
+    // their cells and nothing goes off; the spinner is destroyed. Nothing outside the run.
+    void StopLevelEndDetonation();
+
     // One beam from the spinner to `target`: with neither a kind nor a list the piece is
     // energised, otherwise replaced by a tool of `toolType` or of a kind drawn from
     // `toolList`. A target that is gone, inactive or not a piece gets nothing.
@@ -104,6 +118,8 @@ public:
     void DamageBackgroundItem(int column, int row);
 
     int ActiveEnergyCount() const { return _activeEnergyCount; }
+    // Beams that have not reached their piece yet.
+    int PendingEnergyCount() const { return _pendingEnergyCount; }
     const std::vector<engine::Ref<Piece>>& DetonatePieces() const { return _detonatePieces; }
     const std::vector<engine::Ref<Tool>>& CreatedTools() const { return _createdTools; }
 
@@ -128,6 +144,7 @@ private:
     engine::Ref<SpinnerControllerComponent> _spinnerControllerComponent;
     engine::Coroutine _lastEnergy;
     int _activeEnergyCount = 0;
+    int _pendingEnergyCount = 0;
     bool _listensForEnteringPieces = false;
 };
 

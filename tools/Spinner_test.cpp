@@ -304,6 +304,41 @@ TEST_F(SpinnerTest, AMegaSpinnersBombsBlastTwiceASecondApart) {
     EXPECT_EQ(Grid().ToolCount(), 0);
 }
 
+// --- The closing run's spinner --------------------------------------------------------------
+
+// From the move counter, the closing run's spinner takes a piece, makes the tool wait and takes
+// the next piece a beat later, each piece turning into a bomb or a rocket; when it goes, the
+// tool and the tools it made go off together.
+TEST_F(SpinnerTest, TheClosingRunsSpinnerTakesItsTargetsInOrderAndSetsThemOffWhenItGoes) {
+    Load(Checkered());
+    engine::GameObject& counter = engine::GameObject::Create("Move Count");
+    counter.SetTag(std::string(StateSpinnerLevelEndDetonation::MoveCountPanelTag));
+    counter.transform().SetPosition(engine::Vector3(7.0f, 12.0f, 0.0f));
+    Item& firstPiece = *At(0, 3).GetTopDown();
+    Spinner& waiting = SpinnerAt(2, 0);
+    Item& secondPiece = *At(4, 3).GetTopDown();
+    auto* spinner = dynamic_cast<Spinner*>(
+        ItemHandlerComponent::CreateItem(ItemType::Spinner, true, false, nullptr, 0));
+    ASSERT_NE(spinner, nullptr);
+    SpinnerRecord record;
+    const int movesBefore = board->LevelManager()->MoveCount();
+
+    spinner->LevelEndDetonation({&firstPiece, &waiting, &secondPiece});
+    EXPECT_EQ(spinner->transform().position(), counter.transform().position());
+    EXPECT_EQ(record.beams, 1);
+    const int nextBeat = engine.StepUntil([&] { return record.beams == 2; }, 50, FrameSeconds);
+    EXPECT_NEAR(nextBeat * FrameSeconds, Spinner::WaitBetweenEnergiesOnLevelEndInSeconds,
+                FrameSeconds);
+    EXPECT_TRUE(waiting.CurrentStateIs<StateToolWaitingSpinnerDetonation>());
+    EXPECT_EQ(board->LevelManager()->MoveCount(), movesBefore - 2) << "a move for each piece";
+
+    ASSERT_TRUE(StepUntilStill(*board, 900));
+    EXPECT_EQ(record.rocketsStarted.size() + record.destroyedByKind[ItemType::Bomb], 2u)
+        << "both pieces became bombs or rockets and went off";
+    EXPECT_EQ(record.destroyedByKind[ItemType::Spinner], 2) << "the waiting spinner went too";
+    EXPECT_EQ(Grid().ToolCount(), 0);
+}
+
 // --- Pooled spinners -------------------------------------------------------------------------
 
 // A spinner follows entering pieces through one subscription while it goes off, and none

@@ -32,6 +32,12 @@ public:
     template <class T>
     T& RegisterState();
     ItemState& RegisterState(std::unique_ptr<ItemState> state);
+    // The state of class T, registered first when it is not yet: for states an item adds
+    // on its first reset rather than when its controller is built.
+    template <class T>
+    T& RegisterStateOnce() {
+        return HasState(typeid(T)) ? GetState<T>() : RegisterState<T>();
+    }
 
     // The registered state of class T; std::out_of_range for a class never registered.
     template <class T>

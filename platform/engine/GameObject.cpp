@@ -39,6 +39,14 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (const auto& scene : Engine::Instance().Scenes())
+        for (const auto& object : scene->_objects)
+            if (object->_activeInHierarchy && object->CompareTag(tag) && !object->_destroyRequested)
+                return object.get();
+    return nullptr;
+}
+
 bool GameObject::survivesSceneChanges() const {
     return _scene == &Engine::Instance().PersistentScene();
 }

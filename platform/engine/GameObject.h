@@ -52,6 +52,8 @@ public:
     static GameObject& Create(std::string name, Scene& scene);
     // The first active object with this name in any loaded scene.
     static GameObject* Find(std::string_view name);
+    // The first active object with this tag in any loaded scene.
+    static GameObject* FindWithTag(std::string_view tag);
 
     Transform& transform() const { return *_transform; }
     Scene& scene() const { return *_scene; }

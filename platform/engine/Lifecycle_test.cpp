@@ -204,6 +204,20 @@ TEST_F(LifecycleTest, ComponentQueriesFollowTypesAndActivity) {
     EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 1u);
 }
 
+TEST_F(LifecycleTest, ObjectsAreFoundByNameOrTagOnlyWhileActiveAndNotBeingDestroyed) {
+    auto& first = GameObject::Create("panel");
+    auto& second = GameObject::Create("panel");
+    first.SetTag("Counter");
+    second.SetTag("Counter");
+    EXPECT_EQ(GameObject::Find("panel"), &first);
+    EXPECT_EQ(GameObject::FindWithTag("Counter"), &first);
+    first.SetActive(false);
+    EXPECT_EQ(GameObject::Find("panel"), &second);
+    EXPECT_EQ(GameObject::FindWithTag("Counter"), &second);
+    Destroy(second);
+    EXPECT_EQ(GameObject::FindWithTag("Counter"), nullptr) << "a destroyed object is gone at once";
+}
+
 struct Linked : MonoBehaviour {
     Ref<Transform> target;
     Ref<Transform> target2;

@@ -5,6 +5,7 @@
 #include "core/events/EventManager.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
@@ -42,7 +43,7 @@ StateToolWaitingSpinnerDetonation::StateToolWaitingSpinnerDetonation(
     Item& item, ItemStateController& controller)
     : ItemState(item, controller, {.busy = true}) {
     // The mini magic ball's flight joins these with the mini (StateMagicBallJrFlying).
-    Allow<StateToolDetonating, StateToolMegaSpinnerDetonation>();
+    Allow<StateToolDetonating, StateToolMegaSpinnerDetonation, StateItemStill>();
     JoinAllowedNextStatesOf<StateToolWaitingSpinnerDetonation, StateItemCreate, StateItemStill>();
 }
 
@@ -197,6 +198,77 @@ void StateToolMegaSpinnerDetonation::OnMegaSpinnerActivationCompleted(
     tool.creatorSpinnerId = megaSpinner->GetSecondaryToolID();
     // The second wave runs as any detonation does, and destroys the bomb.
     StartOwnRoutine(StateToolDetonating::DetonateToolRoutine());
+}
+
+// --- The closing run's spinner --------------------------------------------------------------
+
+StateSpinnerLevelEndDetonation::StateSpinnerLevelEndDetonation(Item& item,
+                                                               ItemStateController& controller)
+    : ItemState(item, controller, {.busy = true}) {
+    Allow<StateItemDestroy>();
+    JoinAllowedNextStatesOf<StateSpinnerLevelEndDetonation, StateItemCreate>();
+}
+
+Spinner& StateSpinnerLevelEndDetonation::OwnerSpinner() const {
+    return static_cast<Spinner&>(OwnerItem());
+}
+
+void StateSpinnerLevelEndDetonation::EnterState() {
+    ItemState::EnterState();
+    _stopped = false;
+    Spinner& spinner = OwnerSpinner();
+    if (const engine::GameObject* counter = engine::GameObject::FindWithTag(MoveCountPanelTag))
+        spinner.SetItemPosition(counter->transform().position());
+    spinner.DisableSpriteRenderer(true);
+    EventManager::ToolStartedDetonating(&spinner);
+    StartOwnRoutine(LevelEndDetonationRoutine());
+}
+
+void StateSpinnerLevelEndDetonation::ExitState() {
+    if (!_stopped)
+        EventManager::SpinnerActivationCompleted(&OwnerSpinner());
+}
+
+engine::Routine StateSpinnerLevelEndDetonation::LevelEndDetonationRoutine() {
+    Spinner& spinner = OwnerSpinner();
+    for (std::size_t index = 0; index < spinner.levelEndDetonationTargets.size(); ++index) {
+        const engine::Ref<Item> target = spinner.levelEndDetonationTargets[index];
+        if (auto* tool = dynamic_cast<Tool*>(target.Get())) {
+            // A tool on its way elsewhere keeps its own course.
+            if (tool->CanChangeStateTo<StateToolWaitingSpinnerDetonation>())
+                tool->WaitSpinnerDetonation(spinner);
+            continue;
+        }
+        spinner.StartMonitoredCoroutine(
+            spinner.SendEnergyRoutine(target, Constants::ItemType::None, LevelEndToolKinds));
+        EventManager::MoveSpent(true);
+        co_await engine::WaitForSeconds{Spinner::WaitBetweenEnergiesOnLevelEndInSeconds};
+    }
+    co_await engine::WaitForSeconds{spinner.waitBeforeDetonationInSeconds};
+    // A tool made by a beam still in flight would wait for a completion already raised.
+    co_await engine::WaitUntil{[&spinner] { return spinner.ActiveEnergyCount() == 0; }};
+    OwnerController().ChangeState<StateItemDestroy>();
+}
+
+void StateSpinnerLevelEndDetonation::Stop() {
+    Spinner& spinner = OwnerSpinner();
+    _stopped = true;
+    StopOwnRoutine();
+    // Beams stopped in flight let their pieces go.
+    spinner.StopAllMonitoredCoroutines();
+    const auto release = [&spinner](Tool* tool) {
+        if (!tool || tool->creatorSpinnerId != spinner.GetToolID() ||
+            !tool->CurrentStateIs<StateToolWaitingSpinnerDetonation>())
+            return;
+        tool->ChangeState<StateItemStill>();
+        if (auto* idle = tool->idleParticleSystemGroup.Get())
+            idle->SetActive(true);
+    };
+    for (const engine::Ref<Item>& target : spinner.levelEndDetonationTargets)
+        release(dynamic_cast<Tool*>(target.Get()));
+    for (const engine::Ref<Tool>& tool : spinner.CreatedTools())
+        release(tool.Get());
+    OwnerController().ChangeState<StateItemDestroy>();
 }
 
 }  // namespace glimvale

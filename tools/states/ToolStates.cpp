@@ -1,7 +1,5 @@
 #include "tools/states/ToolStates.h"
 
-#include <typeinfo>
-
 #include "board/Tile.h"
 #include "core/events/EventManager.h"
 #include "items/Piece.h"
@@ -16,25 +14,15 @@
 
 namespace glimvale {
 
-namespace {
-
-template <class State>
-void RegisterOnce(ItemStateController& controller) {
-    if (!controller.HasState(typeid(State)))
-        controller.RegisterState<State>();
-}
-
-}  // namespace
-
 void RegisterToolStates(ItemStateController& controller) {
-    RegisterOnce<StateToolWaitingSpinnerDetonation>(controller);
-    RegisterOnce<StateToolDetonating>(controller);
-    RegisterOnce<StateToolMegaSpinnerDetonation>(controller);
-    RegisterOnce<StateToolSwiping>(controller);
-    RegisterOnce<StateToolSwipingForCombo>(controller);
-    RegisterOnce<StateToolSwipingForDetonate>(controller);
-    RegisterOnce<StateToolSwipingForReturn>(controller);
-    RegisterOnce<StateToolCombo>(controller);
+    controller.RegisterStateOnce<StateToolWaitingSpinnerDetonation>();
+    controller.RegisterStateOnce<StateToolDetonating>();
+    controller.RegisterStateOnce<StateToolMegaSpinnerDetonation>();
+    controller.RegisterStateOnce<StateToolSwiping>();
+    controller.RegisterStateOnce<StateToolSwipingForCombo>();
+    controller.RegisterStateOnce<StateToolSwipingForDetonate>();
+    controller.RegisterStateOnce<StateToolSwipingForReturn>();
+    controller.RegisterStateOnce<StateToolCombo>();
 }
 
 void FeedMagicBallMeter(Tool& tool) {
