@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -12,7 +13,9 @@ namespace engine {
 class Image : public Behaviour {
 public:
     const std::string& sprite() const { return _sprite; }
-    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    // Copied into the name held, so renaming in play allocates nothing once the name has
+    // been as long before.
+    void SetSprite(std::string_view sprite) { _sprite.assign(sprite); }
 
     const Color& color() const { return _color; }
     void SetColor(Color color) { _color = color; }

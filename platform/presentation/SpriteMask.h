@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/presentation/Renderer.h"
 
@@ -12,7 +13,9 @@ namespace engine {
 class SpriteMask : public Renderer {
 public:
     const std::string& sprite() const { return _sprite; }
-    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    // Copied into the name held, so renaming in play allocates nothing once the name has
+    // been as long before.
+    void SetSprite(std::string_view sprite) { _sprite.assign(sprite); }
 
     bool isCustomRangeActive() const { return _customRange; }
     void SetCustomRangeActive(bool active) { _customRange = active; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Math.h"
 #include "platform/presentation/Renderer.h"
@@ -15,7 +16,9 @@ enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask }
 class SpriteRenderer : public Renderer {
 public:
     const std::string& sprite() const { return _sprite; }
-    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    // Copied into the name held, so renaming in play allocates nothing once the name has
+    // been as long before.
+    void SetSprite(std::string_view sprite) { _sprite.assign(sprite); }
     bool hasSprite() const { return !_sprite.empty(); }
 
     const Color& color() const { return _color; }
