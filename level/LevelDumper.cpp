@@ -27,11 +27,39 @@ void LevelDumper::FillLayer(ItemFormat& layer, const Item* item) {
     layer.attributeList.assign(1, HealthAttribute{item->health});
 }
 
+void LevelDumper::ClearForReuse(LevelFormat& dump) {
+    for (LevelFormat::ListWrapper& column : dump.tileFormatMatrix) {
+        for (TileFormat& record : column.row) {
+            for (ItemFormat* layer : {&record.foreground, &record.midground, &record.background}) {
+                layer->itemType = Constants::ItemType::None;
+                layer->attributeList.clear();
+            }
+            for (TileAttribute& attribute : record.tileAttributeList) {
+                if (auto* list = std::get_if<GenerationListAttribute>(&attribute)) {
+                    list->generationList.clear();
+                    list->generationQueue.clear();
+                    list->weights.clear();
+                }
+            }
+        }
+    }
+    dump.levelTasks.clear();
+    dump.moveCount = 0;
+}
+
 void LevelDumper::UpdateLevelDump() {
+    // The dump before the previous one is written over when no one else holds it: a board comes
+    // to rest after every move, and a snapshot handed out never changes.
+    std::shared_ptr<LevelFormat> spare = std::move(_previousLevelDump);
     _previousLevelDump = _currentLevelDump;
-    _currentLevelDump = std::make_shared<LevelFormat>();
+    if (spare && spare.use_count() == 1) {
+        ClearForReuse(*spare);
+    } else {
+        spare = std::make_shared<LevelFormat>();
+        spare->CopySizeOfLevelFormat(*_level);
+    }
+    _currentLevelDump = std::move(spare);
     LevelFormat& dump = *_currentLevelDump;
-    dump.CopySizeOfLevelFormat(*_level);
     if (!_previousLevelDump)
         _previousLevelDump = _currentLevelDump;
 
@@ -44,11 +72,11 @@ void LevelDumper::UpdateLevelDump() {
         return;
 
     const engine::Vector2Int offset = _tileMatrix->Offset();
-    auto records = dump.GetTileFormatMatrix();
-    for (int x = offset.x; x < dump.width; ++x) {
-        for (int y = offset.y; y < dump.height; ++y) {
-            TileFormat* record = records(x, y);
-            if (!record || record->type == Constants::TileType::Empty)
+    for (int x = offset.x; x < static_cast<int>(dump.tileFormatMatrix.size()); ++x) {
+        std::vector<TileFormat>& column = dump.tileFormatMatrix[static_cast<std::size_t>(x)].row;
+        for (int y = offset.y; y < static_cast<int>(column.size()); ++y) {
+            TileFormat* record = &column[static_cast<std::size_t>(y)];
+            if (record->type == Constants::TileType::Empty)
                 continue;
             const Tile* tile = _tileMatrix->TryGet(x - offset.x, y - offset.y);
             if (!tile)

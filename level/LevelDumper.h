@@ -34,6 +34,8 @@ public:
 
 private:
     static void FillLayer(ItemFormat& layer, const Item* item);
+    // The dump as CopySizeOfLevelFormat left it, keeping the storage of its lists.
+    static void ClearForReuse(LevelFormat& dump);
 
     std::shared_ptr<const LevelFormat> _level;
     engine::Ref<LevelManagerComponent> _levelManager;

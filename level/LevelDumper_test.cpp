@@ -85,5 +85,36 @@ TEST_F(LevelDumperTest, EachUpdateKeepsThePositionBeforeIt) {
     EXPECT_EQ(dumper.GetCurrentLevelDump()->moveCount, 14);
 }
 
+// The dumps are written over in place once no one else holds them: a dump handed out keeps
+// its position, and a written-over dump keeps nothing of the position it held before.
+TEST_F(LevelDumperTest, DumpsWrittenOverAreWhatAFreshDumpIsAndHeldOnesStayAsTheyWere) {
+    const auto level = LevelWithEmptyColumns();
+    Board& board = LoadBoard(level);
+    LevelDumper& dumper = *board.LevelDumper();
+    const auto held = dumper.GetCurrentLevelDump();
+    dumper.UpdateLevelDump();  // the two dumps of the load are gone but for `held`
+
+    // The grass goes: a dump that once held it and is written over must not keep it.
+    const engine::Vector2Int offset = Grid().Offset();
+    Item* grass = At(3 - offset.x, 1 - offset.y).GetItemAtOrder(Constants::ItemOrder::Back);
+    ASSERT_TRUE(grass);
+    DestroyItem(*grass);
+    ASSERT_GE(StepUntilStill(), 0);
+    for (int moves = 14; moves >= 11; --moves) {
+        board.LevelManager()->SetMoveCount(moves);
+        dumper.UpdateLevelDump();
+        EXPECT_EQ(dumper.GetCurrentLevelDump()->moveCount, moves);
+        EXPECT_EQ(dumper.GetPreviousLevelDump()->moveCount, moves + 1);
+    }
+    LevelDumper fresh(level, board);
+    fresh.UpdateLevelDump();
+    EXPECT_EQ(*dumper.GetCurrentLevelDump(), *fresh.GetCurrentLevelDump());
+    EXPECT_EQ(dumper.GetCurrentLevelDump()->GetTileFormatMatrix()(3, 1)->background.itemType,
+              ItemType::None);
+
+    EXPECT_EQ(held->moveCount, 15) << "a dump handed out never changes";
+    EXPECT_EQ(held->GetTileFormatMatrix()(3, 1)->background.itemType, ItemType::Grass);
+}
+
 }  // namespace
 }  // namespace glimvale
