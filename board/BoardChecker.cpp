@@ -132,9 +132,10 @@ std::map<Constants::ItemType, int> BoardChecker::GetAllContainsCurrentPieceCount
 std::vector<Tile*> BoardChecker::GetRandomMove() {
     const TileMatrix& grid = Grid();
     std::vector<Tile*> candidates;
+    GridSearch::SearchBuffers search;
     for (Tile* tile : grid.GetAvailablePieceTiles()) {
-        const auto group =
-            GridSearch::BreadthFirstSearchDiagonal(grid, tile, {tile->GetTopDown()->itemType});
+        const auto group = GridSearch::BreadthFirstSearchDiagonal(
+            grid, tile, tile->GetTopDown()->itemType, search);
         if (static_cast<int>(group.size()) >= MinimumGroupForMove)
             candidates.push_back(tile);
     }

@@ -9,13 +9,14 @@ namespace glimvale::GridSearch {
 
 namespace {
 
-// One mark per cell of the grid. A tile whose indices lie outside the grid never takes a
-// mark and counts as marked, so no search enters it twice.
+// One mark per cell of the grid, in the buffers' marks. A tile whose indices lie outside the
+// grid never takes a mark and counts as marked, so no search enters it twice.
 class VisitedCells {
 public:
-    explicit VisitedCells(const TileMatrix& grid)
-        : _grid(grid),
-          _marks(static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()), false) {}
+    VisitedCells(const TileMatrix& grid, std::vector<bool>& marks) : _grid(grid), _marks(marks) {
+        _marks.assign(static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()),
+                      false);
+    }
 
     bool IsMarked(const Tile& tile) const {
         return !_grid.IsWithinBounds(tile.xIndex, tile.yIndex) || _marks[Index(tile)];
@@ -32,7 +33,7 @@ private:
     }
 
     const TileMatrix& _grid;
-    std::vector<bool> _marks;
+    std::vector<bool>& _marks;
 };
 
 const Item* TopItemOfKind(const Tile& tile, const ItemTypeSet& allowedTypes) {
@@ -51,7 +52,8 @@ std::vector<Tile*> BreadthFirstSearch(const TileMatrix& tileMatrix, Tile* tileIt
     std::vector<Tile*> result;
     if (!tileItem)
         return result;
-    VisitedCells visited(tileMatrix);
+    std::vector<bool> marks;
+    VisitedCells visited(tileMatrix, marks);
     std::vector<Tile*> queue{tileItem};
     visited.Mark(*tileItem);
     for (size_t next = 0; next < queue.size(); ++next) {
@@ -68,15 +70,18 @@ std::vector<Tile*> BreadthFirstSearch(const TileMatrix& tileMatrix, Tile* tileIt
     return result;
 }
 
-std::vector<Tile*> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile,
-                                              const ItemTypeSet& allowedTypes,
-                                              const std::function<bool(Tile&)>& tileSelector,
-                                              const std::function<void(Tile&)>& operation) {
-    // Every tile queued is taken in turn, so the queue is the result.
-    std::vector<Tile*> queue;
+namespace {
+
+// Every tile queued is taken in turn, so the queue is the result.
+template <class IsAllowed>
+void SearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile, const IsAllowed& isAllowed,
+                    const std::function<bool(Tile&)>& tileSelector,
+                    const std::function<void(Tile&)>& operation, SearchBuffers& buffers) {
+    std::vector<Tile*>& queue = buffers.queue;
+    queue.clear();
     if (!startTile)
-        return queue;
-    VisitedCells visited(tileMatrix);
+        return;
+    VisitedCells visited(tileMatrix, buffers.marks);
     visited.Mark(*startTile);
     queue.push_back(startTile);
     for (size_t next = 0; next < queue.size(); ++next) {
@@ -84,7 +89,10 @@ std::vector<Tile*> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile
         if (operation)
             operation(tile);
         for (Tile* neighbour : tileMatrix.GetNeighbours8(tile)) {
-            if (visited.IsMarked(*neighbour) || !TopItemOfKind(*neighbour, allowedTypes))
+            if (visited.IsMarked(*neighbour))
+                continue;
+            const Item* top = neighbour->GetTopDown();
+            if (!top || !isAllowed(top->itemType))
                 continue;
             if (tileSelector && !tileSelector(*neighbour))
                 continue;
@@ -92,7 +100,29 @@ std::vector<Tile*> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile
             queue.push_back(neighbour);
         }
     }
-    return queue;
+}
+
+}  // namespace
+
+std::vector<Tile*> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile,
+                                              const ItemTypeSet& allowedTypes,
+                                              const std::function<bool(Tile&)>& tileSelector,
+                                              const std::function<void(Tile&)>& operation) {
+    SearchBuffers buffers;
+    SearchDiagonal(
+        tileMatrix, startTile,
+        [&](Constants::ItemType kind) { return allowedTypes.contains(kind); }, tileSelector,
+        operation, buffers);
+    return std::move(buffers.queue);
+}
+
+std::span<Tile* const> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile,
+                                                  Constants::ItemType allowedType,
+                                                  SearchBuffers& buffers) {
+    SearchDiagonal(
+        tileMatrix, startTile, [allowedType](Constants::ItemType kind) { return kind == allowedType; },
+        {}, {}, buffers);
+    return buffers.queue;
 }
 
 std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
@@ -100,7 +130,8 @@ std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
     std::vector<Tile*> path;
     if (!tileItem || allowedTypes.empty())
         return path;
-    VisitedCells visited(tileMatrix);
+    std::vector<bool> marks;
+    VisitedCells visited(tileMatrix, marks);
     visited.Mark(*tileItem);
     path.push_back(tileItem);
     for (Tile* current = tileItem; current;) {

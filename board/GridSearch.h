@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/constants/Constants.h"
@@ -22,6 +23,13 @@ using ItemTypeSet = std::set<Constants::ItemType>;
 std::vector<Tile*> BreadthFirstSearch(const TileMatrix& tileMatrix, Tile* tileItem,
                                       const ItemTypeSet& allowedTypes);
 
+// The marks and queue of a search, kept by a caller that searches often, so that its searches
+// allocate nothing once the buffers have grown to the grid.
+struct SearchBuffers {
+    std::vector<bool> marks;  // one a cell
+    std::vector<Tile*> queue;
+};
+
 // Breadth-first over eight-neighbours (clockwise from the lower left), through items of the
 // allowed kinds whatever their state, in the order the tiles are taken, the start tile first
 // (its own kind is not tested). `operation` runs on each tile as it is taken; a tile that
@@ -31,6 +39,12 @@ std::vector<Tile*> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile
                                               const ItemTypeSet& allowedTypes,
                                               const std::function<bool(Tile&)>& tileSelector = {},
                                               const std::function<void(Tile&)>& operation = {});
+
+// The same search through items of one kind, with neither selector nor operation, in the
+// caller's buffers: the tiles stay valid until the buffers' next search.
+std::span<Tile* const> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile,
+                                                  Constants::ItemType allowedType,
+                                                  SearchBuffers& buffers);
 
 // A greedy walk from the start tile: always on to the first eight-neighbour of an allowed
 // kind not yet visited. It never turns back, so it may stop before it has visited every

@@ -75,8 +75,8 @@ void ShuffleController::CheckForShuffle() {
         if (const auto* tool = dynamic_cast<const Tool*>(top); tool && tool->PreventsShuffle())
             return;
         if (const auto* piece = dynamic_cast<const Piece*>(top)) {
-            const auto group =
-                GridSearch::BreadthFirstSearchDiagonal(*_tileMatrix, tile, {piece->itemType});
+            const auto group = GridSearch::BreadthFirstSearchDiagonal(*_tileMatrix, tile,
+                                                                      piece->itemType, _search);
             if (static_cast<int>(group.size()) >= minLinkCount)
                 return;
         }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/GridSearch.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
@@ -55,6 +56,8 @@ private:
 
     Board& _board;
     TileMatrix* _tileMatrix = nullptr;
+    // Every rest searches each piece's group.
+    GridSearch::SearchBuffers _search;
     bool _subscribed = false;
 };
 
