@@ -261,6 +261,7 @@ private:
     std::vector<detail::RoutineRun*> _runs;  // start order; null where a run ended
     std::vector<std::uint64_t> _fixedWaiters;  // run ids
     std::vector<std::uint64_t> _fixedBatch;
+    std::vector<std::uint64_t> _resumeStack;  // the parked runs RoutineParking::ResumeAll wakes
     // A run's id is its start number above its storage index, so a look-up is an index and
     // ids still grow with each start.
     std::vector<std::unique_ptr<detail::RoutineRun>> _storage;

@@ -326,5 +326,44 @@ TEST_F(RoutineTest, ParkedRoutineResumesOnSignalAndNeverHangs) {
     EXPECT_EQ(trace, (std::vector<std::string>{"signalled@1", "released@1"}));
 }
 
+// What a resumed waiter may do to the parking that woke it: each waiter of a signal runs once,
+// in parking order, and one that parks again waits for the next signal.
+TEST_F(RoutineTest, ResumedWaitersMayParkAgainSignalAgainOrDestroyTheParking) {
+    enum class Then { Nothing, ParkAgain, SignalAgain, Destroy };
+    auto parking = std::make_unique<RoutineParking>();
+    struct Park {
+        RoutineParking* parking;
+        bool await_ready() const noexcept { return false; }
+        bool await_suspend(Routine::Handle h) const noexcept { return parking->Park(h); }
+        void await_resume() const noexcept {}
+    };
+    auto routine = [&](std::string name, Then then) -> Routine {
+        co_await Park{parking.get()};
+        Mark(name);
+        if (then == Then::ParkAgain) {
+            co_await Park{parking.get()};
+            Mark(name + " again");
+        } else if (then == Then::SignalAgain) {
+            parking->ResumeAll();
+        } else if (then == Then::Destroy) {
+            parking.reset();
+        }
+    };
+    runner.StartCoroutine(routine("a", Then::ParkAgain));
+    runner.StartCoroutine(routine("b", Then::SignalAgain));
+    runner.StartCoroutine(routine("c", Then::Nothing));
+    engine.Step(Frame);
+    parking->ResumeAll();
+    // b's signal woke a in its second wait, before c of the first batch.
+    EXPECT_EQ(trace, (std::vector<std::string>{"a@1", "b@1", "a again@1", "c@1"}));
+
+    trace.clear();
+    runner.StartCoroutine(routine("d", Then::Destroy));
+    runner.StartCoroutine(routine("e", Then::Nothing));
+    parking->ResumeAll();
+    // d destroyed the parking under its own signal; e of the same batch still ran.
+    EXPECT_EQ(trace, (std::vector<std::string>{"d@1", "e@1"}));
+}
+
 }  // namespace
 }  // namespace engine
