@@ -1,18 +1,22 @@
 // Loading a level onto a new board, the frame step of a still board, and the frames of a full
-// refill of the largest shipped level.
+// refill and of a bomb's detonation on the largest shipped level.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "board/Board.h"
 #include "board/testing/BoardScene.h"
 #include "board/testing/FrameTimings.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
+#include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
 #include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "tools/Tool.h"
+#include "tools/states/ToolStates.h"
 
 namespace glimvale {
 namespace {
@@ -52,23 +56,28 @@ void BM_StillBoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMicrosecond);
 
-// Every piece of the largest level is broken at once, then frames are stepped until the board
-// is still again; one iteration is one refill, on the same board, as in a long session. The
-// figures are those of FrameTimings, one run a refill.
-void BM_RefillLargestShippedLevel(benchmark::State& state) {
+// Frames are stepped from `start` until the board is still again; one iteration is one such
+// round, on the same board, as in a long session. The figures are those of FrameTimings, one
+// run a round, after rounds enough for the pools and buffers to grow to what play asks of them.
+template <class Start>
+void RoundsOnLargestShippedLevel(benchmark::State& state, Start start) {
     constexpr int MaxFramesToRest = 2000;
+    constexpr int WarmUpRounds = 5;
     testing::BoardScene scene;
     const auto level = scene.LargestShippedLevel();
     Board& board = scene.LoadBoard(level);
-    scene.engine.StepUntil([&] { return testing::BoardScene::IsStill(board); }, MaxFramesToRest,
-                           testing::BoardScene::FrameSeconds);
+    const auto still = [&] { return testing::BoardScene::IsStill(board); };
+    scene.engine.StepUntil(still, MaxFramesToRest, testing::BoardScene::FrameSeconds);
+    for (int round = 0; round < WarmUpRounds; ++round) {
+        start(board);
+        scene.engine.StepUntil(still, MaxFramesToRest, testing::BoardScene::FrameSeconds);
+    }
 
     testing::FrameTimings timings;
     for (auto _ : state) {
-        testing::BoardScene::BreakEveryPiece(board);
+        start(board);
         const double seconds =
-            timings.Run(scene.engine, testing::BoardScene::FrameSeconds, MaxFramesToRest,
-                        [&] { return testing::BoardScene::IsStill(board); });
+            timings.Run(scene.engine, testing::BoardScene::FrameSeconds, MaxFramesToRest, still);
         if (seconds < 0) {
             state.SkipWithError("the board never came to rest");
             break;
@@ -78,7 +87,28 @@ void BM_RefillLargestShippedLevel(benchmark::State& state) {
     timings.Report(state);
     state.SetLabel(level->name);
 }
+
+// Every piece of the largest level broken at once, and the refill.
+void BM_RefillLargestShippedLevel(benchmark::State& state) {
+    RoundsOnLargestShippedLevel(state, &testing::BoardScene::BreakEveryPiece);
+}
 BENCHMARK(BM_RefillLargestShippedLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A bomb in place of a piece near the middle of the largest level, set off, and the refill.
+void BM_BombDetonationOnLargestShippedLevel(benchmark::State& state) {
+    RoundsOnLargestShippedLevel(state, [](Board& board) {
+        std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
+        if (pieces.empty())
+            return;
+        Tile& tile = *pieces[pieces.size() / 2];
+        testing::BoardScene::DestroyItem(*tile.GetTopDown());
+        EventManager::CreateItem(Constants::ItemType::Bomb, tile.xIndex, tile.yIndex, true,
+                                 nullptr, 0);
+        if (Tool* bomb = tile.GetTopDown<Tool>())
+            bomb->ChangeState<StateToolDetonating>();
+    });
+}
+BENCHMARK(BM_BombDetonationOnLargestShippedLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimvale

@@ -4,8 +4,8 @@
 // frame position across runs, for benchmarks only. Reported: the 99th percentile and the median
 // of all frames; the worst frame of a run, taken as the slowest frame position by its median
 // over the runs (a single frame's worst is mostly the machine's own noise, shown too), with
-// the most allocations that frame made; and the most allocations of any frame, with its
-// position.
+// the most allocations that frame made; the most allocations of any frame, with its
+// position; and the allocations a frame made on average.
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +43,7 @@ public:
             _positions[frame].mostAllocations =
                 std::max(_positions[frame].mostAllocations, allocated);
             _allSeconds.push_back(elapsed.count());
+            _allocations += static_cast<double>(allocated);
             total += elapsed.count();
         }
         _frames += static_cast<double>(frame);
@@ -81,6 +82,7 @@ public:
         state.counters["most_allocs"] =
             static_cast<double>(_positions[mostAllocating].mostAllocations);
         state.counters["most_allocs_frame"] = static_cast<double>(mostAllocating);
+        state.counters["allocs_per_frame"] = _allocations / static_cast<double>(_allSeconds.size());
     }
 
 private:
@@ -91,6 +93,7 @@ private:
     std::vector<FramePosition> _positions;
     std::vector<double> _allSeconds;
     double _frames = 0;
+    double _allocations = 0;
     double _runs = 0;
 };
 
