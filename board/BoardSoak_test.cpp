@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -185,68 +186,74 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
     }
 }
 
-// A small board fed five colours runs dead often: every rest must leave the player a move,
-// through a shuffle where needed, with touch on.
-TEST(BoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
-    testing::BoardScene scene(testing::BoardScene::ShippedTemplates(), 77);
-    BoardInvariants invariants;
-    int shuffles = 0;
-    struct Counter {
-        int& count;
-        void Started(const EventArgsBase&) { ++count; }
-    } counter{shuffles};
-    EventManager::OnShuffleMovementStarted.Subscribe(&counter, &Counter::Started);
-    // A task the board never meets, so the level plays on.
-    Board& board = scene.LoadBoard(testing::MakeLevel({"^ ^ ^", "* * *", "* * *"}, {},
-                                                      {{{"itemType", "Statue"}, {"count", 1}}}));
-    // Loading checks for no shuffle: the first settling after it does.
-    board.BoardStateController()->SetBoardStateFalling();
-    for (int round = 0; round < 200 && !::testing::Test::HasFatalFailure(); ++round) {
-        ASSERT_TRUE(testing::BoardScene::IsStill(board) ||
-                    scene.StepUntilStill(board, MaxFramesToRest))
+// Small boards that run dead often, with the shuffles they start counted.
+class DeadBoardSoakTest : public ::testing::Test {
+protected:
+    DeadBoardSoakTest() {
+        EventManager::OnShuffleMovementStarted.Subscribe(this, &DeadBoardSoakTest::Shuffled);
+    }
+    ~DeadBoardSoakTest() override {
+        EventManager::OnShuffleMovementStarted.Unsubscribe(this, &DeadBoardSoakTest::Shuffled);
+    }
+
+    // The level of the rows, with a task the board never meets so the level plays on, loaded
+    // and set falling: loading checks for no shuffle, the first settling after it does.
+    Board& LoadLevelThatPlaysOn(const std::vector<std::string>& rows, int seed) {
+        scene.emplace(BoardScene::ShippedTemplates(), seed);
+        Board& board = scene->LoadBoard(
+            testing::MakeLevel(rows, {}, {{{"itemType", "Statue"}, {"count", 1}}}));
+        board.BoardStateController()->SetBoardStateFalling();
+        return board;
+    }
+
+    // Brings the board to rest and checks it: in order, with touch on.
+    void ExpectRestingWithTouchOn(Board& board, int round) {
+        ASSERT_TRUE(BoardScene::IsStill(board) || scene->StepUntilStill(board, MaxFramesToRest))
             << "round " << round << " never came to rest";
         ASSERT_EQ(invariants.Check(board), "") << "round " << round;
         ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
-        ASSERT_EQ(testing::BoardScene::FindLink(*board.TileMatrix(), 3).size(), 3u)
-            << "round " << round << " left the board without a move";
+    }
+
+    std::optional<BoardScene> scene;
+    BoardInvariants invariants;
+    int shuffles = 0;
+
+private:
+    void Shuffled(const EventArgsBase&) { ++shuffles; }
+};
+
+// A small board fed five colours runs dead often: every rest must leave the player a move,
+// through a shuffle where needed, with touch on.
+TEST_F(DeadBoardSoakTest, DeadBoardsAreShuffledIntoPlayableOnes) {
+    Board& board = LoadLevelThatPlaysOn({"^ ^ ^", "* * *", "* * *"}, 77);
+    for (int round = 0; round < 200 && !HasFatalFailure(); ++round) {
+        ExpectRestingWithTouchOn(board, round);
+        if (HasFatalFailure())
+            return;
+        const std::vector<Tile*> link = BoardScene::FindLink(*board.TileMatrix(), 3);
+        ASSERT_EQ(link.size(), 3u) << "round " << round << " left the board without a move";
         // Break the three of a link, or one piece so the board may run dead.
-        const std::vector<Tile*> link = testing::BoardScene::FindLink(*board.TileMatrix(), 3);
         const int broken = engine::Random::Range(0, 2) == 0 ? 3 : 1;
         for (int i = 0; i < broken; ++i)
             link[static_cast<std::size_t>(i)]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
     }
-    EventManager::OnShuffleMovementStarted.Unsubscribe(&counter, &Counter::Started);
     EXPECT_GT(shuffles, 0) << "no dead board was reached";
 }
 
 // Columns a cell wide with gaps between them never hold three touching pieces: every dead
 // board they come to stays as it is, still and with touch on, and nothing is ever moved.
-TEST(BoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
-    testing::BoardScene scene(testing::BoardScene::ShippedTemplates(), 78);
-    BoardInvariants invariants;
-    int shuffles = 0;
-    struct Counter {
-        int& count;
-        void Started(const EventArgsBase&) { ++count; }
-    } counter{shuffles};
-    EventManager::OnShuffleMovementStarted.Subscribe(&counter, &Counter::Started);
-    // A task the board never meets, so the level plays on.
-    Board& board = scene.LoadBoard(testing::MakeLevel({"^ . ^ . ^", "* . * . *"}, {},
-                                                      {{{"itemType", "Statue"}, {"count", 1}}}));
-    board.BoardStateController()->SetBoardStateFalling();
-    for (int round = 0; round < 100 && !::testing::Test::HasFatalFailure(); ++round) {
-        ASSERT_TRUE(testing::BoardScene::IsStill(board) ||
-                    scene.StepUntilStill(board, MaxFramesToRest))
-            << "round " << round << " never came to rest";
-        ASSERT_EQ(invariants.Check(board), "") << "round " << round;
-        ASSERT_TRUE(board.GameStateController()->IsTouchEnabled()) << "round " << round;
+TEST_F(DeadBoardSoakTest, DeadBoardsWithoutThreeTouchingPiecesStayStillWithTouchOn) {
+    Board& board = LoadLevelThatPlaysOn({"^ . ^ . ^", "* . * . *"}, 78);
+    for (int round = 0; round < 100 && !HasFatalFailure(); ++round) {
+        ExpectRestingWithTouchOn(board, round);
+        if (HasFatalFailure())
+            return;
         const std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
         ASSERT_EQ(pieces.size(), 6u) << "round " << round;
         const auto pick =
             static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pieces.size())));
         pieces[pick]->GetItemAtOrder(Constants::ItemOrder::Mid)->Break();
     }
-    EventManager::OnShuffleMovementStarted.Unsubscribe(&counter, &Counter::Started);
     EXPECT_EQ(shuffles, 0);
 }
 
@@ -458,6 +465,65 @@ TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWe
     EXPECT_LE(after.sceneObjects, warm.sceneObjects);
     EXPECT_LT(after.liveHeapBlocks - warm.liveHeapBlocks, Refills);
 }
+
+// A bomb in place of a piece near the middle of the board, set off.
+void DetonateABomb(Board& board) {
+    std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
+    if (pieces.empty())
+        return;
+    Tile& tile = *pieces[pieces.size() / 2];
+    BoardScene::DestroyItem(*tile.GetTopDown());
+    EventManager::CreateItem(Constants::ItemType::Bomb, tile.xIndex, tile.yIndex, true, nullptr, 0);
+    if (Tool* bomb = tile.GetTopDown<Tool>())
+        bomb->ChangeState<StateToolDetonating>();
+}
+
+// Once a level runs and its pools and buffers have grown to what play asks of them, its frames
+// allocate nothing: every frame until the board is still again, and the still frames after.
+struct WarmFramesCase {
+    const char* name;
+    void (*play)(Board&);
+};
+
+class WarmFramesTest : public ::testing::TestWithParam<WarmFramesCase> {};
+
+TEST_P(WarmFramesTest, AllocateNothing) {
+    constexpr int WarmUpRounds = 4;
+    constexpr int MeasuredRounds = 3;
+    constexpr int StillFrames = 30;
+    BoardScene scene;
+    Board& board = scene.LoadBoard(scene.LargestShippedLevel());
+    ASSERT_TRUE(scene.StepUntilStill(board, MaxFramesToRest));
+    // Every frame of a round, until the board is still, then StillFrames more; the frames
+    // that allocated, as "frame: count", when `measure`.
+    const auto round = [&](bool measure) {
+        std::string allocating;
+        GetParam().play(board);
+        bool still = false;
+        for (int frame = 0, stillFor = 0; frame < MaxFramesToRest && stillFor < StillFrames;
+             ++frame) {
+            const long before = engine::testing::AllocationCount();
+            scene.engine.StepFrames(1, BoardScene::FrameSeconds);
+            if (const long allocated = engine::testing::AllocationCount() - before;
+                measure && allocated > 0)
+                allocating += engine::Format("{0}: {1}  ", frame, allocated);
+            still = BoardScene::IsStill(board);
+            stillFor = still ? stillFor + 1 : 0;
+        }
+        EXPECT_TRUE(still) << "the board never came to rest";
+        return allocating;
+    };
+    for (int i = 0; i < WarmUpRounds; ++i)
+        round(false);
+    for (int i = 0; i < MeasuredRounds && !HasFailure(); ++i)
+        EXPECT_EQ(round(true), "") << "round " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardSoakTest, WarmFramesTest,
+    ::testing::Values(WarmFramesCase{"Refill", &BoardScene::BreakEveryPiece},
+                      WarmFramesCase{"BombDetonation", &DetonateABomb}),
+    [](const ::testing::TestParamInfo<WarmFramesCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace glimvale
