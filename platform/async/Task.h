@@ -46,6 +46,14 @@ public:
         return _error;
     }
 
+    // Ends the task with the fault; false, changing nothing, when its outcome was set before.
+    bool TrySetException(std::exception_ptr error) {
+        if (!Claim())
+            return false;
+        Finish(std::move(error));
+        return true;
+    }
+
     // False, without keeping `continuation`, when the task has already ended.
     bool OnDone(std::function<void()> continuation) {
         std::lock_guard lock(_mutex);
@@ -105,12 +113,6 @@ public:
         Finish(nullptr);
         return true;
     }
-    bool TrySetException(std::exception_ptr error) {
-        if (!Claim())
-            return false;
-        Finish(std::move(error));
-        return true;
-    }
     T Get() const {
         RethrowIfFaulted();
         return *_value;
@@ -127,12 +129,6 @@ public:
         if (!Claim())
             return false;
         Finish(nullptr);
-        return true;
-    }
-    bool TrySetException(std::exception_ptr error) {
-        if (!Claim())
-            return false;
-        Finish(std::move(error));
         return true;
     }
     void Get() const { RethrowIfFaulted(); }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "platform/async/Dispatcher.h"
 #include "platform/async/Task.h"
@@ -40,16 +41,7 @@ struct MainThread {
     // passed; the clock does not move. True when it held.
     bool PumpUntil(const std::function<bool()>& done,
                    Milliseconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        dispatcher.Pump();
-        while (!done()) {
-            const auto left = end - std::chrono::steady_clock::now();
-            if (left <= decltype(left)::zero())
-                return false;
-            dispatcher.WaitForPosted(std::chrono::duration_cast<Milliseconds>(left));
-            dispatcher.Pump();
-        }
-        return true;
+        return Run(done, limit, false);
     }
 
     // Runs `task` to its end: pumps, waits for worker threads, and whenever only timers
@@ -57,11 +49,24 @@ struct MainThread {
     // on timers, not on both at once.
     template <class T>
     bool DriveUntilCompleted(const Task<T>& task, Milliseconds limit = std::chrono::seconds(20)) {
-        task.SharedState()->OnDone([] {});
+        return RunUntilCompleted(task, limit, true);
+    }
+
+    template <class T>
+    bool PumpUntilCompleted(const Task<T>& task, Milliseconds limit = std::chrono::seconds(20)) {
+        return RunUntilCompleted(task, limit, false);
+    }
+
+private:
+    // Pumps until `done` holds or `limit` of real time passed, waiting for worker threads to
+    // post; with `moveClock`, when nothing was posted and a timer is pending, the clock moves
+    // to it instead.
+    bool Run(const std::function<bool()>& done, Milliseconds limit, bool moveClock) {
         const auto end = std::chrono::steady_clock::now() + limit;
         dispatcher.Pump();
-        while (!task.IsCompleted()) {
-            if (auto due = dispatcher.NextDue(); due && !dispatcher.WaitForPosted(Milliseconds(0))) {
+        while (!done()) {
+            if (auto due = moveClock ? dispatcher.NextDue() : std::nullopt;
+                due && !dispatcher.WaitForPosted(Milliseconds(0))) {
                 if (*due > clock.Now())
                     clock.Advance(std::chrono::duration_cast<Milliseconds>(*due - clock.Now()));
             } else {
@@ -76,10 +81,10 @@ struct MainThread {
     }
 
     template <class T>
-    bool PumpUntilCompleted(const Task<T>& task, Milliseconds limit = std::chrono::seconds(20)) {
+    bool RunUntilCompleted(const Task<T>& task, Milliseconds limit, bool moveClock) {
         // A waiter, so that a task ending on a worker posts to the main thread and wakes it.
         task.SharedState()->OnDone([] {});
-        return PumpUntil([&task] { return task.IsCompleted(); }, limit);
+        return Run([&task] { return task.IsCompleted(); }, limit, moveClock);
     }
 };
 
