@@ -82,6 +82,8 @@ void SearchDiagonal(const TileMatrix& tileMatrix, Tile* startTile, const IsAllow
     if (!startTile)
         return;
     VisitedCells visited(tileMatrix, buffers.marks);
+    // No search takes a cell twice: with room for every cell, the queue never grows again.
+    queue.reserve(buffers.marks.size());
     visited.Mark(*startTile);
     queue.push_back(startTile);
     for (size_t next = 0; next < queue.size(); ++next) {
