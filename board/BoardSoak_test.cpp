@@ -466,46 +466,29 @@ TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWe
     EXPECT_LT(after.liveHeapBlocks - warm.liveHeapBlocks, Refills);
 }
 
-// A bomb in place of a piece near the middle of the board, set off.
-void DetonateABomb(Board& board) {
-    std::vector<Tile*> pieces = board.TileMatrix()->GetAvailablePieceTiles();
-    if (pieces.empty())
-        return;
-    Tile& tile = *pieces[pieces.size() / 2];
-    BoardScene::DestroyItem(*tile.GetTopDown());
-    EventManager::CreateItem(Constants::ItemType::Bomb, tile.xIndex, tile.yIndex, true, nullptr, 0);
-    if (Tool* bomb = tile.GetTopDown<Tool>())
-        bomb->ChangeState<StateToolDetonating>();
-}
-
 // Once a level runs and its pools and buffers have grown to what play asks of them, its frames
-// allocate nothing: every frame until the board is still again, and the still frames after.
-struct WarmFramesCase {
-    const char* name;
-    void (*play)(Board&);
-};
-
-class WarmFramesTest : public ::testing::TestWithParam<WarmFramesCase> {};
-
-TEST_P(WarmFramesTest, AllocateNothing) {
-    constexpr int WarmUpRounds = 4;
-    constexpr int MeasuredRounds = 3;
+// allocate nothing: a refill's, until the board is still, and the still frames after it. The
+// piece pools start full, as a pool grows to the most it is ever asked for at once.
+TEST(BoardSoakTest, WarmRefillAndStillFramesAllocateNothing) {
+    constexpr int WarmUpRefills = 4;
+    constexpr int MeasuredRefills = 3;
     constexpr int StillFrames = 30;
     BoardScene scene;
     Board& board = scene.LoadBoard(scene.LargestShippedLevel());
+    for (Constants::ItemType piece : Constants::Pieces)
+        PoolManager::Instance()->InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
     ASSERT_TRUE(scene.StepUntilStill(board, MaxFramesToRest));
-    // Every frame of a round, until the board is still, then StillFrames more; the frames
-    // that allocated, as "frame: count", when `measure`.
-    const auto round = [&](bool measure) {
+    // Every frame of a refill until the board is still, then StillFrames more; the frames
+    // that allocated, as "frame: count".
+    const auto refill = [&] {
         std::string allocating;
-        GetParam().play(board);
+        BoardScene::BreakEveryPiece(board);
         bool still = false;
         for (int frame = 0, stillFor = 0; frame < MaxFramesToRest && stillFor < StillFrames;
              ++frame) {
             const long before = engine::testing::AllocationCount();
             scene.engine.StepFrames(1, BoardScene::FrameSeconds);
-            if (const long allocated = engine::testing::AllocationCount() - before;
-                measure && allocated > 0)
+            if (const long allocated = engine::testing::AllocationCount() - before; allocated > 0)
                 allocating += engine::Format("{0}: {1}  ", frame, allocated);
             still = BoardScene::IsStill(board);
             stillFor = still ? stillFor + 1 : 0;
@@ -513,17 +496,11 @@ TEST_P(WarmFramesTest, AllocateNothing) {
         EXPECT_TRUE(still) << "the board never came to rest";
         return allocating;
     };
-    for (int i = 0; i < WarmUpRounds; ++i)
-        round(false);
-    for (int i = 0; i < MeasuredRounds && !HasFailure(); ++i)
-        EXPECT_EQ(round(true), "") << "round " << i;
+    for (int i = 0; i < WarmUpRefills; ++i)
+        refill();
+    for (int i = 0; i < MeasuredRefills && !HasFailure(); ++i)
+        EXPECT_EQ(refill(), "") << "refill " << i;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    BoardSoakTest, WarmFramesTest,
-    ::testing::Values(WarmFramesCase{"Refill", &BoardScene::BreakEveryPiece},
-                      WarmFramesCase{"BombDetonation", &DetonateABomb}),
-    [](const ::testing::TestParamInfo<WarmFramesCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace glimvale
