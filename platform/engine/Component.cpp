@@ -30,7 +30,7 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 MonoBehaviour::~MonoBehaviour() {
-    if (!_runs.empty())
+    if (_lastRun)
         if (RoutineScheduler* scheduler = RoutineScheduler::Current()) scheduler->StopAllOf(*this);
 }
 

@@ -22,7 +22,10 @@ struct RoutineRun {
     std::uint64_t id = 0;  // 0 while the run is free
     std::size_t storageIndex = 0;
     MonoBehaviour* owner = nullptr;
-    std::size_t ownerSlot = 0;
+    // The owner's runs, linked through the runs themselves so that starting one never
+    // allocates: the owner holds the last started.
+    RoutineRun* ownerPrevious = nullptr;
+    RoutineRun* ownerNext = nullptr;
     std::size_t slot = 0;
     Routine::Handle root;
     std::coroutine_handle<> leaf;
@@ -280,8 +283,10 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
     ++_running;
     handle.promise().run = run;
     if (owner) {
-        run->ownerSlot = owner->_runs.size();
-        owner->_runs.push_back(run);
+        run->ownerPrevious = nullptr;
+        run->ownerNext = owner->_lastRun;
+        if (owner->_lastRun) owner->_lastRun->ownerPrevious = run;
+        owner->_lastRun = run;
     }
     Coroutine result(run->id);
     Step(run);
@@ -312,17 +317,15 @@ void RoutineScheduler::StopRun(RoutineRun* run) {
 void RoutineScheduler::DetachOwner(RoutineRun* run) {
     MonoBehaviour* owner = run->owner;
     if (!owner) return;
-    auto& runs = owner->_runs;
-    RoutineRun* last = runs.back();
-    runs[run->ownerSlot] = last;
-    last->ownerSlot = run->ownerSlot;
-    runs.pop_back();
+    if (run->ownerPrevious) run->ownerPrevious->ownerNext = run->ownerNext;
+    else owner->_lastRun = run->ownerNext;
+    if (run->ownerNext) run->ownerNext->ownerPrevious = run->ownerPrevious;
+    run->ownerPrevious = run->ownerNext = nullptr;
     run->owner = nullptr;
 }
 
 void RoutineScheduler::StopAllOf(MonoBehaviour& owner) {
-    while (!owner._runs.empty()) {
-        RoutineRun* run = owner._runs.back();
+    while (RoutineRun* run = owner._lastRun) {
         if (run->executing) {
             run->stopRequested = true;
             DetachOwner(run);

@@ -327,34 +327,43 @@ void Engine::FlushDestroys() {
 void Engine::DestroyObjectNow(GameObject& object) {
     if (!object.IsAlive()) return;
     Ref<GameObject> self(&object);
-    std::vector<Ref<GameObject>> tree;
-    object.ForEachInTree([&](GameObject& o) { tree.emplace_back(&o); });
+    // The tree goes on a stack the engine keeps, so a destroy allocates nothing once warm.
+    // Callbacks that destroy more stack their trees above this one and take them off before
+    // they return; the stack may move meanwhile, so it is read by index.
+    std::vector<Ref<GameObject>>& trees = _destroyTrees;
+    const std::size_t base = trees.size();
+    struct Unstack {
+        std::vector<Ref<GameObject>>& trees;
+        std::size_t base;
+        ~Unstack() { trees.resize(base); }
+    } unstack{trees, base};
+    object.ForEachInTree([&](GameObject& o) { trees.emplace_back(&o); });
+    std::size_t end = trees.size();
+    const auto forEachBehaviour = [&](auto&& act) {
+        for (std::size_t t = base; t < end; ++t)
+            if (GameObject* o = trees[t].Get())
+                for (std::size_t i = 0; i < o->_components.size(); ++i)
+                    if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get())) act(*b);
+    };
 
     // OnDisable for what was enabled, routines stopped, then OnDestroy.
-    for (auto& ref : tree)
-        if (GameObject* o = ref.Get())
-            for (std::size_t i = 0; i < o->_components.size(); ++i)
-                if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get())) DisableBehaviour(*b);
-    for (auto& ref : tree)
-        if (GameObject* o = ref.Get())
-            for (std::size_t i = 0; i < o->_components.size(); ++i)
-                if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get())) b->StopAllCoroutines();
-    for (auto& ref : tree)
-        if (GameObject* o = ref.Get())
-            for (std::size_t i = 0; i < o->_components.size(); ++i)
-                if (auto* b = detail::ComponentCast<MonoBehaviour>::From(o->_components[i].get()); b && b->_awoken) {
-                    b->_awoken = false;
-                    detail::Guarded([&] { b->OnDestroy(); });
-                }
+    forEachBehaviour([&](MonoBehaviour& b) { DisableBehaviour(b); });
+    forEachBehaviour([](MonoBehaviour& b) { b.StopAllCoroutines(); });
+    forEachBehaviour([](MonoBehaviour& b) {
+        if (!b._awoken) return;
+        b._awoken = false;
+        detail::Guarded([&] { b.OnDestroy(); });
+    });
     if (!self) return;
 
     // Children may have been added by the callbacks; free the tree as it is now.
-    tree.clear();
-    object.ForEachInTree([&](GameObject& o) { tree.emplace_back(&o); });
+    trees.resize(base);
+    object.ForEachInTree([&](GameObject& o) { trees.emplace_back(&o); });
+    end = trees.size();
     object._transform->DetachFromSiblings();
     object._transform->_parent = nullptr;
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        GameObject* o = it->Get();
+    for (std::size_t t = end; t-- > base;) {
+        GameObject* o = trees[t].Get();
         if (!o) continue;
         for (auto& component : o->_components) {
             if (auto* b = detail::ComponentCast<MonoBehaviour>::From(component.get())) {

@@ -133,6 +133,7 @@ private:
     std::vector<MonoBehaviour*> _pendingStarts;
     std::vector<MonoBehaviour*> _startBatch;
     std::vector<Ref<Object>> _destroyQueue;
+    std::vector<Ref<GameObject>> _destroyTrees;  // the trees DestroyObjectNow is at
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<IFrameSystem*> _systems;
     // Reused lists of the objects an activity change reaches, one per nesting level: the

@@ -49,7 +49,7 @@ private:
 
     void EnabledChanged() final;
 
-    std::vector<detail::RoutineRun*> _runs;
+    detail::RoutineRun* _lastRun = nullptr;  // its runs, linked from the last started
     std::size_t _engineSlot = 0;
     std::uint64_t _creation = 0;  // the engine's creation order
     std::uint8_t _callbacks = 0xFF;
