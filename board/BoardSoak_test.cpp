@@ -437,17 +437,24 @@ Footprint MeasureFootprint() {
     return footprint;
 }
 
+// A pool grows to the most it is ever asked for at once: long sessions start with the piece
+// pools full.
+Board& LoadLargestLevelWithFullPiecePools(BoardScene& scene) {
+    Board& board = scene.LoadBoard(scene.LargestShippedLevel());
+    for (Constants::ItemType piece : Constants::Pieces)
+        PoolManager::Instance()->InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
+    return board;
+}
+
 // A long session on one board: once the pools and buffers have grown to what a refill needs,
 // refill after refill leaves no routine on record, no object more and the heap where it was.
-// A pool grows to the most it is asked for at once, so the piece pools start full here; reused
-// buffers may still reach a new high now and then, while a leak adds blocks at every refill.
+// Reused buffers may still reach a new high now and then, while a leak adds blocks at every
+// refill.
 TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWere) {
     constexpr int WarmUpRefills = 5;
     constexpr int Refills = 20;
     BoardScene scene;
-    Board& board = scene.LoadBoard(scene.LargestShippedLevel());
-    for (Constants::ItemType piece : Constants::Pieces)
-        PoolManager::Instance()->InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
+    Board& board = LoadLargestLevelWithFullPiecePools(scene);
     const auto refill = [&] {
         BoardScene::BreakEveryPiece(board);
         return scene.engine.StepUntil([&] { return BoardScene::IsStill(board); },
@@ -467,16 +474,13 @@ TEST(BoardSoakTest, RefillAfterRefillLeavesTheMonitorsTheSceneAndTheHeapAsTheyWe
 }
 
 // Once a level runs and its pools and buffers have grown to what play asks of them, its frames
-// allocate nothing: a refill's, until the board is still, and the still frames after it. The
-// piece pools start full, as a pool grows to the most it is ever asked for at once.
+// allocate nothing: a refill's, until the board is still, and the still frames after it.
 TEST(BoardSoakTest, WarmRefillAndStillFramesAllocateNothing) {
     constexpr int WarmUpRefills = 4;
     constexpr int MeasuredRefills = 3;
     constexpr int StillFrames = 30;
     BoardScene scene;
-    Board& board = scene.LoadBoard(scene.LargestShippedLevel());
-    for (Constants::ItemType piece : Constants::Pieces)
-        PoolManager::Instance()->InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
+    Board& board = LoadLargestLevelWithFullPiecePools(scene);
     ASSERT_TRUE(scene.StepUntilStill(board, MaxFramesToRest));
     // Every frame of a refill until the board is still, then StillFrames more; the frames
     // that allocated, as "frame: count".

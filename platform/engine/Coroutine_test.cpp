@@ -306,14 +306,16 @@ TEST_F(RoutineTest, RoutinesResumeInStartOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"first@1", "second@1", "third@1"}));
 }
 
+// Waits on the parking until its next signal.
+struct Park {
+    RoutineParking* parking;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) const noexcept { return parking->Park(h); }
+    void await_resume() const noexcept {}
+};
+
 TEST_F(RoutineTest, ParkedRoutineResumesOnSignalAndNeverHangs) {
     auto parking = std::make_unique<RoutineParking>();
-    struct Park {
-        RoutineParking* parking;
-        bool await_ready() const noexcept { return false; }
-        bool await_suspend(Routine::Handle h) const noexcept { return parking->Park(h); }
-        void await_resume() const noexcept {}
-    };
     auto routine = [&](std::string name) -> Routine {
         co_await Park{parking.get()};
         Mark(name);
@@ -331,12 +333,6 @@ TEST_F(RoutineTest, ParkedRoutineResumesOnSignalAndNeverHangs) {
 TEST_F(RoutineTest, ResumedWaitersMayParkAgainSignalAgainOrDestroyTheParking) {
     enum class Then { Nothing, ParkAgain, SignalAgain, Destroy };
     auto parking = std::make_unique<RoutineParking>();
-    struct Park {
-        RoutineParking* parking;
-        bool await_ready() const noexcept { return false; }
-        bool await_suspend(Routine::Handle h) const noexcept { return parking->Park(h); }
-        void await_resume() const noexcept {}
-    };
     auto routine = [&](std::string name, Then then) -> Routine {
         co_await Park{parking.get()};
         Mark(name);
