@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -320,10 +321,18 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     const float h = image.size().y * std::abs(own.y) * scale;
     const float fill = image.fillAmount();
     const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w * fill, h};
+    // Turned relative to its canvas (a meter's needle, say), about the image's own centre.
+    const float degrees = image.transform().eulerAngles().z - canvas.transform().eulerAngles().z;
+    const double angle = -static_cast<double>(std::remainder(degrees, 360.0f));
+    const bool upright = std::abs(angle) < 0.01;
     if (image.sprite().empty()) {
         const SDL_Color color = ToSdl(image.color());
-        SDL_SetRenderDrawColor(&_renderer, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(&_renderer, &where);
+        if (upright) {
+            SDL_SetRenderDrawColor(&_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(&_renderer, &where);
+        } else {
+            FillTurnedRect(where, centre, angle, color);
+        }
         return;
     }
     const SpriteTexture& art = _atlas.Get(image.sprite());
@@ -332,7 +341,30 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     SDL_QueryTexture(art.texture, nullptr, nullptr, &textureWidth, &textureHeight);
     const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(textureWidth * fill))), textureHeight};
     Tint(art.texture, image.color());
-    SDL_RenderCopyF(&_renderer, art.texture, &source, &where);
+    if (upright) {
+        SDL_RenderCopyF(&_renderer, art.texture, &source, &where);
+    } else {
+        const SDL_FPoint pivot{centre.x - where.x, centre.y - where.y};
+        SDL_RenderCopyExF(&_renderer, art.texture, &source, &where, angle, &pivot, SDL_FLIP_NONE);
+    }
+}
+
+void SceneRenderer::FillTurnedRect(const SDL_FRect& rect, SDL_FPoint pivot, double angle, SDL_Color color) {
+    // Clockwise on screen by `angle` degrees, as SDL turns textures.
+    const double radians = angle * std::numbers::pi / 180.0;
+    const auto cosine = static_cast<float>(std::cos(radians));
+    const auto sine = static_cast<float>(std::sin(radians));
+    auto turned = [&](float x, float y) {
+        const float dx = x - pivot.x;
+        const float dy = y - pivot.y;
+        return SDL_Vertex{{pivot.x + dx * cosine - dy * sine, pivot.y + dx * sine + dy * cosine}, color, {0, 0}};
+    };
+    const SDL_Vertex corners[4] = {turned(rect.x, rect.y), turned(rect.x + rect.w, rect.y),
+                                   turned(rect.x, rect.y + rect.h), turned(rect.x + rect.w, rect.y + rect.h)};
+    _vertices.clear();
+    for (int corner : {0, 1, 2, 2, 1, 3})
+        _vertices.push_back(corners[corner]);
+    SDL_RenderGeometry(&_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
 }
 
 const SceneRenderer::CachedText& SceneRenderer::TextTexture(const engine::Text& text, int pixelSize) {

@@ -93,6 +93,7 @@ private:
     void DrawParticles(const engine::ParticleSystem& particles);
     void DrawLine(const engine::LineRenderer& line);
     void DrawImage(const engine::Image& image, const engine::Canvas& canvas);
+    void FillTurnedRect(const SDL_FRect& rect, SDL_FPoint pivot, double angle, SDL_Color color);
     void DrawText(const engine::Text& text, const engine::Canvas& canvas);
     const CachedText& TextTexture(const engine::Text& text, int pixelSize);
     void ForgetUnseenTexts();

@@ -146,5 +146,35 @@ TEST_F(SceneRendererTest, ACanvasDrawsOverTheWorldAndFramesAllocateNothingOnceWa
     EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
 }
 
+// A bar 60 wide and 10 high turned a quarter about its centre stands upright: drawn above and below
+// the centre, not beside it; with its sprite and as a plain colour.
+TEST_F(SceneRendererTest, ATurnedImageIsDrawnTurnedAboutItsCentre) {
+    struct Case {
+        const char* sprite;
+        Color color;
+        Color expected;
+    };
+    for (const Case& each : {Case{"Blue", Color::white(), Color::blue()}, Case{"", Color::green(), Color::green()}}) {
+        SCOPED_TRACE(each.sprite);
+        GameObject& root = GameObject::Create("Canvas");
+        root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+        GameObject& needle = GameObject::Create("Needle");
+        needle.transform().SetParent(&root.transform(), false);
+        needle.transform().SetLocalEulerAngles(Vector3(0.0f, 0.0f, 90.0f));
+        auto& image = needle.AddComponent<engine::Image>();
+        image.SetSprite(each.sprite);
+        image.SetColor(each.color);
+        image.SetSize({60.0f, 10.0f});
+
+        const Screenshot picture = renderer.Capture();
+        EXPECT_PRED2(Near, picture.At(50, 50), each.expected);
+        EXPECT_PRED2(Near, picture.At(50, 25), each.expected) << "above the centre";
+        EXPECT_PRED2(Near, picture.At(50, 75), each.expected) << "below the centre";
+        EXPECT_PRED2(Near, picture.At(25, 50), SceneRenderer::Background) << "nothing beside it";
+        EXPECT_PRED2(Near, picture.At(75, 50), SceneRenderer::Background);
+        engine::DestroyImmediate(root);
+    }
+}
+
 }  // namespace
 }  // namespace backends
