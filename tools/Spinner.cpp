@@ -139,6 +139,7 @@ void Spinner::ResetToDefaultState() {
     _selectedPieceColors.clear();
     secondaryToolType = ItemType::None;
     createdBySuperSpinner = false;
+    createdBySuperLink = false;
     levelEndDetonationTargets.clear();
     _activeEnergyCount = 0;
     _pendingEnergyCount = 0;

@@ -37,6 +37,8 @@ engine::Routine Bomb::DetonateRoutine() {
 void RocketTool::ResetToDefaultState() {
     Tool::ResetToDefaultState();
     createdByWreckingBall = false;
+    // A pooled rocket of a rocket-bomb combo must not sweep containers as one when used again.
+    createdByBomb = false;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "tools/Tool.h"
+#include "tools/Spinner.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
@@ -27,6 +28,8 @@ void ContainerBlocker::ResetToDefaultState() {
     ItemList.clear();
     _indices.clear();
     _toolHitsOnTiles.clear();
+    if (ShrinkAction* shrink = _shrinkAction.Get())
+        shrink->ResetToTemplateLook();
 }
 
 // --- Attributes and nested items ---------------------------------------------------------------
@@ -74,6 +77,7 @@ void ContainerBlocker::ConfigureAttributes(const std::vector<ItemAttribute>* att
             }
         }
     }
+    SetWidth();
 
     if (defaultItem != Constants::ItemType::None &&
         !CreateNestedItem(defaultItem, maxItemsHorizontal, maxItemsVertical, engine::Vector3()))
@@ -93,6 +97,11 @@ int ContainerBlocker::GetTotalHealth() const {
         if (const NestedItem* item = nested.Get())
             total += item->health;
     return total;
+}
+
+void ContainerBlocker::SetWidth() {
+    if (ShrinkAction* shrink = _shrinkAction.Get())
+        shrink->SetItemProperties();
 }
 
 void ContainerBlocker::RemoveCoveredTile(engine::Vector2Int tile) {
@@ -180,6 +189,9 @@ void ContainerBlocker::ToolEffect(Tool* tool, std::vector<Item*>* /*nextItems*/)
     if (auto* effect = ToolEffectComponent())
         effect->Affect(*this);
     SetLastDamagingToolID(id);
+    if (_shrinkAction && tool && ToolHitCoversAllTiles(*tool))
+        for (const engine::Vector2Int& tile : _indices)
+            ContainerTookDamageFromTile(tile, tool);
 }
 
 // --- Presentation ------------------------------------------------------------------------------
@@ -214,6 +226,20 @@ int ContainerBlocker::ContainerToolIdentity(const Tool* tool) {
     if (!tool)
         return NoDamagingToolID;
     return tool->creatorSpinnerId != 0 ? tool->creatorSpinnerId : tool->GetToolID();
+}
+
+bool ContainerBlocker::ToolHitCoversAllTiles(const Tool& tool) const {
+    const ShrinkAction* shrink = _shrinkAction.Get();
+    if (!shrink)
+        return false;
+    if (const auto* rocket = dynamic_cast<const RocketTool*>(&tool)) {
+        const bool alongIt = dynamic_cast<const RocketHorizontal*>(rocket) ? shrink->directionX != 0
+                                                                           : shrink->directionY != 0;
+        return alongIt || rocket->createdByBomb;
+    }
+    if (const auto* spinner = dynamic_cast<const Spinner*>(&tool))
+        return spinner->createdBySuperSpinner || spinner->createdBySuperLink;
+    return dynamic_cast<const Bomb*>(&tool) || dynamic_cast<const MagicBallJr*>(&tool);
 }
 
 bool ContainerBlocker::DidContainerTakeDamageFromToolOnTile(engine::Vector2Int tile,

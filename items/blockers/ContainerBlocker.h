@@ -65,6 +65,10 @@ public:
     // What it takes to break it and everything it holds.
     int GetTotalHealth() const;
 
+    // A shrinking container sizes itself by its total health and draws itself over the tiles
+    // it covers; any other keeps the size it was given.
+    void SetWidth();
+
     // The covered tiles (column, row) in placement order.
     const std::vector<engine::Vector2Int>& GetIndices() const { return _indices; }
     // A shrinking container gives a covered tile back.
@@ -77,6 +81,10 @@ public:
     // the tool's area makes there.
     bool DidContainerTakeDamageFromToolOnTile(engine::Vector2Int tile, const Tool* tool) const;
     void ContainerTookDamageFromTile(engine::Vector2Int tile, const Tool* tool);
+    // Whether a hit of `tool` on a shrinking container counts for every tile it covers: the
+    // tools whose area may sweep along it (a rocket flying its way, a blast, a mini magic ball)
+    // shrink it once, however many of its tiles they reach.
+    bool ToolHitCoversAllTiles(const Tool& tool) const;
 
 protected:
     // A subclass that draws itself by its size lays out its look here.

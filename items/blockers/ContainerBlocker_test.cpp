@@ -187,5 +187,45 @@ TEST(ContainerBlockerTest, ASizeReachingOutsideTheGridLoadsAndNamesTheSkippedCel
         log.Messages(engine::LogType::Warning));
 }
 
+// A shipped log of health 3 covers its anchor and three tiles in its direction, standing on
+// its anchor; a log reaching a cell that is already taken keeps its size from its health.
+TEST(ContainerBlockerTest, AShippedLogSizesItselfByItsHealthInItsDirection) {
+    struct Case {
+        const char* kind;
+        const char* picture;  // L the anchor
+        int width, height;
+        engine::Vector2Int farthest;
+    };
+    const Case cases[] = {
+        {"LogRight", "* * * * / L - - -", 4, 1, {3, 0}},
+        {"LogLeft", "* * * * / - - - L", -4, 1, {0, 0}},
+        {"LogUp", "* * / - * / - * / - * / L *", 1, 4, {0, 3}},
+        {"LogDown", "* * / L * / - * / - * / - *", 1, -4, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const nlohmann::json log = {
+            {"type", "Fillable"},
+            {"midground",
+             {{"itemType", c.kind},
+              {"attributeList", {{{"kind", "HealthAttribute"}, {"health", 3}}}}}}};
+        BoardScene scene;
+        scene.LoadBoard(MakeLevel(PictureRows(c.picture), {{"L", log}}));
+        ASSERT_GE(scene.StepUntilStill(), 0);
+        ContainerBlocker* found = nullptr;
+        for (Tile* tile : scene.Grid().TileIterate())
+            if (auto* container = dynamic_cast<ContainerBlocker*>(tile->GetItemAtOrder(Constants::ItemOrder::Mid)))
+                found = container;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->width, c.width);
+        EXPECT_EQ(found->height, c.height);
+        ASSERT_EQ(found->GetIndices().size(), 4u);
+        EXPECT_EQ(found->GetIndices().back(), c.farthest);
+        EXPECT_EQ(found->transform().position(),
+                  engine::Vector3(static_cast<float>(found->xIndex), static_cast<float>(found->yIndex), 0.0f))
+            << "it stands on its anchor";
+    }
+}
+
 }  // namespace
 }  // namespace glimvale::testing

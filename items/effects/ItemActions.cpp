@@ -186,10 +186,59 @@ ContainerBlocker* ShrinkAction::Container() const {
     return GetComponent<ContainerBlocker>();
 }
 
+void ShrinkAction::NoteTemplateLook() {
+    if (_templateLook)
+        return;
+    Look look;
+    if (const engine::SpriteRenderer* start = shrinkStartSpriteRenderer.Get())
+        look.start = start->transform().localPosition();
+    if (const engine::SpriteRenderer* middle = shrinkMiddleSpriteRenderer.Get()) {
+        look.middle = middle->transform().localPosition();
+        look.middleSize = middle->size();
+    }
+    if (const engine::SpriteRenderer* end = shrinkEndSpriteRenderer.Get())
+        look.end = end->transform().localPosition();
+    if (const engine::BoxCollider2D* collider = _boxCollider2D.Get()) {
+        look.colliderSize = collider->size();
+        look.colliderOffset = collider->offset();
+    }
+    _templateLook = look;
+}
+
+void ShrinkAction::ResetToTemplateLook() {
+    _invokeCount = 0;
+    _shrinkInProgress = false;
+    _loopPlaying = false;
+    _turnsTaken = 0;
+    _turnServed = 0;
+    RestoreTemplateLook();
+}
+
+void ShrinkAction::RestoreTemplateLook() {
+    if (!_templateLook)
+        return;
+    const Look& look = *_templateLook;
+    if (engine::SpriteRenderer* start = shrinkStartSpriteRenderer.Get())
+        start->transform().SetLocalPosition(look.start);
+    if (engine::SpriteRenderer* middle = shrinkMiddleSpriteRenderer.Get()) {
+        middle->transform().SetLocalPosition(look.middle);
+        middle->SetSize(look.middleSize);
+    }
+    if (engine::SpriteRenderer* end = shrinkEndSpriteRenderer.Get())
+        end->transform().SetLocalPosition(look.end);
+    if (engine::BoxCollider2D* collider = _boxCollider2D.Get()) {
+        collider->SetSize(look.colliderSize);
+        collider->SetOffset(look.colliderOffset);
+    }
+}
+
 void ShrinkAction::SetItemProperties() {
     ContainerBlocker* container = Container();
     if (!container)
         return;
+    NoteTemplateLook();
+    RestoreTemplateLook();
+    const Look& look = *_templateLook;
     const int total = container->GetTotalHealth();
     const float health = static_cast<float>(container->health);
     container->width = SignOf(directionX) + total * directionX;
@@ -202,19 +251,18 @@ void ShrinkAction::SetItemProperties() {
           shrinkEndSpriteRenderer.Get()})
         if (renderer)
             renderer->SetEnabled(true);
-    for (engine::SpriteRenderer* renderer :
-         {shrinkMiddleSpriteRenderer.Get(), shrinkEndSpriteRenderer.Get()})
-        if (renderer)
-            renderer->transform().SetLocalPosition(renderer->transform().localPosition() + stretch);
+    if (engine::SpriteRenderer* end = shrinkEndSpriteRenderer.Get())
+        end->transform().SetLocalPosition(look.end + stretch);
     if (engine::SpriteRenderer* middle = shrinkMiddleSpriteRenderer.Get()) {
+        middle->transform().SetLocalPosition(look.middle + stretch);
         middle->SetDrawMode(engine::SpriteDrawMode::Tiled);
-        middle->SetSize(middle->size() + engine::Vector2(health, 0.0f));
+        middle->SetSize(look.middleSize + engine::Vector2(health, 0.0f));
     }
     if (engine::BoxCollider2D* collider = _boxCollider2D.Get()) {
-        collider->SetSize(collider->size() +
+        collider->SetSize(look.colliderSize +
                           engine::Vector2(health * static_cast<float>(std::abs(directionX)),
                                           health * static_cast<float>(std::abs(directionY))));
-        collider->SetOffset(collider->offset() +
+        collider->SetOffset(look.colliderOffset +
                             engine::Vector2(health * static_cast<float>(directionX) / 2.0f,
                                             health * static_cast<float>(directionY) / 2.0f));
     }

@@ -5,6 +5,7 @@
 // action runs as monitored work of the break state before the item is destroyed, a damage
 // action as monitored work of the item in place of losing one health.
 
+#include <optional>
 #include <vector>
 
 #include "core/constants/Constants.h"
@@ -126,8 +127,11 @@ public:
     void Awake() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
     // Sizes the container to its total health and draws it over the tiles it covers; the
-    // container calls it while it is configured.
+    // container calls it while it is configured. It starts from the template's drawing, so
+    // sizing again, or sizing a pooled container used before, never stretches it twice.
     void SetItemProperties();
+    // A new use: the drawing and the touch area of the template, no hits pending.
+    void ResetToTemplateLook();
     engine::Routine Invoke() override;
 
     bool ShrinkInProgress() const { return _shrinkInProgress; }
@@ -136,7 +140,16 @@ public:
     int PendingShrinks() const { return _invokeCount; }
 
 private:
+    // The template's drawing and touch area, noted the first time the container is sized.
+    struct Look {
+        engine::Vector3 start, middle, end;
+        engine::Vector2 middleSize;
+        engine::Vector2 colliderSize, colliderOffset;
+    };
+
     ContainerBlocker* Container() const;
+    void NoteTemplateLook();
+    void RestoreTemplateLook();
     void StartSkeletonLoop();
     // One hit done; the last one ends the skeleton's loop.
     void EndInvoke();
@@ -148,6 +161,7 @@ private:
     bool _loopPlaying = false;
     int _turnsTaken = 0;  // hits queued so far
     int _turnServed = 0;  // the hit whose turn it is
+    std::optional<Look> _templateLook;
 };
 
 }  // namespace glimvale

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/ItemHandlerComponent.h"
 #include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "items/blockers/Blocker.h"
@@ -17,6 +18,9 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "tools/Spinner.h"
+#include "tools/ToolHits.h"
+#include "tools/ToolKinds.h"
 
 namespace glimvale {
 namespace {
@@ -316,6 +320,91 @@ TEST_F(ShrinkActionTest, QuickHitsShrinkOneAfterAnotherAndTheLastBreaksIt) {
     ASSERT_TRUE(StepUntilStill(*board, 600));
     EXPECT_FALSE(handle) << "broken at the end of the third shrink";
     EXPECT_NE(MidAt(1, 0), nullptr) << "the given-back tiles fill again";
+}
+
+// A pooled log used again, or sized twice, is drawn from its template's look each time.
+TEST_F(ShrinkActionTest, SizingAgainOrAfterAResetStartsFromTheTemplatesLook) {
+    ContainerBlocker& log = LoadLog();
+    ShrinkAction& shrink = Shrink(log);
+    shrink.SetItemProperties();
+    log.ResetToDefaultState();
+    log.health = 1;
+    shrink.SetItemProperties();
+    EXPECT_EQ(log.width, 2);
+    EXPECT_EQ(shrink.shrinkEndSpriteRenderer->transform().localPosition(),
+              engine::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(shrink.shrinkMiddleSpriteRenderer->size(), engine::Vector2(2.0f, 1.0f));
+    EXPECT_EQ(log.GetComponent<engine::BoxCollider2D>()->size(), engine::Vector2(2.0f, 1.0f));
+    EXPECT_EQ(shrink.PendingShrinks(), 0);
+}
+
+// A tool reaches the log's anchor, another tool hits it there, and the first reaches the next
+// tile: a tool that sweeps the log as a whole has had its one hit, any other hits it again.
+// The log extends to the right, so horizontal rockets sweep along it and vertical ones cross it.
+class ShrinkHitsByCreatorTest : public ShrinkActionTest {
+protected:
+    ShrinkHitsByCreatorTest() {
+        library.templates[ItemType::LogRight]->AddComponent<DefaultToolEffect>();
+        AddTemplate<Bomb>(ItemType::Bomb);
+        AddTemplate<RocketHorizontal>(ItemType::RocketHorizontal);
+        AddTemplate<RocketVertical>(ItemType::RocketVertical);
+        AddTemplate<Spinner>(ItemType::Spinner);
+        AddTemplate<MagicBallJr>(ItemType::MagicBallJr);
+    }
+    Tool& MakeTool(ItemType kind, int toolId) {
+        auto& tool = dynamic_cast<Tool&>(*ItemHandlerComponent::CreateItem(kind, false, false, nullptr, 0));
+        tool.SetToolID(toolId);
+        return tool;
+    }
+};
+
+TEST_F(ShrinkHitsByCreatorTest, AToolThatSweepsTheLogShrinksItOnceWhateverTilesItReaches) {
+    struct Case {
+        const char* maker;
+        ItemType kind;
+        void (*mark)(Tool&);
+        bool sweepsAsOne;
+    };
+    const auto none = [](Tool&) {};
+    const Case cases[] = {
+        {"a horizontal rocket, flying along the log", ItemType::RocketHorizontal, none, true},
+        {"a vertical rocket, crossing it", ItemType::RocketVertical, none, false},
+        {"a vertical rocket of a rocket-bomb combo", ItemType::RocketVertical,
+         [](Tool& t) { dynamic_cast<RocketTool&>(t).createdByBomb = true; }, true},
+        {"a bomb", ItemType::Bomb, none, true},
+        {"a plain spinner", ItemType::Spinner, none, false},
+        {"the spinner of a two-spinner combo", ItemType::Spinner,
+         [](Tool& t) { dynamic_cast<Spinner&>(t).createdBySuperSpinner = true; }, true},
+        {"the stand-in spinner of a long link's blast", ItemType::Spinner,
+         [](Tool& t) { dynamic_cast<Spinner&>(t).createdBySuperLink = true; }, true},
+        {"a mini magic ball", ItemType::MagicBallJr, none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maker);
+        ContainerBlocker& log = LoadLog();
+        Tool& sweeping = MakeTool(c.kind, 10001);
+        c.mark(sweeping);
+        Tool& other = MakeTool(ItemType::Bomb, 20002);
+        ToolHits::HitTile(At(0, 0), &sweeping);
+        ToolHits::HitTile(At(0, 0), &other);
+        ToolHits::HitTile(At(1, 0), &sweeping);
+        EXPECT_EQ(log.DidContainerTakeDamageFromToolOnTile({3, 0}, &sweeping), c.sweepsAsOne);
+        const int shrinks = c.sweepsAsOne ? 2 : 3;
+        EXPECT_EQ(Shrink(log).PendingShrinks(), shrinks);
+        // Spent, as a tool is once its hits are dealt.
+        engine::Destroy(sweeping.gameObject());
+        engine::Destroy(other.gameObject());
+        const engine::Ref<Item> handle(&log);
+        ASSERT_TRUE(StepUntilStill(*board, 1200));
+        // Of its four tiles, the sweeping tool leaves two; three hits break a log of health 3.
+        if (c.sweepsAsOne) {
+            ASSERT_TRUE(handle);
+            EXPECT_EQ(log.health, 1);
+            EXPECT_EQ(log.GetIndices(), (std::vector<engine::Vector2Int>{{0, 0}, {1, 0}}));
+        } else {
+            EXPECT_FALSE(handle);
+        }
+    }
 }
 
 TEST_F(ShrinkActionTest, AShrinkAtHealthZeroEndsAtOnceAndLeavesNothingPending) {
