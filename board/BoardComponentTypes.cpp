@@ -15,9 +15,12 @@
 #include "items/blockers/ConnectedBlocker.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/blockers/CurtainBlocker.h"
+#include "items/blockers/CurtainChain.h"
 #include "items/blockers/CurtainChainGenerator.h"
 #include "platform/text/Text.h"
+#include "items/blockers/ResinBlockerBubbleRandomizer.h"
 #include "items/blockers/SpreadingBlocker.h"
+#include "items/blockers/SpreadingShaderController.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "level/input/Link.h"
@@ -227,6 +230,10 @@ void ReadFields(CurtainBlocker& curtain, TemplateFields& fields) {
     fields.Read("fill", curtain.fill);
     fields.Read("curtainChainGenerator", curtain.curtainChainGenerator);
     fields.Read("curtainChainAnimator", curtain.curtainChainAnimator);
+    fields.Read("particleParentTransform", curtain.particleParentTransform);
+    fields.Read("curtainBreakingParticle", curtain.curtainBreakingParticle);
+    fields.Read("chainBreakingParticle", curtain.chainBreakingParticle);
+    fields.Read("counterParticle", curtain.counterParticle);
 }
 
 void ReadFields(CurtainChainGenerator& chain, TemplateFields& fields) {
@@ -239,6 +246,13 @@ void ReadFields(CurtainChainGenerator& chain, TemplateFields& fields) {
     fields.Read("counter", chain.counter);
 }
 
+void ReadFields(CurtainChain& chain, TemplateFields& fields) {
+    fields.Read("horizontalChainSprite", chain.horizontalChainSprite);
+    fields.Read("verticalChainSprite", chain.verticalChainSprite);
+    fields.Read("counterField", chain.counterField);
+    fields.Read("chainRigEffectorAnimator", chain.chainRigEffectorAnimator);
+}
+
 void ReadFields(SpreadingBlocker& blocker, TemplateFields& fields) {
     ReadFields(static_cast<Item&>(blocker), fields);
     fields.Read("consumingPieceSpriteObject", blocker.consumingPieceSpriteObject);
@@ -247,7 +261,19 @@ void ReadFields(SpreadingBlocker& blocker, TemplateFields& fields) {
 void ReadFields(Resin& resin, TemplateFields& fields) {
     ReadFields(static_cast<SpreadingBlocker&>(resin), fields);
     fields.Read("spreadingDirection", resin.spreadingDirection);
+    fields.Read("spreadingShaderController", resin.spreadingShaderController);
 }
+
+void ReadFields(SpreadingShaderController& controller, TemplateFields& fields) {
+    fields.Read("spriteRenderer", controller.spriteRenderer);
+    fields.Read("defaultSpriteMaterial", controller.defaultSpriteMaterial);
+    fields.Read("animatedSpriteMaterial", controller.animatedSpriteMaterial);
+    fields.Read("bubblesParent", controller.bubblesParent);
+    fields.Read("consumingPieceSpriteObject", controller.consumingPieceSpriteObject);
+    fields.Read("spawnParticleSystem", controller.spawnParticleSystem);
+}
+
+void ReadFields(ResinBlockerBubbleRandomizer&, TemplateFields&) {}
 
 void ReadFields(Tool& tool, TemplateFields& fields) {
     ReadFields(static_cast<Item&>(tool), fields);
@@ -362,8 +388,9 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
 // The classes item templates are made of.
 #define GLIMVALE_BOARD_COMPONENTS(X)                                                        \
     X(Item) X(Piece) X(NestedItem) X(Blocker) X(BackgroundItem) X(ConnectedBlocker)         \
-    X(ContainerBlocker) X(CurtainBlocker) X(CurtainChainGenerator) X(SpreadingBlocker)      \
-    X(Resin) X(Tool) X(Bomb) X(RocketHorizontal) X(RocketVertical) X(Spinner)               \
+    X(ContainerBlocker) X(CurtainBlocker) X(CurtainChainGenerator) X(CurtainChain)          \
+    X(SpreadingBlocker) X(Resin) X(SpreadingShaderController) X(ResinBlockerBubbleRandomizer) \
+    X(Tool) X(Bomb) X(RocketHorizontal) X(RocketVertical) X(Spinner)                        \
     X(MegaSpinner) X(MagicBall) X(MagicBallJr)                                              \
     X(LinkEffect) X(DefaultLinkEffect) X(LinkNeighbourEffect) X(DefaultLinkNeighbourEffect) \
     X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(EncloseEffect)                  \

@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Animator.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/text/Text.h"
 #include "platform/tween/Ease.h"
@@ -50,6 +51,10 @@ void CurtainBlocker::RemapReferences(const engine::ObjectRemap& remap) {
     remap.Remap(fill);
     remap.Remap(curtainChainGenerator);
     remap.Remap(curtainChainAnimator);
+    remap.Remap(particleParentTransform);
+    remap.Remap(curtainBreakingParticle);
+    remap.Remap(chainBreakingParticle);
+    remap.Remap(counterParticle);
 }
 
 void CurtainBlocker::Awake() {
@@ -78,6 +83,16 @@ void CurtainBlocker::Start() {
                                                engine::Vector3(0.0f, -chain->chainLength, 0.0f);
     }
     capacity = health;
+
+    _columnBreakEffects.clear();
+    if (engine::ParticleSystem* first = curtainBreakingParticle.Get()) {
+        const int columns = std::max(1, std::abs(width));
+        _columnBreakEffects.reserve(static_cast<std::size_t>(columns));
+        _columnBreakEffects.emplace_back(first);
+        for (int column = 1; column < columns; ++column)
+            _columnBreakEffects.emplace_back(
+                &engine::Instantiate(*first, first->transform().parent(), false));
+    }
 }
 
 void CurtainBlocker::OnDestroy() {
@@ -188,6 +203,8 @@ engine::Routine CurtainBlocker::CurtainBreakRoutine() {
                animator->GetCurrentAnimatorStateInfo(ChainAnimatorLayer).normalizedTime < 1.0f)
             co_await engine::NextFrame{};
 
+    PlayChainBreakEffects(curtainChainGenerator ? curtainChainGenerator->chainLength : 0.0f);
+
     // Roll up: the sides and the fill shrink to nothing at the top edge, the bottom edge rises
     // to it.
     const float top = (static_cast<float>(std::abs(height)) - 1.0f) / 2.0f;
@@ -221,11 +238,49 @@ engine::Routine CurtainBlocker::CurtainBreakRoutine() {
         elapsed += engine::Time::deltaTime();
     }
 
-    if (auto* chain = curtainChainGenerator.Get())
-        chain->gameObject().SetActive(false);
     ForEachPart(*this, [](engine::SpriteRenderer& part) { part.gameObject().SetActive(false); });
+    PlayCurtainBreakEffectsAndLeaveThem(top);
     EventManager::CurtainFinishedBreaking(this);
     Break();
+}
+
+void CurtainBlocker::PlayChainBreakEffects(float chainLength) {
+    CurtainChainGenerator* chain = curtainChainGenerator.Get();
+    if (!chain)
+        return;
+    const engine::Vector3 chainTop = chain->transform().position();
+    if (engine::ParticleSystem* counter = counterParticle.Get()) {
+        counter->transform().SetPosition(chainTop - engine::Vector3(0.0f, chainLength, 0.0f));
+        counter->transform().SetRotation(engine::Quaternion::identity());
+        counter->Play();
+    }
+    if (engine::ParticleSystem* links = chainBreakingParticle.Get()) {
+        links->transform().SetPosition(chainTop);
+        links->transform().SetRotation(engine::Quaternion::identity());
+        // A longer chain breaks into more links.
+        const int whole = static_cast<int>(chainLength);
+        links->main().maxParticles *= whole * whole;
+        links->Play();
+    }
+    chain->gameObject().SetActive(false);
+}
+
+void CurtainBlocker::PlayCurtainBreakEffectsAndLeaveThem(float topEdgeY) {
+    const float firstColumn = -(static_cast<float>(_columnBreakEffects.size()) - 1.0f) / 2.0f;
+    for (std::size_t column = 0; column < _columnBreakEffects.size(); ++column) {
+        engine::ParticleSystem* effect = _columnBreakEffects[column].Get();
+        if (!effect)
+            continue;
+        effect->transform().SetPosition(
+            transform().position() +
+            engine::Vector3(firstColumn + static_cast<float>(column), topEdgeY, 0.0f));
+        effect->transform().SetRotation(engine::Quaternion::identity());
+        effect->Play();
+    }
+    if (engine::Transform* effects = particleParentTransform.Get()) {
+        effects->SetParent(nullptr, true);
+        engine::Destroy(effects->gameObject(), TimeoutDurationForParticlesInSeconds);
+    }
 }
 
 }  // namespace glimvale

@@ -27,6 +27,7 @@ struct PieceStartedFlyingToCurtainEventArgs;
 class CurtainBlocker final : public ContainerBlocker, public ICurtain {
 public:
     static constexpr float RollUpMovementStepDurationInSeconds = 0.3f;
+    static constexpr float TimeoutDurationForParticlesInSeconds = 3.0f;
     static constexpr int ChainAnimatorLayer = 0;
     static constexpr float ChainAnimatorStartTime = 0.0f;
     static constexpr const char* ChainShakeState = "Base Layer.shake";
@@ -47,6 +48,12 @@ public:
     engine::Ref<engine::SpriteRenderer> fill;
     engine::Ref<CurtainChainGenerator> curtainChainGenerator;
     engine::Ref<engine::Animator> curtainChainAnimator;
+    // The break effects and the object that holds them: when the curtain has rolled up, it
+    // leaves them behind to play out and go 3 s later.
+    engine::Ref<engine::Transform> particleParentTransform;
+    engine::Ref<engine::ParticleSystem> curtainBreakingParticle;  // one per column, on the top edge
+    engine::Ref<engine::ParticleSystem> chainBreakingParticle;
+    engine::Ref<engine::ParticleSystem> counterParticle;
 
     // --- State of this use -----------------------------------------------------------------
     // Where the pieces fly to, set when the curtain starts.
@@ -57,7 +64,8 @@ public:
     void RemapReferences(const engine::ObjectRemap& remap) override;
     // Follows the pieces that start flying here and their arrival.
     void Awake() override;
-    // Joins the active curtains of its kind with room for as many pieces as its health.
+    // Joins the active curtains of its kind with room for as many pieces as its health, and
+    // makes its break effects for each of its columns, so the break makes nothing.
     void Start() override;
     void OnDestroy() override;
 
@@ -88,8 +96,11 @@ private:
     void CountArrival();
     void PlayChainState(const char* state);
     void Leave();
+    void PlayChainBreakEffects(float chainLength);
+    void PlayCurtainBreakEffectsAndLeaveThem(float topEdgeY);
 
     std::vector<engine::Ref<Piece>> _piecesFlyingToThis;
+    std::vector<engine::Ref<engine::ParticleSystem>> _columnBreakEffects;
     bool _subscribed = false;
     bool _active = false;
 };

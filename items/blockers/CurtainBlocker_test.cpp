@@ -9,10 +9,13 @@
 #include "board/testing/BoardScene.h"
 #include "core/events/EventManager.h"
 #include "items/CurtainRegistry.h"
+#include "items/blockers/CurtainChain.h"
 #include "items/blockers/CurtainChainGenerator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/text/Text.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale::testing {
@@ -184,6 +187,89 @@ TEST(CurtainBlockerTest, TheCounterHangsOnAChainAsLongAsTheCurtainIsHigh) {
         for (const auto& link : chain->chainLinks)
             EXPECT_NEAR(link->localPosition().x, 0.0f, 1e-5f);
         EXPECT_NEAR(chain->transform().localPosition().y, c.height / 2.0f - 0.075f, 1e-5f);
+    }
+}
+
+// The counter shows what is still to come; the last piece sets the chain's and the counter's
+// effects off where they hang and one effect on each column's top edge, and the curtain leaves
+// them behind to play out, gone 3 s later.
+TEST(CurtainBlockerTest, TheCounterShowsWhatIsLeftAndTheBreakLeavesItsEffectsBehind) {
+    CurtainBoard scene(2);
+    ASSERT_TRUE(scene.loaded);
+    CurtainBlocker& curtain = *scene.curtain;
+    ASSERT_NE(curtain.countText.Get(), nullptr);
+    const engine::Ref<engine::Text> counter = curtain.countText;
+    EXPECT_EQ(counter->text(), "2");
+    ASSERT_TRUE(scene.BreakTopPiece(0));
+    EXPECT_EQ(counter->text(), "1");
+
+    ASSERT_NE(curtain.particleParentTransform.Get(), nullptr);
+    const engine::Ref<engine::Transform> effects = curtain.particleParentTransform;
+    std::vector<engine::ParticleSystem*> columns;
+    for (engine::Transform* child : effects->children())
+        if (child->gameObject().name().starts_with("Curtain Burst"))
+            columns.push_back(child->GetComponent<engine::ParticleSystem>());
+    ASSERT_EQ(columns.size(), 2u) << "one per column, made when the curtain started";
+    const engine::Ref<engine::ParticleSystem> counterBurst = curtain.counterParticle;
+    const engine::Vector3 counterAt = curtain.CounterPosition();
+    const engine::Vector3 centre = curtain.transform().position();
+
+    ASSERT_TRUE(scene.BreakTopPiece(1));
+    ASSERT_TRUE(effects) << "left behind";
+    EXPECT_EQ(effects->parent(), nullptr);
+    ASSERT_TRUE(counterBurst);
+    EXPECT_TRUE(counterBurst->isPlaying());
+    EXPECT_NEAR(counterBurst->transform().position().y, counterAt.y, 0.2f) << "where the counter hung";
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        EXPECT_TRUE(columns[column]->isPlaying()) << column;
+        EXPECT_EQ(columns[column]->transform().position(),
+                  centre + engine::Vector3(static_cast<float>(column) - 0.5f, 0.0f, 0.0f))
+            << column;
+    }
+    scene.engine.StepFrames(static_cast<int>(CurtainBlocker::TimeoutDurationForParticlesInSeconds /
+                                             BoardScene::FrameSeconds) + 2,
+                            BoardScene::FrameSeconds);
+    EXPECT_FALSE(effects) << "gone once played out";
+}
+
+// The straight chain hangs five links for each tile of half the curtain's height beyond the
+// first, and four more, horizontal and vertical in turn, with the counter field at its end.
+TEST(CurtainChainTest, HangsLinksForTheCurtainsHeightAndTheCounterFieldBelowThem) {
+    CurtainBoard scene(2);
+    ASSERT_TRUE(scene.loaded);
+    struct Case {
+        int height;
+        int links;
+    };
+    for (const Case c : {Case{1, 2}, Case{2, 4}, Case{4, 9}}) {
+        SCOPED_TRACE(c.height);
+        engine::GameObject& object = engine::GameObject::Create("Chain");
+        object.AddComponent<engine::SpriteRenderer>();
+        auto& chain = object.AddComponent<CurtainChain>();
+        chain.horizontalChainSprite = "Curtains/Chain 0";
+        chain.verticalChainSprite = "Curtains/Chain 1";
+        auto& field = engine::GameObject::Create("Counter Field").AddComponent<engine::SpriteRenderer>();
+        chain.counterField = &field;
+        scene.curtain->height = c.height;
+        chain.Configure(*scene.curtain);
+
+        EXPECT_FLOAT_EQ(object.transform().localPosition().y, static_cast<float>(c.height) / 2.0f - 0.5f);
+        int links = 0;
+        for (engine::Transform* link = &object.transform(); link->childCount() > 0; ++links) {
+            link = &link->GetChild(0);
+            if (link == &field.transform())
+                break;
+            const auto* renderer = link->GetComponent<engine::SpriteRenderer>();
+            const bool horizontal = links % 2 == 0;
+            EXPECT_EQ(renderer->sprite(), horizontal ? "Curtains/Chain 0" : "Curtains/Chain 1");
+            EXPECT_EQ(renderer->sortingOrder(), horizontal ? 4 : 5);
+            EXPECT_FLOAT_EQ(link->localPosition().y, links == 0 ? -0.044f : -0.1667f);
+        }
+        EXPECT_EQ(links, c.links);
+        EXPECT_EQ(field.transform().parent(), &chain.BottomMostPiece()->transform());
+        EXPECT_FLOAT_EQ(field.transform().localPosition().y, -0.609f);
+        engine::Destroy(object);
+        engine::Destroy(field.gameObject());
     }
 }
 

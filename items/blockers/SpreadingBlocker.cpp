@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "items/blockers/SpreadingShaderController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/SpriteRenderer.h"
 
@@ -33,8 +34,18 @@ void SpreadingBlocker::ResetConsumingPieceSprite() {
     }
 }
 
+void Resin::RemapReferences(const engine::ObjectRemap& remap) {
+    SpreadingBlocker::RemapReferences(remap);
+    remap.Remap(spreadingShaderController);
+}
+
 void Resin::Initialize(Constants::SpreadingDirection direction) {
     spreadingDirection = direction;
+    if (SpreadingShaderController* controller = spreadingShaderController.Get()) {
+        controller->SetDirection(direction);
+        controller->UnsetAtLevelStart();
+        controller->SetPlaySpawnParticles();
+    }
 }
 
 }  // namespace glimvale

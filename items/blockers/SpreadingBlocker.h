@@ -9,6 +9,8 @@
 
 namespace glimvale {
 
+class SpreadingShaderController;
+
 // A blocker that grows over the board: the board's spreading-blocker manager makes a new one
 // beside an existing one after a move that left every spreading blocker unharmed. A new one
 // shows the piece it swallowed until its own look has grown over it.
@@ -32,7 +34,10 @@ public:
 class Resin final : public SpreadingBlocker {
 public:
     Constants::SpreadingDirection spreadingDirection = Constants::SpreadingDirection::FromCenter;
+    engine::Ref<SpreadingShaderController> spreadingShaderController;
 
+    void RemapReferences(const engine::ObjectRemap& remap) override;
+    // Grows step by step from that side, with its spawn effect.
     void Initialize(Constants::SpreadingDirection direction) override;
 };
 

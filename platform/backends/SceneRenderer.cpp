@@ -115,6 +115,7 @@ void SceneRenderer::Draw() {
             case Kind::Sprite: DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.component)); break;
             case Kind::Particles: DrawParticles(static_cast<const engine::ParticleSystem&>(*item.component)); break;
             case Kind::Line: DrawLine(static_cast<const engine::LineRenderer&>(*item.component)); break;
+            case Kind::Text: DrawWorldText(static_cast<const engine::Text&>(*item.component)); break;
             default: break;
             }
         }
@@ -173,6 +174,17 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ca
                 const SDL_FPoint centre = ToScreen(mask->transform().position());
                 _masks.push_back({centre.x - w / 2.0f, centre.y - h / 2.0f, w, h});
             }
+        } else if (const auto* text = dynamic_cast<const engine::Text*>(&component)) {
+            if (!canvas && Draws(*text) && !text->shownText().empty()) {
+                int layer = 0;
+                int order = 0;
+                if (const engine::Transform* parent = text->transform().parent())
+                    if (const auto* under = parent->GetComponent<engine::SpriteRenderer>()) {
+                        layer = under->sortingLayerID();
+                        order = under->sortingOrder() + 1;
+                    }
+                AddWorld(group, layer, order, sequence, Kind::Text, *text);
+            }
         } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(&component)) {
             if (!canvas && Draws(*particles) && particles->particleCount() > 0)
                 AddWorld(group, 0, 0, sequence, Kind::Particles, *particles);
@@ -222,6 +234,23 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
             SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, angle, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
     };
+    // A sprite still being revealed shows only the part its reveal has reached.
+    if (const auto& material = sprite.sharedMaterial();
+        material && material->HasProperty(engine::Material::RevealRadiusProperty)) {
+        const float radius = material->GetFloat(engine::Material::RevealRadiusProperty);
+        const engine::Vector4 centre = material->GetVector(engine::Material::RevealCentreProperty);
+        const SDL_FRect reveal{where.x + (centre.x - radius) * where.w,
+                               where.y + (1.0f - centre.y - radius) * where.h, 2.0f * radius * where.w,
+                               2.0f * radius * where.h};
+        SDL_FRect shown;
+        if (!SDL_IntersectFRect(&reveal, &where, &shown))
+            return;
+        const SDL_Rect clip = Covering(shown);
+        SDL_RenderSetClipRect(&_renderer, &clip);
+        copy();
+        SDL_RenderSetClipRect(&_renderer, nullptr);
+        return;
+    }
     const engine::SpriteMaskInteraction interaction = sprite.maskInteraction();
     const SDL_FRect* mask = nullptr;
     if (interaction != engine::SpriteMaskInteraction::None)
@@ -413,7 +442,16 @@ void SceneRenderer::DrawText(const engine::Text& text, const engine::Canvas& can
         return;
     float scale = 1.0f;
     const SDL_FPoint anchor = CanvasToScreen(canvas, text.transform().position(), scale);
-    const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize() * scale)));
+    DrawTextAt(text, anchor, std::max(4, static_cast<int>(std::lround(text.fontSize() * scale))));
+}
+
+void SceneRenderer::DrawWorldText(const engine::Text& text) {
+    const float pixels = text.fontSize() / 100.0f * PixelsPerUnit();
+    DrawTextAt(text, ToScreen(text.transform().position()),
+               std::max(4, static_cast<int>(std::lround(pixels))));
+}
+
+void SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize) {
     const CachedText& cached = TextTexture(text, pixelSize);
     if (!cached.texture)
         return;

@@ -95,6 +95,10 @@ private:
     void DrawImage(const engine::Image& image, const engine::Canvas& canvas);
     void FillTurnedRect(const SDL_FRect& rect, SDL_FPoint pivot, double angle, SDL_Color color);
     void DrawText(const engine::Text& text, const engine::Canvas& canvas);
+    // A text outside any canvas stands in the world, one sorting order above the sprite of
+    // the object it hangs from, its font size in hundredths of a world unit.
+    void DrawWorldText(const engine::Text& text);
+    void DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize);
     const CachedText& TextTexture(const engine::Text& text, int pixelSize);
     void ForgetUnseenTexts();
 

@@ -109,6 +109,41 @@ TEST_F(SceneRendererTest, SortsByLayerThenOrderAndCutsSpritesAtMasks) {
     EXPECT_PRED2(Near, At(picture, -1.5f, 1.5f), SceneRenderer::Background) << "an inactive object draws nothing";
 }
 
+// A 2 x 2 sprite revealed from the middle of its left side to a quarter of its width.
+TEST_F(SceneRendererTest, ASpriteBeingRevealedShowsOnlyWhatTheRevealReached) {
+    auto& sprite = Sprite("Red", {0.0f, 0.0f, 0.0f}, "Front", 0);
+    sprite.transform().SetLocalScale(Vector3(2.0f, 2.0f, 1.0f));
+    engine::Material& material = sprite.material();
+    material.SetVector(engine::Material::RevealCentreProperty, engine::Vector4(0.0f, 0.5f));
+    material.SetFloat(engine::Material::RevealRadiusProperty, 0.25f);
+    const Screenshot growing = renderer.Capture();
+    EXPECT_PRED2(Near, At(growing, -0.8f, 0.0f), Color::red()) << "by the side it grows from";
+    EXPECT_PRED2(Near, At(growing, 0.2f, 0.0f), SceneRenderer::Background) << "not yet reached";
+    EXPECT_PRED2(Near, At(growing, -0.8f, 0.8f), SceneRenderer::Background) << "above the reveal";
+
+    sprite.SetSharedMaterial(nullptr);
+    const Screenshot whole = renderer.Capture();
+    EXPECT_PRED2(Near, At(whole, 0.8f, 0.8f), Color::red());
+}
+
+// A text outside any canvas is drawn where it stands in the world, over the sprite it hangs
+// from.
+TEST_F(SceneRendererTest, AWorldTextIsDrawnOverTheSpriteItHangsFrom) {
+    auto& counter = Sprite("Red", {1.0f, 1.0f, 0.0f}, "Front", 7);
+    GameObject& label = GameObject::Create("Count");
+    label.transform().SetParent(&counter.transform(), false);
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetText("8");
+    text.SetColor(Color::green());
+    text.SetFontSize(80.0f);
+    const Screenshot picture = renderer.Capture();
+    bool textShown = false;
+    for (int x = 65; x < 85; ++x)
+        for (int y = 15; y < 35; ++y)
+            textShown = textShown || (picture.At(x, y).g > 0.5f && picture.At(x, y).r < 0.5f);
+    EXPECT_TRUE(textShown) << "the count is drawn on the counter";
+}
+
 TEST_F(SceneRendererTest, ACanvasDrawsOverTheWorldAndFramesAllocateNothingOnceWarm) {
     Sprite("Red", {0.0f, 0.0f, 0.0f}, "Front", 100);
     GameObject& root = GameObject::Create("Canvas");

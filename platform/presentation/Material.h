@@ -50,6 +50,11 @@ public:
     void SetColor(const Color& value) { SetColor(MainColorProperty, value); }
 
     static constexpr std::string_view MainColorProperty = "_Color";
+    // A sprite whose material sets the reveal radius is drawn only within that distance of
+    // the reveal centre, both in the sprite's unit square (x, y from its lower left corner);
+    // the window draws the square around the centre that holds that circle.
+    static constexpr std::string_view RevealCentreProperty = "_centerCoordinates";
+    static constexpr std::string_view RevealRadiusProperty = "_maskRadius";
 
 private:
     struct StringHash {

@@ -25,7 +25,9 @@ struct TextRun {
 };
 
 // A line of text on a canvas, anchored at its object's position: the alignment says whether
-// that point is the text's left end, middle or right end. With rich text on, colour tags
+// that point is the text's left end, middle or right end. Outside any canvas it stands in the
+// world instead, its size in hundredths of a world unit, drawn just above the sprite of the
+// object it hangs from. With rich text on, colour tags
 // ("<color=#RRGGBB>", "<color=#RRGGBBAA>" or a colour name such as "<color=red>", closed by
 // "</color>", nestable) colour their stretch; the tags themselves are not shown. A tag that
 // does not parse is shown as written, so a typo shows on screen instead of eating the text.

@@ -13,6 +13,7 @@
 #include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/text/Text.h"
 #include "presentation/pool/TemplateValues.h"
 
 namespace engine {
@@ -55,6 +56,17 @@ struct TemplateValue<SpriteMaskInteraction> {
     }
 };
 
+template <>
+struct TemplateValue<TextAlignment> {
+    static TextAlignment Read(const nlohmann::json& value) {
+        return ReadByName(value, std::array<std::pair<std::string_view, TextAlignment>, 3>{{
+                                     {"Left", TextAlignment::Left},
+                                     {"Center", TextAlignment::Center},
+                                     {"Right", TextAlignment::Right},
+                                 }});
+    }
+};
+
 }  // namespace engine
 
 namespace glimvale {
@@ -93,6 +105,15 @@ void ReadFields(engine::SpriteMask& mask, TemplateFields& fields) {
     fields.Read("frontSortingOrder", mask, &SpriteMask::SetFrontSortingOrder);
     fields.Read("backSortingOrder", mask, &SpriteMask::SetBackSortingOrder);
     ReadSorting(mask, fields);
+}
+
+void ReadFields(engine::Text& text, TemplateFields& fields) {
+    using engine::Text;
+    fields.Read("text", text, &Text::SetText);
+    fields.Read("fontSize", text, &Text::SetFontSize);
+    fields.Read("color", text, &Text::SetColor);
+    fields.Read("alignment", text, &Text::SetAlignment);
+    fields.Read("richText", text, &Text::SetRichText);
 }
 
 void ReadFields(engine::SortingGroup& group, TemplateFields& fields) {
@@ -142,6 +163,7 @@ void RegisterPlatformComponentTypes() {
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SpriteRenderer)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SpriteMask)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SortingGroup)
+    GLIMVALE_REGISTER_PLATFORM_COMPONENT(Text)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(ParticleSystem)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(BoxCollider2D)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(CircleCollider2D)

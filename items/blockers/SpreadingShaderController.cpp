@@ -1,0 +1,109 @@
+#include "items/blockers/SpreadingShaderController.h"
+
+#include "items/blockers/ResinBlockerBubbleRandomizer.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/presentation/Material.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/presentation/SpriteRenderer.h"
+
+namespace glimvale {
+
+using Constants::SpreadingDirection;
+
+void SpreadingShaderController::RemapReferences(const engine::ObjectRemap& remap) {
+    remap.Remap(spriteRenderer);
+    remap.Remap(bubblesParent);
+    remap.Remap(consumingPieceSpriteObject);
+    remap.Remap(spawnParticleSystem);
+}
+
+void SpreadingShaderController::OnEnable() {
+    DisableBubbles();
+    ChangeToAnimatedMaterial();
+    _shaderMaterial = nullptr;
+    if (engine::SpriteRenderer* renderer = spriteRenderer.Get()) {
+        renderer->material();  // its own copy, so resins grow each on their own
+        _shaderMaterial = renderer->sharedMaterial();
+    }
+    _newSpawn = true;
+    _tempMaskRadius = StartMaskRadius;
+}
+
+void SpreadingShaderController::FixedUpdate() {
+    if (_newSpawn)
+        SpreadToCoverTile();
+    if (_playSpawnParticles) {
+        if (engine::ParticleSystem* particles = spawnParticleSystem.Get())
+            particles->Play();
+        _playSpawnParticles = false;
+    }
+}
+
+void SpreadingShaderController::SpreadToCoverTile() {
+    if (_shaderMaterial)
+        _shaderMaterial->SetFloat(MaskRadiusProperty, _tempMaskRadius);
+    _tempMaskRadius += MaskRadiusStep;
+    if (_atLevelStart) {
+        _atLevelStart = false;
+        _tempMaskRadius += EndMaskRadius;
+    }
+    // Each such step starts the pop-in again, so the bubbles settle once growth ends.
+    if (_tempMaskRadius > BubbleStartRadius)
+        EnableBubbles();
+    if (_tempMaskRadius > EndMaskRadius) {
+        _newSpawn = false;
+        ChangeToDefaultMaterial();
+        DisableConsumingPieceSprite();
+    }
+}
+
+void SpreadingShaderController::SetDirection(SpreadingDirection direction) {
+    SetCenterFor(direction);
+}
+
+void SpreadingShaderController::SetCenterFor(SpreadingDirection direction) {
+    engine::Vector4 centre(0.5f, 0.5f);
+    switch (direction) {
+        case SpreadingDirection::FromLeftSide: centre = {0.0f, 0.5f}; break;
+        case SpreadingDirection::FromTopSide: centre = {0.5f, 1.0f}; break;
+        case SpreadingDirection::FromRightSide: centre = {1.0f, 0.5f}; break;
+        case SpreadingDirection::FromBottomSide: centre = {0.5f, 0.0f}; break;
+        case SpreadingDirection::FromCenter: break;
+        default: engine::Debug::Log("Spreading direction not recognized"); break;
+    }
+    if (_shaderMaterial)
+        _shaderMaterial->SetVector(CenterCoordinatesProperty, centre);
+}
+
+void SpreadingShaderController::EnableBubbles() {
+    if (ResinBlockerBubbleRandomizer* bubbles = bubblesParent.Get()) {
+        bubbles->gameObject().SetActive(true);
+        bubbles->StartEaseOutElasticScale();
+    }
+}
+
+void SpreadingShaderController::DisableBubbles() {
+    if (ResinBlockerBubbleRandomizer* bubbles = bubblesParent.Get()) {
+        bubbles->gameObject().SetActive(false);
+        bubbles->ResetScale();
+    }
+}
+
+void SpreadingShaderController::ChangeToDefaultMaterial() {
+    if (engine::SpriteRenderer* renderer = spriteRenderer.Get())
+        renderer->SetSharedMaterial(defaultSpriteMaterial);
+    _shaderMaterial = nullptr;
+}
+
+void SpreadingShaderController::ChangeToAnimatedMaterial() {
+    if (engine::SpriteRenderer* renderer = spriteRenderer.Get())
+        renderer->SetSharedMaterial(animatedSpriteMaterial);
+}
+
+void SpreadingShaderController::DisableConsumingPieceSprite() {
+    if (engine::SpriteRenderer* piece = consumingPieceSpriteObject.Get())
+        piece->gameObject().SetActive(false);
+}
+
+}  // namespace glimvale
