@@ -30,7 +30,8 @@ std::shared_ptr<const backends::SpriteArtTable> Art() {
 }
 
 // Every text under a key naming a sprite ("sprite", "taskSprite", "spriteList", ...), but not
-// the keys that name an object of the template ("spriteRenderer", "consumingPieceSpriteObject").
+// the keys that name an object of the template ("spriteRenderer", "consumingPieceSpriteObject")
+// or a material ("defaultSpriteMaterial").
 void CollectSpriteNames(const nlohmann::json& node, std::set<std::string>& names) {
     if (node.is_array()) {
         for (const auto& element : node)
@@ -44,7 +45,8 @@ void CollectSpriteNames(const nlohmann::json& node, std::set<std::string>& names
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const bool namesSprites = lower.find("sprite") != std::string::npos &&
-                                 !key.ends_with("Renderer") && !key.ends_with("Object");
+                                 !key.ends_with("Renderer") && !key.ends_with("Object") &&
+                                 !key.ends_with("Material");
         if (namesSprites && value.is_string() && !value.get<std::string>().empty())
             names.insert(value.get<std::string>());
         if (namesSprites && value.is_array())

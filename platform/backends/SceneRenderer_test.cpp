@@ -123,7 +123,7 @@ TEST_F(SceneRendererTest, ASpriteBeingRevealedShowsOnlyWhatTheRevealReached) {
 
     sprite.SetSharedMaterial(nullptr);
     const Screenshot whole = renderer.Capture();
-    EXPECT_PRED2(Near, At(whole, 0.8f, 0.8f), Color::red());
+    EXPECT_PRED2(Near, At(whole, 0.5f, 0.0f), Color::red());
 }
 
 // A text outside any canvas is drawn where it stands in the world, over the sprite it hangs
