@@ -18,14 +18,19 @@ void SpreadingShaderController::RemapReferences(const engine::ObjectRemap& remap
     remap.Remap(spawnParticleSystem);
 }
 
+void SpreadingShaderController::Awake() {
+    // Its own copy of the animated material, so resins grow each on their own, made once with
+    // both of the mask's values, so no growth step adds to it.
+    _shaderMaterial = animatedSpriteMaterial
+                          ? std::make_shared<engine::Material>(*animatedSpriteMaterial)
+                          : std::make_shared<engine::Material>();
+    _shaderMaterial->SetFloat(MaskRadiusProperty, StartMaskRadius);
+    SetCenterFor(SpreadingDirection::FromCenter);
+}
+
 void SpreadingShaderController::OnEnable() {
     DisableBubbles();
     ChangeToAnimatedMaterial();
-    _shaderMaterial = nullptr;
-    if (engine::SpriteRenderer* renderer = spriteRenderer.Get()) {
-        renderer->material();  // its own copy, so resins grow each on their own
-        _shaderMaterial = renderer->sharedMaterial();
-    }
     _newSpawn = true;
     _tempMaskRadius = StartMaskRadius;
 }
@@ -93,12 +98,11 @@ void SpreadingShaderController::DisableBubbles() {
 void SpreadingShaderController::ChangeToDefaultMaterial() {
     if (engine::SpriteRenderer* renderer = spriteRenderer.Get())
         renderer->SetSharedMaterial(defaultSpriteMaterial);
-    _shaderMaterial = nullptr;
 }
 
 void SpreadingShaderController::ChangeToAnimatedMaterial() {
     if (engine::SpriteRenderer* renderer = spriteRenderer.Get())
-        renderer->SetSharedMaterial(animatedSpriteMaterial);
+        renderer->SetSharedMaterial(_shaderMaterial);
 }
 
 void SpreadingShaderController::DisableConsumingPieceSprite() {

@@ -18,7 +18,7 @@ class ResinBlockerBubbleRandomizer;
 // the resin came from ("_centerCoordinates") by MaskRadiusStep each physics step. Past
 // BubbleStartRadius its bubbles pop in; past EndMaskRadius it is whole: the default material
 // again and the swallowed piece no longer shown. A resin the level starts with is whole after
-// its first physics step. Nothing here allocates once the resin has been enabled.
+// its first physics step. Nothing here allocates once the resin has woken.
 class SpreadingShaderController final : public engine::MonoBehaviour {
 public:
     static constexpr float StartMaskRadius = 0.2f;
@@ -38,6 +38,7 @@ public:
     engine::Ref<engine::ParticleSystem> spawnParticleSystem;
 
     void RemapReferences(const engine::ObjectRemap& remap) override;
+    void Awake() override;
     // A new growth: bubbles hidden, the animated material on its own copy, the smallest mask.
     void OnEnable() override;
     void FixedUpdate() override;
@@ -67,7 +68,7 @@ private:
     bool _atLevelStart = true;
     bool _playSpawnParticles = false;
     float _tempMaskRadius = StartMaskRadius;
-    std::shared_ptr<engine::Material> _shaderMaterial;  // the renderer's own copy while growing
+    std::shared_ptr<engine::Material> _shaderMaterial;  // drawn with while growing
 };
 
 }  // namespace glimvale
