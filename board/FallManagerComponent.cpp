@@ -129,12 +129,25 @@ bool FallManagerComponent::IsCollapsed() {
 // --- Planning ---------------------------------------------------------------------------------
 
 void FallManagerComponent::FreeAllTiles() {
-    for (Tile* tile : Grid()->TileIterate()) {
+    TileMatrix& grid = *Grid();
+    for (Tile* tile : grid.TileIterate()) {
         if (tile->GetFallableItem())
             tile->ReserveAsFallDestination();
         else
             tile->UnReserveAsFallDestination();
     }
+    // A slide keeps its target, or a straight faller of the target's column planned first
+    // would take it from under an item that the column above already follows in.
+    for (Tile* tile : grid.TileIterate())
+        if (Tile* target = SlideTarget(*tile))
+            target->ReserveAsFallDestination();
+}
+
+Tile* FallManagerComponent::SlideTarget(const Tile& tile) {
+    const Item* item = tile.GetFallableItem();
+    const FallMotion* motion = item && item->Moving() ? item->fallMotion.Get() : nullptr;
+    Tile* next = motion ? motion->PeekNextTile() : nullptr;
+    return next && next->xIndex != tile.xIndex ? next : nullptr;
 }
 
 void FallManagerComponent::ArrangeFall() {
@@ -170,6 +183,12 @@ void FallManagerComponent::PlanFall(TileMatrix& grid, Item& item, Tile& startTil
     if (std::find(_slidRightThisPass.begin(), _slidRightThisPass.end(), &item) !=
         _slidRightThisPass.end())
         return;
+    // A slide under way goes on: the items behind it were planned into the tile it leaves.
+    if (&item == startTile.GetFallableItem() && SlideTarget(startTile)) {
+        startTile.UnReserveAsFallDestination();
+        wait += FallDelayBetweenRows;
+        return;
+    }
     _path.clear();
     int x = startTile.xIndex;
     int y = startTile.yIndex;

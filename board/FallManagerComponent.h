@@ -62,6 +62,8 @@ private:
     void ArrangeFall();
     // Claims as fall destinations exactly the tiles that hold a fallable item.
     void FreeAllTiles();
+    // The tile in another column that the moving fallable item of `tile` slides into next.
+    static Tile* SlideTarget(const Tile& tile);
     // Plans the fall of `item` from `startTile`; `wait` is the column's next wait.
     void PlanFall(TileMatrix& grid, Item& item, Tile& startTile, float& wait);
     bool IsCollapsed();

@@ -332,6 +332,36 @@ TEST_F(FallManagerTest, AFallerWhoseWayIsTakenStopsAtTheTileItIsHeadingForAndGoe
     EXPECT_EQ(MidAt(0, 0), &piece);
 }
 
+// The piece at (1, 2) falls onto (1, 1) and only then finds its slide below-left, under the
+// statue at (0, 1); the piece above it follows into (1, 1). The statue going while the slide
+// is under way opens the target to the piece above it in column 0, planned first.
+TEST_F(FallManagerTest, ASlideUnderWayKeepsItsTargetFromAStraightFallerOfThatColumn) {
+    LoadBoard(R"(
+        - b #
+        b b #
+        # - #
+        - # #)");
+    Item& slider = RequireMidAt(1, 2);
+    Item& follower = RequireMidAt(1, 3);
+    Item& statue = RequireMidAt(0, 1);
+    RequestDrop();
+    engine.StepFrames(1, FrameSeconds);
+    ASSERT_TRUE(slider.FellDiagonal());
+    ASSERT_EQ(slider.fallMotion->PeekNextTile(), &At(0, 0));
+    ASSERT_GT(slider.transform().position().y, 1.0f) << "still falling into (1, 1)";
+
+    DestroyItem(statue);
+    engine.StepFrames(1, FrameSeconds);
+    EXPECT_TRUE(At(0, 0).IsReservedAsFallDestination());
+
+    ASSERT_GT(StepUntilStill(), 0);
+    EXPECT_EQ(MidAt(0, 0), &slider);
+    EXPECT_EQ(MidAt(1, 1), &follower);
+    for (Tile* tile : Grid().GetAllInsideBorderTiles())
+        EXPECT_TRUE(tile->MidgroundQueueIsEmpty())
+            << "tile (" << tile->xIndex << ", " << tile->yIndex << ")";
+}
+
 TEST_F(FallManagerTest, AFlightLocksItsTargetTileUntilItEnds) {
     LoadBoard(R"(
         b
