@@ -6,6 +6,7 @@
 #include <span>
 
 #include "board/Board.h"
+#include "board/FallManagerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
@@ -16,6 +17,7 @@
 #include "level/input/Link.h"
 #include "level/input/TouchStateController.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
@@ -51,6 +53,25 @@ void MoveBackToCell(Piece& piece) {
 
 std::int64_t NowInMilliseconds() {
     return static_cast<std::int64_t>(std::llround(engine::Time::RealtimeAsDouble() * 1000.0));
+}
+
+// A linked piece the blast did not take (a fore item that came over it meanwhile took the
+// hit) rests and falls again.
+void ReleaseHeldPieces(const std::vector<engine::Ref<Item>>& held, Board& board) {
+    for (const engine::Ref<Item>& handle : held)
+        if (Item* piece = handle.Get(); piece && piece->CurrentStateIs<StateItemFallInterrupted>())
+            piece->ChangeState<StateItemStill>();
+    if (FallManagerComponent* falling = board.FallManager())
+        falling->StartDropRoutineOrIncrementDropCounter();
+}
+
+engine::Routine ReleaseAfterBlastRoutine(engine::Coroutine blast,
+                                         std::vector<engine::Ref<Item>> held,
+                                         engine::Ref<Board> board) {
+    co_await engine::WaitWhile{
+        [&blast] { return engine::Engine::Instance().Routines().IsRunning(blast); }};
+    if (Board* live = board.Get())
+        ReleaseHeldPieces(held, *live);
 }
 
 }  // namespace
@@ -268,11 +289,20 @@ void StateTouchPiece::BlastBoard() {
     spinner.PlaceItem(last->xIndex, last->yIndex);
     spinner.SetItemPosition(last->xIndex, last->yIndex);
     spinner.createdBySuperLink = true;
+    std::vector<engine::Ref<Item>> held;
+    held.reserve(_linkedTiles->size());
     for (const engine::Ref<Tile>& tile : *_linkedTiles)
-        if (Item* top = tile ? tile->GetTopDown() : nullptr)
+        if (Item* top = tile ? tile->GetTopDown() : nullptr) {
             top->ChangeState<StateItemFallInterrupted>();
-    if (tools)
+            held.emplace_back(top);
+        }
+    if (!tools) {
+        ReleaseHeldPieces(held, _board);
+        return;
+    }
+    const engine::Coroutine blast =
         tools->CreateBlast(radius, spinner, DelayBeforeReleasingBlastTiles);
+    tools->StartMonitoredCoroutine(ReleaseAfterBlastRoutine(blast, std::move(held), &_board));
 }
 
 void StateTouchPiece::CollapseIntoTool() {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/ItemHandlerComponent.h"
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
 #include "board/Tile.h"
@@ -204,6 +205,30 @@ TEST_F(TouchInputTest, AReleasedLinkBreaksLeavesTheToolItsLengthEarnsOrBlastsThe
         // Only the blast reaches the blue row the link never touched.
         EXPECT_EQ(blues, outcome.blast ? 0 : 6);
     }
+}
+
+// The blast holds the linked pieces until it has hit them; a fore item that comes over one
+// before the blast reaches it takes the hit instead, and the piece under it rests again.
+TEST_F(TouchInputTest, ALinkedPieceTheBlastMissesRestsAgainOnceTheBlastIsOver) {
+    Load("b b b b b b / r r r r r r / r r r r r r");
+    Cells snake;
+    for (int x = 0; x < 6; ++x)
+        snake.push_back({x, 0});
+    for (int x = 5; x >= 0; --x)
+        snake.push_back({x, 1});
+    Draw(snake);
+    Item& covered = *MidAt(5, 0);
+    pointer.Release();
+    for (int frame = 0; frame < 5 && !covered.CurrentStateIs<StateItemFallInterrupted>(); ++frame)
+        Step();
+    ASSERT_TRUE(covered.CurrentStateIs<StateItemFallInterrupted>());
+    ASSERT_EQ(MidAt(5, 0), &covered);
+    ASSERT_NE(ItemHandlerComponent::CreateAndPlaceItem(ItemType::MushroomHat, 5, 0, false,
+                                                       nullptr, 0, nullptr),
+              nullptr);
+
+    ASSERT_TRUE(StepUntilStill(*board, 600));
+    EXPECT_TRUE(MidAt(5, 0)->CurrentStateIs<StateItemStill>());
 }
 
 TEST_F(TouchInputTest, AFingerOffTheGridCancelsTheLinkOnlyAfterItStaysAwayLongEnough) {
