@@ -60,6 +60,8 @@ void BindProgress(di::Container& container, Creation creation) {
     auto binding = container.Bind<Progress>().FromFactory([](di::Container& services) {
         auto progress = std::make_unique<Progress>(
             Progress::ReadLocalSave(services.Resolve<TimeManager>().ReadDeviceClock()));
+        if (auto* workers = services.TryResolve<async::ThreadPool>())
+            progress->SetSaveWorkers(*workers);
         progress->SetCloudDependencies(
             services.Resolve<IAuthenticationManager>(), [&services](std::string_view scene) {
                 services.Resolve<GameSceneManager>().ReloadOrLoadSceneAsync(scene);

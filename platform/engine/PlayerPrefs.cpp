@@ -55,6 +55,13 @@ struct Store {
     bool dirty = false;
     // The file on disk could not be read nor moved aside: it must not be overwritten.
     bool keepUnreadableFile = false;
+    // Counts the texts taken for the disk. Writes run outside `mutex`, one at a time under
+    // `writing`; a text older than the one last written to the same file is dropped, since
+    // the newer one holds all it had.
+    std::uint64_t taken = 0;
+    std::mutex writing;
+    std::filesystem::path writtenFile;
+    std::uint64_t written = 0;
 };
 
 Store& TheStore() {
@@ -349,37 +356,53 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::Save() {
     auto& store = TheStore();
-    std::lock_guard lock(store.mutex);
-    EnsureLoaded(store);
-    if (!store.dirty)
-        return;
+    std::filesystem::path file;
+    std::string text;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(store.mutex);
+        EnsureLoaded(store);
+        if (!store.dirty)
+            return;
 
-    std::filesystem::path directory = DirectoryOf(store);
-    std::filesystem::path file = directory / FileName;
-    std::string text = Serialize(store.values);
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        throw PlayerPrefsException(
-            Format("PlayerPrefs: cannot create {0}: {1}", directory.string(), error.message()));
-    }
-    if (store.keepUnreadableFile) {
-        try {
-            MoveFileAside(file, CorruptLabel);
-        } catch (const std::system_error& failure) {
-            if (std::filesystem::exists(file, error))
-                throw PlayerPrefsException(Format(
-                    "PlayerPrefs: the unreadable {0} is not replaced: {1}", file.string(),
-                    failure.what()));
+        std::filesystem::path directory = DirectoryOf(store);
+        file = directory / FileName;
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        if (error) {
+            throw PlayerPrefsException(
+                Format("PlayerPrefs: cannot create {0}: {1}", directory.string(), error.message()));
         }
-        store.keepUnreadableFile = false;
+        if (store.keepUnreadableFile) {
+            try {
+                MoveFileAside(file, CorruptLabel);
+            } catch (const std::system_error& failure) {
+                if (std::filesystem::exists(file, error))
+                    throw PlayerPrefsException(
+                        Format("PlayerPrefs: the unreadable {0} is not replaced: {1}",
+                               file.string(), failure.what()));
+            }
+            store.keepUnreadableFile = false;
+        }
+        text = Serialize(store.values);
+        generation = ++store.taken;
+        store.dirty = false;
     }
+
+    // The disk's wait happens outside the values' lock: a worker saving never holds up the
+    // main thread reading or setting a value.
+    std::lock_guard writing(store.writing);
+    if (file == store.writtenFile && generation <= store.written)
+        return;
     try {
         WriteFileAtomically(file, text);
     } catch (const std::system_error& failure) {
+        std::lock_guard lock(store.mutex);
+        store.dirty = true;  // the next save tries again
         throw PlayerPrefsException(Format("PlayerPrefs: {0}", failure.what()));
     }
-    store.dirty = false;
+    store.writtenFile = std::move(file);
+    store.written = generation;
 }
 
 std::filesystem::path PlayerPrefs::DataDirectory() {

@@ -40,7 +40,9 @@ public:
     static void DeleteKey(std::string_view key);
 
     // Writes the values when they changed since the last load or save. Throws
-    // PlayerPrefsException when the file cannot be written.
+    // PlayerPrefsException when the file cannot be written. May run on a worker while the
+    // main thread goes on setting values: saves from several threads land in the order their
+    // values were taken, so the file never goes back to an older content.
     static void Save();
 
     // The user's data directory: the one set with SetDataDirectory, else

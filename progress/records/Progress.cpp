@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/events/EventManager.h"
+#include "platform/async/Dispatcher.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
@@ -93,11 +94,51 @@ void Progress::SaveProgressDataLocally() {
     _progressData.SetIsDirty(false);
 }
 
+namespace {
+
+void LogSaveFailure(std::string_view failure) {
+    engine::Debug::LogError(Format("The progress could not be saved: {0}", failure));
+}
+
+// The job refers to nothing of the service, and a job the workers drop at their end holds
+// nothing that must be freed: Dispose writes what it would have. A failed write leaves the
+// store's values unsaved, so the next save, or the one at Dispose, writes them; the failure
+// is logged on the main thread.
+void WritePreferencesOnAWorker(async::ThreadPool& workers) {
+    async::Dispatcher* main = &async::Dispatcher::Current();
+    workers.Enqueue([main] {
+        try {
+            engine::PlayerPrefs::Save();
+        } catch (const std::exception& failure) {
+            main->Post([message = std::string(failure.what())] { LogSaveFailure(message); });
+        }
+    });
+}
+
+}  // namespace
+
 void Progress::SaveLocallyAndLogFailure() {
     try {
-        SaveProgressDataLocally();
+        if (!_saveWorkers) {
+            SaveProgressDataLocally();
+            return;
+        }
+        SaveUtility::StoreObject(ProgressPlayerPrefsKey, _progressData);
+        _progressData.SetIsDirty(false);
     } catch (const std::exception& failure) {
-        engine::Debug::LogError(Format("The progress could not be saved: {0}", failure.what()));
+        LogSaveFailure(failure.what());
+        return;
+    }
+    WritePreferencesOnAWorker(*_saveWorkers);
+}
+
+void Progress::FlushPendingSave() {
+    if (!_saveWorkers)
+        return;
+    try {
+        engine::PlayerPrefs::Save();
+    } catch (const std::exception& failure) {
+        LogSaveFailure(failure.what());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/extensions/DateTime.h"
 #include "platform/async/AsyncLock.h"
 #include "platform/async/Task.h"
+#include "platform/async/ThreadPool.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/services/docdb/Document.h"
 #include "progress/records/ProgressData.h"
@@ -87,6 +88,10 @@ public:
     // The sign-in service whose database holds the cloud copy, and the scene service the
     // forced synchronisation reloads the main menu with. Without them every synchronisation
     // is the local save and answers NotSynced.
+    // Workers for the disk's wait: the saves of the synchronisations store the record in
+    // memory and write the preference file on a worker, so a frame that saves does not wait
+    // for the disk. Dispose writes what is still pending. Without workers saves wait.
+    void SetSaveWorkers(async::ThreadPool& workers) { _saveWorkers = &workers; }
     void SetCloudDependencies(IAuthenticationManager& authenticationManager,
                               SceneReloader reloadOrLoadScene);
     // Subscribes the handlers of AuthenticationInitialized and UserLoginStatusChanged.
@@ -271,6 +276,8 @@ private:
     glimvale::ThemeData& ThemeDataForChange();
     void SetPreference(bool PreferenceData::*flag, bool value, void (*raiseChanged)());
     void SaveLocallyAndLogFailure();
+    // Writes a save still waiting for a worker, at once: nothing stored is lost at shutdown.
+    void FlushPendingSave();
     // The forced sync's work once it holds the lock.
     async::Task<SyncStatus> ForcedSyncUnderLockAsync();
     void AuthenticationInitializedEventHandler(const EventArgsBase& args);
@@ -289,6 +296,7 @@ private:
     bool _subscribed = false;
     // False once the service is gone; synchronisations still running end when they resume.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    async::ThreadPool* _saveWorkers = nullptr;
 };
 
 }  // namespace glimvale

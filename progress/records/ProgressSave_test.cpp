@@ -9,11 +9,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <latch>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/async/ThreadPool.h"
+#include "platform/async/testing/AsyncTestSupport.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/TemporaryDataDirectory.h"
@@ -234,6 +239,74 @@ TEST_F(ProgressSaveTest, AKillAtAnyPointLeavesTheOldRecordOrTheNewOneNeverATornO
         EXPECT_EQ(WriteRecordJson(restored), WriteRecordJson(expected)) << "kill " << kill;
         storedGold = restored.Gold;
     }
+}
+
+// The saves of the synchronisations write the file on workers; the file only moves forward.
+class ProgressBackgroundSaveTest : public ProgressSaveTest {
+protected:
+    // The gold the preference file on the disk holds, -1 while none is there.
+    int GoldOnTheDisk() const {
+        const std::string text = FileText(PlayerPrefs::FilePath().filename());
+        if (text.empty())
+            return -1;
+        const auto stored = nlohmann::json::parse(text);
+        return nlohmann::json::parse(
+                   stored.at("string").at(Progress::ProgressPlayerPrefsKey).get<std::string>())
+            .at("Gold")
+            .get<int>();
+    }
+    // Runs the save a level's end makes (signed out: the local save alone).
+    void SaveWithGold(Progress& progress, int gold) {
+        progress.SetGold(gold);
+        progress.SendProgressDataToFirestoreFireAndForget();
+    }
+
+    // Returns once every job queued on `workers` so far has ended, and resumes on the main
+    // thread what they finished.
+    void Drain(async::ThreadPool& workers, std::ptrdiff_t threads) {
+        auto everyWorker = std::make_shared<std::latch>(threads + 1);
+        for (std::ptrdiff_t worker = 0; worker < threads; ++worker)
+            workers.Enqueue([everyWorker] { everyWorker->arrive_and_wait(); });
+        everyWorker->arrive_and_wait();
+        main.dispatcher.Pump();
+    }
+
+    async::testing::MainThread main;
+};
+
+TEST_F(ProgressBackgroundSaveTest, SavesInARowLandInTheirOrderAndTheLastOneStays) {
+    constexpr int Saves = 20;
+    async::ThreadPool workers(2);  // two writes may run at once
+    Progress progress(ProgressData{FirstStart});
+    progress.SetSaveWorkers(workers);
+
+    for (int save = 1; save <= Saves; ++save)
+        SaveWithGold(progress, save * 10);
+
+    Drain(workers, 2);
+    EXPECT_EQ(GoldOnTheDisk(), Saves * 10);
+    EXPECT_EQ(Restart().Gold, Saves * 10);
+}
+
+TEST_F(ProgressBackgroundSaveTest, ASaveStillWaitingForAWorkerIsWrittenAtDispose) {
+    async::ThreadPool workers(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    workers.Enqueue([released] { released.wait(); });  // the one worker is busy
+    Progress progress(ProgressData{FirstStart});
+    progress.SetSaveWorkers(workers);
+    SaveWithGold(progress, 70);
+    main.dispatcher.Pump();
+    EXPECT_EQ(GoldOnTheDisk(), -1);  // the frame did not wait for the disk
+
+    progress.Dispose();
+    EXPECT_EQ(GoldOnTheDisk(), 70);
+
+    // The queued write then finds nothing left to write.
+    release.set_value();
+    Drain(workers, 1);
+    EXPECT_EQ(GoldOnTheDisk(), 70);
+    EXPECT_EQ(Restart().Gold, 70);
 }
 
 }  // namespace

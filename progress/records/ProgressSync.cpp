@@ -86,6 +86,7 @@ void Progress::Initialize() {
 }
 
 void Progress::Dispose() {
+    FlushPendingSave();
     if (!std::exchange(_subscribed, false))
         return;
     EventManager::OnUserLoginStatusChanged.Unsubscribe(

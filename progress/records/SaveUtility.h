@@ -38,6 +38,15 @@ public:
         WriteText(key, text);
     }
 
+    // Like SaveObject, but only into the store's memory: the next engine::PlayerPrefs::Save
+    // writes it.
+    template <TrackedRecord Record>
+    static void StoreObject(std::string_view key, const Record& record) {
+        const std::string text = WriteRecordJson(record).dump();
+        std::lock_guard lock(ReadWriteLock);
+        StoreText(key, text);
+    }
+
     // The text stored under `key`; empty when there is none.
     static std::string GetText(std::string_view key) {
         std::lock_guard lock(ReadWriteLock);
@@ -48,6 +57,7 @@ public:
 
 private:
     static std::string ReadText(std::string_view key);
+    static void StoreText(std::string_view key, std::string_view text);
     static void WriteText(std::string_view key, std::string_view text);
 };
 
