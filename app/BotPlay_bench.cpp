@@ -4,11 +4,16 @@
 // at rest again (or the level's end); a play that ends starts the next on a new game, outside
 // the timing. Reported: moves per second over the stepped frames alone, the frames a move
 // takes, the worst and the 99th-percentile frame, and the most allocations one frame made.
+// Frames are timed twice: on the wall clock, and in the main thread's own processor time,
+// which leaves out the time the machine gave to other threads (the game's workers included)
+// and so shows the frame's own work on a shared machine. The worst frame's place tells
+// where to look: its frame in the play, and whether it ended the play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -40,6 +45,18 @@ std::shared_ptr<const LevelFormat> LargestShippedLevel() {
     return largest;
 }
 
+// The processor time the calling thread has had.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Percentile99(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))];
+}
+
 void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) {
     using Clock = std::chrono::steady_clock;
     const HeadlessBatchOptions options;
@@ -65,6 +82,10 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     };
 
     std::vector<double> frameSeconds;
+    std::vector<double> frameThreadSeconds;
+    double worstThreadSeconds = -1;
+    int worstFrameOfPlay = 0;
+    bool worstEndedPlay = false;
     double totalSeconds = 0;
     long moves = 0;
     long mostAllocations = 0;
@@ -79,8 +100,16 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         while (!settled && playing) {
             const long allocationsBefore = engine::testing::AllocationCount();
             const Clock::time_point start = Clock::now();
+            const double threadStart = ThreadSeconds();
             playing = bot->Step();
+            const double threadElapsed = ThreadSeconds() - threadStart;
             const std::chrono::duration<double> elapsed = Clock::now() - start;
+            frameThreadSeconds.push_back(threadElapsed);
+            if (threadElapsed > worstThreadSeconds) {
+                worstThreadSeconds = threadElapsed;
+                worstFrameOfPlay = bot->Result().frames;
+                worstEndedPlay = bot->Result().outcome != BotPlayOutcome::Playing;
+            }
             mostAllocations =
                 std::max(mostAllocations, engine::testing::AllocationCount() - allocationsBefore);
             frameSeconds.push_back(elapsed.count());
@@ -98,14 +127,16 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     game.reset();
     if (frameSeconds.empty() || totalSeconds <= 0)
         return;
-    std::sort(frameSeconds.begin(), frameSeconds.end());
+    const double p99Seconds = Percentile99(frameSeconds);
     state.counters["moves_per_s"] = static_cast<double>(moves) / totalSeconds;
     state.counters["frames_per_move"] =
         static_cast<double>(frameSeconds.size()) / static_cast<double>(moves);
     state.counters["worst_frame_us"] = frameSeconds.back() * 1e6;
-    state.counters["p99_frame_us"] =
-        frameSeconds[static_cast<std::size_t>(0.99 * static_cast<double>(frameSeconds.size() - 1))] *
-        1e6;
+    state.counters["p99_frame_us"] = p99Seconds * 1e6;
+    state.counters["worst_frame_cpu_us"] = worstThreadSeconds * 1e6;
+    state.counters["p99_frame_cpu_us"] = Percentile99(frameThreadSeconds) * 1e6;
+    state.counters["worst_cpu_frame_of_play"] = worstFrameOfPlay;
+    state.counters["worst_cpu_frame_ended_play"] = worstEndedPlay ? 1 : 0;
     state.counters["most_allocs_frame"] = static_cast<double>(mostAllocations);
     state.SetLabel(level->name);
 }
