@@ -2,12 +2,13 @@
 // frame of the whole game (level scene, board, touch, falls, tools, the level's end), as the
 // batch run plays. One iteration is one move of the bot, from the finger's press to the board
 // at rest again (or the level's end); a play that ends starts the next on a new game, outside
-// the timing. Reported: moves per second over the stepped frames alone, the frames a move
-// takes, the worst and the 99th-percentile frame, and the most allocations one frame made.
-// Frames are timed twice: on the wall clock, and in the main thread's own processor time,
-// which leaves out the time the machine gave to other threads (the game's workers included)
-// and so shows the frame's own work on a shared machine. The worst frame's place tells
-// where to look: its frame in the play, and whether it ended the play.
+// the timing. Reported: moves per second over the bot's steps alone (its choosing included),
+// the frames a move takes, the worst and the 99th-percentile frame, and the most allocations
+// one frame made. A frame is the engine's step alone, without the bot's choosing and
+// checking around it, timed twice: on the wall clock, and in the main thread's own processor
+// time, which leaves out the time the machine gave to other threads (the game's workers
+// included) and so shows the frame's own work on a shared machine. The worst frame's place
+// tells where to look: its frame in the play, and whether it ended the play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +58,36 @@ double Percentile99(std::vector<double>& values) {
     return values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))];
 }
 
+// Each engine frame's wall and processor time and allocations, and which frame took the most
+// processor time.
+struct FrameRecord {
+    std::vector<double> seconds;
+    std::vector<double> threadSeconds;
+    std::size_t worstIndex = 0;
+    long mostAllocations = 0;
+
+    void Begin() {
+        _allocationsBefore = engine::testing::AllocationCount();
+        _start = std::chrono::steady_clock::now();
+        _threadStart = ThreadSeconds();
+    }
+    void End() {
+        const double thread = ThreadSeconds() - _threadStart;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - _start;
+        mostAllocations =
+            std::max(mostAllocations, engine::testing::AllocationCount() - _allocationsBefore);
+        if (threadSeconds.empty() || thread > threadSeconds[worstIndex])
+            worstIndex = threadSeconds.size();
+        seconds.push_back(wall.count());
+        threadSeconds.push_back(thread);
+    }
+
+private:
+    long _allocationsBefore = 0;
+    std::chrono::steady_clock::time_point _start;
+    double _threadStart = 0;
+};
+
 void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) {
     using Clock = std::chrono::steady_clock;
     const HeadlessBatchOptions options;
@@ -65,6 +96,9 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     std::unique_ptr<BotPlayer> bot;
     std::unique_ptr<BotGame> game;
     bool settled = false;
+    FrameRecord frame;
+    int worstFrameOfPlay = 0;
+    bool worstEndedPlay = false;
     const auto startPlay = [&] {
         bot.reset();
         game.reset();
@@ -78,17 +112,13 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         botOptions.frameSeconds = options.frameSeconds;
         bot = std::make_unique<BotPlayer>(*board, game->Engine(), botOptions);
         bot->onMoveSettled = [&](int) { settled = true; };
+        bot->onFrameBegin = [&] { frame.Begin(); };
+        bot->onFrameEnd = [&] { frame.End(); };
         return true;
     };
 
-    std::vector<double> frameSeconds;
-    std::vector<double> frameThreadSeconds;
-    double worstThreadSeconds = -1;
-    int worstFrameOfPlay = 0;
-    bool worstEndedPlay = false;
     double totalSeconds = 0;
     long moves = 0;
-    long mostAllocations = 0;
     for (auto _ : state) {
         if ((!bot || bot->Result().outcome != BotPlayOutcome::Playing) && !startPlay()) {
             state.SkipWithError("the level's board was not still after its start");
@@ -98,22 +128,15 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         settled = false;
         bool playing = true;
         while (!settled && playing) {
-            const long allocationsBefore = engine::testing::AllocationCount();
             const Clock::time_point start = Clock::now();
-            const double threadStart = ThreadSeconds();
+            const std::size_t worstBefore = frame.worstIndex;
             playing = bot->Step();
-            const double threadElapsed = ThreadSeconds() - threadStart;
             const std::chrono::duration<double> elapsed = Clock::now() - start;
-            frameThreadSeconds.push_back(threadElapsed);
-            if (threadElapsed > worstThreadSeconds) {
-                worstThreadSeconds = threadElapsed;
+            seconds += elapsed.count();
+            if (frame.worstIndex != worstBefore) {
                 worstFrameOfPlay = bot->Result().frames;
                 worstEndedPlay = bot->Result().outcome != BotPlayOutcome::Playing;
             }
-            mostAllocations =
-                std::max(mostAllocations, engine::testing::AllocationCount() - allocationsBefore);
-            frameSeconds.push_back(elapsed.count());
-            seconds += elapsed.count();
         }
         if (bot->Result().outcome == BotPlayOutcome::Failed) {
             state.SkipWithError(bot->Result().failure.c_str());
@@ -125,19 +148,21 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     }
     bot.reset();
     game.reset();
-    if (frameSeconds.empty() || totalSeconds <= 0)
+    if (frame.seconds.empty() || totalSeconds <= 0)
         return;
-    const double p99Seconds = Percentile99(frameSeconds);
+    const double worstThreadSeconds = frame.threadSeconds[frame.worstIndex];
+    const double p99ThreadSeconds = Percentile99(frame.threadSeconds);
+    const double p99Seconds = Percentile99(frame.seconds);
     state.counters["moves_per_s"] = static_cast<double>(moves) / totalSeconds;
     state.counters["frames_per_move"] =
-        static_cast<double>(frameSeconds.size()) / static_cast<double>(moves);
-    state.counters["worst_frame_us"] = frameSeconds.back() * 1e6;
+        static_cast<double>(frame.seconds.size()) / static_cast<double>(moves);
+    state.counters["worst_frame_us"] = frame.seconds.back() * 1e6;
     state.counters["p99_frame_us"] = p99Seconds * 1e6;
     state.counters["worst_frame_cpu_us"] = worstThreadSeconds * 1e6;
-    state.counters["p99_frame_cpu_us"] = Percentile99(frameThreadSeconds) * 1e6;
+    state.counters["p99_frame_cpu_us"] = p99ThreadSeconds * 1e6;
     state.counters["worst_cpu_frame_of_play"] = worstFrameOfPlay;
     state.counters["worst_cpu_frame_ended_play"] = worstEndedPlay ? 1 : 0;
-    state.counters["most_allocs_frame"] = static_cast<double>(mostAllocations);
+    state.counters["most_allocs_frame"] = static_cast<double>(frame.mostAllocations);
     state.SetLabel(level->name);
 }
 BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, random, BotKind::Random)

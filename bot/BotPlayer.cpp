@@ -129,7 +129,11 @@ bool BotPlayer::Step() {
     if (_phase == Phase::Over)
         return false;
     _pointer.FeedNextFrame();
+    if (onFrameBegin)
+        onFrameBegin();
     _engine.Step(_options.frameSeconds);
+    if (onFrameEnd)
+        onFrameEnd();
     ++_result.frames;
     AfterFrame();
     return _phase != Phase::Over;

@@ -98,6 +98,10 @@ public:
     const BotPlayResult& Result() const { return _result; }
     // Called each time the board has come to rest after a move, with the moves made so far.
     std::function<void(int movesMade)> onMoveSettled;
+    // Called right before and right after each engine frame: a caller timing the game's
+    // frames leaves out the bot's own choosing and checking.
+    std::function<void()> onFrameBegin;
+    std::function<void()> onFrameEnd;
 
 private:
     enum class Phase { Choosing, Fingering, Settling, Ending, Over };
