@@ -198,7 +198,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // PushNotificationManager, on first use: push messages are not built yet.
     // CrashlyticsManager, on first use: crash reporting is not built yet.
     GLIMVALE_SERVICE(GameSceneManager, OnFirstUse, IGameSceneManager),
-    GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse),
+    GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse, ISceneMessageQueue),
     GLIMVALE_SERVICE(FirebaseAccessibilityChecker, OnFirstUse),
     // LaunchTrackerUtility, on first use: first-launch tracking is not built yet.
     GLIMVALE_SERVICE(Configurations, OnFirstUse),

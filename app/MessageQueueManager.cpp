@@ -13,6 +13,8 @@
 
 namespace glimvale {
 
+static_assert(ISceneMessageQueue::MainMenuScene == Scenes::MainMenuScene);
+
 MessageQueueManager::MessageQueueManager() {
     // The build list names scenes as their files would be named, without folder or extension.
     for (int index = 0; index < engine::SceneManager::sceneCountInBuildSettings(); ++index)

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "level/ISceneMessageQueue.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/SceneManager.h"
@@ -20,9 +21,10 @@ struct EventArgsBase;
 // handed to the level scene. Each scene of the build list has its own first-in-first-out
 // queue, run when that scene has finished loading; the level scene's queue runs when its
 // board has been created instead. Main thread only.
-class MessageQueueManager final : public di::IInitializable, public di::IDisposable {
+class MessageQueueManager final : public ISceneMessageQueue,
+                                  public di::IInitializable,
+                                  public di::IDisposable {
 public:
-    using Message = std::function<void()>;
 
     // One empty queue for every scene of the build list, which must be registered by then.
     MessageQueueManager();
@@ -33,7 +35,7 @@ public:
     // The message runs the next time the scene finishes loading (for the level scene, the
     // next time a board is created), even when the scene is loaded now. Throws
     // std::out_of_range for a scene outside the build list.
-    void AddMessageToSceneQueue(std::string_view sceneName, Message message);
+    void AddMessageToSceneQueue(std::string_view sceneName, Message message) override;
     std::size_t QueuedMessageCount(std::string_view sceneName) const;
 
     // Starts listening for finished scene loads and for created boards.

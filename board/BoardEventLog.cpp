@@ -61,7 +61,8 @@ namespace {
     X(LevelEndGame, OnLevelEndGame, false)                           \
     X(LevelEnded, OnLevelEnded, false)                               \
     X(LevelWon, OnLevelWon, false)                                   \
-    X(LevelLost, OnLevelLost, false)
+    X(LevelLost, OnLevelLost, false)                                 \
+    X(GoldAndStardustEarned, OnGoldAndStardustEarned, false)
 // clang-format on
 
 struct LoggedEvent {
@@ -166,6 +167,9 @@ std::string Details(const LevelEndedEventArgs& args) {
 }
 std::string Details(const LevelWonEventArgs& args) {
     return engine::Format("gold {0}", args.WonGoldAmount);
+}
+std::string Details(const GoldAndStardustEarnedEventArgs& args) {
+    return engine::Format("previous gold {0}", args.PreviousGold);
 }
 std::string Details(const LevelLostEventArgs& args) {
     return engine::Format("retry {0}", args.RetryTimes);

@@ -2,6 +2,7 @@
 // with its closing run of tools and coins, the skip, and a bonus level.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
 #include "level/GameStateController.h"
+#include "level/ISceneMessageQueue.h"
 #include "level/LevelManagerComponent.h"
 #include "level/input/PointerDriver.h"
+#include "platform/engine/Format.h"
+#include "progress/records/Progress.h"
 #include "tools/Tool.h"
 
 namespace glimvale {
@@ -220,6 +224,80 @@ TEST_F(LevelEndOnBoardTest, RunningOutOfMovesLosesAndASecondLossCountsTwoRetries
                   "LevelEnded(no identifier: lost, moves left 0, tasks left 6 x RedPiece, gold "
                   "2000, won gold 0)",
                   "LevelLost(retry 1)", lost, "LevelLost(retry 2)"}));
+}
+
+}  // namespace
+}  // namespace glimvale
+
+namespace glimvale {
+namespace {
+
+// Keeps what the level leaves for other scenes until the test runs it.
+struct RecordingSceneQueue final : ISceneMessageQueue {
+    void AddMessageToSceneQueue(std::string_view sceneName, Message message) override {
+        scenes.emplace_back(sceneName);
+        messages.push_back(std::move(message));
+    }
+    void RunAll() {
+        for (const Message& message : messages)
+            message();
+    }
+    std::vector<std::string> scenes;
+    std::vector<Message> messages;
+};
+
+// The progress record as a win leaves it, next to the one before the level.
+struct ProgressFigures {
+    int gold, playerLevel, winStreak, stardust;
+    bool operator==(const ProgressFigures&) const = default;
+};
+ProgressFigures FiguresOf(const Progress& progress) {
+    return {progress.Gold(), progress.PlayerLevel(), progress.ConsecutiveWinsCount(),
+            progress.StarDust()};
+}
+
+class LevelWinBookkeepingTest : public LevelEndOnBoardTest {
+protected:
+    // Three red pieces linked, nineteen moves left for six pieces: a reward of 28 gold.
+    Board& WinWithReward28() {
+        container.Bind<ISceneMessageQueue>().FromInstance(queue);
+        Board& board = Load(3, 20);
+        before = FiguresOf(progress());
+        LinkBottomRow();
+        WinPanelDone();
+        EXPECT_TRUE(StepUntilWonAndStill(board));
+        EXPECT_EQ(board.LevelManager()->LevelWonGoldRewardAmount(), 28);
+        return board;
+    }
+    Progress& progress() { return container.Resolve<Progress>(); }
+
+    RecordingSceneQueue queue;
+    ProgressFigures before{};
+};
+
+TEST_F(LevelWinBookkeepingTest, AWinInASessionBooksTheRewardAndTheStreakAndQueuesTheCoinFlight) {
+    AddSession();
+    WinWithReward28();
+    EXPECT_EQ(FiguresOf(progress()),
+              (ProgressFigures{before.gold + 28, before.playerLevel + 1, before.winStreak + 1,
+                               before.stardust + 1}));
+    EXPECT_EQ(LevelEvents({"LevelWon"}), std::vector<std::string>{"LevelWon(gold 28)"});
+    ASSERT_EQ(queue.scenes, std::vector<std::string>{"Main Menu"});
+
+    // The menu reads the record when it runs the message: gold earned meanwhile counts.
+    progress().SetGold(progress().Gold() + 50);
+    queue.RunAll();
+    EXPECT_EQ(LevelEvents({"GoldAndStardustEarned"}),
+              std::vector<std::string>{
+                  engine::Format("GoldAndStardustEarned(previous gold {0})", before.gold + 50)});
+}
+
+// The level editor and test scenes have no session: the win is announced, nothing is booked.
+TEST_F(LevelWinBookkeepingTest, AWinWithoutASessionLeavesTheProgressRecordAlone) {
+    WinWithReward28();
+    EXPECT_EQ(FiguresOf(progress()), before);
+    EXPECT_EQ(LevelEvents({"LevelWon"}), std::vector<std::string>{"LevelWon(gold 28)"});
+    EXPECT_TRUE(queue.scenes.empty());
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "items/ItemServices.h"
 #include "items/states/ItemFlightStates.h"
 #include "level/GameStateController.h"
+#include "level/ISceneMessageQueue.h"
+#include "level/SessionManager.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -28,6 +30,7 @@
 #include "progress/config/Configurations.h"
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSnapshot.h"
+#include "progress/records/ProgressUtilities.h"
 #include "tools/Spinner.h"
 #include "tools/states/SpinnerStates.h"
 
@@ -60,8 +63,12 @@ void LevelManagerComponent::InstallDependencies(Configurations& configurations,
     _prefabLibrary = prefabLibrary;
 }
 
-void LevelManagerComponent::InjectDependencies(const DebugModeManager* debugModeManager) {
+void LevelManagerComponent::InjectDependencies(const DebugModeManager* debugModeManager,
+                                               ProgressUtilities* progressUtilities,
+                                               ISceneMessageQueue* sceneMessageQueue) {
     _developerKeys = debugModeManager && debugModeManager->DebugModeEnabled();
+    _progressUtilities = progressUtilities;
+    _sceneMessageQueue = sceneMessageQueue;
 }
 
 // The start boosters, the gift chest and the win panel's end join these with the level end.
@@ -365,9 +372,40 @@ void LevelManagerComponent::LevelWon() {
     if (_levelWonEventSent)
         return;
     _levelWonEventSent = true;
-    if (glimvale::Progress* progress = _board ? _board->Progress() : nullptr)
+    glimvale::Progress* progress = _board ? _board->Progress() : nullptr;
+    if (progress && SessionManager::Instance)
+        BookWin(*progress);
+    if (progress)
         progress->SyncProgressWithFirestoreAsyncFireAndForget();
     EventManager::LevelWon(_levelWonGoldRewardAmount);
+}
+
+void LevelManagerComponent::BookWin(glimvale::Progress& progress) {
+    if (_progressSnapshot)
+        _progressSnapshot->RevertProgressWithLevelWin();
+    if (_progressUtilities) {
+        _progressUtilities->IncreaseConsecutiveWinsCount();
+        if (_progressUtilities->IsDovrasGiftUnlock())
+            _progressUtilities->IncreaseConsecutiveDovrasWinsCount();
+        _progressUtilities->IncreasePlayerLevel();
+    }
+    progress.SetGold(progress.Gold() + _levelWonGoldRewardAmount);
+    if (_progressUtilities)
+        _progressUtilities->AddStardustToPlayer(LevelWonStarDustRewardAmount);
+    const bool megaSpinnerUnlocked = _progressUtilities && _progressUtilities->IsMegaSpinnerUnLock();
+    if (_sceneMessageQueue) {
+        // The gold before the win, read when the menu runs: its coins fly from there.
+        _sceneMessageQueue->AddMessageToSceneQueue(
+            ISceneMessageQueue::MainMenuScene,
+            [&progress, reward = _levelWonGoldRewardAmount] {
+                EventManager::GoldAndStardustEarned(progress.Gold() - reward);
+            });
+        if (megaSpinnerUnlocked)
+            _sceneMessageQueue->AddMessageToSceneQueue(ISceneMessageQueue::MainMenuScene,
+                                                       [] { EventManager::MegaSpinnerChange(); });
+    }
+    if (megaSpinnerUnlocked)
+        _progressUtilities->IncreaseMegaSpinnerWinsCount();
 }
 
 void LevelManagerComponent::LevelEndAnimationsCompleteEventHandler(const EventArgsBase&) {

@@ -8,11 +8,13 @@
 #include "core/constants/DebugModeManager.h"
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
+#include "level/ISceneMessageQueue.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "progress/config/Configurations.h"
+#include "progress/records/ProgressUtilities.h"
 
 namespace glimvale {
 
@@ -62,6 +64,7 @@ public:
     // Coins thrown by each tool of the closing run, and the gold a skip pays for each tool and
     // move left.
     static constexpr int GoldCoinSpawnCountPerTool = 3;
+    static constexpr int LevelWonStarDustRewardAmount = 1;
 
     // Class-wide, one for the whole process: the level being played (none before the first
     // SetLevel and after the component is destroyed) and the generation budget by task kind.
@@ -78,7 +81,11 @@ public:
                              const IPrefabLibrary* prefabLibrary);
 
     // The developer switch; without one the developer keys are off.
-    void InjectDependencies(const DebugModeManager* debugModeManager);
+    // The record keeper and the message queue may be missing (level editor, test scenes);
+    // the win books nothing without a session anyway.
+    void InjectDependencies(const DebugModeManager* debugModeManager,
+                            ProgressUtilities* progressUtilities,
+                            ISceneMessageQueue* sceneMessageQueue);
 
     void Awake() override;
     // The developer keys, read only in a developer run (DebugModeManager) while no level end
@@ -157,8 +164,10 @@ private:
     void StartLevelEndRoutine();
     bool BoardIsInStillState() const;
     void RaiseLevelEnded(bool success, int movesLeft, int wonGoldAmount);
-    // Once per level: the progress synchronisation started, then LevelWon.
+    // Once per level: with a session, the win booked on the progress record and the main
+    // menu's coin flight queued; then the synchronisation started and LevelWon raised.
     void LevelWon();
+    void BookWin(Progress& progress);
     void LevelEndAnimationsCompleteEventHandler(const EventArgsBase& args);
     // The win panel's skip: pays the rest of the closing run, books the win and stops the
     // run; a press outside the run, a second one included, changes nothing.
@@ -181,6 +190,8 @@ private:
     bool _developerKeys = false;
     engine::Ref<Board> _board;
     ProgressSnapshot* _progressSnapshot = nullptr;
+    ProgressUtilities* _progressUtilities = nullptr;
+    ISceneMessageQueue* _sceneMessageQueue = nullptr;
     std::shared_ptr<TaskDictionary> _currentLevelTasks = std::make_shared<TaskDictionary>();
     TaskDictionary _itemTypesCurrentlyFlyingToTask;
     TaskDictionary _taskFlyItemTypes;

@@ -301,7 +301,7 @@ TEST_F(LevelManagerTest, DeveloperKeysEndTheLevelAsItStandsOrWonOnlyInADeveloper
     };
     for (const bool developerRun : {false, true}) {
         const DebugModeManager debugMode(developerRun);
-        manager->InjectDependencies(&debugMode);
+        manager->InjectDependencies(&debugMode, nullptr, nullptr);
         for (const Keys keys : {Keys{KeyCode::F, false}, Keys{KeyCode::W, true}}) {
             SCOPED_TRACE(developerRun ? "a developer run" : "a player's run");
             manager->SetLevel(LevelWith({{ItemType::RedPiece, 4}}, 10));
