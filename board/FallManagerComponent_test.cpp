@@ -395,6 +395,23 @@ TEST_F(FallManagerTest, ADisabledComponentEndsItsChainAndStartsAfreshWhenEnabled
     EXPECT_NE(MidAt(0, 0), nullptr);
 }
 
+// Every shipped kind that falls may also slide: a hole under a blocker that does not fall, with
+// such items on both sides, would otherwise stay empty until one of them is taken.
+TEST(FallManagerShippedTest, EveryFallingKindSlidesIntoAHoleUnderABlocker) {
+    for (const char* kind : {"NeutralBalloon", "YellowBalloon", "HalfApple", "GoldCoin"}) {
+        SCOPED_TRACE(kind);
+        BoardScene scene;
+        scene.LoadBoard(MakeLevel({"K M K", "r - r"}, {{"K", Cell("Fillable", kind)},
+                                                       {"M", Cell("Fillable", "Mushroom")}}));
+        Item& left = scene.RequireMidAt(0, 1);
+
+        scene.Falling().StartDropRoutineOrIncrementDropCounter();
+        ASSERT_GT(scene.StepUntilStill(), 0);
+
+        EXPECT_EQ(scene.MidAt(1, 0), &left) << "the left one slides below-right";
+    }
+}
+
 TEST_F(FallManagerTest, AShippedLevelFallsAndRefillsWhenItsRedPiecesAreTaken) {
     LoadBoard(engine::Resources::Load<LevelFormat>("Levels/Level 1"));
     std::vector<Item*> red;
