@@ -251,16 +251,17 @@ void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEv
     Tile* tile = item && _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr;
     if (!tile)
         return;
-    if (Item* top = tile->GetTopDown(); top && top != item && top->itemOrder == item->itemOrder)
-        top->Break();
-    // A fore or back layer holds one item: one that stays under a higher item (grass under a
-    // piece, placed again) would be pushed off the tile and left in the scene for good.
-    if (item->itemOrder != Constants::ItemOrder::Mid)
-        if (Item* held = tile->GetItemAtOrder(item->itemOrder); held && held != item) {
-            held->Break();
-            if (!held->CurrentStateIs<StateItemBreak>() && !held->CurrentStateIs<StateItemDestroy>())
-                held->ChangeState<StateItemDestroy>();
-        }
+    // What held the item's layer breaks, also under a higher item (a hat spread over the
+    // target piece during a flight): a mid item left there would stay in front of the landed
+    // one, queued for good.
+    if (Item* held = tile->GetItemAtOrder(item->itemOrder); held && held != item) {
+        held->Break();
+        // A fore or back layer holds one item: one that does not break at once (grass under a
+        // piece, placed again) would be pushed off the tile and left in the scene for good.
+        if (item->itemOrder != Constants::ItemOrder::Mid &&
+            !held->CurrentStateIs<StateItemBreak>() && !held->CurrentStateIs<StateItemDestroy>())
+            held->ChangeState<StateItemDestroy>();
+    }
     tile->AttachItemToTile(*item);
 }
 

@@ -206,21 +206,38 @@ TEST_F(ItemHandlerTest, PlacingPutsTheItemOnItsCellAndBreaksWhatHeldItsLayer) {
     EXPECT_EQ(MidOf(1, 2), piece);
 }
 
-// An item that lands (a placed grass flown in) enters a tile whose own layer is held under a
-// higher item: what held the layer breaks, instead of being pushed off the tile and left.
+// An item that lands (a placed grass or half apple flown in) enters a tile whose own layer is
+// held under a higher item (a piece over grass, a hat spread over a piece during the flight):
+// what held the layer breaks, instead of being pushed off the tile or left in front of the
+// landed item for good.
 TEST_F(ItemHandlerTest, AnItemEnteringALayerHeldUnderAHigherItemBreaksWhatHeldIt) {
-    Item* piece = Place(ItemType::BluePiece, 3, 3);
-    Item* grass = Place(ItemType::Grass, 3, 3);
-    ASSERT_EQ((*grid)(3, 3)->GetItemAtOrder(ItemOrder::Back), grass);
-    Item* landed = ItemHandlerComponent::CreateItem(ItemType::Grass, true, false, nullptr, 0);
-    landed->PlaceItem(3, 3);
-    landed->ChangeState<StateItemEnterBoard>();
+    struct Case {
+        ItemType held, higher;
+        ItemOrder layer;
+        ItemType landing;
+    };
+    const Case cases[] = {
+        {ItemType::Grass, ItemType::BluePiece, ItemOrder::Back, ItemType::Grass},
+        {ItemType::BluePiece, ItemType::Chains, ItemOrder::Mid, ItemType::RedPiece},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Constants::ToString(c.layer));
+        Tile& tile = *(*grid)(++x, 3);
+        Item* held = Place(c.held, x, 3);
+        Item* higher = Place(c.higher, x, 3);
+        ASSERT_EQ(tile.GetItemAtOrder(c.layer), held);
+        Item* landed = ItemHandlerComponent::CreateItem(c.landing, true, false, nullptr, 0);
+        landed->PlaceItem(x, 3);
+        landed->ChangeState<StateItemEnterBoard>();
 
-    EXPECT_EQ((*grid)(3, 3)->GetItemAtOrder(ItemOrder::Back), landed);
-    EXPECT_EQ(MidOf(3, 3), piece) << "the piece above stays";
-    const engine::Ref<Item> pushedOff = grass;
-    EXPECT_GT(engine.StepUntil([&] { return pushedOff == nullptr; }, 50, FrameSeconds), 0)
-        << "the grass that held the layer is gone";
+        const engine::Ref<Item> pushedOff = held;
+        EXPECT_GT(engine.StepUntil([&] { return pushedOff == nullptr; }, 50, FrameSeconds), 0)
+            << "what held the layer is gone";
+        EXPECT_EQ(tile.GetItemAtOrder(c.layer), landed);
+        EXPECT_TRUE(tile.MidgroundQueueIsEmpty());
+        EXPECT_EQ(tile.GetItemAtOrder(higher->itemOrder), higher) << "the higher item stays";
+    }
 }
 
 TEST_F(ItemHandlerTest, PuttingAFlownItemDownDestroysWhatHeldItsLayerAtOnce) {
