@@ -92,6 +92,10 @@ BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<cons
                 WriteBoard(*board->TileMatrix(), out);
             };
         result = bot.Play();
+        if (!options.fast && result.outcome == BotPlayOutcome::Failed) {
+            out << "the board as the play failed:\n";
+            WriteBoard(*board->TileMatrix(), out);
+        }
     } catch (const std::exception& error) {
         result.outcome = BotPlayOutcome::Failed;
         result.failure = Format("the play threw: {0}", error.what());
