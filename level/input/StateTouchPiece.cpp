@@ -176,8 +176,8 @@ void StateTouchPiece::OfferTile(Tile& touched) {
         }
         return;
     }
-    if (!IsLinked(*candidate) && AddTile(*candidate))
-        _lastTouchedTile = candidate;
+    if (!IsLinked(*candidate))
+        AddTile(*candidate);
 }
 
 bool StateTouchPiece::AddTile(Tile& tile) {
@@ -189,6 +189,9 @@ bool StateTouchPiece::AddTile(Tile& tile) {
     tiles.emplace_back(&tile);
     if (Tile* previous = _lastTouchedTile.Get(); previous && previous != &tile)
         RecoverColliders(*previous);
+    // The new tile is the last one before the lighting runs: the lit pieces are the ones
+    // that can still extend the link from here (the magic ball's throw avoids them).
+    _lastTouchedTile = &tile;
     Repulse(tile);
     ExpandColliders(tile);
     piece->ChangeState<StatePieceLinked>();

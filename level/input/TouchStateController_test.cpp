@@ -98,6 +98,19 @@ TEST_F(TouchInputTest, DraggingTakesAdjacentPiecesOfTheLinkColourOneTileAFrame) 
     const DragCase cases[] = {
         {"a straight step", "r r", {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
         {"a diagonal step", "b r / r b", {{0, 0}, {1, 1}}, {{0, 0}, {1, 1}}},
+        {"a diagonal step between pieces of the link colour", "r r / r r", {{0, 0}, {1, 1}},
+         {{0, 0}, {1, 1}}},
+        {"a diagonal step up and left", "r r / r r", {{1, 0}, {0, 1}}, {{1, 0}, {0, 1}}},
+        {"a diagonal step down and left", "r r / r r", {{1, 1}, {0, 0}}, {{1, 1}, {0, 0}}},
+        {"a diagonal step down and right", "r r / r r", {{0, 1}, {1, 0}}, {{0, 1}, {1, 0}}},
+        {"a straight step beside a widened diagonal neighbour",
+         "r r / r r",
+         {{1, 1}, {1, 0}, {0, 0}},
+         {{1, 1}, {1, 0}, {0, 0}}},
+        {"a sideways step beside a widened diagonal neighbour",
+         "r r / r r",
+         {{1, 1}, {0, 1}, {0, 0}},
+         {{1, 1}, {0, 1}, {0, 0}}},
         {"two cells at once across another colour", "r b r", {{0, 0}, {2, 0}}, {{0, 0}}},
         {"two cells at once along the colour go one a frame",
          "r r r",
@@ -307,6 +320,37 @@ TEST_F(TouchInputTest, ABlockerIsTappedOnReleaseUnlessTheFingerLeftIt) {
         EventManager::OnItemTapped.Unsubscribe(&counter, &TapCounter::On);
         EXPECT_EQ(counter.taps, leave ? 0 : 1);
         EXPECT_TRUE(Touch().CurrentStateIs<StateTouchDefault>());
+    }
+}
+
+// The lit pieces are the ones the link can still take from its last tile; the magic ball's
+// throw relies on it to keep off them.
+TEST_F(TouchInputTest, WhileDrawingThePiecesThatCanExtendTheLinkFromItsLastTileAreLit) {
+    struct Case {
+        std::string_view name;
+        Cells path;
+        Cells lit;  // among the red pieces off the link
+    };
+    const Case cases[] = {
+        {"ahead of the link", {{0, 0}, {1, 0}}, {{2, 0}}},
+        {"not behind it", {{1, 0}, {2, 0}}, {}},
+        {"after a step back", {{1, 0}, {2, 0}, {1, 0}}, {{0, 0}, {2, 0}}},
+    };
+    for (const Case& drawn : cases) {
+        SCOPED_TRACE(std::string(drawn.name));
+        Load("b b b b / r r r b");
+        Draw(drawn.path);
+        Cells lit;
+        for (int x = 0; x < 3; ++x) {
+            const Vector2Int cell{x, 0};
+            const Cells linked = Linked();
+            const Piece* piece = At(x, 0).GetTopDown<Piece>();
+            if (std::find(linked.begin(), linked.end(), cell) == linked.end() && piece &&
+                piece->IsLightened())
+                lit.push_back(cell);
+        }
+        EXPECT_EQ(lit, drawn.lit);
+        Release();
     }
 }
 
