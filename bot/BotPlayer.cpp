@@ -239,7 +239,7 @@ void BotPlayer::Choose() {
     const auto cells = _finder.CellsOf(_move);
     _moveCells.assign(cells.begin(), cells.end());
     _fingerStep = 0;
-    _gateClosedDuringMove = false;
+    _moveCutShort = false;
     _chargedBeforeMove = _movesCharged;
     _linkSeen = false;
     _phase = Phase::Fingering;
@@ -255,10 +255,11 @@ engine::Vector2 BotPlayer::WorldOf(Vector2Int cell) const {
 // then the lift. A tap has no drag; a swipe drags its tool into the next cell.
 void BotPlayer::Finger() {
     const int cells = static_cast<int>(_moveCells.size());
-    // The gate may close under the finger (a ball thrown): the press freezes, or the link is
-    // cancelled, and the finger goes on as a player's would.
-    if (!TouchIsOpen())
-        _gateClosedDuringMove = true;
+    // The gate may close under the finger (a ball thrown), or a cell still ahead be taken for
+    // a flight: the press freezes, the link is cut or the swipe refused, and the finger goes on
+    // as a player's would.
+    if (!TouchIsOpen() || CellAheadIsLocked())
+        _moveCutShort = true;
     if (_fingerStep == 0) {
         _pointer.Press(WorldOf(_moveCells.front()));
     } else if (_fingerStep < cells) {
@@ -271,6 +272,17 @@ void BotPlayer::Finger() {
         _phase = Phase::Settling;
     }
     ++_fingerStep;
+}
+
+bool BotPlayer::CellAheadIsLocked() const {
+    const TileMatrix& grid = *_board.TileMatrix();
+    // From the cell the finger was sent to last frame: the lock may have come in that frame.
+    for (auto next = static_cast<std::size_t>(std::max(_fingerStep - 1, 0)); next < _moveCells.size();
+         ++next)
+        if (const Tile* tile = grid.TryGet(_moveCells[next].x, _moveCells[next].y);
+            tile && tile->IsLocked())
+            return true;
+    return false;
 }
 
 void BotPlayer::AfterFrame() {
@@ -308,7 +320,7 @@ bool BotPlayer::CheckSettledMove() {
     // drawn. With the gate shut under the finger the touch may have dropped it, or played what
     // was drawn after the gate opened again.
     const int charged = _movesCharged - _chargedBeforeMove;
-    const bool cut = _gateClosedDuringMove;
+    const bool cut = _moveCutShort;
     if (charged > 1 || (!cut && charged != 1) ||
         (_move.kind == BotMoveKind::Link && _linkSeen != (charged == 1))) {
         Fail(Format("move {0} ({1}) was charged {2} moves{3}", _result.movesMade,

@@ -113,6 +113,7 @@ private:
     bool CheckSettledMove();
     bool BoardIsStill() const;
     bool TouchIsOpen() const;
+    bool CellAheadIsLocked() const;
     std::string DescribeBusyBoard() const;
     void Fail(std::string failure);
     // The level's result has come: the board must be in order and the result the one ended.
@@ -142,7 +143,9 @@ private:
     BotMove _move;
     std::vector<engine::Vector2Int> _moveCells;
     int _fingerStep = 0;
-    bool _gateClosedDuringMove = false;  // the touch gate shut while the finger was down
+    // The board took the move from under the finger: the touch gate shut while it was down, or
+    // a cell it had still to reach was locked (a thrown magic ball lands there).
+    bool _moveCutShort = false;
     int _chargedBeforeMove = 0;
     int _framesSinceProgress = 0;
     int _settleFrames = 0;
