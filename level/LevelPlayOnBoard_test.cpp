@@ -97,6 +97,20 @@ TEST_F(LevelPlayOnBoardTest, ALinkOfFourLeavesARocketOnItsLastTileSpendsAMoveAnd
     EXPECT_FALSE(level.IsLevelEndRoutineStarted());
 }
 
+// A collective task (any coloured crate, any coloured balloon) counts its members through
+// their task kind: a member made without it is never counted, and its level cannot be won.
+TEST_F(LevelPlayOnBoardTest, EveryMemberOfACollectiveTaskIsMadeToCountForIt) {
+    const auto& templates = container.Resolve<PrefabLibrary>();
+    for (const auto& [task, members] : Constants::CommonTaskType2ItemTypes)
+        for (const ItemType member : members) {
+            SCOPED_TRACE(Constants::ToString(member));
+            const engine::GameObject* prefab = templates.GetPrefabFromItemType(member, 0);
+            const Item* item = prefab ? prefab->GetComponent<Item>() : nullptr;
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->TaskType(), task);
+        }
+}
+
 TEST_F(LevelPlayOnBoardTest, KindsQueuedForGenerationAreChargedToTheBudgetWhenTheLevelStarts) {
     nlohmann::json queued = GenerationCell({"RedPiece", "BluePiece"}, "BluePiece");
     queued["tileAttributeList"][0]["generationQueue"] = {"RedPiece", "RedPiece", "BluePiece"};
