@@ -112,6 +112,11 @@ TEST_F(TouchInputTest, DraggingTakesAdjacentPiecesOfTheLinkColourOneTileAFrame) 
          {{1, 1}, {0, 1}, {0, 0}},
          {{1, 1}, {0, 1}, {0, 0}}},
         {"two cells at once across another colour", "r b r", {{0, 0}, {2, 0}}, {{0, 0}}},
+        // The line runs through the corners the middle tile shares with the others.
+        {"two cells at once diagonally", "b b r / b r b / r b b", {{0, 0}, {2, 2}, {2, 2}},
+         {{0, 0}, {1, 1}, {2, 2}}},
+        {"two cells at once diagonally through the colour", "r r r / r r r / r r r",
+         {{0, 0}, {2, 2}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}},
         {"two cells at once along the colour go one a frame",
          "r r r",
          {{0, 0}, {2, 0}, {2, 0}},
