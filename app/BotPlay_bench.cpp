@@ -28,24 +28,6 @@
 namespace glimvale {
 namespace {
 
-// The shipped level with the most playing cells.
-std::shared_ptr<const LevelFormat> LargestShippedLevel() {
-    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
-    std::shared_ptr<const LevelFormat> largest;
-    int largestCells = -1;
-    for (const auto& level : library->levelList) {
-        int cells = 0;
-        for (const auto& column : level->tileFormatMatrix)
-            for (const TileFormat& tile : column.row)
-                cells += tile.type != Constants::TileType::Empty ? 1 : 0;
-        if (cells > largestCells) {
-            largest = level;
-            largestCells = cells;
-        }
-    }
-    return largest;
-}
-
 // The processor time the calling thread has had.
 double ThreadSeconds() {
     timespec now{};
@@ -91,7 +73,8 @@ private:
 void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) {
     using Clock = std::chrono::steady_clock;
     const HeadlessBatchOptions options;
-    const auto level = LargestShippedLevel();
+    const auto level =
+        engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName)->LargestLevel();
     int seed = 1;
     std::unique_ptr<BotPlayer> bot;
     std::unique_ptr<BotGame> game;

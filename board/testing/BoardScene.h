@@ -225,21 +225,7 @@ public:
     }
 
     // The shipped level with the most playing cells.
-    std::shared_ptr<const LevelFormat> LargestShippedLevel() {
-        std::shared_ptr<const LevelFormat> largest;
-        int largestCells = -1;
-        for (const auto& level : Library().levelList) {
-            int cells = 0;
-            for (const auto& column : level->tileFormatMatrix)
-                for (const TileFormat& tile : column.row)
-                    cells += tile.type != Constants::TileType::Empty ? 1 : 0;
-            if (cells > largestCells) {
-                largest = level;
-                largestCells = cells;
-            }
-        }
-        return largest;
-    }
+    std::shared_ptr<const LevelFormat> LargestShippedLevel() { return Library().LargestLevel(); }
 
     engine::Engine engine;
     // A level start saves the player's progress: on a profile of the scene's own.

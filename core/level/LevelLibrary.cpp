@@ -47,6 +47,24 @@ std::shared_ptr<const LevelFormat> LevelLibrary::FindLevelByName(std::string_vie
     return nullptr;
 }
 
+std::shared_ptr<const LevelFormat> LevelLibrary::LargestLevel() const {
+    std::shared_ptr<const LevelFormat> largest;
+    int largestCells = -1;
+    for (const auto& level : levelList) {
+        if (!level)
+            continue;
+        int cells = 0;
+        for (const auto& column : level->tileFormatMatrix)
+            for (const TileFormat& tile : column.row)
+                cells += tile.type != Constants::TileType::Empty ? 1 : 0;
+        if (cells > largestCells) {
+            largest = level;
+            largestCells = cells;
+        }
+    }
+    return largest;
+}
+
 const LevelLibrary::LevelList* LevelLibrary::GetLevelList(Constants::LevelType levelType) const {
     switch (levelType) {
         case Constants::LevelType::Main:

@@ -37,6 +37,9 @@ public:
     int FindIndex(const LevelFormat& level) const;
     // The first record of levelList with exactly this name, or none.
     std::shared_ptr<const LevelFormat> FindLevelByName(std::string_view name) const;
+    // The record of levelList with the most playing (non-empty) cells, the first of equals;
+    // none for an empty list. The benchmarks and soaks measure on it.
+    std::shared_ptr<const LevelFormat> LargestLevel() const;
     // levelList for Main, variantLevels for Variant, none for anything else.
     const LevelList* GetLevelList(Constants::LevelType levelType) const;
     // The record's unique identifier, or else its index in levelList as a

@@ -54,6 +54,29 @@ TEST_F(LevelLibraryTest, FindLevelByNameGivesTheFirstExactMatchOfTheMainList) {
     EXPECT_EQ(library.FindLevelByName(""), nullptr);
 }
 
+TEST(LevelLibraryLargestTest, TheLargestLevelHasTheMostPlayingCellsAndIsTheFirstOfEquals) {
+    // A level of one column, a tile type a cell.
+    const auto column = [](std::string name, std::vector<TileType> cells) {
+        auto level = std::make_shared<LevelFormat>();
+        level->name = std::move(name);
+        level->tileFormatMatrix.resize(1);
+        for (const TileType type : cells) {
+            TileFormat tile;
+            tile.type = type;
+            level->tileFormatMatrix[0].row.push_back(tile);
+        }
+        return std::shared_ptr<const LevelFormat>(std::move(level));
+    };
+    LevelLibrary library;
+    EXPECT_EQ(library.LargestLevel(), nullptr);
+    library.levelList = {
+        column("tall but mostly empty", {TileType::Empty, TileType::Empty, TileType::Fillable}),
+        column("two", {TileType::Fillable, TileType::Generation}),
+        column("two as well", {TileType::Fillable, TileType::Fillable}),
+    };
+    EXPECT_EQ(library.LargestLevel(), library.levelList[1]);
+}
+
 TEST_F(LevelLibraryTest, GetLevelListKnowsMainAndVariantOnly) {
     EXPECT_EQ(library.GetLevelList(Constants::LevelType::Main), &library.levelList);
     EXPECT_EQ(library.GetLevelList(Constants::LevelType::Variant), &library.variantLevels);
