@@ -146,8 +146,9 @@ void TaskFlyAction::TaskFlyActionCompletedEventHandler(const TaskFlyActionComple
     if (args.ItemType != taskType)
         return;
     _taskComplete = true;
-    if (destroyOnTaskComplete)
-        StartCoroutine(TaskCountReachedRoutine());
+    // On the item: the board stays busy until it has broken.
+    if (Item* item = _item.Get(); item && destroyOnTaskComplete)
+        item->StartMonitoredCoroutine(TaskCountReachedRoutine());
 }
 
 engine::Routine TaskFlyAction::TaskCountReachedRoutine() {

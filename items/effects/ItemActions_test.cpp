@@ -228,6 +228,9 @@ TEST_F(TaskFlyActionTest, WithDestroyOnTaskCompleteItBreaksOnceTheTaskHasAll) {
     engine.StepFrames(8, FrameSeconds);  // sent at 0.1 s; the break waits 0.2 s to 0.3 s more
     ASSERT_EQ(CreatedOf(ItemType::GoldCoin), 1);
     EXPECT_TRUE(pouch.CurrentStateIs<StateItemStill>());
+    // The break to come is the board's work: a board that looked still meanwhile would let a
+    // move start, and the pieces above fall from under the finger.
+    EXPECT_TRUE(pouch.HasWorkInProgress());
     ASSERT_TRUE(StepUntilStill(*board, 600));
     EXPECT_FALSE(handle) << "broken and destroyed";
 }
