@@ -191,6 +191,7 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
 
     configurations.SetUseVariantLevels(false);
     _levelDumper = std::make_unique<glimvale::LevelDumper>(level, *this);
+    _hintController->Prepare(*_tileMatrix);
     _shuffleController->Initialize();
 
     // Touch is still disabled here, so entering the still state runs no shuffle check.
@@ -263,8 +264,8 @@ IGenerationBoard::PieceCounts Board::GetCurrentPieceCounts() const {
     return counts;
 }
 
-int Board::GetAvailablePieceCount() const {
-    return _tileMatrix ? _tileMatrix->GetAvailablePieceCount() : 0;
+bool Board::HasAvailablePieces(int count) const {
+    return count <= 0 || (_tileMatrix && _tileMatrix->GetAvailablePieceCount(count) >= count);
 }
 
 Item* Board::CreateItem(Constants::ItemType itemType) {

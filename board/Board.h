@@ -104,7 +104,7 @@ public:
 
     // --- What piece generation asks of the board -------------------------------------------
     IGenerationBoard::PieceCounts GetCurrentPieceCounts() const override;
-    int GetAvailablePieceCount() const override;
+    bool HasAvailablePieces(int count) const override;
     Item* CreateItem(Constants::ItemType itemType) override;
 
     // --- Parts of the board; none until made or found --------------------------------------

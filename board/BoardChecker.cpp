@@ -130,23 +130,36 @@ std::map<Constants::ItemType, int> BoardChecker::GetAllContainsCurrentPieceCount
 // --- Hint searches --------------------------------------------------------------------------
 
 std::vector<Tile*> BoardChecker::GetRandomMove() {
+    MoveSearchBuffers buffers;
+    const std::span<Tile* const> move = GetRandomMove(buffers);
+    return {move.begin(), move.end()};
+}
+
+void BoardChecker::MoveSearchBuffers::Reserve(const TileMatrix& grid) {
+    const auto cells = static_cast<std::size_t>(grid.Width() * grid.Height());
+    for (std::vector<Tile*>* tiles : {&candidates, &search.queue, &walk, &move})
+        tiles->reserve(cells);
+    search.marks.assign(cells, false);
+}
+
+std::span<Tile* const> BoardChecker::GetRandomMove(MoveSearchBuffers& buffers) {
     const TileMatrix& grid = Grid();
-    std::vector<Tile*> candidates;
-    GridSearch::SearchBuffers search;
-    for (Tile* tile : grid.GetAvailablePieceTiles()) {
+    buffers.candidates.clear();
+    buffers.move.clear();
+    for (Tile* tile : grid.AvailablePieceTileIterate()) {
         const auto group = GridSearch::BreadthFirstSearchDiagonal(
-            grid, tile, tile->GetTopDown()->itemType, search);
+            grid, tile, tile->GetTopDown()->itemType, buffers.search);
         if (static_cast<int>(group.size()) >= MinimumGroupForMove)
-            candidates.push_back(tile);
+            buffers.candidates.push_back(tile);
     }
-    if (candidates.empty())
-        return {};
-    Tile* chosen = candidates[static_cast<size_t>(
-        engine::Random::Range(0, static_cast<int>(candidates.size())))];
-    const GridSearch::ItemTypeSet kind{chosen->GetTopDown()->itemType};
+    if (buffers.candidates.empty())
+        return buffers.move;
+    Tile* chosen = buffers.candidates[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(buffers.candidates.size())))];
+    const Constants::ItemType kind = chosen->GetTopDown()->itemType;
     // Walked again from the far end of a first walk, the link runs from one extreme.
-    Tile* farEnd = GridSearch::GetPath(grid, chosen, kind).back();
-    return GridSearch::GetPath(grid, farEnd, kind);
+    Tile* farEnd = GridSearch::GetPath(grid, chosen, kind, buffers.search, buffers.walk).back();
+    return GridSearch::GetPath(grid, farEnd, kind, buffers.search, buffers.move);
 }
 
 std::vector<Tile*> BoardChecker::GetRandomTilesWithToolCombo() {

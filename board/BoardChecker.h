@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/GridSearch.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
 #include "platform/engine/Math.h"
@@ -75,6 +76,17 @@ public:
     // is that large.
     static constexpr int MinimumGroupForMove = 3;
     static std::vector<Tile*> GetRandomMove();
+    // The buffers of the move search, kept by a caller that asks often; made for the grid
+    // beforehand, the search allocates nothing.
+    struct MoveSearchBuffers {
+        std::vector<Tile*> candidates;
+        GridSearch::SearchBuffers search;
+        std::vector<Tile*> walk;
+        std::vector<Tile*> move;
+        void Reserve(const TileMatrix& grid);
+    };
+    // The same search in the caller's buffers: the tiles stay valid until their next search.
+    static std::span<Tile* const> GetRandomMove(MoveSearchBuffers& buffers);
     // A still tool's tile and the tile of a still tool beside it (4-neighbourhood), taken in
     // a random order of the tool tiles; empty when no two still tools touch straight on.
     // Tiles that show a combo suggestion now are left out.

@@ -300,7 +300,7 @@ void GenerationComponent::SpinnerActivationCompletedEventHandler(
 }
 
 void GenerationComponent::FallStateStartedEventHandler(const EventArgsBase&) {
-    if (_board->GetAvailablePieceCount() < MinPieceCountForEdg)
+    if (!_board->HasAvailablePieces(MinPieceCountForEdg))
         _dynamicGenerationDisabled = true;
 }
 

@@ -30,7 +30,7 @@ using ::testing::Pair;
 class CountedBoard final : public IGenerationBoard {
 public:
     PieceCounts GetCurrentPieceCounts() const override { return counts; }
-    int GetAvailablePieceCount() const override { return availablePieces; }
+    bool HasAvailablePieces(int count) const override { return availablePieces >= count; }
     Item* CreateItem(ItemType itemType) override {
         created.push_back(itemType);
         return makeItem ? makeItem(itemType) : nullptr;

@@ -127,19 +127,24 @@ std::span<Tile* const> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, 
     return buffers.queue;
 }
 
-std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
-                           const ItemTypeSet& allowedTypes) {
-    std::vector<Tile*> path;
-    if (!tileItem || allowedTypes.empty())
-        return path;
-    std::vector<bool> marks;
+namespace {
+
+template <class IsAllowed>
+void WalkPath(const TileMatrix& tileMatrix, Tile* tileItem, const IsAllowed& isAllowed,
+              std::vector<bool>& marks, std::vector<Tile*>& path) {
+    path.clear();
+    if (!tileItem)
+        return;
     VisitedCells visited(tileMatrix, marks);
+    // A walk takes no cell twice: with room for every cell, the path never grows again.
+    path.reserve(marks.size());
     visited.Mark(*tileItem);
     path.push_back(tileItem);
     for (Tile* current = tileItem; current;) {
         Tile* step = nullptr;
         for (Tile* neighbour : tileMatrix.GetNeighbours8(*current)) {
-            if (!visited.IsMarked(*neighbour) && TopItemOfKind(*neighbour, allowedTypes)) {
+            const Item* top = neighbour->GetTopDown();
+            if (!visited.IsMarked(*neighbour) && top && isAllowed(top->itemType)) {
                 step = neighbour;
                 break;
             }
@@ -150,6 +155,28 @@ std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
         }
         current = step;
     }
+}
+
+}  // namespace
+
+std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
+                           const ItemTypeSet& allowedTypes) {
+    std::vector<Tile*> path;
+    if (allowedTypes.empty())
+        return path;
+    std::vector<bool> marks;
+    WalkPath(
+        tileMatrix, tileItem, [&](Constants::ItemType kind) { return allowedTypes.contains(kind); },
+        marks, path);
+    return path;
+}
+
+std::span<Tile* const> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
+                               Constants::ItemType allowedType, SearchBuffers& buffers,
+                               std::vector<Tile*>& path) {
+    WalkPath(
+        tileMatrix, tileItem, [allowedType](Constants::ItemType kind) { return kind == allowedType; },
+        buffers.marks, path);
     return path;
 }
 

@@ -51,6 +51,10 @@ std::span<Tile* const> BreadthFirstSearchDiagonal(const TileMatrix& tileMatrix, 
 // touching tile of the kinds. No kinds give an empty path.
 std::vector<Tile*> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
                            const ItemTypeSet& allowedTypes);
+// The same walk through items of one kind, into `path`, with the buffers' marks.
+std::span<Tile* const> GetPath(const TileMatrix& tileMatrix, Tile* tileItem,
+                               Constants::ItemType allowedType, SearchBuffers& buffers,
+                               std::vector<Tile*>& path);
 
 }  // namespace GridSearch
 }  // namespace glimvale

@@ -42,6 +42,11 @@ bool HintController::IsHintRoutineRunning() const {
     return _moveHintCoroutine && engine::Engine::Instance().Routines().IsRunning(_moveHintCoroutine);
 }
 
+void HintController::Prepare(const TileMatrix& grid) {
+    _moveSearch.Reserve(grid);
+    _linkedTiles.reserve(static_cast<std::size_t>(grid.Width() * grid.Height()));
+}
+
 void HintController::StartMoveHint() {
     if (!IsHintRoutineRunning())
         _moveHintCoroutine = _board.StartCoroutine(MoveHintRoutine());
@@ -81,7 +86,7 @@ engine::Routine HintController::MoveHintRoutine() {
         co_return;
     }
 
-    const std::vector<Tile*> move = BoardChecker::GetRandomMove();
+    const std::span<Tile* const> move = BoardChecker::GetRandomMove(_moveSearch);
     _linkedTiles.assign(move.begin(), move.end());
     const TouchStateController* touch = _board.TouchStateController();
     if (!touch || static_cast<int>(_linkedTiles.size()) < touch->MinLinkCount)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/BoardChecker.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 
@@ -9,6 +10,7 @@ namespace glimvale {
 
 class Board;
 class Tile;
+class TileMatrix;
 struct AddedTileToLinkEventArgs;
 
 // Shows an idle player what to do: after WaitBeforeHintInSeconds in which the board could be
@@ -30,6 +32,8 @@ public:
     HintController& operator=(const HintController&) = delete;
 
     void Dispose();
+    // Makes the hint's buffers for the level's grid, so that no hint allocates in play.
+    void Prepare(const TileMatrix& grid);
     // Starts the idle routine unless one runs.
     void StartMoveHint();
     bool IsHintRoutineRunning() const;
@@ -46,6 +50,7 @@ private:
     // The tiles of the last move hint, kept until the next one, so that a link drawn later
     // still stops their wiggles.
     std::vector<engine::Ref<Tile>> _linkedTiles;
+    BoardChecker::MoveSearchBuffers _moveSearch;
     engine::Coroutine _moveHintCoroutine;
     bool _subscribed = false;
 };

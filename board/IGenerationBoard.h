@@ -20,8 +20,9 @@ public:
 
     // The pieces on top of the playing tiles, by colour.
     virtual PieceCounts GetCurrentPieceCounts() const = 0;
-    // The still pieces on top of playing tiles that are not fly targets.
-    virtual int GetAvailablePieceCount() const = 0;
+    // Whether there are at least `count` still pieces on top of playing tiles that are not fly
+    // targets; the count stops there.
+    virtual bool HasAvailablePieces(int count) const = 0;
     // A new active item of the kind, not yet placed, not made by the player; nullptr when the
     // kind has no template.
     virtual Item* CreateItem(Constants::ItemType itemType) = 0;

@@ -563,12 +563,13 @@ int Tile::TilePointsForTask(const std::set<Constants::ItemType>& pointForItems,
                 } else {
                     total += item.valuePoint * item.health;
                 }
-            } else if (IsBlocker(item)) {
-                total += DefaultValuePointForBlocker * item.health;
             } else if (dynamic_cast<const Piece*>(&item)) {
+                // Asked first: most tiles hold a piece, and a piece is no blocker.
                 const auto curtain = Constants::PieceType2CurtainType.TryGet(item.itemType);
                 if (curtain && pointForItems.contains(*curtain))
                     total += CurtainBlockerValuePoint;
+            } else if (IsBlocker(item)) {
+                total += DefaultValuePointForBlocker * item.health;
             }
         }
         return total;

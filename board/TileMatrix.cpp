@@ -208,25 +208,26 @@ bool TileMatrix::HasWorkInProgress() const {
 
 // --- Searches -----------------------------------------------------------------------------
 
+bool TileMatrix::HoldsAvailablePiece(const Tile& tile) {
+    const auto* piece = dynamic_cast<const Piece*>(tile.GetTopDown());
+    return tile.IsInsideBorder() && piece && piece->CurrentStateIs<StateItemStill>() &&
+           !tile.IsReservedAsFlyTarget();
+}
+
 std::vector<Tile*> TileMatrix::GetAvailablePieceTiles(
     const std::function<bool(const Piece&)>& condition) const {
     std::vector<Tile*> tiles;
-    for (Tile* tile : GetAllInsideBorderTiles()) {
-        const auto* piece = dynamic_cast<const Piece*>(tile->GetTopDown());
-        if (!piece || !piece->CurrentStateIs<StateItemStill>() || tile->IsReservedAsFlyTarget())
-            continue;
-        if (condition && !condition(*piece))
-            continue;
-        tiles.push_back(tile);
-    }
+    for (Tile* tile : AvailablePieceTileIterate())
+        if (!condition || condition(*tile->GetTopDown<Piece>()))
+            tiles.push_back(tile);
     return tiles;
 }
 
-int TileMatrix::GetAvailablePieceCount() const {
+int TileMatrix::GetAvailablePieceCount(int atMost) const {
     int count = 0;
     for (const Piece* piece : PieceIterate())
-        if (piece->CurrentStateIs<StateItemStill>())
-            ++count;
+        if (piece->CurrentStateIs<StateItemStill>() && ++count >= atMost)
+            break;
     return count;
 }
 

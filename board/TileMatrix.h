@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <set>
 #include <span>
 #include <utility>
@@ -113,7 +114,11 @@ public:
     // piece satisfies `condition` when one is given.
     std::vector<Tile*> GetAvailablePieceTiles(
         const std::function<bool(const Piece&)>& condition = {}) const;
-    int GetAvailablePieceCount() const;
+    // The same tiles, without a condition, walked in board order without a list.
+    auto AvailablePieceTileIterate() const;
+    static bool HoldsAvailablePiece(const Tile& tile);
+    // Counts no further than `atMost`.
+    int GetAvailablePieceCount(int atMost = std::numeric_limits<int>::max()) const;
     int ToolCount() const;
     std::vector<Tile*> GetTilesWithTypeTop(Constants::ItemType itemType) const;
     // For each piece in order, its tile when that tile has a back item.
@@ -256,6 +261,10 @@ inline auto TileMatrix::TileIterate() const {
 
 inline auto TileMatrix::GetAllInsideBorderTiles() const {
     return WalkCells([](Tile& tile) { return tile.IsInsideBorder() ? &tile : nullptr; });
+}
+
+inline auto TileMatrix::AvailablePieceTileIterate() const {
+    return WalkCells([](Tile& tile) { return HoldsAvailablePiece(tile) ? &tile : nullptr; });
 }
 
 inline auto TileMatrix::PieceIterate() const {

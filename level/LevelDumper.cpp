@@ -47,21 +47,31 @@ void LevelDumper::ClearForReuse(LevelFormat& dump) {
     dump.moveCount = 0;
 }
 
+std::shared_ptr<LevelFormat> LevelDumper::NewLevelDump() const {
+    auto dump = std::make_shared<LevelFormat>();
+    dump->CopySizeOfLevelFormat(*_level);
+    return dump;
+}
+
 void LevelDumper::UpdateLevelDump() {
     // The dump before the previous one is written over when no one else holds it: a board comes
     // to rest after every move, and a snapshot handed out never changes.
     std::shared_ptr<LevelFormat> spare = std::move(_previousLevelDump);
     _previousLevelDump = _currentLevelDump;
-    if (spare && spare.use_count() == 1) {
+    if (spare && spare.use_count() == 1)
         ClearForReuse(*spare);
-    } else {
-        spare = std::make_shared<LevelFormat>();
-        spare->CopySizeOfLevelFormat(*_level);
-    }
+    else if (_readyLevelDump)
+        spare = std::move(_readyLevelDump);
+    else
+        spare = NewLevelDump();
     _currentLevelDump = std::move(spare);
     LevelFormat& dump = *_currentLevelDump;
-    if (!_previousLevelDump)
+    if (!_previousLevelDump) {
         _previousLevelDump = _currentLevelDump;
+        // The second update cannot write over the one dump there is: its own is made now, as
+        // the level loads, not after the first move.
+        _readyLevelDump = NewLevelDump();
+    }
 
     if (const LevelManagerComponent* levelManager = _levelManager.Get()) {
         dump.moveCount = levelManager->MoveCount();

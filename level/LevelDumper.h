@@ -36,12 +36,15 @@ private:
     static void FillLayer(ItemFormat& layer, const Item* item);
     // The dump as CopySizeOfLevelFormat left it, keeping the storage of its lists.
     static void ClearForReuse(LevelFormat& dump);
+    std::shared_ptr<LevelFormat> NewLevelDump() const;
 
     std::shared_ptr<const LevelFormat> _level;
     engine::Ref<LevelManagerComponent> _levelManager;
     const TileMatrix* _tileMatrix = nullptr;
     std::shared_ptr<LevelFormat> _currentLevelDump;
     std::shared_ptr<LevelFormat> _previousLevelDump;
+    // Sized and empty, for the second update.
+    std::shared_ptr<LevelFormat> _readyLevelDump;
 };
 
 }  // namespace glimvale

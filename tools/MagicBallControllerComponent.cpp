@@ -90,6 +90,12 @@ void MagicBallControllerComponent::Configure(Board& board) {
         Resize(*matrix, width, height);
     _gainMatrixRocketOrientations.assign(static_cast<std::size_t>(width),
                                          std::vector<bool>(static_cast<std::size_t>(height)));
+    _rowSums.assign(static_cast<std::size_t>(height), 0);
+    _playingCells.clear();
+    if (_tileMatrix)
+        for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles())
+            _playingCells.emplace_back(tile->xIndex, tile->yIndex);
+    _columnSums.assign(static_cast<std::size_t>(width), 0);
     _bombAreaOffsets = TileMatrix::GetBlastNeighborOffsets(BombComboRadius());
     _candidates.clear();
     _candidates.reserve(static_cast<std::size_t>(width * height));
@@ -260,12 +266,14 @@ void MagicBallControllerComponent::ForEachDetonationPosition(Vector2Int centre, 
     visit(centre);
 }
 
-int MagicBallControllerComponent::LineSum(Vector2Int centre, bool horizontal) const {
-    int sum = 0;
-    ForEachLinePosition(centre, horizontal, [this, &sum](Vector2Int position) {
-        sum += At(_magicBallValuePointMatrix, position.x, position.y);
-    });
-    return sum;
+void MagicBallControllerComponent::SumLines() {
+    std::fill(_rowSums.begin(), _rowSums.end(), 0);
+    std::fill(_columnSums.begin(), _columnSums.end(), 0);
+    for (const Vector2Int cell : _playingCells) {
+        const int value = At(_magicBallValuePointMatrix, cell.x, cell.y);
+        _columnSums[static_cast<std::size_t>(cell.x)] += value;
+        _rowSums[static_cast<std::size_t>(cell.y)] += value;
+    }
 }
 
 MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrixOf(Mode mode) {
@@ -291,18 +299,23 @@ bool MagicBallControllerComponent::RowIsBetterThanColumn(Vector2Int position) co
 
 void MagicBallControllerComponent::CalculateGainMatrix(Mode mode) {
     Matrix& gains = GainMatrixOf(mode);
+    // A rocket covers whole lines: their sums are made once, not once per centre.
+    if (mode == Mode::Rocket)
+        SumLines();
     for (int x = 0; x < _tileMatrix->Width(); ++x) {
         for (int y = 0; y < _tileMatrix->Height(); ++y) {
             const Vector2Int centre(x, y);
+            const int row = _rowSums[static_cast<std::size_t>(y)];
+            const int column = _columnSums[static_cast<std::size_t>(x)];
             int gain = 0;
             if (mode == Mode::Rocket && _singleRocket) {
-                const int horizontal = LineSum(centre, true);
-                const int vertical = LineSum(centre, false);
                 // Ties fire along the row.
-                const bool rowIsBetter = horizontal >= vertical;
-                gain = rowIsBetter ? horizontal : vertical;
+                const bool rowIsBetter = row >= column;
+                gain = rowIsBetter ? row : column;
                 _gainMatrixRocketOrientations[static_cast<std::size_t>(x)]
                                              [static_cast<std::size_t>(y)] = rowIsBetter;
+            } else if (mode == Mode::Rocket) {
+                gain = column + row + At(_magicBallValuePointMatrix, x, y);
             } else {
                 ForEachDetonationPosition(centre, mode, [this, &gain](Vector2Int position) {
                     gain += At(_magicBallValuePointMatrix, position.x, position.y);
@@ -329,8 +342,8 @@ MagicBallControllerComponent::PickAmongPlayingTiles(const Matrix& grid, int star
                                                     Qualifies&& qualifies, Better&& better) {
     int best = start;
     _candidates.clear();
-    for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles()) {
-        const int gain = At(grid, tile->xIndex, tile->yIndex);
+    for (const Vector2Int cell : _playingCells) {
+        const int gain = At(grid, cell.x, cell.y);
         if (!qualifies(gain))
             continue;
         if (better(gain, best)) {
@@ -339,7 +352,7 @@ MagicBallControllerComponent::PickAmongPlayingTiles(const Matrix& grid, int star
         } else if (gain != best) {
             continue;
         }
-        _candidates.emplace_back(tile->xIndex, tile->yIndex);
+        _candidates.push_back(cell);
     }
     if (_candidates.empty() || best < 0) {
         // Nothing worth hitting (claims took more than the tiles held): anywhere will do.
@@ -369,16 +382,10 @@ MagicBallControllerComponent::FindMinGainIndexAboveThreshold(const Matrix& grid)
 // Uniform over the playing tiles, as drawing cells until one is a playing tile would be; none
 // when the grid has no playing tile, where that draw would never end.
 std::optional<Vector2Int> MagicBallControllerComponent::RandomPositionInsideBorder() {
-    int count = 0;
-    for ([[maybe_unused]] const Tile* tile : _tileMatrix->GetAllInsideBorderTiles())
-        ++count;
-    if (count == 0)
+    if (_playingCells.empty())
         return std::nullopt;
-    int pick = engine::Random::Range(0, count);
-    for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles())
-        if (pick-- == 0)
-            return Vector2Int(tile->xIndex, tile->yIndex);
-    return std::nullopt;
+    const int pick = engine::Random::Range(0, static_cast<int>(_playingCells.size()));
+    return _playingCells[static_cast<std::size_t>(pick)];
 }
 
 std::optional<MagicBallControllerComponent::Gain> MagicBallControllerComponent::FindMaxGain(

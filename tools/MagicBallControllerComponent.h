@@ -107,7 +107,8 @@ private:
     void ForEachDetonationPosition(engine::Vector2Int centre, Mode mode, Visit&& visit) const;
     template <class Visit>
     void ForEachLinePosition(engine::Vector2Int centre, bool horizontal, Visit&& visit) const;
-    int LineSum(engine::Vector2Int centre, bool horizontal) const;
+    // Each row's and column's sum of the playing tiles' values, for the rocket gains.
+    void SumLines();
     Matrix& GainMatrixOf(Mode mode);
     // Best (or least above the threshold) gains among the playing tiles, ties at random.
     std::optional<Gain> FindMaxGainIndex(const Matrix& grid);
@@ -128,6 +129,10 @@ private:
     Matrix _magicBallGainMatrixRocket;
     Matrix _magicBallGainMatrixSpinner;
     std::vector<std::vector<bool>> _gainMatrixRocketOrientations;
+    std::vector<int> _rowSums;
+    std::vector<int> _columnSums;
+    // The playing tiles' cells in board order, as the level made them.
+    std::vector<engine::Vector2Int> _playingCells;
     // The bomb-mode area around a centre, without the centre.
     std::vector<engine::Vector2Int> _bombAreaOffsets;
     // Reused by the searches.
