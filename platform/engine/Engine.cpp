@@ -361,7 +361,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
     object.ForEachInTree([&](GameObject& o) { trees.emplace_back(&o); });
     end = trees.size();
     object._transform->DetachFromSiblings();
-    object._transform->_parent = nullptr;
+    object._transform->LinkParent(nullptr);
     for (std::size_t t = end; t-- > base;) {
         GameObject* o = trees[t].Get();
         if (!o) continue;

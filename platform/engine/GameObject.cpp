@@ -172,9 +172,9 @@ GameObject& GameObject::CloneTree(const GameObject& original, Scene& scene, Obje
     copy._tag = original._tag;
     copy._layer = original._layer;
     const Transform& from = *original._transform;
-    copy._transform->_localPosition = from._localPosition;
-    copy._transform->_localRotation = from._localRotation;
-    copy._transform->_localScale = from._localScale;
+    copy._transform->SetLocalPosition(from._localPosition);
+    copy._transform->SetLocalRotation(from._localRotation);
+    copy._transform->SetLocalScale(from._localScale);
     map.Add(&original, &copy);
     map.Add(original._transform, copy._transform);
 
@@ -187,7 +187,7 @@ GameObject& GameObject::CloneTree(const GameObject& original, Scene& scene, Obje
     }
     for (Transform* child : from.children()) {
         GameObject& childCopy = CloneTree(child->gameObject(), scene, map);
-        childCopy._transform->_parent = copy._transform;
+        childCopy._transform->LinkParent(copy._transform);
         copy._transform->_children.push_back(childCopy._transform);
     }
     return copy;

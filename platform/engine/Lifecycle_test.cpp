@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -392,6 +395,60 @@ TEST(TransformTest, SetParentKeepsOrResetsTheWorldPose) {
     child.transform().SetParent(nullptr, false);
     EXPECT_EQ(child.transform().position(), (Vector3{0, -0.5f, 0}));
     EXPECT_THROW(parent.transform().SetParent(&parent.transform()), std::invalid_argument);
+}
+
+// The world pose is kept between reads; every change above a transform must still reach it, the
+// same as a fresh walk up its parents would give.
+TEST(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {
+    Engine engine;
+    auto& root = GameObject::Create("root");
+    auto& middle = GameObject::Create("middle");
+    auto& leaf = GameObject::Create("leaf");
+    auto& other = GameObject::Create("other");
+    middle.transform().SetParent(&root.transform());
+    leaf.transform().SetParent(&middle.transform());
+    leaf.transform().SetLocalPosition({1, 2, 0});
+    other.transform().SetPosition({-3, 1, 0});
+    other.transform().SetRotation(Quaternion::Euler(0, 0, 30));
+
+    Transform& r = root.transform();
+    Transform& m = middle.transform();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"root moves", [&] { r.SetLocalPosition({3, 4, 0}); }},
+        {"root moves again", [&] { r.SetPosition({-1, 2, 0}); }},
+        {"root turns", [&] { r.SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
+        {"root turns again", [&] { r.SetEulerAngles({0, 0, 45}); }},
+        {"root grows", [&] { r.SetLocalScale({2, 3, 1}); }},
+        {"middle moves", [&] { m.SetLocalPosition({0.5f, -1, 0}); }},
+        {"middle turns", [&] { m.SetLocalEulerAngles({0, 0, -60}); }},
+        {"middle shrinks", [&] { m.SetLocalScale({0.5f, 0.5f, 1}); }},
+        {"middle moves to other", [&] { m.SetParent(&other.transform(), false); }},
+        {"other moves", [&] { other.transform().Translate({2, 0, 0}); }},
+        {"middle leaves keeping its pose", [&] { m.SetParent(nullptr, true); }},
+        {"root moves, no longer above", [&] { r.SetLocalPosition({9, 9, 0}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        // Reading first keeps the pose at every level, so the change must undo what was kept.
+        (void)leaf.transform().position();
+        (void)leaf.transform().rotation();
+        (void)leaf.transform().lossyScale();
+        change();
+        // A fresh walk down from the root over the local values alone.
+        const Transform& t = leaf.transform();
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+        Quaternion rotation = chain.front()->localRotation();
+        Vector3 scale = chain.front()->localScale();
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            rotation = rotation * chain[i]->localRotation();
+            scale = Vector3::Scale(scale, chain[i]->localScale());
+        }
+        // Exactly, not within Vector3's own tolerance: a kept value must be the very same.
+        const auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+        EXPECT_TRUE(same(t.position(), t.parent()->TransformPoint(t.localPosition()))) << what;
+        EXPECT_TRUE(same(t.rotation(), rotation)) << what;
+        EXPECT_TRUE(same(t.lossyScale(), scale)) << what;
+    }
 }
 
 TEST(TransformTest, SiblingOrderAndPaths) {

@@ -30,23 +30,72 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 }
 
 Vector3 Transform::position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    if (_stale & StalePosition) {
+        if (_parent) {
+            _parent->position();  // up to date above first, so marking can stop where it holds
+            _worldPosition = _parent->TransformPoint(_localPosition);
+        } else {
+            _worldPosition = _localPosition;
+        }
+        _stale &= static_cast<std::uint8_t>(~StalePosition);
+    }
+    return _worldPosition;
 }
 
 void Transform::SetPosition(const Vector3& position) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetLocalPosition(const Vector3& position) {
+    _localPosition = position;
+    MarkStale(StalePosition, StalePosition);
 }
 
 Quaternion Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+    if (_stale & StaleRotation) {
+        _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+        _stale &= static_cast<std::uint8_t>(~StaleRotation);
+    }
+    return _worldRotation;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-    _localRotation = _parent ? _parent->rotation().Inverse() * rotation : rotation;
+    SetLocalRotation(_parent ? _parent->rotation().Inverse() * rotation : rotation);
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    _localRotation = rotation;
+    MarkStale(StaleRotation, StaleRotation | StalePosition);
 }
 
 Vector3 Transform::lossyScale() const {
-    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+    if (_stale & StaleScale) {
+        _worldScale = _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+        _stale &= static_cast<std::uint8_t>(~StaleScale);
+    }
+    return _worldScale;
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+    _localScale = scale;
+    MarkStale(StaleScale, StaleScale | StalePosition);
+}
+
+void Transform::MarkStale(std::uint8_t own, std::uint8_t below) {
+    _stale |= own;
+    for (Transform* child : _children) child->MarkTreeStale(below);
+}
+
+void Transform::MarkTreeStale(std::uint8_t stale) {
+    if ((_stale & stale) == stale)
+        return;
+    _stale |= stale;
+    for (Transform* child : _children) child->MarkTreeStale(stale);
+}
+
+void Transform::LinkParent(Transform* parent) {
+    _parent = parent;
+    MarkStale(StaleAll, StaleAll);
 }
 
 Transform& Transform::root() {
@@ -104,7 +153,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
 
     DetachFromSiblings();
-    _parent = parent;
+    LinkParent(parent);
     if (parent) {
         parent->_children.push_back(this);
         MoveToScene(parent->gameObject().scene());
@@ -116,8 +165,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
-        _localScale = {SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
-                       SafeDivide(worldScale.z, parentScale.z)};
+        SetLocalScale({SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
+                       SafeDivide(worldScale.z, parentScale.z)});
     }
     gameObject().RefreshActiveInHierarchy();
 }

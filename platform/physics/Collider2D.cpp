@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/engine/Format.h"
@@ -37,17 +38,23 @@ void Collider2D::OnDisable() {
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const {
-    detail::WorldShape shape;
-    ComputeWorldShape(shape);
-    return shape.Contains(point);
+    return worldShape().Contains(point);
 }
 
-void Collider2D::ComputeWorldShape(detail::WorldShape& out) const {
+const detail::WorldShape& Collider2D::worldShape() const {
     const Transform& t = transform();
-    Vector3 position = t.position();
-    Vector3 scale = t.lossyScale();
+    const Pose pose{t.position(), t.rotation(), t.lossyScale()};
+    // Compared bit for bit, so the kept outline is reused only where a new one would come out
+    // the same.
+    static_assert(sizeof(Pose) == 10 * sizeof(float), "a pose without padding");
+    if (!_shapeStale && std::memcmp(&pose, &_shapePose, sizeof(Pose)) == 0)
+        return _shape;
+    _shapePose = pose;
+    _shapeStale = false;
+    const Vector3 position = pose.position;
+    const Vector3 scale = pose.scale;
     // Only the rotation about z matters in 2D: follow where the local x axis points.
-    Vector3 rotatedX = t.rotation() * Vector3::right();
+    Vector3 rotatedX = pose.rotation * Vector3::right();
     Vector2 axis{rotatedX.x, rotatedX.y};
     float length = axis.magnitude();
     if (!(length > 1e-6f))
@@ -55,11 +62,13 @@ void Collider2D::ComputeWorldShape(detail::WorldShape& out) const {
     else if (length != 1.0f)
         axis = axis / length;
     Vector2 perpendicular{-axis.y, axis.x};
-    BuildWorldShape({position.xy(), axis * scale.x, perpendicular * scale.y}, out);
+    BuildWorldShape({position.xy(), axis * scale.x, perpendicular * scale.y}, _shape);
+    return _shape;
 }
 
 void BoxCollider2D::SetSize(Vector2 size) {
     _size = {std::max(0.0f, size.x), std::max(0.0f, size.y)};
+    OutlineChanged();
 }
 
 void BoxCollider2D::BuildWorldShape(const Frame& frame, detail::WorldShape& out) const {
@@ -80,6 +89,7 @@ void BoxCollider2D::BuildWorldShape(const Frame& frame, detail::WorldShape& out)
 
 void CircleCollider2D::SetRadius(float radius) {
     _radius = std::max(0.0f, radius);
+    OutlineChanged();
 }
 
 void CircleCollider2D::BuildWorldShape(const Frame& frame, detail::WorldShape& out) const {
@@ -99,6 +109,7 @@ void PolygonCollider2D::SetPoints(std::span<const Vector2> points) {
                    MaxPolygonVertices));
     std::copy(points.begin(), points.end(), _points.begin());
     _pointCount = points.size();
+    OutlineChanged();
 }
 
 void PolygonCollider2D::BuildWorldShape(const Frame& frame, detail::WorldShape& out) const {

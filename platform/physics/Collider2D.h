@@ -16,7 +16,8 @@ class Physics2DWorld;
 // it takes part in queries and triggers while it is enabled and its object is
 // active. The outline follows the transform: position, rotation about z and
 // lossy scale, with `offset` in the object's local space. Edges follow the
-// edge rule of detail::WorldShape: an axis-aligned box covers [min, max).
+// edge rule of detail::WorldShape: an axis-aligned box covers [min, max). The world outline
+// is kept once made, until the transform's world pose or the outline's own settings change.
 //
 // A trigger reports overlaps to the scripts of both objects through
 // MonoBehaviour::OnTriggerEnter2D / OnTriggerExit2D (see Physics2DWorld).
@@ -25,7 +26,10 @@ public:
     ~Collider2D() override;
 
     Vector2 offset() const { return _offset; }
-    void SetOffset(Vector2 offset) { _offset = offset; }
+    void SetOffset(Vector2 offset) {
+        _offset = offset;
+        OutlineChanged();
+    }
     bool isTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
     int layer() const;
@@ -33,7 +37,7 @@ public:
     // Whether the point lies inside the outline as it is now.
     bool OverlapPoint(Vector2 point) const;
     // The outline in world space as it is now.
-    void ComputeWorldShape(detail::WorldShape& out) const;
+    const detail::WorldShape& worldShape() const;
 
     void OnEnable() final;
     void OnDisable() final;
@@ -50,14 +54,26 @@ protected:
         Vector2 PointAt(Vector2 local) const { return origin + axisX * local.x + axisY * local.y; }
     };
     virtual void BuildWorldShape(const Frame& frame, detail::WorldShape& out) const = 0;
+    // Called by every setter of the outline: the kept world outline is out of date.
+    void OutlineChanged() { _shapeStale = true; }
 
 private:
     friend class Physics2DWorld;
     static constexpr std::size_t NotInWorld = static_cast<std::size_t>(-1);
 
+    // The world pose the kept outline was made from.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+
     Vector2 _offset;
     bool _isTrigger = false;
     std::size_t _worldSlot = NotInWorld;
+    mutable bool _shapeStale = true;
+    mutable Pose _shapePose;
+    mutable detail::WorldShape _shape;
 };
 
 class BoxCollider2D final : public Collider2D {

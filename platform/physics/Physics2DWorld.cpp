@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 Physics2DWorld* g_current = nullptr;
+const detail::WorldShape g_noShape;
 
 constexpr float CellSizeInUnits = 1.0f;
 // A collider over more cells than this is tested against every other one instead.
@@ -173,14 +174,14 @@ void Physics2DWorld::BuildProxies() {
         proxy.cellX1 = proxy.cellY1 = -1;
         // Without a trigger nothing can be in contact: the outlines are not needed.
         if (!anyTrigger) {
-            proxy.shape.SetEmpty();
+            proxy.shape = &g_noShape;
             continue;
         }
-        collider.ComputeWorldShape(proxy.shape);
-        if (proxy.shape.kind == detail::WorldShape::Kind::Empty)
+        proxy.shape = &collider.worldShape();
+        if (proxy.shape->kind == detail::WorldShape::Kind::Empty)
             continue;
 
-        const detail::Bounds2D& bounds = proxy.shape.bounds;
+        const detail::Bounds2D& bounds = proxy.shape->bounds;
         if (WithinGrid(bounds)) {
             proxy.cellX0 = CellOf(bounds.min.x);
             proxy.cellY0 = CellOf(bounds.min.y);
@@ -292,11 +293,11 @@ void Physics2DWorld::FindOverlaps() {
                     const Proxy& trigger = _proxies[t];
                     if (t == p || (proxy.trigger && t < p))
                         continue;
-                    if (!detail::BoundsOverlap(proxy.shape.bounds, trigger.shape.bounds))
+                    if (!detail::BoundsOverlap(proxy.shape->bounds, trigger.shape->bounds))
                         continue;
-                    if (CellOf(std::max(proxy.shape.bounds.min.x, trigger.shape.bounds.min.x)) !=
+                    if (CellOf(std::max(proxy.shape->bounds.min.x, trigger.shape->bounds.min.x)) !=
                             x ||
-                        CellOf(std::max(proxy.shape.bounds.min.y, trigger.shape.bounds.min.y)) != y)
+                        CellOf(std::max(proxy.shape->bounds.min.y, trigger.shape->bounds.min.y)) != y)
                         continue;
                     TestPair(p, t);
                 }
@@ -309,9 +310,9 @@ void Physics2DWorld::FindOverlaps() {
             const Proxy& other = _proxies[o];
             if (o == l || (!large.trigger && !other.trigger) || (other.large && o < l))
                 continue;
-            if (other.shape.kind == detail::WorldShape::Kind::Empty)
+            if (other.shape->kind == detail::WorldShape::Kind::Empty)
                 continue;
-            if (detail::BoundsOverlap(large.shape.bounds, other.shape.bounds))
+            if (detail::BoundsOverlap(large.shape->bounds, other.shape->bounds))
                 TestPair(l, o);
         }
     }
@@ -323,7 +324,7 @@ void Physics2DWorld::TestPair(std::uint32_t a, std::uint32_t b) {
     const Proxy& second = _proxies[b];
     if (first.object == second.object)
         return;
-    if (!detail::Overlaps(first.shape, second.shape))
+    if (!detail::Overlaps(*first.shape, *second.shape))
         return;
     const Proxy& low = first.id < second.id ? first : second;
     const Proxy& high = first.id < second.id ? second : first;
@@ -403,11 +404,10 @@ void Physics2DWorld::ForEachHit(Vector2 origin, Vector2 delta, float tMax, Layer
                                 Visit&& visit) const {
     // A cast without length asks which colliders contain its origin.
     bool pointCast = (delta.x == 0.0f && delta.y == 0.0f) || !(tMax > 0.0f);
-    detail::WorldShape shape;
     for (Collider2D* collider : _colliders) {
         if (!mask.Contains(collider->layer()))
             continue;
-        collider->ComputeWorldShape(shape);
+        const detail::WorldShape& shape = collider->worldShape();
         if (pointCast) {
             if (shape.Contains(origin))
                 visit(*collider, detail::SegmentEntry{});

@@ -103,7 +103,7 @@ private:
         bool trigger = false;
         bool large = false;
         int cellX0 = 0, cellY0 = 0, cellX1 = -1, cellY1 = -1;
-        detail::WorldShape shape;
+        const detail::WorldShape* shape = nullptr;  // the collider's own, kept there
     };
     using Callback = void (MonoBehaviour::*)(Collider2D&);
 

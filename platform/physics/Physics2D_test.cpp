@@ -266,6 +266,11 @@ TEST_F(PhysicsSceneTest, OutlinesFollowPositionRotationAndLossyScale) {
     parent.transform().SetEulerAngles({0, 0, 90});  // the child swings to (0, 3)
     EXPECT_TRUE(box.OverlapPoint({0.0f, 3.9f}));
     EXPECT_FALSE(box.OverlapPoint({3.0f, 0.0f}));
+    box.SetSize({2, 1});  // along the turned x axis: y from 1 to 5
+    EXPECT_TRUE(box.OverlapPoint({0.0f, 4.5f}));
+    box.SetOffset({1.5f, 0});  // y from 3 to 7
+    EXPECT_TRUE(box.OverlapPoint({0.0f, 6.5f}));
+    EXPECT_FALSE(box.OverlapPoint({0.0f, 2.5f}));
 
     GameObject& mirrored = GameObject::Create("mirrored");
     mirrored.transform().SetLocalScale({-1, 1, 1});
@@ -280,6 +285,8 @@ TEST_F(PhysicsSceneTest, OutlinesFollowPositionRotationAndLossyScale) {
     EXPECT_TRUE(circle.OverlapPoint({1.4f, 0}));
     EXPECT_TRUE(circle.OverlapPoint({0, 1.4f}));
     EXPECT_FALSE(circle.OverlapPoint({0, 1.5f}));
+    circle.SetRadius(1.0f);
+    EXPECT_TRUE(circle.OverlapPoint({0, 2.9f}));
 
     BoxCollider2D& empty = GameObject::Create("empty").AddComponent<BoxCollider2D>();
     empty.SetSize({-1, 1});
