@@ -61,6 +61,9 @@ struct BotPlayResult {
     // else as the level manager counts them now.
     int movesLeft = 0;
     int tasksLeft = 0;  // items the open tasks still ask for
+    // A lost level's open task that could no longer be met for want of its items
+    // (LevelManagerComponent::FindTaskLeftShort); None otherwise.
+    Constants::ItemType taskLeftShort = Constants::ItemType::None;
     std::string failure;  // what went wrong, for a failed play
 };
 

@@ -245,6 +245,13 @@ int LevelManagerComponent::ItemsHeldForTask(Constants::ItemType taskKind) const 
     return held;
 }
 
+Constants::ItemType LevelManagerComponent::FindTaskLeftShort() const {
+    for (const auto& [kind, count] : *_currentLevelTasks)
+        if (IsGenerationStopped(kind) && ItemsHeldForTask(kind) < count)
+            return kind;
+    return Constants::ItemType::None;
+}
+
 void LevelManagerComponent::StopGenerationOnceSupplied(Constants::ItemType taskKind) {
     if (IsGenerationStopped(taskKind))
         return;

@@ -129,6 +129,9 @@ public:
     bool IsGenerationStopped(Constants::ItemType taskKind) const;
     // The items on the board that count for the task kind, and those flying to it.
     int ItemsHeldForTask(Constants::ItemType taskKind) const;
+    // An open task that generation has stopped making while the board holds fewer of its
+    // items than it still asks for, so that it can no longer be met; None when there is none.
+    Constants::ItemType FindTaskLeftShort() const;
 
     int MoveCount() const { return _moveCount; }
     // Raises MoveCountChanged; running out closes the touch gate, moves coming back after
