@@ -15,13 +15,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BoardReport.h"
+#include "app/GameApplication.h"
 #include "board/Board.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
+#include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
+#include "level/LevelManagerComponent.h"
 #include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/backends/testing/DisplayLeakSuppressions.h"
@@ -33,6 +36,7 @@
 #include "platform/physics/Physics2DWorld.h"
 #include "platform/text/Text.h"
 #include "platform/presentation/Camera.h"
+#include "progress/records/Progress.h"
 
 namespace glimvale {
 namespace {
@@ -135,6 +139,33 @@ protected:
         const engine::Vector3 viewport = camera.WorldToViewportPoint(tile.transform().position());
         return {static_cast<int>(viewport.x * static_cast<float>(picture.width)),
                 static_cast<int>((1.0f - viewport.y) * static_cast<float>(picture.height))};
+    }
+
+    // The player's hand, through SDL's event queue as the window would get it: a press on the
+    // first cell, a drag through the others and a release on the last, three frames a step.
+    void DragWithTheMouse(const std::vector<std::pair<int, int>>& cells) {
+        const TileMatrix& grid = *_game->board()->TileMatrix();
+        const backends::Screenshot picture = _game->window().Capture();
+        const Uint32 window = SDL_GetWindowID(&_game->window().window());
+        auto send = [&](Uint32 type, std::pair<int, int> cell) {
+            const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), picture);
+            SDL_Event event{};
+            event.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                event.motion = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
+            } else {
+                event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                                static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                                1, 0, x, y};
+            }
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            for (int frame = 0; frame < 3; ++frame)
+                _game->Frame(FrameSeconds);
+        };
+        send(SDL_MOUSEBUTTONDOWN, cells.front());
+        for (std::size_t index = 1; index < cells.size(); ++index)
+            send(SDL_MOUSEMOTION, cells[index]);
+        send(SDL_MOUSEBUTTONUP, cells.back());
     }
 
     std::filesystem::path _dataDirectory;
@@ -311,27 +342,7 @@ TEST_F(WindowGameTest, AMouseDragAlongThreePiecesOfAColourMakesAMove) {
     const std::string movesBefore = ShownMoves(*interfaceRoot);
     const backends::Screenshot before = Capture();
 
-    // The player's hand, through SDL's event queue as the window would get it.
-    const Uint32 window = SDL_GetWindowID(&game.window().window());
-    auto send = [&](Uint32 type, std::pair<int, int> cell) {
-        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), before);
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
-        } else {
-            event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
-                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
-                            1, 0, x, y};
-        }
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        for (int frame = 0; frame < 3; ++frame)
-            game.Frame(FrameSeconds);
-    };
-    send(SDL_MOUSEBUTTONDOWN, chain[0]);
-    send(SDL_MOUSEMOTION, chain[1]);
-    send(SDL_MOUSEMOTION, chain[2]);
-    send(SDL_MOUSEBUTTONUP, chain[2]);
+    DragWithTheMouse(chain);
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
 
     EXPECT_EQ(ShownMoves(*interfaceRoot), std::to_string(std::stoi(movesBefore) - 1));
@@ -350,6 +361,68 @@ TEST_F(WindowGameTest, AMouseDragAlongThreePiecesOfAColourMakesAMove) {
         for (int y = 55; y < 110; ++y)
             changed += before.At(x, y) == after.At(x, y) ? 0 : 1;
     EXPECT_GT(changed, 20) << "the move counter is drawn anew";
+}
+
+// Three reds to collect and four moves: one link of them wins with three moves left.
+constexpr std::string_view QuickWin = R"({
+  "width": 3, "height": 3,
+  "grid": ["r r r", "g g g", "b b b"],
+  "legend": {
+    "r": {"type": "Fillable", "midground": "RedPiece"},
+    "g": {"type": "Fillable", "midground": "GreenPiece"},
+    "b": {"type": "Fillable", "midground": "BluePiece"}
+  },
+  "levelTasks": [{"itemType": "RedPiece", "count": 3}],
+  "isBonusLevel": false, "moveCount": 4, "removeFromGenerationList": [], "levelDifficulty": "Easy",
+  "magicBallMaxFillStep": 10
+})";
+
+// What the level tells the player as it ends.
+struct LevelEndWatch {
+    LevelEndWatch() {
+        EventManager::OnMoveSpent.Subscribe(this, &LevelEndWatch::MoveSpentEventHandler);
+        EventManager::OnLevelWon.Subscribe(this, &LevelEndWatch::LevelWonEventHandler);
+        EventManager::OnLevelStarted.Subscribe(this, &LevelEndWatch::LevelStartedEventHandler);
+    }
+    ~LevelEndWatch() {
+        EventManager::OnMoveSpent.Unsubscribe(this, &LevelEndWatch::MoveSpentEventHandler);
+        EventManager::OnLevelWon.Unsubscribe(this, &LevelEndWatch::LevelWonEventHandler);
+        EventManager::OnLevelStarted.Unsubscribe(this, &LevelEndWatch::LevelStartedEventHandler);
+    }
+    void MoveSpentEventHandler(const MoveSpentEventArgs& args) { closingRunMoves += args.isLevelEnd ? 1 : 0; }
+    void LevelWonEventHandler(const LevelWonEventArgs&) { ++wins; }
+    void LevelStartedEventHandler(const LevelStartedEventArgs&) { ++levelsStarted; }
+
+    int closingRunMoves = 0;
+    int wins = 0;
+    int levelsStarted = 0;
+};
+
+TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheNextLevel) {
+    LevelEndWatch watch;
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const Progress& progress = game.application().Container().Resolve<Progress>();
+    ASSERT_EQ(progress.PlayerLevel(), 0);
+    ASSERT_EQ(watch.levelsStarted, 1);
+
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    for (int frame = 0; frame < 3 * MaxFramesToRest && watch.wins == 0; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_EQ(watch.wins, 1) << "the level was won";
+    EXPECT_EQ(watch.closingRunMoves, 3) << "each move left became a tool";
+    EXPECT_EQ(progress.PlayerLevel(), 1);
+    EXPECT_EQ(progress.ConsecutiveWinsCount(), 1);
+    EXPECT_GT(progress.Gold(), 0);
+
+    // The won gold counts up, then the game goes on through the main menu to the next level,
+    // on the same profile.
+    for (int frame = 0; frame < 3 * MaxFramesToRest && watch.levelsStarted < 2; ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_EQ(watch.levelsStarted, 2);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    EXPECT_EQ(game.board()->LevelManager()->MoveCount(), 4) << "a fresh level";
+    EXPECT_EQ(progress.PlayerLevel(), 1) << "the second level starts as a loss, not a level down";
 }
 
 TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {

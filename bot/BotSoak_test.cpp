@@ -30,6 +30,7 @@ struct SoakPlay {
 BotPlayResult PlayLevel(std::shared_ptr<const LevelFormat> level, BotKind kind, int seed,
                         int moveLimit) {
     BoardScene scene(BoardScene::ShippedTemplates(), seed);
+    scene.AddLevelPopUps();
     BoardInvariants invariants;
     Board& board = scene.LoadBoard(std::move(level));
     if (!BoardScene::IsStill(board) && !scene.StepUntilStill(board, MaxFramesToLoad)) {

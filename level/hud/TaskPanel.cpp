@@ -1,6 +1,8 @@
 #include "level/hud/TaskPanel.h"
 
 #include "core/events/EventManager.h"
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -44,6 +46,32 @@ void TaskPanel::RemapReferences(const engine::ObjectRemap& remap) {
 void TaskPanel::InstallDependencies(di::Container& container) {
     _diContainer = &container;
     container.Rebind<TaskPanel>().FromInstance(*this);
+    container.Rebind<ITaskPanel>().FromInstance(static_cast<ITaskPanel&>(*this));
+}
+
+std::optional<engine::Vector3> TaskPanel::FindTaskCounterPosition(Constants::ItemType itemType) const {
+    const TaskUIElement* chosen = nullptr;
+    for (const engine::Ref<TaskUIElement>& element : _taskList) {
+        const TaskUIElement* counter = element.Get();
+        if (!counter || counter->itemType != itemType)
+            continue;
+        if (counter->gameObject().activeInHierarchy()) {
+            chosen = counter;
+            break;
+        }
+        if (!chosen)
+            chosen = counter;
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    const auto* canvas = chosen ? chosen->GetComponentInParent<engine::Canvas>(true) : nullptr;
+    if (!camera || !canvas)
+        return std::nullopt;
+    const engine::Vector2 screen{static_cast<float>(camera->pixelWidth()),
+                                 static_cast<float>(camera->pixelHeight())};
+    const engine::Vector2 point = canvas->ScreenPoint(chosen->transform().position(), screen);
+    engine::Vector3 world = camera->ScreenToWorldPoint({point.x, point.y, 0.0f});
+    world.z = 0.0f;
+    return world;
 }
 
 void TaskPanel::Awake() {

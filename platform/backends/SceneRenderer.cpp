@@ -337,9 +337,10 @@ void SceneRenderer::DrawLine(const engine::LineRenderer& line) {
 }
 
 SDL_FPoint SceneRenderer::CanvasToScreen(const engine::Canvas& canvas, const Vector3& world, float& scale) const {
-    scale = static_cast<float>(_height) / canvas.referenceResolution().y;
-    const Vector3 local = canvas.transform().InverseTransformPoint(world);
-    return {static_cast<float>(_width) / 2.0f + local.x * scale, static_cast<float>(_height) / 2.0f - local.y * scale};
+    const engine::Vector2 screen{static_cast<float>(_width), static_cast<float>(_height)};
+    scale = canvas.ScaleFactor(screen);
+    const engine::Vector2 point = canvas.ScreenPoint(world, screen);
+    return {point.x, screen.y - point.y};
 }
 
 void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& canvas) {
@@ -351,7 +352,7 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     const float fill = image.fillAmount();
     const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w * fill, h};
     // Turned relative to its canvas (a meter's needle, say), about the image's own centre.
-    const float degrees = image.transform().eulerAngles().z - canvas.transform().eulerAngles().z;
+    const float degrees = image.transform().eulerAngles().z - canvas.rootCanvas().transform().eulerAngles().z;
     const double angle = -static_cast<double>(std::remainder(degrees, 360.0f));
     const bool upright = std::abs(angle) < 0.01;
     if (image.sprite().empty()) {
