@@ -27,6 +27,29 @@ void TaskRow::Arrange() {
         child->SetLocalScale(engine::Vector3(scale, scale, 1.0f));
         x += CounterSpacing * scale;
     }
+    if (engine::Transform* holder = transform().parent())
+        if (auto* stack = holder->GetComponent<TaskRowStack>())
+            stack->Arrange();
+}
+
+void TaskRowStack::Arrange() {
+    float total = 0.0f;
+    int shown = 0;
+    for (engine::Transform* child : transform().children())
+        if (const auto* row = child->GetComponent<TaskRow>(); row && child->gameObject().activeSelf()) {
+            total += row->height;
+            ++shown;
+        }
+    if (shown == 0)
+        return;
+    float top = (total + RowSpacing * static_cast<float>(shown - 1)) / 2.0f;
+    for (engine::Transform* child : transform().children()) {
+        const auto* row = child->GetComponent<TaskRow>();
+        if (!row || !child->gameObject().activeSelf())
+            continue;
+        child->SetLocalPosition(engine::Vector3(0.0f, top - row->height / 2.0f, 0.0f));
+        top -= row->height + RowSpacing;
+    }
 }
 
 TaskPanel::TaskPanel(const TaskPanel& other)
@@ -63,13 +86,13 @@ std::optional<engine::Vector3> TaskPanel::FindTaskCounterPosition(Constants::Ite
             chosen = counter;
     }
     const engine::Camera* camera = engine::Camera::main();
-    const auto* canvas = chosen ? chosen->GetComponentInParent<engine::Canvas>(true) : nullptr;
+    const engine::Canvas* canvas = chosen ? engine::Canvas::RootOf(chosen->transform()) : nullptr;
     if (!camera || !canvas)
         return std::nullopt;
     const engine::Vector2 screen{static_cast<float>(camera->pixelWidth()),
                                  static_cast<float>(camera->pixelHeight())};
-    const engine::Vector2 point = canvas->ScreenPoint(chosen->transform().position(), screen);
-    engine::Vector3 world = camera->ScreenToWorldPoint({point.x, point.y, 0.0f});
+    engine::Vector3 world =
+        camera->ViewportToWorldPoint(canvas->ViewportPoint(chosen->transform().position(), screen));
     world.z = 0.0f;
     return world;
 }

@@ -15,7 +15,8 @@ struct LevelTasksSetEventArgs;
 struct TaskItemCreatedEventArgs;
 
 // Lays out the counters under its object in a row, centred, at the row's height: a counter
-// template is drawn for DefaultHeight and scaled to the row.
+// template is drawn for DefaultHeight and scaled to the row. A row under a TaskRowStack has
+// the stack arranged again with it.
 class TaskRow final : public engine::MonoBehaviour {
 public:
     static constexpr float DefaultHeight = 170.0f;
@@ -24,6 +25,16 @@ public:
     float height = DefaultHeight;
 
     void SetHeight(float value);
+    void Arrange();
+};
+
+// Stacks the shown rows under its object from the top down, each as high as its row with
+// RowSpacing between, the whole centred on the object: one row of full counters, or the
+// first two tasks above the last two once the rows are half as high.
+class TaskRowStack final : public engine::MonoBehaviour {
+public:
+    static constexpr float RowSpacing = 12.0f;
+
     void Arrange();
 };
 
