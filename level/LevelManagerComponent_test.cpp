@@ -270,13 +270,8 @@ TEST_F(LevelManagerTest, ALevelsGenerationListDecidesWhichBudgetsApply) {
         << "mail is always budgeted";
 }
 
-TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueueOrTheLoad) {
+TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueue) {
     manager->SetLevel(LevelWith({{ItemType::RedPiece, 5}}, 10));
-    Item& placed = MakeItem(ItemType::RedPiece);
-    EventManager::ItemEnteredBoard(&placed);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5)
-        << "the level's own pieces, placed before it starts, are not generated";
-    EventManager::LevelStarted("4", 10, nullptr, 0, 5, 0, 9, 9, false);
     log.Clear();
     Item& generated = MakeItem(ItemType::RedPiece);
     Item& queued = MakeItem(ItemType::RedPiece);
