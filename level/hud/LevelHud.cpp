@@ -20,6 +20,7 @@
 #include "platform/text/Text.h"
 #include "presentation/effects/ParticleSystemGroup.h"
 #include "ui/meters/ProgressBar.h"
+#include "ui/popups/InterfaceObjects.h"
 
 namespace glimvale {
 
@@ -59,27 +60,9 @@ void AnchorToEdge(GameObject& object, engine::CanvasEdgeAnchor::Edge edge, float
     anchor.distance = distance;
 }
 
-GameObject& Child(GameObject& parent, std::string name, Vector3 position = {}) {
-    GameObject& child = GameObject::Create(std::move(name));
-    child.transform().SetParent(&parent.transform(), false);
-    child.transform().SetLocalPosition(position);
-    return child;
-}
-
-engine::Image& AddImage(GameObject& object, std::string sprite, Vector2 size) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.SetSprite(std::move(sprite));
-    image.SetSize(size);
-    return image;
-}
-
-engine::Text& AddText(GameObject& object, std::string text, float size, engine::Color color) {
-    auto& label = object.AddComponent<engine::Text>();
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetText(std::move(text));
-    return label;
-}
+using ui::AddImage;
+using ui::AddText;
+using ui::Child;
 
 // A counter: the kind's picture, the count under it, the tick in the count's place and the
 // particles of a completed task.

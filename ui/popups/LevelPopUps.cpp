@@ -13,6 +13,7 @@
 #include "platform/skeleton/SkeletonComponent.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/text/Text.h"
+#include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPanelController.h"
 #include "ui/popups/WinPanel.h"
 
@@ -33,26 +34,9 @@ constexpr Vector2 DimmingSize{6000.0f, 6000.0f};
 constexpr engine::Color Gold{0.96f, 0.82f, 0.18f, 1.0f};
 constexpr engine::Color Shadow{0.1f, 0.07f, 0.02f, 0.8f};
 
-GameObject& Child(GameObject& parent, std::string name, Vector3 position = {}) {
-    GameObject& child = GameObject::Create(std::move(name));
-    child.transform().SetParent(&parent.transform(), false);
-    child.transform().SetLocalPosition(position);
-    return child;
-}
-
-void AddImage(GameObject& object, std::string_view sprite, Vector2 size) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.SetSprite(sprite);
-    image.SetSize(size);
-}
-
-engine::Text& AddText(GameObject& object, std::string text, float size, engine::Color color) {
-    auto& label = object.AddComponent<engine::Text>();
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetText(std::move(text));
-    return label;
-}
+using ui::AddImage;
+using ui::AddText;
+using ui::Child;
 
 // One animated part of the win screen: its picture and the skeleton that times it.
 GameObject& AnimatedPart(GameObject& parent, std::string name, std::string_view sprite, Vector2 size,
