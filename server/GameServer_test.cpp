@@ -71,11 +71,7 @@ protected:
             request.headers.emplace_back("Authorization", "Bearer " + *token);
         return services::SendHttpRequest(request, {});
     }
-    std::string TokenOfDevice(const std::string& deviceId) {
-        const HttpResponse answer = Send("GET", "/getJWT?deviceId=" + deviceId);
-        EXPECT_EQ(answer.status, 200) << answer.body;
-        return answer.body;
-    }
+    std::string TokenOfDevice(const std::string& deviceId) { return server->TokenOfDevice(deviceId); }
     Caller CallerOf(const std::string& token) {
         return TokenVerifier(server->Signer().PublicKeyPem(), "glimvale-test").Verify(token);
     }
