@@ -33,6 +33,8 @@ constexpr std::uint64_t WakeTag = 1;
 constexpr std::uint64_t FirstConnectionTag = 2;
 constexpr std::size_t ReadChunkBytes = 64 * 1024;
 constexpr auto ScanInterval = std::chrono::milliseconds(50);
+constexpr auto LingerTime = std::chrono::seconds(2);
+constexpr std::size_t MaxLingerBytes = 8 * 1024 * 1024;
 
 std::string AddressText(const sockaddr_storage& address) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -103,7 +105,10 @@ public:
     }
 
 private:
-    enum class State { Reading, Queued, Writing };
+    // Lingering: a refused request's answer is out and the connection half-closed; what the
+    // client still sends is read and dropped for a moment, so that closing does not reset
+    // the connection before the client has read why.
+    enum class State { Reading, Queued, Writing, Lingering };
 
     struct Connection {
         int fd = -1;
@@ -118,11 +123,14 @@ private:
         std::string output;
         std::size_t written = 0;
         bool closeAfterWrite = false;
+        bool lingerAfterWrite = false;
+        std::size_t lingered = 0;  // bytes dropped
         std::size_t served = 0;
         std::size_t held = 0;  // of the buffered bytes budget
         // For the log line of the request being answered.
         std::string method, path;
         int status = 0;
+        bool logged = false;
         Clock::time_point answeredFrom;
     };
 
@@ -164,10 +172,12 @@ private:
     bool Flush(Connection& connection, std::uint32_t slot);
     bool Dispatch(Connection& connection, std::uint32_t slot);
     void Respond(Connection& connection, const Response& response, bool close);
+    void StartWriting(Connection& connection, std::string bytes, int status, bool close);
     void TakeAnswers();
     void Expire(Clock::time_point now);
     void Hold(Connection& connection);
     void BeginStop();
+    void WriteLog();
     void WorkerLoop(std::size_t worker);
 
     FrontSettings _settings;
@@ -255,10 +265,6 @@ void Front::Loop::Run() {
             Expire(now);
             nextScan = now + ScanInterval;
         }
-        if (_pendingLog.tellp() > 0) {
-            _log << _pendingLog.str() << std::flush;
-            _pendingLog.str({});
-        }
         if (_stopRequested.load() && !_stopping)
             BeginStop();
         if (_stopping && ((_inWorkers == 0 && _open == 0) || now >= _stopDeadline))
@@ -271,6 +277,11 @@ void Front::Loop::Run() {
         worker.join();
 }
 
+void Front::Loop::WriteLog() {
+    _log << _pendingLog.str() << std::flush;
+    _pendingLog.str({});
+}
+
 void Front::Loop::BeginStop() {
     _stopping = true;
     _stopDeadline = Clock::now() + _settings.requestTimeout;
@@ -280,8 +291,9 @@ void Front::Loop::BeginStop() {
     }
     // Connections waiting for a request are closed; those with one under way finish it.
     for (std::uint32_t slot = 0; slot < _connections.size(); ++slot) {
-        Connection& connection = _connections[slot];
-        if (connection.fd >= 0 && connection.state == State::Reading && !connection.requestStart)
+        const Connection& connection = _connections[slot];
+        if (connection.fd >= 0 && (connection.state == State::Lingering ||
+                                   (connection.state == State::Reading && !connection.requestStart)))
             Close(slot);
     }
 }
@@ -384,6 +396,15 @@ void Front::Loop::Pump(std::uint32_t slot) {
     for (;;) {
         if (connection.state == State::Queued)
             return;
+        if (connection.state == State::Lingering) {
+            const ssize_t got = ::recv(connection.fd, _readBuffer.data(), _readBuffer.size(), 0);
+            if (got > 0 && (connection.lingered += static_cast<std::size_t>(got)) <= MaxLingerBytes)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return;
+            Close(slot);
+            return;
+        }
         if (connection.state == State::Writing) {
             if (!Flush(connection, slot) || connection.state == State::Writing)
                 return;
@@ -402,6 +423,7 @@ void Front::Loop::Pump(std::uint32_t slot) {
             connection.path = "-";
             connection.answeredFrom = Clock::now();
             Respond(connection, parser.RefusalResponse(), true);
+            connection.lingerAfterWrite = true;
             continue;
         }
         // More is needed: note how far the request is, then read.
@@ -424,6 +446,7 @@ void Front::Loop::Pump(std::uint32_t slot) {
             connection.answeredFrom = now;
             Respond(connection,
                    Refusal(503, "Unavailable", "the server is busy: try again shortly"), true);
+            connection.lingerAfterWrite = true;
             continue;
         }
         const ssize_t got = ::recv(connection.fd, _readBuffer.data(), _readBuffer.size(), 0);
@@ -471,15 +494,30 @@ bool Front::Loop::Dispatch(Connection& connection, std::uint32_t slot) {
 }
 
 void Front::Loop::Respond(Connection& connection, const Response& response, bool close) {
-    connection.output = Serialized(response, close);
+    StartWriting(connection, Serialized(response, close), response.status, close);
+}
+
+void Front::Loop::StartWriting(Connection& connection, std::string bytes, int status, bool close) {
+    connection.output = std::move(bytes);
     connection.written = 0;
-    connection.status = response.status;
+    connection.status = status;
     connection.closeAfterWrite = close;
+    connection.lingerAfterWrite = false;
+    connection.logged = false;
     connection.state = State::Writing;
     connection.deadline = Clock::now() + _settings.requestTimeout;
 }
 
 bool Front::Loop::Flush(Connection& connection, std::uint32_t slot) {
+    if (!connection.logged) {
+        connection.logged = true;
+        // Logged before the answer goes out: whoever got the answer finds the line.
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - connection.answeredFrom).count();
+        _pendingLog << connection.method << ' ' << connection.path << ' ' << connection.status << ' '
+                    << std::fixed << std::setprecision(3) << milliseconds << " ms\n";
+        WriteLog();
+    }
     while (connection.written < connection.output.size()) {
         const ssize_t sent = ::send(connection.fd, connection.output.data() + connection.written,
                                     connection.output.size() - connection.written, MSG_NOSIGNAL);
@@ -494,10 +532,12 @@ bool Front::Loop::Flush(Connection& connection, std::uint32_t slot) {
             return false;
         }
     }
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(Clock::now() - connection.answeredFrom).count();
-    _pendingLog << connection.method << ' ' << connection.path << ' ' << connection.status << ' '
-                << std::fixed << std::setprecision(3) << milliseconds << " ms\n";
+    if (connection.lingerAfterWrite) {
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.state = State::Lingering;
+        connection.deadline = Clock::now() + LingerTime;
+        return true;
+    }
     if (connection.closeAfterWrite) {
         Close(slot);
         return false;
@@ -512,13 +552,7 @@ bool Front::Loop::Flush(Connection& connection, std::uint32_t slot) {
 void Front::Loop::TakeAnswers() {
     while (auto done = _answers.TryPop()) {
         --_inWorkers;
-        Connection& connection = _connections[done->slot];
-        connection.output = std::move(done->bytes);
-        connection.written = 0;
-        connection.status = done->status;
-        connection.closeAfterWrite = done->close;
-        connection.state = State::Writing;
-        connection.deadline = Clock::now() + _settings.requestTimeout;
+        StartWriting(_connections[done->slot], std::move(done->bytes), done->status, done->close);
         Pump(done->slot);
     }
 }
