@@ -419,8 +419,10 @@ void Front::Loop::Pump(std::uint32_t slot) {
             continue;
         }
         if (outcome == RequestParser::Outcome::Refused) {
-            connection.method = "-";
-            connection.path = "-";
+            // One character, not a string: assigning a string here trips a false GCC 12
+            // -Wrestrict alarm in optimised builds.
+            connection.method.assign(1, '-');
+            connection.path.assign(1, '-');
             connection.answeredFrom = Clock::now();
             Respond(connection, parser.RefusalResponse(), true);
             connection.lingerAfterWrite = true;

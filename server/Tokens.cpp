@@ -3,6 +3,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -136,14 +137,26 @@ std::string SignRs256(EVP_PKEY* key, std::string_view data) {
 }
 
 bool VerifiesRs256(EVP_PKEY* key, std::string_view data, std::string_view signature) {
-    // One context per thread, emptied again for every token.
-    thread_local MdContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_MD_CTX_reset(context.get()) != 1 ||
-        EVP_DigestVerifyInit(context.get(), nullptr, Sha256(), nullptr, key) != 1)
+    // Each thread readies a verification with the key once and uses it for every token
+    // after: nothing is looked up in OpenSSL's tables, which take locks, per token.
+    using KeyContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
+    thread_local EVP_PKEY* readyFor = nullptr;
+    thread_local KeyContext ready(nullptr, &EVP_PKEY_CTX_free);
+    if (readyFor != key) {
+        KeyContext context(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr), &EVP_PKEY_CTX_free);
+        if (!context || EVP_PKEY_verify_init(context.get()) != 1 ||
+            EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1 ||
+            EVP_PKEY_CTX_set_signature_md(context.get(), Sha256()) != 1)
+            return false;
+        ready = std::move(context);
+        readyFor = key;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &digestSize, Sha256(), nullptr) != 1)
         return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                            data.size()) == 1;
+    return EVP_PKEY_verify(ready.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                           signature.size(), digest, digestSize) == 1;
 }
 
 nlohmann::json DecodedPart(std::string_view encoded, const char* what) {
