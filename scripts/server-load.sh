@@ -65,8 +65,8 @@ start_server() {
   local port log=$work/server-$1.log
   port=$(free_port)
   "$build/server/glimvale-server" --port "$port" --database "$database" --schema load \
-    --key "$work/keys/server-key.pem" --registrations-per-hour 1e9 --registration-burst 1e9 \
-    --tokens-per-hour 1e9 --token-burst 1e9 >/dev/null 2>"$log" &
+    --key "$work/keys/server-key.pem" --registrations-per-hour 1e9 --registrations-burst 1e9 \
+    --tokens-per-hour 1e9 --tokens-burst 1e9 >/dev/null 2>"$log" &
   server_pids+=($!)
   for _ in $(seq 1 100); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then

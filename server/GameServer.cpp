@@ -181,8 +181,9 @@ GameServer::GameServer(ServerSettings settings, std::ostream& log)
             "No database: give its connection string with --database or GLIMVALE_DATABASE_URL");
     if (_settings.workers == 0)
         throw std::runtime_error("The server needs at least one worker");
-    PostgresConnection& connection = Database(0);
-    MigrateDatabase(connection, _settings.databaseSchema);
+    // On a connection of its own: a schema change may take longer than any request.
+    PostgresConnection migration(_settings.databaseUrl, _settings.databaseSchema);
+    MigrateDatabase(migration, _settings.databaseSchema);
 }
 
 GameServer::~GameServer() {
@@ -203,8 +204,10 @@ void GameServer::Stop() {
 
 PostgresConnection& GameServer::Database(std::size_t worker) {
     std::unique_ptr<PostgresConnection>& connection = _connections[worker];
+    // No request waits on the database longer than it may take in all.
     if (!connection || connection->IsBroken())
-        connection = std::make_unique<PostgresConnection>(_settings.databaseUrl, _settings.databaseSchema);
+        connection = std::make_unique<PostgresConnection>(_settings.databaseUrl, _settings.databaseSchema,
+                                                          _settings.requestTimeout);
     return *connection;
 }
 
@@ -263,7 +266,8 @@ http::Response GameServer::Handle(http::Request& request, std::size_t worker) {
     } catch (const DocumentDatabaseError& error) {
         return ErrorAnswer(StatusOf(error.Code()), error.Code(), error.what());
     } catch (const PostgresError& error) {
-        const ErrorCode code = error.IsConnectionLoss() ? ErrorCode::Unavailable : ErrorCode::Internal;
+        const ErrorCode code =
+            error.IsConnectionLoss() || error.IsTimeout() ? ErrorCode::Unavailable : ErrorCode::Internal;
         return ErrorAnswer(StatusOf(code), code, "the database failed");
     }
 }

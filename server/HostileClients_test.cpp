@@ -394,6 +394,48 @@ TEST_F(RateLimitedServerTest, RegistrationsAndTokenRequestsAreLimitedPerClientAd
     EXPECT_TRUE(limited.Header("Retry-After"));
 }
 
+class OneWorkerServerTest : public HostileClientsTest {
+protected:
+    ServerProcessOptions Options() override {
+        ServerProcessOptions options = HostileClientsTest::Options();
+        options.workers = 1;
+        options.queuedRequests = 2;
+        options.requestTimeoutSeconds = 30;
+        return options;
+    }
+};
+
+TEST_F(OneWorkerServerTest, ABusyServerAnswers503AtOnceInsteadOfQueueingWithoutEnd) {
+    const std::string token = TokenOfDevice("device-1");
+    const DocumentReference progress("progress", CallerOf(token).userId);
+    // The test holds the lock a commit of the player's progress takes: the one worker waits
+    // on it with the first commit, the next two wait in the queue, and the fourth finds
+    // the queue full.
+    PostgresConnection holder = schema->Connect();
+    holder.Execute("SELECT pg_advisory_lock(hashtextextended($1, 0))", {progress.Path()});
+    const std::string commit = docdb::wire::ToJson({}, std::vector{Set(progress, {{"Gold", 1}})}).dump();
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    auto send = [&] {
+        waiting.push_back(std::make_unique<RawConnection>(server->Port()));
+        waiting.back()->Send("POST /documents/commit HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+                             "\r\nContent-Length: " + std::to_string(commit.size()) + "\r\n\r\n" + commit);
+    };
+    for (int i = 0; i < 3; ++i) {
+        send();
+        std::this_thread::sleep_for(200ms);  // in the worker or the queue before the next
+    }
+    send();
+    const std::string busy = waiting.back()->Receive(5s);
+    EXPECT_EQ(StatusOf(busy), 503) << busy;
+    EXPECT_NE(busy.find("Retry-After: 1"), std::string::npos);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(waiting[i]->Readable(0ms)) << i << " is answered only once it is served";
+
+    holder.Execute("SELECT pg_advisory_unlock(hashtextextended($1, 0))", {progress.Path()});
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(StatusOf(waiting[i]->Receive(500ms)), 200) << i;
+}
+
 TEST(TestDatabaseTest, RefusesAConnectionWithoutThePassword) {
     const auto url = testing::TestDatabaseUrl();
     if (!url)

@@ -7,13 +7,14 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <linux/futex.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iomanip>
-#include <semaphore>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -64,6 +65,37 @@ std::string ForwardedClient(const Request& request, const std::string& proxy) {
         last.remove_suffix(1);
     return last.empty() ? proxy : std::string(last);
 }
+
+// Tells sleeping workers that a job came: a count the front moves on, which a worker that
+// found nothing to do waits on in the kernel. It neither spins nor takes a lock.
+class WorkSignal {
+public:
+    std::uint32_t Seen() const { return _count.load(); }
+    void Notify() {
+        _count.fetch_add(1);
+        if (_sleepers.load() > 0)
+            Futex(FUTEX_WAKE_PRIVATE, 1);
+    }
+    void NotifyAll() {
+        _count.fetch_add(1);
+        Futex(FUTEX_WAKE_PRIVATE, INT32_MAX);
+    }
+    // Sleeps unless the count has moved on from `seen`.
+    void Wait(std::uint32_t seen) {
+        _sleepers.fetch_add(1);
+        Futex(FUTEX_WAIT_PRIVATE, static_cast<int>(seen));
+        _sleepers.fetch_sub(1);
+    }
+
+private:
+    void Futex(int operation, int value) {
+        ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&_count), operation, value, nullptr, nullptr, 0);
+    }
+
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    std::atomic<std::uint32_t> _count{0};
+    std::atomic<int> _sleepers{0};
+};
 
 std::runtime_error SystemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
@@ -200,7 +232,7 @@ private:
 
     BoundedQueue<Job> _jobs;
     BoundedQueue<Done> _answers;
-    std::counting_semaphore<> _jobsWaiting{0};
+    WorkSignal _jobsWaiting;
     std::atomic<bool> _wakePending{false};
     std::atomic<bool> _stopRequested{false};
     std::atomic<bool> _workersStop{false};
@@ -272,7 +304,7 @@ void Front::Loop::Run() {
     }
 
     _workersStop.store(true);
-    _jobsWaiting.release(static_cast<std::ptrdiff_t>(workers.size()));
+    _jobsWaiting.NotifyAll();
     for (std::thread& worker : workers)
         worker.join();
 }
@@ -299,7 +331,9 @@ void Front::Loop::BeginStop() {
 }
 
 void Front::Loop::AcceptAll() {
-    for (;;) {
+    // A bounded round, so a flood of connections cannot keep the loop from the others; the
+    // listener stays ready for the next.
+    for (int round = 0; round < 256; ++round) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         const int fd = ::accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
@@ -491,7 +525,7 @@ bool Front::Loop::Dispatch(Connection& connection, std::uint32_t slot) {
     }
     connection.state = State::Queued;
     ++_inWorkers;
-    _jobsWaiting.release();
+    _jobsWaiting.Notify();
     return true;
 }
 
@@ -569,11 +603,12 @@ void Front::Loop::Expire(Clock::time_point now) {
 
 void Front::Loop::WorkerLoop(std::size_t worker) {
     for (;;) {
-        _jobsWaiting.acquire();
+        const std::uint32_t seen = _jobsWaiting.Seen();
         std::optional<Job> job = _jobs.TryPop();
         if (!job) {
             if (_workersStop.load())
                 return;
+            _jobsWaiting.Wait(seen);
             continue;
         }
         Response response;

@@ -21,11 +21,14 @@ std::int64_t PostgresResult::Integer(int row, int column) const {
 }
 
 PostgresConnection::PostgresConnection(const std::string& conninfo,
-                                       const std::optional<std::string>& schema)
+                                       const std::optional<std::string>& schema,
+                                       std::optional<std::chrono::milliseconds> statementTimeout)
     : _connection(nullptr, &PQfinish) {
     std::string options = "-c client_encoding=UTF8 -c client_min_messages=warning";
     if (schema)
         options += " -c search_path=" + QuotedIdentifier(*schema);
+    if (statementTimeout)
+        options += " -c statement_timeout=" + std::to_string(statementTimeout->count());
     const char* keywords[] = {"dbname", "options", "connect_timeout", nullptr};
     const char* values[] = {conninfo.c_str(), options.c_str(), "10", nullptr};
     _connection.reset(PQconnectdbParams(keywords, values, /*expand_dbname=*/1));

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +26,9 @@ public:
     // The connection is gone or the server is shutting down: the work may be tried again
     // on another connection.
     bool IsConnectionLoss() const;
+    // The statement ran past the connection's statement timeout: the work may be tried again
+    // later.
+    bool IsTimeout() const { return _sqlState == "57014"; }
 
 private:
     std::string _sqlState;
@@ -66,8 +71,10 @@ struct Step {
 class PostgresConnection {
 public:
     // `conninfo` is a libpq connection string or URI; `schema`, when given, becomes the
-    // connection's search path.
-    PostgresConnection(const std::string& conninfo, const std::optional<std::string>& schema);
+    // connection's search path; no statement runs (or waits for a lock) longer than
+    // `statementTimeout`, when given.
+    PostgresConnection(const std::string& conninfo, const std::optional<std::string>& schema,
+                       std::optional<std::chrono::milliseconds> statementTimeout = std::nullopt);
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 

@@ -47,14 +47,16 @@ constexpr Statement LockDocuments{
 // Per document touched: the version a read saw (r), the field that names who may see it
 // (o, with the caller in u), the write ('s' set, 'd' delete) with its text (b), and
 // whether it may only be made (n). Writes happen only when every read still holds and no
-// made-only document exists; the answer says which way it went.
+// made-only document exists; the answer says which way it went. Each document is looked up
+// by its key on its own (the LIMIT keeps the planner from scanning the whole table for a
+// join) and deleted by the row it was found in.
 constexpr Statement WriteDocuments{
     "documents_write",
     "WITH k AS (SELECT * FROM jsonb_to_recordset($1::jsonb) "
     "  AS k(c text, i text, r bigint, o text, u text, w text, b text, n boolean)), "
-    "cur AS (SELECT k.*, d.version AS v, "
-    "  (k.o IS NOT NULL AND (d.body ->> k.o) IS DISTINCT FROM k.u) AS hidden "
-    "  FROM k LEFT JOIN documents d ON d.collection = k.c AND d.id = k.i), "
+    "cur AS (SELECT k.*, d.version AS v, d.row, (k.o IS NOT NULL AND d.owner IS DISTINCT FROM k.u) AS hidden "
+    "  FROM k LEFT JOIN LATERAL (SELECT version, ctid AS row, body ->> k.o AS owner FROM documents "
+    "    WHERE collection = k.c AND id = k.i LIMIT 1) d ON true), "
     "verdict AS (SELECT "
     "  coalesce(bool_and(r IS NULL OR r = CASE WHEN v IS NULL OR hidden THEN 0 ELSE v END), true) AS unchanged, "
     "  (array_agg(c || '/' || i) FILTER (WHERE n AND v IS NOT NULL))[1] AS taken, "
@@ -67,14 +69,14 @@ constexpr Statement WriteDocuments{
     "    stamp.version, stamp.at FROM cur, stamp WHERE cur.w = 's' "
     "  ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body, "
     "    version = excluded.version, updated = excluded.updated RETURNING 1), "
-    "removed AS (DELETE FROM documents d USING cur, stamp "
-    "  WHERE cur.w = 'd' AND d.collection = cur.c AND d.id = cur.i RETURNING 1) "
+    "removed AS (DELETE FROM documents WHERE ctid = ANY (ARRAY("
+    "  SELECT cur.row FROM cur, stamp WHERE cur.w = 'd' AND cur.row IS NOT NULL)) RETURNING 1) "
     "SELECT unchanged, taken, (SELECT version FROM stamp), "
     "  (SELECT count(*) FROM sets) + (SELECT count(*) FROM removed) FROM verdict"};
 
 ErrorCode CodeOf(const PostgresError& error) {
     const std::string& state = error.SqlState();
-    if (error.IsConnectionLoss())
+    if (error.IsConnectionLoss() || error.IsTimeout())
         return ErrorCode::Unavailable;
     if (state.starts_with("22"))  // data exception: text or JSON the database cannot keep
         return ErrorCode::InvalidArgument;
@@ -159,7 +161,7 @@ std::string CommitText(nlohmann::json fields) {
     // A compact JSON text never holds a raw control character: the mark cannot be forged.
     const std::string& standIn = TimeStandIn();
     for (auto at = text.find(standIn); at != std::string::npos; at = text.find(standIn, at + 1))
-        text.replace(at, standIn.size(), "\x01");
+        text.replace(at, standIn.size(), 1, '\x01');
     return text;
 }
 

@@ -104,22 +104,16 @@ int main(int argc, char** argv) {
                    "Addresses, comma-separated, of reverse proxies whose X-Forwarded-For names "
                    "the client")
         ->envname("GLIMVALE_TRUSTED_PROXIES");
-    app.add_option("--registrations-per-hour", settings.registrations.perHour,
-                   "Devices one client address may register an hour")
-        ->check(CLI::Range(0.0, 1e9))
-        ->default_val(settings.registrations.perHour);
-    app.add_option("--registration-burst", settings.registrations.burst,
-                   "Devices one client address may register at once")
-        ->check(CLI::Range(0.0, 1e9))
-        ->default_val(settings.registrations.burst);
-    app.add_option("--tokens-per-hour", settings.tokenRequests.perHour,
-                   "Token requests one client address may make an hour")
-        ->check(CLI::Range(0.0, 1e9))
-        ->default_val(settings.tokenRequests.perHour);
-    app.add_option("--token-burst", settings.tokenRequests.burst,
-                   "Token requests one client address may make at once")
-        ->check(CLI::Range(0.0, 1e9))
-        ->default_val(settings.tokenRequests.burst);
+    auto addRate = [&app](const std::string& name, const std::string& what, server::Rate& rate) {
+        app.add_option("--" + name + "-per-hour", rate.perHour, what + " an hour")
+            ->check(CLI::Range(0.0, 1e9))
+            ->default_val(rate.perHour);
+        app.add_option("--" + name + "-burst", rate.burst, what + " at once")
+            ->check(CLI::Range(0.0, 1e9))
+            ->default_val(rate.burst);
+    };
+    addRate("registrations", "Devices one client address may register", settings.registrations);
+    addRate("tokens", "Token requests one client address may make", settings.tokenRequests);
     app.add_option("--analytics-per-minute", settings.analytics.perMinute,
                    "Analytics events one player may send a minute")
         ->check(CLI::Range(0, 100'000'000))

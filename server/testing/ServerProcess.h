@@ -76,6 +76,7 @@ struct ServerProcessOptions {
     int ioTimeoutSeconds = 2;
     int requestTimeoutSeconds = 5;
     int workers = 8;
+    int queuedRequests = 0;  // the server's own default
     int maxConnectionsPerAddress = 64;
     // Tests sign in many devices from one address: no rate unless a test sets one.
     double registrationsPerHour = 1e6, registrationBurst = 1e6;
@@ -201,14 +202,15 @@ private:
         std::vector<std::string> arguments = {
             GLIMVALE_SERVER_PROGRAM, "--port", std::to_string(_port), "--database", _url,
             "--schema", _schema, "--key", KeyFile().string(), "--issuer", _options.issuer,
-            "--workers", std::to_string(_options.workers), "--developer-devices", developers,
+            "--workers", std::to_string(_options.workers), "--queue",
+            std::to_string(_options.queuedRequests), "--developer-devices", developers,
             "--io-timeout", std::to_string(_options.ioTimeoutSeconds),
             "--request-timeout", std::to_string(_options.requestTimeoutSeconds),
             "--max-connections-per-address", std::to_string(_options.maxConnectionsPerAddress),
             "--registrations-per-hour", number(_options.registrationsPerHour),
-            "--registration-burst", number(_options.registrationBurst),
+            "--registrations-burst", number(_options.registrationBurst),
             "--tokens-per-hour", number(_options.tokensPerHour),
-            "--token-burst", number(_options.tokenBurst), "--exit-on-stdin-close"};
+            "--tokens-burst", number(_options.tokenBurst), "--exit-on-stdin-close"};
         if (_options.analyticsPerMinute)
             arguments.insert(arguments.end(),
                              {"--analytics-per-minute", std::to_string(*_options.analyticsPerMinute)});
