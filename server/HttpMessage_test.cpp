@@ -80,8 +80,10 @@ TEST(RequestParserTest, RefusesWhatItWillNotReadWithAStatusOfItsOwn) {
     }
     RequestParser parser(SmallLimits());
     std::string many = "GET / HTTP/1.1\r\n";
-    for (int i = 0; i < 9; ++i)
-        many += "H" + std::to_string(i) + ": v\r\n";
+    for (char name = 'a'; name <= 'i'; ++name) {
+        many += name;
+        many += ": v\r\n";
+    }
     parser.Feed(many + "\r\n");
     EXPECT_EQ(parser.Next(), Outcome::Refused);
     EXPECT_EQ(parser.RefusalResponse().status, 431);
