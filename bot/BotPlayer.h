@@ -70,8 +70,8 @@ struct BotPlayResult {
 // would: it presses the first piece of a link and drags one cell a frame along it before it
 // lifts, taps a tool by a press and a release on it, swipes one by dragging it into the next
 // cell. Every frame is one engine step of the fixed frame time, so falls, flights,
-// detonations and the level's end all run as they do in play. The batch has no win panel, so
-// the bot ends the win panel's animations as soon as they begin.
+// detonations and the level's end (the win panel's animations, then the closing run) all run
+// as they do in play.
 //
 // After every move, once the board is still with touch open (or the level has ended), it
 // checks what it saw against the level: the move was charged once (a link: exactly the link it
