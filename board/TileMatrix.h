@@ -50,10 +50,10 @@ public:
     Tile* operator()(int x, int y) const;
     void Set(int x, int y, Tile* tile);
     // The tile of a cell, or nullptr outside the grid or while none is stored there.
-    Tile* TryGet(int x, int y) const;
+    Tile* TryGet(int x, int y) const { return IsWithinBounds(x, y) ? Cell(x, y) : nullptr; }
 
     // --- Position tests -------------------------------------------------------------------
-    bool IsWithinBounds(int x, int y) const;
+    bool IsWithinBounds(int x, int y) const { return x >= 0 && x < _width && y >= 0 && y < _height; }
     bool IsInsideBorder(int x, int y) const;
     // With diagonal steps onto tools disabled, a tool is adjacent only straight on.
     bool IsAdjacent(const Tile& previous, const Tile& next, bool toolDiagonalEnabled) const;
@@ -269,13 +269,13 @@ inline auto TileMatrix::AvailablePieceTileIterate() const {
 
 inline auto TileMatrix::PieceIterate() const {
     return WalkCells([](Tile& tile) -> Piece* {
-        return tile.IsInsideBorder() ? dynamic_cast<Piece*>(tile.GetTopDown()) : nullptr;
+        return tile.IsInsideBorder() ? engine::ComponentAs<Piece>(tile.GetTopDown()) : nullptr;
     });
 }
 
 inline auto TileMatrix::ToolIterate() const {
     return WalkCells([](Tile& tile) -> Tool* {
-        return tile.IsInsideBorder() ? dynamic_cast<Tool*>(tile.GetTopDown()) : nullptr;
+        return tile.IsInsideBorder() ? engine::ComponentAs<Tool>(tile.GetTopDown()) : nullptr;
     });
 }
 
@@ -299,7 +299,7 @@ inline auto TileMatrix::BlockerIterateTile() const {
 template <class T>
 auto TileMatrix::ItemIterate(Constants::ItemType itemType, Constants::ItemOrder itemOrder) const {
     return WalkCells([itemType, itemOrder](Tile& tile) -> T* {
-        auto* item = dynamic_cast<T*>(tile.GetItemAtOrder(itemOrder));
+        auto* item = engine::ComponentAs<T>(tile.GetItemAtOrder(itemOrder));
         return item && item->itemType == itemType ? item : nullptr;
     });
 }
