@@ -17,6 +17,7 @@
 #include "level/input/Link.h"
 #include "level/input/TouchStateController.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -99,7 +100,10 @@ void StateTouchPiece::EnterState() {
     const Piece* piece = first ? first->GetTopDown<Piece>() : nullptr;
     _lastTouchedTile = first;
     _linkColor = piece ? piece->color : Constants::ItemColor::None;
-    if (const engine::GameObject* prefab = _stateController.LinkPrefab.Get()) {
+    if (auto* segments = engine::ComponentAs<ParticularLink>(_link.Get())) {
+        // The last press's visual, taken down when that press ended, serves this one.
+        segments->ServeNextPress();
+    } else if (const engine::GameObject* prefab = _stateController.LinkPrefab.Get()) {
         engine::GameObject& visual =
             _stateController.DiContainer().InstantiatePrefab(*prefab, &_board.transform());
         visual.SetActive(true);
@@ -484,7 +488,7 @@ void StateTouchPiece::Unsubscribe() {
 }
 
 void StateTouchPiece::ItemStartedMovingEventHandler(const ItemStartedMovingEventArgs& args) {
-    if (auto* piece = dynamic_cast<Piece*>(args.item.Get())) {
+    if (auto* piece = engine::ComponentAs<Piece>(args.item.Get())) {
         piece->DarkenPiece();
         piece->ApplyLight();
     }
