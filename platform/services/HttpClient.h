@@ -39,25 +39,28 @@ public:
     using HttpRequestError::HttpRequestError;
 };
 
+struct HttpRequest {
+    std::string method = "GET";  // GET, POST, PUT or DELETE
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;  // sent unless empty
+};
+
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
-    // One GET, redirects not followed. Faults with HttpRequestError (HttpTimeoutError when
-    // time ran out); an error status is a response like any other.
-    virtual async::Task<HttpResponse> GetAsync(std::string url) = 0;
+    // One request, redirects not followed. Faults with HttpRequestError (HttpTimeoutError
+    // when time ran out); an error status is a response like any other.
+    virtual async::Task<HttpResponse> SendAsync(HttpRequest request) = 0;
+    async::Task<HttpResponse> GetAsync(std::string url) {
+        return SendAsync(HttpRequest{"GET", std::move(url), {}, {}});
+    }
 };
 
 struct HttpClientOptions {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds timeout{30'000};  // the whole request
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
-};
-
-struct HttpRequest {
-    std::string method = "GET";  // GET, POST, PUT or DELETE
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;  // sent unless empty
 };
 
 // One request on the calling thread, by the rules of CurlHttpClient (which runs it on its
@@ -67,11 +70,12 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions
 
 // libcurl, one request per worker of the pool: TLS verified, https only except http to
 // this machine, no redirect followed, nothing but the status line, headers and body kept.
+// Each worker keeps its connections open between requests, and sends at once (no Nagle).
 class CurlHttpClient final : public IHttpClient {
 public:
     explicit CurlHttpClient(async::ThreadPool& pool, HttpClientOptions options = {});
 
-    async::Task<HttpResponse> GetAsync(std::string url) override;
+    async::Task<HttpResponse> SendAsync(HttpRequest request) override;
 
 private:
     async::ThreadPool& _pool;
