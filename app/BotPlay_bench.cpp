@@ -5,11 +5,12 @@
 // the timing. Reported: moves per second over the bot's steps alone (its choosing included),
 // the frames a move takes, the worst and the 99th-percentile frame, and the most allocations
 // one frame made, also counted apart for the frames after each play's first moves, once the
-// play's pools and buffers have grown to what play asks of them. A frame is the engine's step alone, without the bot's choosing and
-// checking around it, timed twice: on the wall clock, and in the main thread's own processor
-// time, which leaves out the time the machine gave to other threads (the game's workers
-// included) and so shows the frame's own work on a shared machine. The worst frame's place
-// tells where to look: its frame in the play, and whether it ended the play.
+// play's pools and buffers have grown to what play asks of them. A frame is the engine's step
+// alone, without the bot's choosing and checking around it, timed twice: on the wall clock,
+// and in the main thread's own processor time, which leaves out the time the machine gave to
+// other threads (the game's workers included) and so shows the frame's own work on a shared
+// machine. The worst frame's place tells where to look: its frame in the play, and whether it
+// ended the play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,10 +21,10 @@
 
 #include "app/BotGame.h"
 #include "board/Board.h"
+#include "board/testing/FrameTimings.h"
 #include "bot/BotPlayer.h"
 #include "core/level/LevelLibrary.h"
 #include "platform/engine/Resources.h"
-#include "board/testing/FrameTimings.h"
 #include "platform/engine/testing/AllocationCounter.h"
 
 namespace glimvale {

@@ -47,7 +47,6 @@ public:
             if (frame >= static_cast<std::size_t>(maxFrames))
                 return -1;
             beforeFrame(static_cast<int>(frame));
-            engine::testing::ClearTraces(); engine::testing::g_trace = true;
             const long allocationsBefore = engine::testing::AllocationCount();
             const Clock::time_point start = Clock::now();
             const double threadStart = ThreadSeconds();
@@ -55,8 +54,6 @@ public:
             const double thread = ThreadSeconds() - threadStart;
             const std::chrono::duration<double> elapsed = Clock::now() - start;
             const long allocated = engine::testing::AllocationCount() - allocationsBefore;
-            engine::testing::g_trace = false;
-            if (allocated > 500) engine::testing::DumpTraces(allocated);
             finished = done();
             if (frame >= _positions.size())
                 _positions.emplace_back();
