@@ -3,14 +3,15 @@
 // batch run plays. One iteration is one move of the bot, from the finger's press to the board
 // at rest again (or the level's end); a play that ends starts the next on a new game, outside
 // the timing. Reported: moves per second over the bot's steps alone (its choosing included),
-// the frames a move takes, the worst and the 99th-percentile frame, and the most allocations
-// one frame made, also counted apart for the frames after each play's first moves, once the
-// play's pools and buffers have grown to what play asks of them. A frame is the engine's step
-// alone, without the bot's choosing and checking around it, timed twice: on the wall clock,
-// and in the main thread's own processor time, which leaves out the time the machine gave to
-// other threads (the game's workers included) and so shows the frame's own work on a shared
-// machine. The worst frame's place tells where to look: its frame in the play, and whether it
-// ended the play.
+// on the wall clock and in the main thread's processor time, which a busy machine disturbs
+// less; the frames a move takes, the worst and the 99th-percentile frame, and the most
+// allocations one frame made, also counted apart for the frames after each play's first
+// moves, once the play's pools and buffers have grown to what play asks of them. A frame is
+// the engine's step alone, without the bot's choosing and checking around it, timed twice: on
+// the wall clock, and in the main thread's own processor time, which leaves out the time the
+// machine gave to other threads (the game's workers included) and so shows the frame's own
+// work on a shared machine. The worst frame's place tells where to look: its frame in the
+// play, and whether it ended the play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     };
 
     double totalSeconds = 0;
+    double totalThreadSeconds = 0;
     long moves = 0;
     for (auto _ : state) {
         if ((!bot || bot->Result().outcome != BotPlayOutcome::Playing) && !startPlay()) {
@@ -116,6 +118,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
             break;
         }
         double seconds = 0;
+        const double threadStart = ThreadSeconds();
         settled = false;
         bool playing = true;
         while (!settled && playing) {
@@ -135,6 +138,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         }
         ++moves;
         totalSeconds += seconds;
+        totalThreadSeconds += ThreadSeconds() - threadStart;
         state.SetIterationTime(seconds);
     }
     bot.reset();
@@ -145,6 +149,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     const double p99ThreadSeconds = Percentile99(frame.threadSeconds);
     const double p99Seconds = Percentile99(frame.seconds);
     state.counters["moves_per_s"] = static_cast<double>(moves) / totalSeconds;
+    state.counters["moves_per_cpu_s"] = static_cast<double>(moves) / totalThreadSeconds;
     state.counters["frames_per_move"] =
         static_cast<double>(frame.seconds.size()) / static_cast<double>(moves);
     state.counters["worst_frame_us"] = frame.seconds.back() * 1e6;

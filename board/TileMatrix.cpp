@@ -325,8 +325,9 @@ std::vector<Piece*> TileMatrix::GetSameColoredPieces() const {
 }
 
 template <class Tiles>
-std::vector<Tile*> TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinner) const {
-    std::vector<Tile*> boundary;
+void TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinner,
+                               std::vector<Tile*>& boundary) const {
+    boundary.clear();
     auto listed = [&](const Tile* tile) {
         return std::find(boundary.begin(), boundary.end(), tile) != boundary.end();
     };
@@ -361,22 +362,30 @@ std::vector<Tile*> TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinn
         if (auto found = std::find(boundary.begin(), boundary.end(), tile);
             tile && found != boundary.end())
             boundary.erase(found);
-    return boundary;
 }
 
 std::vector<Tile*> TileMatrix::GetBoundaryTiles(std::span<Tile* const> tiles,
                                                 bool selectedBySpinner) const {
-    return BoundaryTiles(tiles, selectedBySpinner);
+    std::vector<Tile*> boundary;
+    BoundaryTiles(tiles, selectedBySpinner, boundary);
+    return boundary;
+}
+
+void TileMatrix::GetBoundaryTiles(std::span<Tile* const> tiles, bool selectedBySpinner,
+                                  std::vector<Tile*>& boundary) const {
+    BoundaryTiles(tiles, selectedBySpinner, boundary);
 }
 
 std::vector<Tile*> TileMatrix::GetBoundaryTiles(std::span<Piece* const> pieceList,
                                                 bool selectedBySpinner) const {
-    return BoundaryTiles(
+    std::vector<Tile*> boundary;
+    BoundaryTiles(
         Orvek::Extensions::Map(pieceList,
                                [this](Piece* piece) {
                                    return piece ? TryGet(piece->xIndex, piece->yIndex) : nullptr;
                                }),
-        selectedBySpinner);
+        selectedBySpinner, boundary);
+    return boundary;
 }
 
 std::vector<Tile*> TileMatrix::Get3AdjacentIndices(std::vector<Tile*>& allPieceTiles) const {

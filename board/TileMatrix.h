@@ -135,6 +135,9 @@ public:
     // The tiles that take a link's (or a spinner selection's) neighbour effect, one entry
     // per hit; the link's own tiles are taken out again.
     std::vector<Tile*> GetBoundaryTiles(std::span<Tile* const> tiles, bool selectedBySpinner) const;
+    // The same into `boundary`, whose room is reused.
+    void GetBoundaryTiles(std::span<Tile* const> tiles, bool selectedBySpinner,
+                          std::vector<Tile*>& boundary) const;
     std::vector<Tile*> GetBoundaryTiles(std::span<Piece* const> pieceList,
                                         bool selectedBySpinner) const;
     // A random tile of the list with two adjacent piece tiles, and those two; the three are
@@ -171,7 +174,7 @@ private:
     bool IsBlockedByBlocker(int x, int y) const;
     std::vector<Tile*> GetTilesWithNoItems(Constants::ItemOrder itemOrder, bool locked) const;
     template <class Tiles>
-    std::vector<Tile*> BoundaryTiles(Tiles&& tiles, bool selectedBySpinner) const;
+    void BoundaryTiles(Tiles&& tiles, bool selectedBySpinner, std::vector<Tile*>& boundary) const;
 
     engine::Vector2Int _offset;
     int _width = 0;

@@ -314,7 +314,9 @@ void StateTouchPiece::BlastBoard() {
 
 void StateTouchPiece::CollapseIntoTool() {
     ApplyNeighbourEffect();
-    const Piece::TileList path = *_linkedTiles;
+    // A copy: the pieces' changes of state may change the link.
+    _collapsePath = *_linkedTiles;
+    const Piece::TileList& path = _collapsePath;
     for (std::size_t index = 0; index < path.size(); ++index) {
         Piece* piece = path[index] ? path[index]->GetTopDown<Piece>() : nullptr;
         if (!piece)
@@ -341,14 +343,14 @@ void StateTouchPiece::ApplyNeighbourEffect() {
     const TileMatrix* grid = _board.TileMatrix();
     if (!grid)
         return;
-    std::vector<Tile*> linked;
-    linked.reserve(_linkedTiles->size());
+    _releasedCells.clear();
     for (const engine::Ref<Tile>& tile : *_linkedTiles)
         if (Tile* cell = tile.Get())
-            linked.push_back(cell);
-    const std::vector<Constants::ItemColor> colours = {_linkColor};
-    for (Tile* neighbour : grid->GetBoundaryTiles(std::span<Tile* const>(linked), false))
-        neighbour->LinkNeighbourEffect(colours);
+            _releasedCells.push_back(cell);
+    _releaseColours.assign(1, _linkColor);
+    grid->GetBoundaryTiles(std::span<Tile* const>(_releasedCells), false, _releaseBoundary);
+    for (Tile* neighbour : _releaseBoundary)
+        neighbour->LinkNeighbourEffect(_releaseColours);
 }
 
 // --- Hit areas, repulsion, lighting --------------------------------------------------------------
