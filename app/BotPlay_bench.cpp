@@ -3,23 +3,26 @@
 // batch run plays. One iteration is one move of the bot, from the finger's press to the board
 // at rest again (or the level's end); a play that ends starts the next on a new game, outside
 // the timing. Reported: moves per second over the bot's steps alone (its choosing included),
-// the frames a move takes, the worst and the 99th-percentile frame, and the most allocations
-// one frame made. A frame is the engine's step alone, without the bot's choosing and
-// checking around it, timed twice: on the wall clock, and in the main thread's own processor
-// time, which leaves out the time the machine gave to other threads (the game's workers
-// included) and so shows the frame's own work on a shared machine. The worst frame's place
-// tells where to look: its frame in the play, and whether it ended the play.
+// on the wall clock and in the main thread's processor time, which a busy machine disturbs
+// less; the frames a move takes, the worst and the 99th-percentile frame, and the most
+// allocations one frame made, also counted apart for the frames after each play's first
+// moves, once the play's pools and buffers have grown to what play asks of them. A frame is
+// the engine's step alone, without the bot's choosing and checking around it, timed twice: on
+// the wall clock, and in the main thread's own processor time, which leaves out the time the
+// machine gave to other threads (the game's workers included) and so shows the frame's own
+// work on a shared machine. The worst frame's place tells where to look: its frame in the
+// play, and whether it ended the play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "app/BotGame.h"
 #include "board/Board.h"
+#include "board/testing/FrameTimings.h"
 #include "bot/BotPlayer.h"
 #include "core/level/LevelLibrary.h"
 #include "platform/engine/Resources.h"
@@ -28,12 +31,10 @@
 namespace glimvale {
 namespace {
 
-// The processor time the calling thread has had.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using testing::ThreadSeconds;
+
+// A play's moves before its pools and buffers count as grown.
+constexpr int WarmUpMovesPerPlay = 5;
 
 double Percentile99(std::vector<double>& values) {
     std::sort(values.begin(), values.end());
@@ -47,17 +48,25 @@ struct FrameRecord {
     std::vector<double> threadSeconds;
     std::size_t worstIndex = 0;
     long mostAllocations = 0;
+    long mostAllocationsWarm = 0;
+    long allocatingFramesWarm = 0;
+    long framesWarm = 0;
 
     void Begin() {
         _allocationsBefore = engine::testing::AllocationCount();
         _start = std::chrono::steady_clock::now();
         _threadStart = ThreadSeconds();
     }
-    void End() {
+    void End(bool warm) {
         const double thread = ThreadSeconds() - _threadStart;
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - _start;
-        mostAllocations =
-            std::max(mostAllocations, engine::testing::AllocationCount() - _allocationsBefore);
+        const long allocations = engine::testing::AllocationCount() - _allocationsBefore;
+        mostAllocations = std::max(mostAllocations, allocations);
+        if (warm) {
+            ++framesWarm;
+            allocatingFramesWarm += allocations > 0 ? 1 : 0;
+            mostAllocationsWarm = std::max(mostAllocationsWarm, allocations);
+        }
         if (threadSeconds.empty() || thread > threadSeconds[worstIndex])
             worstIndex = threadSeconds.size();
         seconds.push_back(wall.count());
@@ -96,11 +105,12 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         bot = std::make_unique<BotPlayer>(*board, game->Engine(), botOptions);
         bot->onMoveSettled = [&](int) { settled = true; };
         bot->onFrameBegin = [&] { frame.Begin(); };
-        bot->onFrameEnd = [&] { frame.End(); };
+        bot->onFrameEnd = [&] { frame.End(bot->Result().movesMade > WarmUpMovesPerPlay); };
         return true;
     };
 
     double totalSeconds = 0;
+    double totalThreadSeconds = 0;
     long moves = 0;
     for (auto _ : state) {
         if ((!bot || bot->Result().outcome != BotPlayOutcome::Playing) && !startPlay()) {
@@ -108,6 +118,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
             break;
         }
         double seconds = 0;
+        const double threadStart = ThreadSeconds();
         settled = false;
         bool playing = true;
         while (!settled && playing) {
@@ -127,6 +138,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         }
         ++moves;
         totalSeconds += seconds;
+        totalThreadSeconds += ThreadSeconds() - threadStart;
         state.SetIterationTime(seconds);
     }
     bot.reset();
@@ -137,6 +149,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     const double p99ThreadSeconds = Percentile99(frame.threadSeconds);
     const double p99Seconds = Percentile99(frame.seconds);
     state.counters["moves_per_s"] = static_cast<double>(moves) / totalSeconds;
+    state.counters["moves_per_cpu_s"] = static_cast<double>(moves) / totalThreadSeconds;
     state.counters["frames_per_move"] =
         static_cast<double>(frame.seconds.size()) / static_cast<double>(moves);
     state.counters["worst_frame_us"] = frame.seconds.back() * 1e6;
@@ -146,6 +159,11 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     state.counters["worst_cpu_frame_of_play"] = worstFrameOfPlay;
     state.counters["worst_cpu_frame_ended_play"] = worstEndedPlay ? 1 : 0;
     state.counters["most_allocs_frame"] = static_cast<double>(frame.mostAllocations);
+    state.counters["most_allocs_warm_frame"] = static_cast<double>(frame.mostAllocationsWarm);
+    state.counters["allocating_warm_frames"] =
+        frame.framesWarm > 0 ? static_cast<double>(frame.allocatingFramesWarm) /
+                                   static_cast<double>(frame.framesWarm)
+                             : 0.0;
     state.SetLabel(level->name);
 }
 BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, random, BotKind::Random)

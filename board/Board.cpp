@@ -24,6 +24,7 @@
 #include "level/LevelManagerComponent.h"
 #include "level/input/TouchStateController.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 #include "presentation/pool/PoolManager.h"
 #include "progress/config/Configurations.h"
@@ -303,7 +304,7 @@ void Board::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
 // The cells a container covers are those the item handler attached it to: from its anchor
 // towards lower indices along a negative side.
 void Board::RemoveDestroyedContainer(Item& item) {
-    auto* container = dynamic_cast<ContainerBlocker*>(&item);
+    auto* container = engine::ComponentAs<ContainerBlocker>(&item);
     if (!container || !_tileMatrix)
         return;
     for (int i = 0; i < std::abs(container->width); ++i) {

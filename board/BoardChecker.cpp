@@ -10,6 +10,7 @@
 #include "items/Item.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
@@ -21,7 +22,7 @@ namespace {
 
 // A tool that can be offered for a combo: on top of its tile and at rest.
 const Tool* StillTopTool(const Tile& tile) {
-    const auto* tool = dynamic_cast<const Tool*>(tile.GetTopDown());
+    const auto* tool = engine::ComponentAs<Tool>(tile.GetTopDown());
     return tool && tool->CurrentStateIs<StateItemStill>() ? tool : nullptr;
 }
 
@@ -166,7 +167,7 @@ std::vector<Tile*> BoardChecker::GetRandomTilesWithToolCombo() {
     const TileMatrix& grid = Grid();
     std::vector<Tile*> toolTiles;
     for (Tile* tile : grid.TileIterate())
-        if (dynamic_cast<const Tool*>(tile->GetTopDown()))
+        if (engine::ComponentAs<Tool>(tile->GetTopDown()))
             toolTiles.push_back(tile);
     Orvek::Extensions::Shuffle(toolTiles);
 

@@ -16,6 +16,7 @@
 #include "items/NestedItem.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -76,7 +77,7 @@ std::string BoardInvariants::Check(const Board& board, bool wallsGrow) const {
     std::unordered_set<const Item*> nested;
     for (const Tile* tile : grid.TileIterate()) {
         for (const Item* item : tile->GetAllItems()) {
-            if (const auto* container = dynamic_cast<const ContainerBlocker*>(item)) {
+            if (const auto* container = engine::ComponentAs<ContainerBlocker>(item)) {
                 // A container lies on every tile it covers, and on no other.
                 const auto& covered = container->GetIndices();
                 if (std::find(covered.begin(), covered.end(),

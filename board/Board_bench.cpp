@@ -12,9 +12,13 @@
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
+#include "platform/async/Clock.h"
+#include "platform/async/Dispatcher.h"
+#include "platform/async/ThreadPool.h"
 #include "platform/engine/testing/AllocationCounter.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "progress/records/Progress.h"
 #include "tools/Tool.h"
 #include "tools/states/ToolStates.h"
 
@@ -22,9 +26,14 @@ namespace glimvale {
 namespace {
 
 // From a new board made from the template to LevelStarted: pools, grid, tiles, items, border,
-// camera. The board is destroyed outside the timing.
+// camera. The board is destroyed outside the timing. As in the game, the progress saved at the
+// level's start is written to disk on a worker.
 void BM_LoadLargestShippedLevel(benchmark::State& state) {
     testing::BoardScene scene;
+    const async::SteadyClock clock;
+    async::Dispatcher dispatcher(clock);
+    async::ThreadPool saveWorkers(1);
+    scene.container.Resolve<Progress>().SetSaveWorkers(saveWorkers);
     const auto level = scene.LargestShippedLevel();
     long allocations = 0;
     for (auto _ : state) {

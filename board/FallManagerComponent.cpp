@@ -39,6 +39,7 @@ void FallManagerComponent::Awake() {
     WorkMonitorableBehaviour::Awake();
     // A path holds at most a slide and a fall through every row.
     _path.reserve(static_cast<size_t>(Constants::BoardMaxHeight) + 1);
+    _fallers.reserve(static_cast<size_t>(Constants::BoardMaxHeight));
     _slidRightThisPass.reserve(
         static_cast<size_t>(Constants::BoardMaxWidth * Constants::BoardMaxHeight));
     _movingItems.reserve(static_cast<size_t>(Constants::BoardMaxWidth * Constants::BoardMaxHeight));
@@ -62,6 +63,7 @@ void FallManagerComponent::OnDestroy() {
 
 void FallManagerComponent::Configure(Board& board) {
     _board = &board;
+    _plannedGrid = nullptr;
 }
 
 TileMatrix* FallManagerComponent::Grid() const {
@@ -93,6 +95,8 @@ void FallManagerComponent::StartDropRoutineOrIncrementDropCounter() {
         return;
     }
     _dropping = true;
+    // Each chain starts by planning every column.
+    _plannedGrid = nullptr;
     EventManager::FallTriggered();
     _dropRoutine = StartMonitoredCoroutine(DropRoutine());
     // A disabled component starts nothing.
@@ -130,17 +134,21 @@ bool FallManagerComponent::IsCollapsed() {
 
 void FallManagerComponent::FreeAllTiles() {
     TileMatrix& grid = *Grid();
-    for (Tile* tile : grid.TileIterate()) {
-        if (tile->GetFallableItem())
-            tile->ReserveAsFallDestination();
-        else
-            tile->UnReserveAsFallDestination();
-    }
+    for (int x = 0; x < grid.Width(); ++x)
+        for (int y = 0; y < grid.Height(); ++y)
+            if (Tile* tile = grid.TryGet(x, y)) {
+                if (tile->GetFallableItem())
+                    tile->ReserveAsFallDestination();
+                else
+                    tile->UnReserveAsFallDestination();
+            }
     // A slide keeps its target, or a straight faller of the target's column planned first
     // would take it from under an item that the column above already follows in.
-    for (Tile* tile : grid.TileIterate())
-        if (Tile* target = SlideTarget(*tile))
-            target->ReserveAsFallDestination();
+    for (int x = 0; x < grid.Width(); ++x)
+        for (int y = 0; y < grid.Height(); ++y)
+            if (const Tile* tile = grid.TryGet(x, y))
+                if (Tile* target = SlideTarget(*tile))
+                    target->ReserveAsFallDestination();
 }
 
 Tile* FallManagerComponent::SlideTarget(const Tile& tile) {
@@ -154,40 +162,115 @@ void FallManagerComponent::ArrangeFall() {
     TileMatrix* grid = Grid();
     if (!grid)
         return;
+    const auto width = static_cast<std::size_t>(grid->Width());
+    const auto height = static_cast<std::size_t>(grid->Height());
+    if (_plannedGrid != grid || _plannedQuietly.size() != width || _emptyColumn.size() != height) {
+        _plannedGrid = grid;
+        _plannedQuietly.assign(width, false);
+        _plannedInputs.assign(width * 3 * height, CellInputs{});
+        _cells.assign(width * height, CellInputs{});
+        _cellsRead.assign(width, 0);
+        _columnQueued.assign(width, false);
+        _emptyColumn.assign(height, CellInputs{});
+    }
     FreeAllTiles();
+    ++_read;
     _slidRightThisPass.clear();
+    bool slidInFromTheLeft = false;
     for (int x = 0; x < grid->Width(); ++x) {
-        float wait = 0.0f;
-        for (int y = 0; y < grid->Height(); ++y) {
-            Tile* tile = grid->TryGet(x, y);
-            Item* mid = tile ? tile->GetFallableItem() : nullptr;
-            if (!mid)
-                continue;
-            // Only a tile with waiting mid items needs the list (a new one); a fall may move
-            // the mid item off the tile while the list is walked.
-            if (tile->MidgroundQueueIsEmpty()) {
-                PlanFall(*grid, *mid, *tile, wait);
-            } else {
-                for (Item* item : tile->GetFallableItemList())
-                    PlanFall(*grid, *item, *tile, wait);
-            }
-        }
+        const auto column = static_cast<std::size_t>(x);
+        const CellInputs* reads[] = {ColumnInputs(*grid, x - 1), ColumnInputs(*grid, x),
+                                     ColumnInputs(*grid, x + 1)};
+        const bool queued = _columnQueued[column];
+        auto planned = _plannedInputs.begin() + static_cast<std::ptrdiff_t>(column * 3 * height);
+        const auto same = [&] {
+            for (std::size_t part = 0; part < 3; ++part)
+                if (!std::equal(reads[part], reads[part] + height,
+                                planned + static_cast<std::ptrdiff_t>(part * height)))
+                    return false;
+            return true;
+        };
+        if (!queued && !slidInFromTheLeft && _plannedQuietly[column] && same())
+            continue;
+        for (const CellInputs* read : reads)
+            planned = std::copy(read, read + height, planned);
+        const std::size_t slidBefore = _slidRightThisPass.size();
+        const bool quiet = PlanColumn(*grid, x);
+        // The items slid in were passed over: a plan made without them says nothing of theirs.
+        _plannedQuietly[column] = quiet && !queued && !slidInFromTheLeft;
+        slidInFromTheLeft = _slidRightThisPass.size() != slidBefore;
+        if (!quiet)
+            ++_read;
     }
 }
 
-void FallManagerComponent::PlanFall(TileMatrix& grid, Item& item, Tile& startTile, float& wait) {
+const FallManagerComponent::CellInputs* FallManagerComponent::ColumnInputs(const TileMatrix& grid,
+                                                                         int x) {
+    if (x < 0 || x >= grid.Width())
+        return _emptyColumn.data();
+    const auto column = static_cast<std::size_t>(x);
+    const auto height = static_cast<std::size_t>(grid.Height());
+    CellInputs* cells = _cells.data() + column * height;
+    if (_cellsRead[column] != _read) {
+        _cellsRead[column] = _read;
+        bool anyQueued = false;
+        for (int y = 0; y < grid.Height(); ++y) {
+            CellInputs& cell = cells[y];
+            cell = CellInputs{};
+            const Tile* tile = grid.TryGet(x, y);
+            if (!tile)
+                continue;
+            const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+            cell.mid = mid;
+            cell.fore = tile->GetItemAtOrder(Constants::ItemOrder::Fore);
+            if (mid) {
+                cell.midState = mid->CurrentState();
+                cell.midVersion = mid->FallInputsVersion();
+            }
+            cell.locked = tile->IsLocked();
+            cell.reserved = tile->IsReservedAsFallDestination();
+            cell.queued = !tile->MidgroundQueueIsEmpty();
+            anyQueued = anyQueued || cell.queued;
+        }
+        _columnQueued[column] = anyQueued;
+    }
+    return cells;
+}
+
+bool FallManagerComponent::PlanColumn(TileMatrix& grid, int x) {
+    bool quiet = true;
+    float wait = 0.0f;
+    for (int y = 0; y < grid.Height(); ++y) {
+        Tile* tile = grid.TryGet(x, y);
+        Item* mid = tile ? tile->GetFallableItem() : nullptr;
+        if (!mid)
+            continue;
+        // Only a tile with waiting mid items needs the list (a copy); a fall may move the
+        // mid item off the tile while the list is walked.
+        if (tile->MidgroundQueueIsEmpty()) {
+            quiet = PlanFall(grid, *mid, *tile, wait) && quiet;
+        } else {
+            tile->GetFallableItemList(_fallers);
+            for (Item* item : _fallers)
+                quiet = PlanFall(grid, *item, *tile, wait) && quiet;
+        }
+    }
+    return quiet;
+}
+
+bool FallManagerComponent::PlanFall(TileMatrix& grid, Item& item, Tile& startTile, float& wait) {
     if (item.FallDisabled())
-        return;
+        return true;
     // A faller that leaves at once enters its first tile at once; one that slid right is met
     // again in the next column and keeps the path it was just given.
     if (std::find(_slidRightThisPass.begin(), _slidRightThisPass.end(), &item) !=
         _slidRightThisPass.end())
-        return;
+        return true;
     // A slide under way goes on: the items behind it were planned into the tile it leaves.
     if (&item == startTile.GetFallableItem() && SlideTarget(startTile)) {
         startTile.UnReserveAsFallDestination();
         wait += FallDelayBetweenRows;
-        return;
+        return false;
     }
     _path.clear();
     int x = startTile.xIndex;
@@ -231,12 +314,16 @@ void FallManagerComponent::PlanFall(TileMatrix& grid, Item& item, Tile& startTil
         if (motion)
             motion->Fall(_path, &startTile, wait);
         wait += FallDelayBetweenRows;
-        return;
+        return false;
     }
+    bool quiet = startTile.IsReservedAsFallDestination();
     // A falling item whose way was taken meanwhile stops at the tile it is heading for.
-    if (item.Moving() && motion)
+    if (item.Moving() && motion) {
+        quiet = quiet && !motion->HasPath();
         motion->Fall({}, &startTile, 0.0f);
+    }
     startTile.ReserveAsFallDestination();
+    return quiet;
 }
 
 // --- Event handlers ---------------------------------------------------------------------------

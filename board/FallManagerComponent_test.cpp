@@ -397,6 +397,58 @@ TEST_F(FallManagerTest, ADisabledComponentEndsItsChainAndStartsAfreshWhenEnabled
 
 // Every shipped kind that falls may also slide: a hole under a blocker that does not fall, with
 // such items on both sides, would otherwise stay empty until one of them is taken.
+// A column whose plan changed nothing is planned again only once something it reads changes.
+// Column 0's piece keeps one drop running over the frames of each case; the piece at (2, 4)
+// waits at rest until its way opens and must then leave within that same drop, as it would if
+// every column were planned every frame.
+class FallManagerReplanTest;
+struct ReplanCase {
+    const char* name;
+    const char* picture;
+    std::function<void(FallManagerReplanTest&)> before;  // ahead of the drop
+    std::function<void(FallManagerReplanTest&)> open;    // while the drop runs
+    engine::Vector2Int landing;
+};
+
+class FallManagerReplanTest : public FallManagerTest,
+                              public ::testing::WithParamInterface<ReplanCase> {
+public:
+    // The fixture's helpers, for the cases.
+    Tile& Cell(int x, int y) { return At(x, y); }
+    void Destroy(int x, int y) { DestroyItem(RequireMidAt(x, y)); }
+};
+
+TEST_P(FallManagerReplanTest, APieceAtRestLeavesInTheDropThatOpensItsWay) {
+    LoadBoard(GetParam().picture);
+    Item& keeper = RequireMidAt(0, 4);
+    Item& waiting = RequireMidAt(2, 4);
+    GetParam().before(*this);
+    RequestDrop();
+    engine.StepFrames(3, FrameSeconds);
+    ASSERT_TRUE(waiting.CurrentStateIs<StateItemStill>());
+
+    GetParam().open(*this);
+    engine.StepFrames(2, FrameSeconds);
+
+    EXPECT_TRUE(keeper.CurrentStateIs<StateItemFalling>()) << "the first drop still runs";
+    EXPECT_TRUE(waiting.CurrentStateIs<StateItemFalling>());
+    ASSERT_GT(StepUntilStill(), 0);
+    EXPECT_EQ(CellOf(waiting), GetParam().landing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FallManagerReplanTest,
+    ::testing::Values(
+        ReplanCase{"ALockBelowReleased", "b - b/- - -/- - -/- - -/- - -",
+                   [](FallManagerReplanTest& test) { test.Cell(2, 3).LockTile(); },
+                   [](FallManagerReplanTest& test) { test.Cell(2, 3).ReleaseLock(); },
+                   {2, 0}},
+        // Its only way is a slide below-left, into the cell of a statue in the next column.
+        ReplanCase{"ABlockerBesideGone", "b # b/- # #/- - #/- - #/- - #",
+                   [](FallManagerReplanTest&) {}, [](FallManagerReplanTest& test) { test.Destroy(1, 3); },
+                   {1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FallManagerShippedTest, EveryFallingKindSlidesIntoAHoleUnderABlocker) {
     for (const char* kind : {"NeutralBalloon", "YellowBalloon", "HalfApple", "GoldCoin"}) {
         SCOPED_TRACE(kind);

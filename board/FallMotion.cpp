@@ -14,6 +14,8 @@ void FallMotion::Awake() {
 }
 
 void FallMotion::Fall(std::span<Tile* const> path, Tile* startTile, float waitSeconds) {
+    if (!IsRestOfPath(path))
+        NoteChange();
     _path.clear();
     _next = 0;
     for (Tile* tile : path)
@@ -27,6 +29,8 @@ void FallMotion::Fall(std::span<Tile* const> path, Tile* startTile, float waitSe
 }
 
 void FallMotion::Reset() {
+    if (HasPath())
+        NoteChange();
     _path.clear();
     _next = 0;
     _currentStartTile.Reset();
@@ -47,9 +51,25 @@ Tile* FallMotion::PeekNextTile() const {
 
 Tile* FallMotion::TakeNextTile() {
     Tile* tile = PeekNextTile();
-    if (HasPath())
+    if (HasPath()) {
         ++_next;
+        NoteChange();
+    }
     return tile;
+}
+
+bool FallMotion::IsRestOfPath(std::span<Tile* const> path) const {
+    if (path.size() != RemainingPathLength())
+        return false;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (_path[_next + i] != path[i])
+            return false;
+    return true;
+}
+
+void FallMotion::NoteChange() {
+    if (Item* item = _item.Get())
+        item->NoteFallInputsChanged();
 }
 
 }  // namespace glimvale

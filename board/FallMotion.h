@@ -39,6 +39,11 @@ public:
     }
 
 private:
+    // The item's fall planning reads the path.
+    void NoteChange();
+    // The tiles still to enter are `path`.
+    bool IsRestOfPath(std::span<Tile* const> path) const;
+
     // Reused from fall to fall; `_next` is the head of the queue.
     std::vector<engine::Ref<Tile>> _path;
     std::size_t _next = 0;

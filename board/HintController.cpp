@@ -7,6 +7,7 @@
 #include "items/Piece.h"
 #include "level/GameStateController.h"
 #include "level/input/TouchStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // The piece that is the tile's top item, or nullptr: a piece under a fore item does not wiggle.
 Piece* TopPiece(const Tile* tile) {
-    return tile ? dynamic_cast<Piece*>(tile->GetTopDown()) : nullptr;
+    return tile ? engine::ComponentAs<Piece>(tile->GetTopDown()) : nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -124,7 +125,7 @@ Item* ItemHandlerComponent::CreateItem(ItemType itemType, bool activate, bool cr
     if (!_prefabLibrary->GetPrefabFromItemType(itemType, offset))
         return nullptr;
     Item& item = GetOrInstantiate(itemType, activate, offset, parentTransform);
-    if (auto* tool = dynamic_cast<Tool*>(&item))
+    if (auto* tool = engine::ComponentAs<Tool>(&item))
         tool->isCreatedByUser = createdByUser;
     item.gameObject().SetActive(activate);
     return &item;
@@ -166,7 +167,7 @@ Item* ItemHandlerComponent::CreateAndPlaceItem(ItemType itemType, int x, int y, 
     const engine::Ref<Item> previous = tile ? tile->GetItemAtOrder(item->itemOrder) : nullptr;
 
     item->ConfigureAttributes(itemAttributes);
-    if (auto* container = dynamic_cast<ContainerBlocker*>(item)) {
+    if (auto* container = engine::ComponentAs<ContainerBlocker>(item)) {
         PlaceContainer(*container, x, y);
     } else {
         item->PlaceItem(x, y);

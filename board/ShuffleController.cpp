@@ -14,6 +14,7 @@
 #include "items/states/BasicItemStates.h"
 #include "level/GameStateController.h"
 #include "level/input/TouchStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
 #include "tools/Tool.h"
@@ -72,9 +73,9 @@ void ShuffleController::CheckForShuffle() {
     const int minLinkCount = _board.TouchStateController()->MinLinkCount;
     for (Tile* tile : _tileMatrix->TileIterate()) {
         Item* top = tile->GetTopDown();
-        if (const auto* tool = dynamic_cast<const Tool*>(top); tool && tool->PreventsShuffle())
+        if (const auto* tool = engine::ComponentAs<Tool>(top); tool && tool->PreventsShuffle())
             return;
-        if (const auto* piece = dynamic_cast<const Piece*>(top)) {
+        if (const auto* piece = engine::ComponentAs<Piece>(top)) {
             const auto group = GridSearch::BreadthFirstSearchDiagonal(*_tileMatrix, tile,
                                                                       piece->itemType, _search);
             if (static_cast<int>(group.size()) >= minLinkCount)
@@ -97,7 +98,7 @@ engine::Routine ShuffleController::ShufflePiecesRoutine() {
     for (Tile* tile : _tileMatrix->TileIterate()) {
         if (!tile->IsInsideBorder())
             continue;
-        if (auto* piece = dynamic_cast<Piece*>(tile->GetTopDown())) {
+        if (auto* piece = engine::ComponentAs<Piece>(tile->GetTopDown())) {
             pieces.push_back(piece);
             tiles.push_back(tile);
         }
@@ -143,7 +144,7 @@ engine::Routine ShuffleController::ShufflePiecesRoutine() {
             nullptr);
         target.ReleaseLock();
         MovePieceToTileAndDestroyHalfway(piece, target, ShuffleAnimTimeInSeconds);
-        if (auto* replacement = dynamic_cast<Piece*>(created)) {
+        if (auto* replacement = engine::ComponentAs<Piece>(created)) {
             // The colour changes halfway along the move.
             replacement->DisableSpriteRenderer(true);
             moves.push_back(MovePieceToTile(

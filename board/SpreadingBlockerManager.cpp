@@ -11,6 +11,7 @@
 #include "items/Piece.h"
 #include "items/blockers/SpreadingBlocker.h"
 #include "level/LevelManagerComponent.h"
+#include "platform/engine/Component.h"
 
 namespace glimvale {
 
@@ -44,7 +45,7 @@ void SpreadingBlockerManager::Configure(Board& board) {
     if (!_tileMatrix)
         return;
     for (Item* item : _tileMatrix->ItemIterate()) {
-        if (!dynamic_cast<SpreadingBlocker*>(item))
+        if (!engine::ComponentAs<SpreadingBlocker>(item))
             continue;
         _spreadingEnabled = true;
         _spreadingBlockerType = item->itemType;
@@ -88,7 +89,7 @@ bool SpreadingBlockerManager::IsFreeForSpreading(const Tile& tile) const {
     if (!tile.IsInsideBorder())
         return false;
     const Item* top = tile.GetTopDown();
-    return !top || dynamic_cast<const Piece*>(top) || top->itemOrder == Constants::ItemOrder::Back;
+    return !top || engine::ComponentAs<Piece>(top) || top->itemOrder == Constants::ItemOrder::Back;
 }
 
 const std::vector<Tile*>& SpreadingBlockerManager::GetAvailableTiles() const {
@@ -132,14 +133,14 @@ void SpreadingBlockerManager::SpreadIfPossible() {
     Tile& tile = *candidates[static_cast<size_t>(_random.Next(static_cast<int>(candidates.size())))];
 
     std::string swallowedSprite;
-    if (const auto* piece = dynamic_cast<const Piece*>(tile.GetItemAtOrder(_spreadingBlockerItemOrder)))
+    if (const auto* piece = engine::ComponentAs<Piece>(tile.GetItemAtOrder(_spreadingBlockerItemOrder)))
         swallowedSprite = piece->GetSprite();
 
     const std::vector<ItemAttribute> attributes{HealthAttribute{_spreadingBlockerSpawnHealth}};
     Item* created = ItemHandlerComponent::CreateAndPlaceItem(
         _spreadingBlockerType, tile.xIndex, tile.yIndex, CreatedByUserDefaultValue, nullptr, 0,
         &attributes);
-    auto* blocker = dynamic_cast<SpreadingBlocker*>(created);
+    auto* blocker = engine::ComponentAs<SpreadingBlocker>(created);
     EventManager::SpreadingBlockerSpread(blocker);
     if (!blocker)
         return;

@@ -12,6 +12,7 @@
 #include "items/blockers/Blocker.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -31,7 +32,7 @@ bool CountsForTasks(const Item& item, const ItemTypeSet& pointForItems) {
 }
 
 bool IsBlocker(const Item& item) {
-    return dynamic_cast<const Blocker*>(&item) != nullptr;
+    return engine::ComponentAs<Blocker>(&item) != nullptr;
 }
 
 // What one hit on the item counts, without the whole-tile rules.
@@ -190,17 +191,6 @@ void Tile::RemoveItemOnTop() {
     RemoveItem(GetTopDown());
 }
 
-Item* Tile::GetItemAtOrder(Constants::ItemOrder order) const {
-    switch (order) {
-        case Constants::ItemOrder::Mid:
-            return _midgroundItem.Get();
-        case Constants::ItemOrder::Back:
-            return _backgroundItem.Get();
-        default:
-            return _foregroundItem.Get();
-    }
-}
-
 std::array<Item*, 3> Tile::GetLayerItemsTopDown() const {
     return {_foregroundItem.Get(), _midgroundItem.Get(), _backgroundItem.Get()};
 }
@@ -255,14 +245,6 @@ bool Tile::HasNoItems() const {
     return !_backgroundItem && !_midgroundItem && !_foregroundItem;
 }
 
-bool Tile::MidgroundQueueIsEmpty() const {
-    return _midgroundList.empty();
-}
-
-int Tile::MidgroundQueueCount() const {
-    return static_cast<int>(_midgroundList.size());
-}
-
 // --- Falling --------------------------------------------------------------------------------
 
 bool Tile::HasFallableItem() const {
@@ -287,13 +269,18 @@ Item* Tile::GetFallableItem() const {
 
 std::vector<Item*> Tile::GetFallableItemList() const {
     std::vector<Item*> items;
+    GetFallableItemList(items);
+    return items;
+}
+
+void Tile::GetFallableItemList(std::vector<Item*>& items) const {
+    items.clear();
     if (!HasFallableItem())
-        return items;
+        return;
     items.push_back(_midgroundItem.Get());
     for (const auto& queued : _midgroundList)
         if (Item* item = queued.Get())
             items.push_back(item);
-    return items;
 }
 
 bool Tile::IsFillable() const {
@@ -374,7 +361,7 @@ void Recover(const engine::Ref<engine::Collider2D>& extension, bool& extended) {
 }
 
 Tool* TopTool(const Tile* tile) {
-    return tile ? dynamic_cast<Tool*>(tile->GetTopDown()) : nullptr;
+    return tile ? engine::ComponentAs<Tool>(tile->GetTopDown()) : nullptr;
 }
 
 // The effect's turn towards the neighbour, in degrees about the axis out of the screen; at
@@ -551,19 +538,19 @@ int Tile::TilePointsForTask(const std::set<Constants::ItemType>& pointForItems,
         for (int i = 0; i < count; ++i) {
             const Item& item = *items[static_cast<std::size_t>(i)];
             if (CountsForTasks(item, pointForItems)) {
-                if (const auto* container = dynamic_cast<const ContainerBlocker*>(&item)) {
+                if (const auto* container = engine::ComponentAs<ContainerBlocker>(&item)) {
                     // A log is worth its value once, at its anchor cell.
                     if (container->TaskType() == Constants::ItemType::LogTask &&
                         (container->xIndex != xIndex || container->yIndex != yIndex))
                         return 0;
                     total += container->valuePoint * container->GetTotalHealth();
                 } else if (Constants::ItemsNotTakingDamageWhenOnTop.Contains(item.itemType) &&
-                           !dynamic_cast<const Piece*>(GetTopDown())) {
+                           !engine::ComponentAs<Piece>(GetTopDown())) {
                     return 0;
                 } else {
                     total += item.valuePoint * item.health;
                 }
-            } else if (dynamic_cast<const Piece*>(&item)) {
+            } else if (engine::ComponentAs<Piece>(&item)) {
                 // Asked first: most tiles hold a piece, and a piece is no blocker.
                 const auto curtain = Constants::PieceType2CurtainType.TryGet(item.itemType);
                 if (curtain && pointForItems.contains(*curtain))

@@ -10,6 +10,7 @@
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
@@ -92,7 +93,16 @@ public:
     void RemoveItem(Item* item);
     void RemoveItemOnTop();
     // Mid for Mid, back for Back, fore for any other value.
-    Item* GetItemAtOrder(Constants::ItemOrder order) const;
+    Item* GetItemAtOrder(Constants::ItemOrder order) const {
+        switch (order) {
+            case Constants::ItemOrder::Mid:
+                return _midgroundItem.Get();
+            case Constants::ItemOrder::Back:
+                return _backgroundItem.Get();
+            default:
+                return _foregroundItem.Get();
+        }
+    }
     // Fore, else mid, else back; queued items are never the top.
     Item* GetTopDown() const;
     template <class T>
@@ -108,8 +118,8 @@ public:
     bool HasMidgroundItem() const;
     bool HasForegroundItem() const;
     bool HasNoItems() const;
-    bool MidgroundQueueIsEmpty() const;
-    int MidgroundQueueCount() const;
+    bool MidgroundQueueIsEmpty() const { return _midgroundList.empty(); }
+    int MidgroundQueueCount() const { return static_cast<int>(_midgroundList.size()); }
 
     // --- Falling -------------------------------------------------------------------------
     // A mid item that can fall, not covered by a fore item that does not let it through.
@@ -119,6 +129,8 @@ public:
     Item* GetFallableItem() const;
     // The fallable mid item followed by the queue; empty otherwise.
     std::vector<Item*> GetFallableItemList() const;
+    // The same into a caller's buffer, which it replaces.
+    void GetFallableItemList(std::vector<Item*>& items) const;
     // A playing cell, not reserved as a fall destination, not locked, whose mid layer is
     // empty or holds a moving item. The fly-target reservation does not count.
     bool IsFillable() const;
@@ -220,7 +232,7 @@ private:
 template <class T>
 T* Tile::GetTopDown() const {
     for (Item* item : GetLayerItemsTopDown())
-        if (auto* match = dynamic_cast<T*>(item))
+        if (auto* match = engine::ComponentAs<T>(item))
             return match;
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "items/blockers/ContainerBlocker.h"
 #include "items/effects/ItemActions.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 
 namespace glimvale {
@@ -62,10 +63,6 @@ void TileMatrix::Set(int x, int y, Tile* tile) {
     _tiles[static_cast<size_t>(x * _height + y)] = tile;
 }
 
-Tile* TileMatrix::TryGet(int x, int y) const {
-    return IsWithinBounds(x, y) ? Cell(x, y) : nullptr;
-}
-
 Tile* TileMatrix::CellCursor::Next(const TileMatrix& grid) {
     for (; x < grid._width; ++x, y = 0)
         while (y < grid._height)
@@ -76,10 +73,6 @@ Tile* TileMatrix::CellCursor::Next(const TileMatrix& grid) {
 
 // --- Position tests -----------------------------------------------------------------------
 
-bool TileMatrix::IsWithinBounds(int x, int y) const {
-    return x >= 0 && x < _width && y >= 0 && y < _height;
-}
-
 bool TileMatrix::IsInsideBorder(int x, int y) const {
     const Tile* tile = TryGet(x, y);
     return tile && tile->IsInsideBorder();
@@ -89,7 +82,7 @@ bool TileMatrix::IsAdjacent(const Tile& previous, const Tile& next,
                             bool toolDiagonalEnabled) const {
     const int dx = std::abs(previous.xIndex - next.xIndex);
     const int dy = std::abs(previous.yIndex - next.yIndex);
-    if (!toolDiagonalEnabled && dynamic_cast<const Tool*>(next.GetTopDown()))
+    if (!toolDiagonalEnabled && engine::ComponentAs<Tool>(next.GetTopDown()))
         return dx + dy < 2;
     return dx <= 1 && dy <= 1;
 }
@@ -209,7 +202,7 @@ bool TileMatrix::HasWorkInProgress() const {
 // --- Searches -----------------------------------------------------------------------------
 
 bool TileMatrix::HoldsAvailablePiece(const Tile& tile) {
-    const auto* piece = dynamic_cast<const Piece*>(tile.GetTopDown());
+    const auto* piece = engine::ComponentAs<Piece>(tile.GetTopDown());
     return tile.IsInsideBorder() && piece && piece->CurrentStateIs<StateItemStill>() &&
            !tile.IsReservedAsFlyTarget();
 }
@@ -241,7 +234,7 @@ int TileMatrix::ToolCount() const {
 std::vector<Tile*> TileMatrix::GetTilesWithTypeTop(ItemType itemType) const {
     std::vector<Tile*> tiles;
     for (Tile* tile : GetAllInsideBorderTiles()) {
-        const auto* piece = dynamic_cast<const Piece*>(tile->GetTopDown());
+        const auto* piece = engine::ComponentAs<Piece>(tile->GetTopDown());
         if (piece && piece->itemType == itemType)
             tiles.push_back(tile);
     }
@@ -269,7 +262,7 @@ std::vector<Tile*> TileMatrix::GetTilesWithNoItems(ItemOrder itemOrder, bool loc
         if (tile->HasFallableItem() && !tile->MidgroundQueueIsEmpty())
             continue;
         const Item* present = tile->GetItemAtOrder(itemOrder);
-        if (present && !dynamic_cast<const Piece*>(present))
+        if (present && !engine::ComponentAs<Piece>(present))
             continue;
         if (tile->HasItemOnAHigherOrder(itemOrder))
             continue;
@@ -332,8 +325,9 @@ std::vector<Piece*> TileMatrix::GetSameColoredPieces() const {
 }
 
 template <class Tiles>
-std::vector<Tile*> TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinner) const {
-    std::vector<Tile*> boundary;
+void TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinner,
+                               std::vector<Tile*>& boundary) const {
+    boundary.clear();
     auto listed = [&](const Tile* tile) {
         return std::find(boundary.begin(), boundary.end(), tile) != boundary.end();
     };
@@ -353,7 +347,7 @@ std::vector<Tile*> TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinn
             if (listed(neighbour))
                 continue;
             // A container covering several tiles is hit through the first of them that was met.
-            if (const auto* container = dynamic_cast<const ContainerBlocker*>(top)) {
+            if (const auto* container = engine::ComponentAs<ContainerBlocker>(top)) {
                 const auto& covered = container->GetIndices();
                 if (std::any_of(covered.begin(), covered.end(), [&](engine::Vector2Int cell) {
                         const Tile* coveredTile = TryGet(cell.x, cell.y);
@@ -368,22 +362,30 @@ std::vector<Tile*> TileMatrix::BoundaryTiles(Tiles&& tiles, bool selectedBySpinn
         if (auto found = std::find(boundary.begin(), boundary.end(), tile);
             tile && found != boundary.end())
             boundary.erase(found);
-    return boundary;
 }
 
 std::vector<Tile*> TileMatrix::GetBoundaryTiles(std::span<Tile* const> tiles,
                                                 bool selectedBySpinner) const {
-    return BoundaryTiles(tiles, selectedBySpinner);
+    std::vector<Tile*> boundary;
+    BoundaryTiles(tiles, selectedBySpinner, boundary);
+    return boundary;
+}
+
+void TileMatrix::GetBoundaryTiles(std::span<Tile* const> tiles, bool selectedBySpinner,
+                                  std::vector<Tile*>& boundary) const {
+    BoundaryTiles(tiles, selectedBySpinner, boundary);
 }
 
 std::vector<Tile*> TileMatrix::GetBoundaryTiles(std::span<Piece* const> pieceList,
                                                 bool selectedBySpinner) const {
-    return BoundaryTiles(
+    std::vector<Tile*> boundary;
+    BoundaryTiles(
         Orvek::Extensions::Map(pieceList,
                                [this](Piece* piece) {
                                    return piece ? TryGet(piece->xIndex, piece->yIndex) : nullptr;
                                }),
-        selectedBySpinner);
+        selectedBySpinner, boundary);
+    return boundary;
 }
 
 std::vector<Tile*> TileMatrix::Get3AdjacentIndices(std::vector<Tile*>& allPieceTiles) const {
@@ -398,7 +400,7 @@ std::vector<Tile*> TileMatrix::Get3AdjacentIndices(std::vector<Tile*>& allPieceT
         size_t found = 0;
         for (Tile* neighbour : GetNeighbours8(*tile)) {
             if (!neighbour->IsInsideBorder() ||
-                !dynamic_cast<const Piece*>(neighbour->GetTopDown()))
+                !engine::ComponentAs<Piece>(neighbour->GetTopDown()))
                 continue;
             neighbours[found++] = neighbour;
             if (found == neighbours.size())

@@ -50,10 +50,10 @@ public:
     Tile* operator()(int x, int y) const;
     void Set(int x, int y, Tile* tile);
     // The tile of a cell, or nullptr outside the grid or while none is stored there.
-    Tile* TryGet(int x, int y) const;
+    Tile* TryGet(int x, int y) const { return IsWithinBounds(x, y) ? Cell(x, y) : nullptr; }
 
     // --- Position tests -------------------------------------------------------------------
-    bool IsWithinBounds(int x, int y) const;
+    bool IsWithinBounds(int x, int y) const { return x >= 0 && x < _width && y >= 0 && y < _height; }
     bool IsInsideBorder(int x, int y) const;
     // With diagonal steps onto tools disabled, a tool is adjacent only straight on.
     bool IsAdjacent(const Tile& previous, const Tile& next, bool toolDiagonalEnabled) const;
@@ -135,6 +135,9 @@ public:
     // The tiles that take a link's (or a spinner selection's) neighbour effect, one entry
     // per hit; the link's own tiles are taken out again.
     std::vector<Tile*> GetBoundaryTiles(std::span<Tile* const> tiles, bool selectedBySpinner) const;
+    // The same into `boundary`, whose room is reused.
+    void GetBoundaryTiles(std::span<Tile* const> tiles, bool selectedBySpinner,
+                          std::vector<Tile*>& boundary) const;
     std::vector<Tile*> GetBoundaryTiles(std::span<Piece* const> pieceList,
                                         bool selectedBySpinner) const;
     // A random tile of the list with two adjacent piece tiles, and those two; the three are
@@ -171,7 +174,7 @@ private:
     bool IsBlockedByBlocker(int x, int y) const;
     std::vector<Tile*> GetTilesWithNoItems(Constants::ItemOrder itemOrder, bool locked) const;
     template <class Tiles>
-    std::vector<Tile*> BoundaryTiles(Tiles&& tiles, bool selectedBySpinner) const;
+    void BoundaryTiles(Tiles&& tiles, bool selectedBySpinner, std::vector<Tile*>& boundary) const;
 
     engine::Vector2Int _offset;
     int _width = 0;
@@ -269,13 +272,13 @@ inline auto TileMatrix::AvailablePieceTileIterate() const {
 
 inline auto TileMatrix::PieceIterate() const {
     return WalkCells([](Tile& tile) -> Piece* {
-        return tile.IsInsideBorder() ? dynamic_cast<Piece*>(tile.GetTopDown()) : nullptr;
+        return tile.IsInsideBorder() ? engine::ComponentAs<Piece>(tile.GetTopDown()) : nullptr;
     });
 }
 
 inline auto TileMatrix::ToolIterate() const {
     return WalkCells([](Tile& tile) -> Tool* {
-        return tile.IsInsideBorder() ? dynamic_cast<Tool*>(tile.GetTopDown()) : nullptr;
+        return tile.IsInsideBorder() ? engine::ComponentAs<Tool>(tile.GetTopDown()) : nullptr;
     });
 }
 
@@ -299,7 +302,7 @@ inline auto TileMatrix::BlockerIterateTile() const {
 template <class T>
 auto TileMatrix::ItemIterate(Constants::ItemType itemType, Constants::ItemOrder itemOrder) const {
     return WalkCells([itemType, itemOrder](Tile& tile) -> T* {
-        auto* item = dynamic_cast<T*>(tile.GetItemAtOrder(itemOrder));
+        auto* item = engine::ComponentAs<T>(tile.GetItemAtOrder(itemOrder));
         return item && item->itemType == itemType ? item : nullptr;
     });
 }

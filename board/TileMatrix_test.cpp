@@ -477,6 +477,12 @@ TEST_F(TileMatrixTest, BoundaryTilesCountSingleHitItemsOnceAndOthersPerLinkTile)
     between.singleLinkDamage = false;
     const auto hits = board.GetBoundaryTiles(ends, false);
     EXPECT_EQ(std::count(hits.begin(), hits.end(), board(1, 0)), 2);
+
+    // Into a kept buffer the lists are the same, each call's own.
+    std::vector<Tile*> kept;
+    board.GetBoundaryTiles(link, false, kept);
+    board.GetBoundaryTiles(ends, false, kept);
+    EXPECT_EQ(kept, hits);
 }
 
 TEST_F(TileMatrixTest, BoundaryTilesTakeTheLinksOwnTilesOutOnceEach) {

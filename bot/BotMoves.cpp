@@ -14,6 +14,7 @@
 #include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
 #include "level/input/TouchStateController.h"
+#include "platform/engine/Component.h"
 #include "tools/Spinner.h"
 #include "tools/Tool.h"
 #include "tools/states/ToolStates.h"
@@ -60,7 +61,7 @@ const Piece* LinkablePiece(const TileMatrix& grid, Vector2Int cell) {
     const Tile* tile = grid.TryGet(cell.x, cell.y);
     if (!tile || !tile->IsInsideBorder() || tile->IsLocked())
         return nullptr;
-    const auto* piece = dynamic_cast<const Piece*>(tile->GetTopDown());
+    const auto* piece = engine::ComponentAs<Piece>(tile->GetTopDown());
     return piece && piece->IsLinkable() && piece->CanChangeStateTo<StatePieceLinked>() ? piece
                                                                                        : nullptr;
 }
@@ -146,7 +147,7 @@ void BotMoveFinder::FindToolMoves(const Board& board) {
         for (int y = 0; y < grid.Height(); ++y) {
             const Tile* tile = grid.TryGet(x, y);
             const Tool* tool = tile && tile->IsInsideBorder() && !tile->IsLocked()
-                                   ? dynamic_cast<const Tool*>(tile->GetTopDown())
+                                   ? engine::ComponentAs<Tool>(tile->GetTopDown())
                                    : nullptr;
             if (!tool)
                 continue;
@@ -154,7 +155,7 @@ void BotMoveFinder::FindToolMoves(const Board& board) {
             const bool atRest =
                 tool->CurrentStateIs<StateItemStill>() || tool->CurrentStateIs<StateItemFalling>();
             // A spinner needs pieces to act on.
-            if (!gate.IsTapDisabled() && atRest && (stillPieces || !dynamic_cast<const Spinner*>(tool))) {
+            if (!gate.IsTapDisabled() && atRest && (stillPieces || !engine::ComponentAs<Spinner>(tool))) {
                 const int first = static_cast<int>(_cells.size());
                 _cells.push_back(at);
                 _moves.push_back({BotMoveKind::Tap, first, 1, ToolTake(grid, *tool, at)});
@@ -170,13 +171,13 @@ void BotMoveFinder::FindToolMoves(const Board& board) {
                 // A tool swiped at a blocker only comes back: no move is spent and nothing
                 // changes, so a bot that chose it could choose it for ever.
                 const bool detonatesOrMeets =
-                    dynamic_cast<const Tool*>(top) || dynamic_cast<const Piece*>(top) ||
+                    engine::ComponentAs<Tool>(top) || engine::ComponentAs<Piece>(top) ||
                     (!into->GetItemAtOrder(Constants::ItemOrder::Fore) &&
                      !into->GetItemAtOrder(Constants::ItemOrder::Mid));
                 if (!detonatesOrMeets)
                     continue;
                 int take = ToolTake(grid, *tool, target);
-                if (const auto* other = dynamic_cast<const Tool*>(top))
+                if (const auto* other = engine::ComponentAs<Tool>(top))
                     take += ToolTake(grid, *other, target);
                 const int first = static_cast<int>(_cells.size());
                 _cells.push_back(at);

@@ -182,7 +182,7 @@ void Item::ResetToDefaultState() {
     EnableSpriteRenderer(true);
     if (auto* sprite = spriteRenderer.Get())
         sprite->SetSortingOrder(SortingOrderDefaultValue);
-    _fellDiagonal = false;
+    SetFellDiagonal(false);
     if (canFallDown && fallMotion)
         fallMotion->Reset();
     if (auto* shadow = shadowSpriteRenderer.Get())
@@ -296,20 +296,12 @@ bool Item::FallDisabled() const {
 
 // --- Queries ------------------------------------------------------------------------------------
 
-ItemState* Item::CurrentState() const {
-    auto* controller = StateController();
-    return controller ? controller->CurrentState() : nullptr;
-}
 
 bool Item::CanTakeDamage() const {
     ItemState* state = CurrentState();
     return state && state->CanTakeDamage();
 }
 
-bool Item::Moving() const {
-    ItemState* state = CurrentState();
-    return state && state->IsMoving();
-}
 
 Constants::ItemType Item::TaskType() const {
     return taskType == Constants::ItemType::None ? itemType : taskType;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/constants/Constants.h"
@@ -185,9 +187,15 @@ public:
     virtual bool FallDisabled() const;
 
     // --- Queries ----------------------------------------------------------------------------
-    ItemState* CurrentState() const;
+    ItemState* CurrentState() const {
+        const ItemStateController* controller = StateController();
+        return controller ? controller->CurrentState() : nullptr;
+    }
     bool CanTakeDamage() const;
-    bool Moving() const;
+    bool Moving() const {
+        const ItemState* state = CurrentState();
+        return state && state->IsMoving();
+    }
     template <class T>
     bool CanChangeStateTo() const;
     // The current state is exactly of class T.
@@ -196,7 +204,16 @@ public:
     ItemStateController* StateController() const { return _stateController.value.get(); }
 
     bool FellDiagonal() const { return _fellDiagonal; }
-    void SetFellDiagonal(bool fellDiagonal) { _fellDiagonal = fellDiagonal; }
+    void SetFellDiagonal(bool fellDiagonal) {
+        if (std::exchange(_fellDiagonal, fellDiagonal) != fellDiagonal)
+            NoteFallInputsChanged();
+    }
+    // Counts the changes of what the fall planning reads of the item beside its state: its
+    // fall path, whether it fell diagonally, whether a state that decides that over time
+    // reports it moving, the states it may change to. The planning compares counts to see
+    // what changed since it last looked.
+    std::uint64_t FallInputsVersion() const { return _fallInputsVersion; }
+    void NoteFallInputsChanged() { ++_fallInputsVersion; }
     Constants::ItemType TaskType() const;
     // Sprite names; empty when there is none.
     std::string GetSprite() const;
@@ -301,6 +318,7 @@ private:
 
     detail::FreshOnCopy<ItemStateController> _stateController;
     int _lastDamagingToolID = NoDamagingToolID;
+    std::uint64_t _fallInputsVersion = 0;
     bool _fellDiagonal = false;
 };
 
@@ -315,7 +333,7 @@ void Item::ChangeState() {
 template <class T>
 bool Item::CanChangeStateTo() const {
     ItemState* current = CurrentState();
-    return current && current->AllowsChangeTo(typeid(T));
+    return current && current->AllowsChangeTo(StateClassIdOf<T>());
 }
 
 template <class T>

@@ -388,7 +388,7 @@ engine::Routine Piece::Shine(float shine, float duration) {
         if (!sprite)
             co_return;
         // The sprite's own copy of the material, made once after the switch.
-        sprite->material().SetFloat(LightProperty, shine * std::clamp(t / duration, 0.0f, 1.0f));
+        sprite->SetMaterialFloat(LightProperty, shine * std::clamp(t / duration, 0.0f, 1.0f));
         co_await engine::WaitForFixedUpdate{};
     }
 }

@@ -3,6 +3,7 @@
 #include "board/Board.h"
 #include "core/events/EventManager.h"
 #include "level/input/TouchStateController.h"
+#include "platform/engine/Component.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
@@ -117,7 +118,7 @@ void GameStateController::LevelEndGameEventHandler(const LevelEndGameEventArgs&)
 
 void GameStateController::ToolStartedDetonatingEventHandler(
     const ToolStartedDetonatingEventArgs& args) {
-    if (dynamic_cast<const Spinner*>(args.tool.Get()))
+    if (engine::ComponentAs<Spinner>(args.tool.Get()))
         DisableTouch();
 }
 

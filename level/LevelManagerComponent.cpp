@@ -23,6 +23,7 @@
 #include "level/GameStateController.h"
 #include "level/ISceneMessageQueue.h"
 #include "level/SessionManager.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -335,7 +336,7 @@ engine::Routine LevelManagerComponent::LevelEndRandomToolPlacementAndDetonationR
             if (tool)
                 targets.emplace_back(tool);
     }
-    auto* spinner = dynamic_cast<Spinner*>(
+    auto* spinner = engine::ComponentAs<Spinner>(
         ItemHandlerComponent::CreateItem(Constants::ItemType::Spinner, true, false, nullptr, 0));
     if (!spinner) {
         ListenForDetonations(false);

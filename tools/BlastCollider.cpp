@@ -7,6 +7,7 @@
 
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -59,7 +60,7 @@ bool BlastCollider::Configure(float radius, Tool& tool,
     }
 
     _triggeringTool = &tool;
-    const auto* spinner = dynamic_cast<const Spinner*>(&tool);
+    const auto* spinner = engine::ComponentAs<Spinner>(&tool);
     _blackOut = spinner && spinner->createdBySuperSpinner ? spinner->blackOut : nullptr;
     tool.HoldForAreaEffect();
     _configured = true;
@@ -91,7 +92,7 @@ void BlastCollider::FixedUpdate() {
             const float grown = std::min(side + enlargeSpeed * step, _maxSize);
             box->SetSize(engine::Vector2(grown, grown));
             if (auto* overlay = _blackOut.Get())
-                overlay->material().SetFloat(
+                overlay->SetMaterialFloat(
                     Spinner::RadiusProperty,
                     grown / BlackoutRadiusDividingModifier + BlackoutRadiusOffset);
             return;

@@ -8,6 +8,7 @@
 #include "board/Tile.h"
 #include "core/state/WorkMonitor.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Animator.h"
@@ -191,7 +192,7 @@ engine::Routine MagicBall::DetonateRoutine() {
     co_await engine::WaitForSeconds{WaitForDetonationEffectsInSeconds};
 
     for (int i = 0; i < MagicBallJrCount; ++i) {
-        auto* mini = dynamic_cast<MagicBallJr*>(
+        auto* mini = engine::ComponentAs<MagicBallJr>(
             ItemHandlerComponent::CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
         if (!mini)
             continue;
@@ -324,7 +325,7 @@ void MagicBallJr::DetonateBombComboRoutine() {
     PlayBlastParticles();
     DisableSpriteRenderer(true);
     auto* bomb =
-        dynamic_cast<Bomb*>(ItemHandlerComponent::CreateItem(ItemType::Bomb, true, false, nullptr, 0));
+        engine::ComponentAs<Bomb>(ItemHandlerComponent::CreateItem(ItemType::Bomb, true, false, nullptr, 0));
     if (!bomb)
         return;
     bomb->DisableSpriteRenderer(true);

@@ -13,6 +13,7 @@
 #include "level/LevelManagerComponent.h"
 #include "level/SessionManager.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "presentation/pool/PrefabLibrary.h"
@@ -92,9 +93,14 @@ void MagicBallControllerComponent::Configure(Board& board) {
                                          std::vector<bool>(static_cast<std::size_t>(height)));
     _rowSums.assign(static_cast<std::size_t>(height), 0);
     _playingCells.clear();
+    _height = height;
+    _playing.assign(static_cast<std::size_t>(width * height), false);
     if (_tileMatrix)
-        for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles())
+        for (const Tile* tile : _tileMatrix->GetAllInsideBorderTiles()) {
             _playingCells.emplace_back(tile->xIndex, tile->yIndex);
+            _playing[static_cast<std::size_t>(tile->xIndex * height + tile->yIndex)] = true;
+        }
+    _gainsMade.fill(false);
     _columnSums.assign(static_cast<std::size_t>(width), 0);
     _bombAreaOffsets = TileMatrix::GetBlastNeighborOffsets(BombComboRadius());
     _candidates.clear();
@@ -118,12 +124,12 @@ bool MagicBallControllerComponent::HasWorkInProgress() const {
 // --- Handlers ----------------------------------------------------------------------------------
 
 void MagicBallControllerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
-    if (auto* mini = dynamic_cast<MagicBallJr*>(args.item.Get()))
+    if (auto* mini = engine::ComponentAs<MagicBallJr>(args.item.Get()))
         _magicBallJrList.emplace_back(mini);
 }
 
 void MagicBallControllerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
-    if (const auto* mini = dynamic_cast<const MagicBallJr*>(args.item.Get()))
+    if (const auto* mini = engine::ComponentAs<MagicBallJr>(args.item.Get()))
         std::erase_if(_magicBallJrList, [mini](const engine::Ref<MagicBallJr>& entry) {
             return !entry || entry.Get() == mini;
         });
@@ -181,7 +187,7 @@ void MagicBallControllerComponent::ArrangePointForTasks() {
     for (const Item* item : _tileMatrix->ItemIterate()) {
         const TaskFlyAction* action = TaskFlyActionOf(item);
         if ((action && tasks.contains(action->GetTaskFlyType())) ||
-            dynamic_cast<const ContainerBlocker*>(item))
+            engine::ComponentAs<ContainerBlocker>(item))
             _taskItems.insert(item->itemType);
     }
 }
@@ -191,6 +197,7 @@ int MagicBallControllerComponent::TilePoints(const Tile& tile, bool isUpdate) co
 }
 
 void MagicBallControllerComponent::CalculateValuePointMatrix() {
+    _gainsMade.fill(false);
     const TileMatrix& grid = *_tileMatrix;
     for (int x = 0; x < grid.Width(); ++x) {
         for (int y = 0; y < grid.Height(); ++y) {
@@ -276,11 +283,22 @@ void MagicBallControllerComponent::SumLines() {
     }
 }
 
-MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrixOf(Mode mode) {
+MagicBallControllerComponent::GainKind MagicBallControllerComponent::GainKindOf(Mode mode) {
     switch (mode) {
         case Mode::Bomb:
-            return _magicBallGainMatrixBomb;
+            return GainKind::Bomb;
         case Mode::Rocket:
+            return GainKind::Rocket;
+        default:
+            return GainKind::SingleHit;
+    }
+}
+
+MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrixOf(Mode mode) {
+    switch (GainKindOf(mode)) {
+        case GainKind::Bomb:
+            return _magicBallGainMatrixBomb;
+        case GainKind::Rocket:
             return _magicBallGainMatrixRocket;
         default:
             return _magicBallGainMatrixSpinner;
@@ -297,6 +315,21 @@ bool MagicBallControllerComponent::RowIsBetterThanColumn(Vector2Int position) co
                                         [static_cast<std::size_t>(position.y)];
 }
 
+void MagicBallControllerComponent::SetRocketGain(int x, int y) {
+    const int row = _rowSums[static_cast<std::size_t>(y)];
+    const int column = _columnSums[static_cast<std::size_t>(x)];
+    int& gain = At(_magicBallGainMatrixRocket, x, y);
+    if (_singleRocket) {
+        // Ties fire along the row.
+        const bool rowIsBetter = row >= column;
+        gain = rowIsBetter ? row : column;
+        _gainMatrixRocketOrientations[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+            rowIsBetter;
+    } else {
+        gain = column + row + At(_magicBallValuePointMatrix, x, y);
+    }
+}
+
 void MagicBallControllerComponent::CalculateGainMatrix(Mode mode) {
     Matrix& gains = GainMatrixOf(mode);
     // A rocket covers whole lines: their sums are made once, not once per centre.
@@ -304,30 +337,55 @@ void MagicBallControllerComponent::CalculateGainMatrix(Mode mode) {
         SumLines();
     for (int x = 0; x < _tileMatrix->Width(); ++x) {
         for (int y = 0; y < _tileMatrix->Height(); ++y) {
-            const Vector2Int centre(x, y);
-            const int row = _rowSums[static_cast<std::size_t>(y)];
-            const int column = _columnSums[static_cast<std::size_t>(x)];
-            int gain = 0;
-            if (mode == Mode::Rocket && _singleRocket) {
-                // Ties fire along the row.
-                const bool rowIsBetter = row >= column;
-                gain = rowIsBetter ? row : column;
-                _gainMatrixRocketOrientations[static_cast<std::size_t>(x)]
-                                             [static_cast<std::size_t>(y)] = rowIsBetter;
-            } else if (mode == Mode::Rocket) {
-                gain = column + row + At(_magicBallValuePointMatrix, x, y);
-            } else {
-                ForEachDetonationPosition(centre, mode, [this, &gain](Vector2Int position) {
-                    gain += At(_magicBallValuePointMatrix, position.x, position.y);
-                });
+            if (mode == Mode::Rocket) {
+                SetRocketGain(x, y);
+                continue;
             }
+            int gain = 0;
+            ForEachDetonationPosition(Vector2Int(x, y), mode, [this, &gain](Vector2Int position) {
+                gain += At(_magicBallValuePointMatrix, position.x, position.y);
+            });
             At(gains, x, y) = gain;
         }
     }
+    _gainsMade[static_cast<std::size_t>(GainKindOf(mode))] = true;
+}
+
+// A gain is a sum of values, so a changed value changes the gains that count it by as much: a
+// single hit's own, a bomb's at every centre whose disc holds the tile (the disc's offsets
+// taken back from the tile), and a rocket's along the tile's row and column (a single
+// rocket's taken afresh from the changed line sums).
+void MagicBallControllerComponent::ChangeValue(Vector2Int cell, int delta) {
+    At(_magicBallValuePointMatrix, cell.x, cell.y) += delta;
+    const auto made = [this](GainKind kind) { return _gainsMade[static_cast<std::size_t>(kind)]; };
+    if (made(GainKind::SingleHit))
+        At(_magicBallGainMatrixSpinner, cell.x, cell.y) += delta;
+    if (made(GainKind::Bomb)) {
+        At(_magicBallGainMatrixBomb, cell.x, cell.y) += delta;
+        for (const Vector2Int& offset : _bombAreaOffsets) {
+            const Vector2Int centre = cell - offset;
+            if (_tileMatrix->IsWithinBounds(centre.x, centre.y))
+                At(_magicBallGainMatrixBomb, centre.x, centre.y) += delta;
+        }
+    }
+    if (!made(GainKind::Rocket))
+        return;
+    if (!IsPlayingCell(cell.x, cell.y)) {
+        // Off the lines: only a rocket pair's own centre counts the tile.
+        if (!_singleRocket)
+            At(_magicBallGainMatrixRocket, cell.x, cell.y) += delta;
+        return;
+    }
+    _rowSums[static_cast<std::size_t>(cell.y)] += delta;
+    _columnSums[static_cast<std::size_t>(cell.x)] += delta;
+    for (int x = 0; x < _tileMatrix->Width(); ++x)
+        SetRocketGain(x, cell.y);
+    for (int y = 0; y < _tileMatrix->Height(); ++y)
+        SetRocketGain(cell.x, y);
 }
 
 int MagicBallControllerComponent::GetGainFromPosition(int x, int y, Mode mode) const {
-    if (!_tileMatrix || !_tileMatrix->IsWithinBounds(x, y) || !_tileMatrix->IsInsideBorder(x, y))
+    if (!_tileMatrix || !_tileMatrix->IsWithinBounds(x, y) || !IsPlayingCell(x, y))
         return 0;
     return At(GainMatrix(mode), x, y);
 }
@@ -390,7 +448,8 @@ std::optional<Vector2Int> MagicBallControllerComponent::RandomPositionInsideBord
 
 std::optional<MagicBallControllerComponent::Gain> MagicBallControllerComponent::FindMaxGain(
     Mode mode) {
-    CalculateGainMatrix(mode);
+    if (!_gainsMade[static_cast<std::size_t>(GainKindOf(mode))])
+        CalculateGainMatrix(mode);
     const Matrix& gains = GainMatrixOf(mode);
     std::optional<Gain> best = FindMaxGainIndex(gains);
     if (!IsSingleHitMode(mode) || !best || best->gain <= PreferMinGainThreshold)
@@ -399,6 +458,7 @@ std::optional<MagicBallControllerComponent::Gain> MagicBallControllerComponent::
 }
 
 void MagicBallControllerComponent::MagicBallJrsLaunch() {
+    _gainsMade.fill(false);
     for (const engine::Ref<MagicBallJr>& entry : _magicBallJrList) {
         MagicBallJr* mini = entry.Get();
         if (!mini || !mini->isActiveAndEnabled() ||
@@ -435,27 +495,27 @@ void MagicBallControllerComponent::MagicBallJrsLaunch() {
 
 void MagicBallControllerComponent::UpdateMagicBallValuePointMatrix(Vector2Int position, Mode mode) {
     const auto claim = [this](Vector2Int cell) {
-        int& value = At(_magicBallValuePointMatrix, cell.x, cell.y);
+        const int value = At(_magicBallValuePointMatrix, cell.x, cell.y);
         const Tile* tile = _tileMatrix->TryGet(cell.x, cell.y);
         if (value == 0 || !tile)
             return;
         const Item* top = tile->GetTopDown();
-        if (const auto* container = dynamic_cast<const ContainerBlocker*>(top)) {
+        if (const auto* container = engine::ComponentAs<ContainerBlocker>(top)) {
             const int points = TilePoints(*tile, false);
             const int health = container->GetTotalHealth();
             if (health == 0)
                 return;
             for (const Vector2Int& covered : container->GetIndices())
                 if (_tileMatrix->IsWithinBounds(covered.x, covered.y))
-                    At(_magicBallValuePointMatrix, covered.x, covered.y) -= points / health;
+                    ChangeValue(covered, -(points / health));
             return;
         }
         // A task item is worth the same to every hit until it is gone.
         if (const int remaining = RemainingTaskFlyCount(top); remaining > 0) {
-            value = TilePoints(*tile, false) * remaining;
+            ChangeValue(cell, TilePoints(*tile, false) * remaining - value);
             return;
         }
-        value -= TilePoints(*tile, true);
+        ChangeValue(cell, -TilePoints(*tile, true));
     };
     if (mode == Mode::Rocket && _singleRocket)
         ForEachLinePosition(position, RowIsBetterThanColumn(position), claim);

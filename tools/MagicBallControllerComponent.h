@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <set>
 #include <vector>
@@ -34,7 +35,9 @@ struct TaskCompletedEventArgs;
 //
 // Everything is recomputed whenever a mini starts flying, an item is destroyed or a task is
 // completed, while minis exist; with none, nothing is computed. A mini that finds no playing
-// tile to aim at keeps no target (it then ends at once, see StateMagicBallJrFlying).
+// tile to aim at keeps no target (it then ends at once, see StateMagicBallJrFlying). Within one
+// assignment of targets each kind of hit has its gains made once, when a mini first needs them,
+// and a claim then changes them where its changed values reach, not all over again.
 //
 // A board component on the board's object: busy while any mini is alive, so the board is not
 // still while minis fly. The grids are made in Configure at the grid's size and reused.
@@ -76,6 +79,7 @@ public:
     // --- The targeting, as the handlers run it -------------------------------------------
     void CalculateMagicBallJrTargets();
     void ArrangePointForTasks();
+    // Every tile's value; the gains made from the old values are given up.
     void CalculateValuePointMatrix();
     void CalculateGainMatrix(Mode mode);
     // The best tile for a kind of hit; none when the grid has no playing tile.
@@ -110,6 +114,17 @@ private:
     // Each row's and column's sum of the playing tiles' values, for the rocket gains.
     void SumLines();
     Matrix& GainMatrixOf(Mode mode);
+    // The gain grids: bomb, rocket, single hit.
+    enum class GainKind { Bomb, Rocket, SingleHit };
+    static GainKind GainKindOf(Mode mode);
+    // The rocket gain at a centre from the line sums (and its orientation for a single rocket).
+    void SetRocketGain(int x, int y);
+    // Changes one tile's value by `delta`, and with it every gain made in this assignment that
+    // counts the tile.
+    void ChangeValue(engine::Vector2Int cell, int delta);
+    bool IsPlayingCell(int x, int y) const {
+        return _playing[static_cast<std::size_t>(x * _height + y)];
+    }
     // Best (or least above the threshold) gains among the playing tiles, ties at random.
     std::optional<Gain> FindMaxGainIndex(const Matrix& grid);
     std::optional<Gain> FindMinGainIndexAboveThreshold(const Matrix& grid);
@@ -131,8 +146,13 @@ private:
     std::vector<std::vector<bool>> _gainMatrixRocketOrientations;
     std::vector<int> _rowSums;
     std::vector<int> _columnSums;
-    // The playing tiles' cells in board order, as the level made them.
+    // The playing tiles' cells in board order, as the level made them, and by cell (column by
+    // column) whether it is one.
     std::vector<engine::Vector2Int> _playingCells;
+    std::vector<bool> _playing;
+    int _height = 0;
+    // Which gain grids hold the gains of the values as they stand.
+    std::array<bool, 3> _gainsMade{};
     // The bomb-mode area around a centre, without the centre.
     std::vector<engine::Vector2Int> _bombAreaOffsets;
     // Reused by the searches.

@@ -214,6 +214,52 @@ TEST_F(MagicBallTest, TheFirstMinisClaimSendsTheNextOneElsewhere) {
     EXPECT_EQ(second.targetValue, 7);
 }
 
+// Gains are made once an assignment and then changed claim by claim: after claims of every
+// kind of hit (on crates, on a task-fly item, across the board's lines) each grid, and a
+// single rocket's orientations, read as making them afresh from the values would.
+TEST_F(MagicBallTest, ClaimsChangeTheGainsMadeAsMakingThemAfreshWould) {
+    Load(With(OpenRows, {{{0, 0}, 'C'}, {{1, 0}, 'C'}, {{4, 1}, 'C'}, {{7, 2}, 'C'}, {{3, 2}, 'M'}}),
+         nlohmann::json::array({{{"itemType", "NeutralWoodCrate"}, {"count", 30}},
+                                {{"itemType", "Mail"}, {"count", 4}}}));
+    SetHealth({0, 0}, 4);
+    SetHealth({4, 1}, 2);
+    SetHealth({7, 2}, 3);
+    const Mode modes[] = {Mode::None, Mode::Bomb, Mode::Rocket};
+    const std::pair<engine::Vector2Int, Mode> claims[] = {
+        {{0, 0}, Mode::Bomb},  {{4, 1}, Mode::Rocket}, {{3, 2}, Mode::None},
+        {{7, 2}, Mode::Bomb},  {{1, 0}, Mode::Rocket}, {{4, 1}, Mode::None},
+        {{8, 2}, Mode::Rocket}, {{3, 2}, Mode::Bomb},
+    };
+    MagicBallControllerComponent& targeting = Targeting();
+    const auto orientations = [&] {
+        std::vector<bool> rows;
+        for (int x = 0; x < Grid().Width(); ++x)
+            for (int y = 0; y < Grid().Height(); ++y)
+                rows.push_back(targeting.RowIsBetterThanColumn({x, y}));
+        return rows;
+    };
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single rockets" : "rocket pairs");
+        targeting.SetSingleRocket(single);
+        targeting.ArrangePointForTasks();
+        targeting.CalculateValuePointMatrix();
+        for (const Mode mode : modes)
+            ASSERT_TRUE(targeting.FindMaxGain(mode));
+        for (const auto& [cell, mode] : claims)
+            targeting.UpdateMagicBallValuePointMatrix(cell, mode);
+        for (const Mode mode : modes) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            const MagicBallControllerComponent::Matrix kept = targeting.GainMatrix(mode);
+            const std::vector<bool> keptOrientations = orientations();
+            targeting.CalculateGainMatrix(mode);
+            EXPECT_EQ(targeting.GainMatrix(mode), kept);
+            if (mode == Mode::Rocket && single) {
+                EXPECT_EQ(orientations(), keptOrientations);
+            }
+        }
+    }
+}
+
 // Mended: with fewer tiles than minis every mini still lands and goes off; the board turns
 // still with nothing locked.
 TEST_F(MagicBallTest, MoreMinisThanTilesAllLandAndTheBoardTurnsStill) {

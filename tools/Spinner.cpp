@@ -12,6 +12,7 @@
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -133,7 +134,7 @@ void Spinner::ResetToDefaultState() {
     if (auto* sprite = detonationAnimationSpriteRenderer.Get())
         sprite->SetSprite("");
     if (auto* overlay = blackOut.Get()) {
-        overlay->material().SetFloat(RadiusProperty, 0.0f);
+        overlay->SetMaterialFloat(RadiusProperty, 0.0f);
         overlay->SetEnabled(false);
     }
     _selectedPieceColors.clear();
@@ -164,7 +165,7 @@ void Spinner::StopLevelEndDetonation() {
 }
 
 void Spinner::SwipedOnto(Item& target) {
-    if (dynamic_cast<Piece*>(&target))
+    if (engine::ComponentAs<Piece>(&target))
         AddPieceColorToSelect(target.itemType);
 }
 
@@ -282,7 +283,7 @@ void Spinner::ListenForEnteringPieces(bool listen) {
 }
 
 void Spinner::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
-    auto* piece = dynamic_cast<Piece*>(args.item.Get());
+    auto* piece = engine::ComponentAs<Piece>(args.item.Get());
     if (!piece || std::find(_selectedPieceColors.begin(), _selectedPieceColors.end(),
                             piece->itemType) == _selectedPieceColors.end())
         return;
@@ -296,7 +297,7 @@ void Spinner::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args
 
 engine::Routine Spinner::SendEnergyRoutine(engine::Ref<Item> target, ItemType toolType,
                                            ToolKindList toolList) {
-    const engine::Ref<Piece> piece = dynamic_cast<Piece*>(target.Get());
+    const engine::Ref<Piece> piece = engine::ComponentAs<Piece>(target.Get());
     if (!piece || !piece->gameObject().activeInHierarchy())
         co_return;
     piece->SnapPositionToGrid();
@@ -365,7 +366,7 @@ Tool* Spinner::CreateTool(ItemType kind) {
     if (!IsToolKind(kind))
         return nullptr;
     Item* item = ItemHandlerComponent::CreateItem(kind, false, false, nullptr, 0);
-    auto* tool = dynamic_cast<Tool*>(item);
+    auto* tool = engine::ComponentAs<Tool>(item);
     if (item && !tool)
         engine::Destroy(item->gameObject());
     return tool;

@@ -5,6 +5,7 @@
 
 #include "board/Board.h"
 #include "core/events/EventManager.h"
+#include "platform/engine/Component.h"
 #include "tools/Spinner.h"
 
 namespace glimvale {
@@ -90,7 +91,7 @@ bool SpinnerControllerComponent::IsClaimed(ItemType pieceType) const {
 }
 
 void SpinnerControllerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
-    if (auto* spinner = dynamic_cast<Spinner*>(args.item.Get()))
+    if (auto* spinner = engine::ComponentAs<Spinner>(args.item.Get()))
         spinner->BindToController(*this);
 }
 

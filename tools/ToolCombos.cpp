@@ -7,6 +7,7 @@
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/SpriteRenderer.h"
@@ -31,13 +32,13 @@ namespace {
 enum class ComboGroup { None = 0, Rocket = 1, Bomb = 2, Spinner = 3, MagicBall = 4 };
 
 ComboGroup GroupOf(const Tool& tool) {
-    if (dynamic_cast<const RocketTool*>(&tool))
+    if (engine::ComponentAs<RocketTool>(&tool))
         return ComboGroup::Rocket;
-    if (dynamic_cast<const Bomb*>(&tool))
+    if (engine::ComponentAs<Bomb>(&tool))
         return ComboGroup::Bomb;
-    if (dynamic_cast<const Spinner*>(&tool))
+    if (engine::ComponentAs<Spinner>(&tool))
         return ComboGroup::Spinner;
-    if (dynamic_cast<const MagicBall*>(&tool))
+    if (engine::ComponentAs<MagicBall>(&tool))
         return ComboGroup::MagicBall;
     return ComboGroup::None;
 }
@@ -118,7 +119,7 @@ void Destroy(const ToolCombos::ComboTools& tools) {
 // A rocket made for a combo on (x, y), which may lie off the grid; none without a template.
 RocketTool* CreateRocket(ItemType kind, int x, int y) {
     auto* rocket =
-        dynamic_cast<RocketTool*>(ItemHandlerComponent::CreateItem(kind, true, false, nullptr, 0));
+        engine::ComponentAs<RocketTool>(ItemHandlerComponent::CreateItem(kind, true, false, nullptr, 0));
     if (rocket) {
         rocket->PlaceItem(x, y);
         rocket->SetItemPosition(x, y);
@@ -338,7 +339,7 @@ engine::Routine ToolCombos::CreateSuperSpinnerRoutine(engine::Ref<Spinner> spinn
     if (!spinner || !grid)
         co_return;
     const TouchOffHold touchOff;
-    const bool mega = dynamic_cast<MegaSpinner*>(spinner.Get()) != nullptr;
+    const bool mega = engine::ComponentAs<MegaSpinner>(spinner.Get()) != nullptr;
     const float radius =
         grid->FindMaxDistanceToCorners(position.x, position.y) * SuperSpinnerMaxDistanceCoefficient;
     if (auto* overlay = spinner->blackOut.Get())
@@ -386,7 +387,7 @@ engine::Routine ToolCombos::CreateMagicBallComboRoutine(ComboTools tools, MagicB
             Tool* alive = tool.Get();
             if (!alive)
                 continue;
-            if (auto* ball = dynamic_cast<MagicBall*>(alive)) {
+            if (auto* ball = engine::ComponentAs<MagicBall>(alive)) {
                 ball->SetMode(mode);
                 setOff(*ball);
             } else {
@@ -403,11 +404,11 @@ engine::Routine ToolCombos::CreateMagicBallComboRoutine(ComboTools tools, MagicB
     if (Tool* first = tools[0].Get())
         first->ChangeState<StateItemDestroy>();
     // The second keeps its own mode.
-    if (auto* second = dynamic_cast<MagicBall*>(tools[1].Get()))
+    if (auto* second = engine::ComponentAs<MagicBall>(tools[1].Get()))
         setOff(*second);
     for (int extra = 0; extra < SuperMagicBallComboMagicBallExtraAmount; ++extra) {
         co_await engine::WaitForSeconds{wait};
-        auto* ball = dynamic_cast<MagicBall*>(
+        auto* ball = engine::ComponentAs<MagicBall>(
             ItemHandlerComponent::CreateItem(ItemType::MagicBall, true, false, nullptr, 0));
         if (!ball)
             continue;

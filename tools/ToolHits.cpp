@@ -7,6 +7,7 @@
 #include "items/Item.h"
 #include "items/Piece.h"
 #include "items/blockers/ContainerBlocker.h"
+#include "platform/engine/Component.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "tools/Tool.h"
@@ -52,12 +53,12 @@ void DamageLayers(Tile& tile, Tool* tool) {
         return;
     }
     if (mid) {
-        if (auto* container = dynamic_cast<ContainerBlocker*>(mid)) {
+        if (auto* container = engine::ComponentAs<ContainerBlocker>(mid)) {
             HitContainerOnce(*container, tile, tool);
             return;
         }
         mid->ToolEffect(tool);
-        if (back && (dynamic_cast<Piece*>(mid) || dynamic_cast<Tool*>(mid)))
+        if (back && (engine::ComponentAs<Piece>(mid) || engine::ComponentAs<Tool>(mid)))
             back->ToolEffect(tool);
         return;
     }
@@ -72,7 +73,7 @@ void HitTile(Tile& tile, Tool* tool) {
     Item* top = tile.GetTopDown();
     if (!top)
         return;
-    if (auto* container = dynamic_cast<ContainerBlocker*>(top)) {
+    if (auto* container = engine::ComponentAs<ContainerBlocker>(top)) {
         HitContainerOnce(*container, tile, tool);
         return;
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -20,11 +23,14 @@ class EventManager;
 // one object, and that pair is its identity: unsubscribing with the same pair removes the
 // latest matching subscription. The same pair may be subscribed more than once.
 //
-// A published list is immutable. Every change copies the list once and publishes the copy
-// with a compare-and-swap, retrying when another thread published first, so subscribing and
-// unsubscribing are safe from any thread and never lose a change. A raise shares the list
-// it read instead of copying it: a change made while a raise runs (by one of its handlers
-// or by another thread) takes effect from the next raise.
+// The handlers stay in one list that keeps its storage: a subscription is appended and an
+// unsubscription taken out in place, so neither allocates once the list has grown. Both are
+// safe from any thread (one lock guards the list, never held while a handler runs) and never
+// lose a change. A raise calls the handlers the event had when it began: a subscription made
+// while it runs (by one of its handlers or by another thread) is not called, and one taken
+// out meanwhile still is; it takes effect from the next raise. Every change and every raise
+// is stamped from one clock, and while a raise runs a handler taken out only has its
+// removal's stamp noted; the list drops it once the last raise has finished.
 //
 // A subscriber that is an engine object (a component, a game object) is held through its
 // life handle: once the engine has destroyed it, a raise skips its handlers and drops them
@@ -34,7 +40,7 @@ class EventManager;
 template <class Args>
 class EventHandlerList {
 public:
-    constexpr EventHandlerList() : _handlers() {}
+    constexpr EventHandlerList() : _state() {}
     // The hub lives as long as the process: its lists are never torn down, so a subscriber
     // that unsubscribes while static objects are being destroyed still finds its list.
     ~EventHandlerList() {}
@@ -46,16 +52,9 @@ public:
     void Subscribe(C* subscriber, void (M::*method)(const Args&)) {
         if (!subscriber || !method)
             return;
-        Publish([entry = Handler::Make(static_cast<M*>(subscriber), method)](
-                    const std::shared_ptr<const List>& current) -> std::shared_ptr<const List> {
-            auto next = std::make_shared<List>();
-            if (current) {
-                next->reserve(current->size() + 1);
-                next->assign(current->begin(), current->end());
-            }
-            next->push_back(entry);
-            return next;
-        });
+        Handler handler = Handler::Make(static_cast<M*>(subscriber), method);
+        const std::lock_guard lock(_state.mutex);
+        _state.entries.push_back({std::move(handler), ++_state.clock, Entry::Present});
     }
 
     template <class C, class M>
@@ -63,28 +62,28 @@ public:
     void Unsubscribe(C* subscriber, void (M::*method)(const Args&)) {
         if (!subscriber || !method)
             return;
-        Publish([entry = Handler::Make(static_cast<M*>(subscriber), method)](
-                    const std::shared_ptr<const List>& current) -> std::shared_ptr<const List> {
-            if (!current)
-                return nullptr;
-            auto last = std::find(current->rbegin(), current->rend(), entry);
-            if (last == current->rend())
-                return current;
-            if (current->size() == 1)
-                return nullptr;
-            auto next = std::make_shared<List>();
-            next->reserve(current->size() - 1);
-            auto removed = std::prev(last.base());
-            next->insert(next->end(), current->begin(), removed);
-            next->insert(next->end(), std::next(removed), current->end());
-            return next;
+        const Handler handler = Handler::Make(static_cast<M*>(subscriber), method);
+        const std::lock_guard lock(_state.mutex);
+        auto& entries = _state.entries;
+        const auto latest = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& entry) {
+            return entry.removed == Entry::Present && entry.handler == handler;
         });
+        if (latest == entries.rend())
+            return;
+        if (_state.raising > 0) {
+            latest->removed = ++_state.clock;
+            _state.removedWhileRaising = true;
+        } else {
+            entries.erase(std::prev(latest.base()));
+        }
     }
 
     // How many subscriptions the event holds now (duplicates counted).
     std::size_t HandlerCount() const {
-        auto handlers = _handlers.load(std::memory_order_acquire);
-        return handlers ? handlers->size() : 0;
+        const std::lock_guard lock(_state.mutex);
+        return static_cast<std::size_t>(std::count_if(
+            _state.entries.begin(), _state.entries.end(),
+            [](const Entry& entry) { return entry.removed == Entry::Present; }));
     }
 
 private:
@@ -149,56 +148,79 @@ private:
         std::shared_ptr<engine::detail::ObjectLife> life;  // none: not an engine object
     };
 
-    using List = std::vector<Handler>;
+    struct Entry {
+        static constexpr std::uint64_t Present = std::numeric_limits<std::uint64_t>::max();
+        Handler handler;
+        std::uint64_t added;    // the clock's stamp of the subscription
+        std::uint64_t removed;  // of the unsubscription made while a raise ran, else Present
+    };
 
-    // The handlers as they are now; no list at all while nobody is subscribed.
-    std::shared_ptr<const List> Snapshot() const {
-        return _handlers.load(std::memory_order_acquire);
+    // What a raise needs of a handler, read under the lock: the list may grow (and move) on
+    // another thread while the handler runs, but no entry leaves it while a raise runs, so
+    // the life handle read stays valid.
+    struct Call {
+        void* object;
+        ErasedMethod method;
+        const typename Handler::Operations* operations;
+        const engine::detail::ObjectLife* life;
+
+        bool SubscriberLives() const { return !life || life->object; }
+        void operator()(const Args& args) const { operations->invoke(object, method, args); }
+    };
+
+    // Starts a raise: its stamp, and how many entries there were when it began.
+    std::pair<std::uint64_t, std::size_t> BeginRaise() {
+        const std::lock_guard lock(_state.mutex);
+        ++_state.raising;
+        return {++_state.clock, _state.entries.size()};
     }
 
-    // Drops every handler whose engine object was destroyed; true when there was one.
-    bool DropHandlersOfDestroyedSubscribers() {
+    // The entry at `index` when the raise stamped `stamp` is to call it.
+    std::optional<Call> CallAt(std::size_t index, std::uint64_t stamp) const {
+        const std::lock_guard lock(_state.mutex);
+        const Entry& entry = _state.entries[index];
+        if (entry.added > stamp || entry.removed < stamp)
+            return std::nullopt;
+        const Handler& handler = entry.handler;
+        return Call{handler.object, handler.method, handler.operations, handler.life.get()};
+    }
+
+    // Ends a raise; the last one to end drops what was taken out meanwhile and, when asked,
+    // the handlers of destroyed subscribers. True when a handler of a destroyed subscriber
+    // was dropped now.
+    bool EndRaise(bool dropDestroyedSubscribers) {
+        const std::lock_guard lock(_state.mutex);
+        --_state.raising;
+        if (dropDestroyedSubscribers)
+            _state.destroyedSubscriberSeen = true;
+        if (_state.raising > 0)
+            return false;
+        const bool dropDead = std::exchange(_state.destroyedSubscriberSeen, false);
+        if (!std::exchange(_state.removedWhileRaising, false) && !dropDead)
+            return false;
         bool dropped = false;
-        Publish([&dropped](
-                    const std::shared_ptr<const List>& current) -> std::shared_ptr<const List> {
-            dropped = false;
-            if (!current)
-                return current;
-            const auto lives = [](const Handler& handler) { return handler.SubscriberLives(); };
-            const auto alive =
-                static_cast<std::size_t>(std::count_if(current->begin(), current->end(), lives));
-            if (alive == current->size())
-                return current;
-            dropped = true;
-            if (alive == 0)
-                return nullptr;
-            auto next = std::make_shared<List>();
-            next->reserve(alive);
-            std::copy_if(current->begin(), current->end(), std::back_inserter(*next), lives);
-            return next;
+        std::erase_if(_state.entries, [&](const Entry& entry) {
+            if (entry.removed != Entry::Present)
+                return true;
+            if (dropDead && !entry.handler.SubscriberLives()) {
+                dropped = true;
+                return true;
+            }
+            return false;
         });
         return dropped;
     }
 
-    // Builds the next list from the current one and publishes it, retrying with the newer
-    // list when another thread published first. An edit that returns the current list
-    // changes nothing.
-    template <class Edit>
-    void Publish(Edit edit) {
-        auto current = _handlers.load(std::memory_order_acquire);
-        for (;;) {
-            auto next = edit(current);
-            if (next == current)
-                return;
-            if (_handlers.compare_exchange_weak(current, std::move(next), std::memory_order_acq_rel,
-                                                std::memory_order_acquire)) {
-                return;
-            }
-        }
-    }
-
+    struct State {
+        mutable std::mutex mutex;
+        std::vector<Entry> entries;  // in subscription order
+        std::uint64_t clock = 0;
+        int raising = 0;
+        bool removedWhileRaising = false;
+        bool destroyedSubscriberSeen = false;
+    };
     union {
-        std::atomic<std::shared_ptr<const List>> _handlers;
+        State _state;
     };
 };
 

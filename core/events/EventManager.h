@@ -308,40 +308,31 @@ private:
     // without unsubscribing are skipped, then dropped from the list.
     template <class Args>
     static void SafeTriggerEvent(EventHandlerList<Args>& handlers, const Args& args) noexcept {
-        const auto snapshot = handlers.Snapshot();
-        if (!snapshot)
-            return;
+        const auto [stamp, count] = handlers.BeginRaise();
         bool destroyedSubscriber = false;
-        for (const auto& handler : *snapshot) {
-            if (!handler.SubscriberLives()) {
+        for (std::size_t index = 0; index < count; ++index) {
+            const auto call = handlers.CallAt(index, stamp);
+            if (!call)
+                continue;
+            if (!call->SubscriberLives()) {
                 destroyedSubscriber = true;
                 continue;
             }
             try {
-                handler(args);
+                (*call)(args);
             } catch (...) {
                 engine::Debug::LogException(std::current_exception());
             }
         }
-        if (destroyedSubscriber)
-            DropDestroyedSubscribers(handlers);
-    }
-
-    template <class Args>
-    static void DropDestroyedSubscribers(EventHandlerList<Args>& handlers) noexcept {
-        try {
-            const bool dropped = handlers.DropHandlersOfDestroyedSubscribers();
+        const bool dropped = handlers.EndRaise(destroyedSubscriber);
 #ifndef NDEBUG
-            if (dropped)
-                engine::Debug::LogWarning(
-                    "An engine object was destroyed without unsubscribing from an event; its "
-                    "handler is dropped");
+        if (dropped)
+            engine::Debug::LogWarning(
+                "An engine object was destroyed without unsubscribing from an event; its "
+                "handler is dropped");
 #else
-            (void)dropped;
+        (void)dropped;
 #endif
-        } catch (...) {
-            // Out of memory for the shorter list: the dead handlers stay skipped.
-        }
     }
 };
 

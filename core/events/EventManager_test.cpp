@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/testing/AllocationCounter.h"
 
 namespace glimvale {
 namespace {
@@ -518,6 +519,32 @@ TEST_F(EventHubTest, SubscriptionsFromManyThreadsAreNeitherLostNorReordered) {
             EventManager::OnShakeCamera.Unsubscribe(&listener, &CountingListener::OnShakeCamera);
         }
     }
+}
+
+// The subscriptions a move makes and takes back keep the list's storage: once it has grown,
+// subscribing, raising and unsubscribing allocate nothing.
+TEST_F(EventHubTest, SubscribingAndUnsubscribingAllocateNothingOnceTheListHasGrown) {
+    std::vector<CountingListener> listeners(32);
+    const auto subscribeAll = [&] {
+        for (CountingListener& listener : listeners)
+            EventManager::OnShakeCamera.Subscribe(&listener, &CountingListener::OnShakeCamera);
+    };
+    const auto unsubscribeAll = [&] {
+        for (CountingListener& listener : listeners)
+            EventManager::OnShakeCamera.Unsubscribe(&listener, &CountingListener::OnShakeCamera);
+    };
+    subscribeAll();
+    unsubscribeAll();
+
+    const long before = engine::testing::AllocationCount();
+    for (int round = 0; round < 3; ++round) {
+        subscribeAll();
+        EventManager::ShakeCamera();
+        unsubscribeAll();
+    }
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
+    for (const CountingListener& listener : listeners)
+        EXPECT_EQ(listener.calls, 3);
 }
 
 // --- Subscribers and records that outlive a raise -----------------------------------------

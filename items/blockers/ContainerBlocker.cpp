@@ -10,6 +10,7 @@
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "tools/Tool.h"
@@ -42,7 +43,7 @@ NestedItem* ContainerBlocker::CreateNestedItem(Constants::ItemType kind, int col
     const engine::GameObject* prefab = library ? library->GetPrefabFromItemType(kind, column) : nullptr;
     if (!prefab || !prefab->GetComponent<NestedItem>())
         return nullptr;
-    auto* nested = dynamic_cast<NestedItem*>(ItemHandlerComponent::CreateItem(
+    auto* nested = engine::ComponentAs<NestedItem>(ItemHandlerComponent::CreateItem(
         kind, true, false, &transform(), column));
     if (!nested)
         return nullptr;
@@ -166,7 +167,7 @@ void ContainerBlocker::LinkNeighbourEffect(const std::vector<Constants::ItemColo
 void ContainerBlocker::ToolEffect(Tool* tool, std::vector<Item*>* /*nextItems*/) {
     const int id = ContainerToolIdentity(tool);
     // A mini magic ball hits again and again, whatever the identity.
-    const bool miniMagicBall = dynamic_cast<const MagicBallJr*>(tool) != nullptr;
+    const bool miniMagicBall = engine::ComponentAs<MagicBallJr>(tool) != nullptr;
     const auto hitAgainRefused = [&] {
         return singleToolDamage && GetLastDamagingToolID() == id && !miniMagicBall;
     };
@@ -232,14 +233,14 @@ bool ContainerBlocker::ToolHitCoversAllTiles(const Tool& tool) const {
     const ShrinkAction* shrink = _shrinkAction.Get();
     if (!shrink)
         return false;
-    if (const auto* rocket = dynamic_cast<const RocketTool*>(&tool)) {
-        const bool alongIt = dynamic_cast<const RocketHorizontal*>(rocket) ? shrink->directionX != 0
+    if (const auto* rocket = engine::ComponentAs<RocketTool>(&tool)) {
+        const bool alongIt = engine::ComponentAs<RocketHorizontal>(rocket) ? shrink->directionX != 0
                                                                            : shrink->directionY != 0;
         return alongIt || rocket->createdByBomb;
     }
-    if (const auto* spinner = dynamic_cast<const Spinner*>(&tool))
+    if (const auto* spinner = engine::ComponentAs<Spinner>(&tool))
         return spinner->createdBySuperSpinner || spinner->createdBySuperLink;
-    return dynamic_cast<const Bomb*>(&tool) || dynamic_cast<const MagicBallJr*>(&tool);
+    return engine::ComponentAs<Bomb>(&tool) || engine::ComponentAs<MagicBallJr>(&tool);
 }
 
 bool ContainerBlocker::DidContainerTakeDamageFromToolOnTile(engine::Vector2Int tile,

@@ -9,6 +9,7 @@
 #include "items/effects/ItemEffects.h"
 #include "items/states/ItemFlightStates.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -73,7 +74,7 @@ void StateItemStill::EnterState() {
 // A piece's hint wiggle belongs to the still piece: leaving the state ends it at rest.
 void StateItemStill::ExitState() {
     ItemState::ExitState();
-    if (auto* piece = dynamic_cast<Piece*>(&OwnerItem())) piece->KillHintMovement();
+    if (auto* piece = engine::ComponentAs<Piece>(&OwnerItem())) piece->KillHintMovement();
 }
 
 void StateItemStill::BelowLinkEffect(glimvale::BelowLinkEffect* effect) {
@@ -122,7 +123,7 @@ void StateItemFalling::EnterState() {
         OwnerController().ChangeState<StateItemStill>();
         return;
     }
-    if (auto* piece = dynamic_cast<Piece*>(&item))
+    if (auto* piece = engine::ComponentAs<Piece>(&item))
         piece->EnableMaskInteraction();
     // The fall owns the item's position from here: a move still easing it back to the cell it
     // leaves (a piece the finger pushed aside) would otherwise carry it there after it lands.
@@ -145,7 +146,7 @@ void StateItemFalling::ExitState() {
     _fallCoroutine = {};
     motion->Reset();
     StartOwnRoutine(ResetVelocityRoutine());
-    if (auto* piece = dynamic_cast<Piece*>(&item))
+    if (auto* piece = engine::ComponentAs<Piece>(&item))
         piece->DisableMaskInteraction();
     EventManager::ItemArrivedDestination(&item);
 }

@@ -13,6 +13,7 @@
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -347,7 +348,7 @@ void StateItemFlyingToBoard::ForgetUse() {
 
 engine::Routine StateItemFlyingToBoard::FlyToBoardRoutine() {
     Item& item = OwnerItem();
-    const auto* tool = dynamic_cast<const Tool*>(&item);
+    const auto* tool = engine::ComponentAs<Tool>(&item);
     const bool flies = !tool || tool->triggerItemFlyRoutine;
     if (flies && item.FlyTarget)
         co_await ItemFlyRoutine(*item.FlyTarget, NoLandingAngle, 0.0f);
@@ -425,6 +426,11 @@ engine::Routine StateItemFlyingToTaskPanel::FlyToTaskPanelRoutine(Vector3 target
 void StateItemFlyingToTaskPanel::ExitState() {
     if (EndFlight())
         EventManager::ItemEndedFlyingToTask(&OwnerItem());
+}
+
+void StateItemFlying::SetStartedMoving(bool startedMoving) {
+    if (std::exchange(_startedMoving, startedMoving) != startedMoving)
+        OwnerItem().NoteFallInputsChanged();
 }
 
 }  // namespace glimvale

@@ -74,7 +74,7 @@ public:
 protected:
     StateItemFlying(Item& item, ItemStateController& controller, Flags flags,
                     float flyingEndScale = 1.0f);
-    void SetStartedMoving(bool startedMoving) { _startedMoving = startedMoving; }
+    void SetStartedMoving(bool startedMoving);
 
     // Lifts the item above the board for the flight: its renderer on the fly layer, its trail
     // playing, its shadow hidden.

@@ -1,6 +1,8 @@
 #include "items/states/ItemState.h"
 
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "core/events/EventManager.h"
@@ -9,11 +11,20 @@
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/Component.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
 
-void StateClassSet::insert(std::type_index stateClass) {
+StateClassId StateClassIdOf(std::type_index stateClass) {
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, StateClassId> ids;
+    const std::lock_guard lock(guard);
+    const auto next = static_cast<StateClassId>(ids.size() + 1);
+    return ids.try_emplace(stateClass, next).first->second;
+}
+
+void StateClassSet::insert(StateClassId stateClass) {
     if (contains(stateClass))
         return;
     if (_count == Capacity)
@@ -21,7 +32,7 @@ void StateClassSet::insert(std::type_index stateClass) {
     _classes[_count++] = stateClass;
 }
 
-bool StateClassSet::contains(std::type_index stateClass) const {
+bool StateClassSet::contains(StateClassId stateClass) const {
     for (std::size_t i = 0; i < _count; ++i)
         if (_classes[i] == stateClass)
             return true;
@@ -37,11 +48,7 @@ void ItemState::EnterState() {
 }
 
 bool ItemState::StateChangeIsAllowed(const ItemState& state) const {
-    return AllowsChangeTo(typeid(state));
-}
-
-bool ItemState::AllowsChangeTo(std::type_index stateClass) const {
-    return _allowedNextStates.contains(stateClass);
+    return AllowsChangeTo(state.ClassId());
 }
 
 void ItemState::BelowLinkEffect(glimvale::BelowLinkEffect*) {}
@@ -93,12 +100,12 @@ bool ItemState::RoutineIsRunning(engine::Coroutine handle) {
 int ItemState::GetDamagingToolId(const Tool* tool) {
     if (!tool)
         return Item::NoDamagingToolID;
-    if (tool->creatorSpinnerId != 0 && dynamic_cast<const Bomb*>(tool))
+    if (tool->creatorSpinnerId != 0 && engine::ComponentAs<Bomb>(tool))
         return tool->creatorSpinnerId;
     return tool->GetToolID();
 }
 
-void ItemState::AddAllowedNextState(ItemState& state, std::type_index stateClass) {
+void ItemState::AddAllowedNextState(ItemState& state, StateClassId stateClass) {
     state._allowedNextStates.insert(stateClass);
 }
 

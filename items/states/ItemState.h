@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -22,28 +23,32 @@ class LinkNeighbourEffect;
 class Tool;
 class ToolEffect;
 
+// An item state class by a small number, given out on first use: the state machines compare
+// these on every change and query, where comparing type information would compare names.
+using StateClassId = std::uint32_t;
+StateClassId StateClassIdOf(std::type_index stateClass);
+template <class T>
+StateClassId StateClassIdOf() {
+    static const StateClassId id = StateClassIdOf(typeid(T));
+    return id;
+}
+
 // The state classes one state may change to: a handful, kept inline so that building an
 // item's state machine allocates nothing but its states.
 class StateClassSet {
 public:
     static constexpr std::size_t Capacity = 16;
 
-    StateClassSet() : _classes(Unset(std::make_index_sequence<Capacity>{})) {}
     // std::length_error beyond Capacity.
-    void insert(std::type_index stateClass);
-    bool contains(std::type_index stateClass) const;
+    void insert(StateClassId stateClass);
+    bool contains(StateClassId stateClass) const;
     std::size_t size() const { return _count; }
     void clear() { _count = 0; }
-    const std::type_index* begin() const { return _classes.data(); }
-    const std::type_index* end() const { return _classes.data() + _count; }
+    const StateClassId* begin() const { return _classes.data(); }
+    const StateClassId* end() const { return _classes.data() + _count; }
 
 private:
-    template <std::size_t... I>
-    static std::array<std::type_index, Capacity> Unset(std::index_sequence<I...>) {
-        return {((void)I, std::type_index(typeid(void)))...};
-    }
-
-    std::array<std::type_index, Capacity> _classes;
+    std::array<StateClassId, Capacity> _classes{};
     std::size_t _count = 0;
 };
 
@@ -72,7 +77,11 @@ public:
 
     // Compared by exact class: a subclass of an allowed class is not allowed.
     virtual bool StateChangeIsAllowed(const ItemState& state) const;
-    bool AllowsChangeTo(std::type_index stateClass) const;
+    bool AllowsChangeTo(StateClassId stateClass) const {
+        return _allowedNextStates.contains(stateClass);
+    }
+    // The state's own class, given when its controller registers it.
+    StateClassId ClassId() const { return _classId; }
     virtual bool CanTakeDamage() const { return _flags.canTakeDamage; }
     bool HasWorkInProgress() const override { return _flags.busy; }
     virtual bool IsMoving() const { return _flags.moving; }
@@ -103,7 +112,10 @@ public:
     // tool; for a bomb a spinner made, the spinner's identity; otherwise the tool's own.
     static int GetDamagingToolId(const Tool* tool);
     // Adds a state class to another state's allowed set (later states extend earlier ones).
-    static void AddAllowedNextState(ItemState& state, std::type_index stateClass);
+    static void AddAllowedNextState(ItemState& state, StateClassId stateClass);
+    static void AddAllowedNextState(ItemState& state, std::type_index stateClass) {
+        AddAllowedNextState(state, StateClassIdOf(stateClass));
+    }
 
 protected:
     // The once-per-tool rule: a tool identity that just hit an item with singleToolDamage
@@ -124,7 +136,7 @@ protected:
     // This state may change to states of the classes Next.
     template <class... Next>
     void Allow() {
-        (_allowedNextStates.insert(typeid(Next)), ...);
+        (_allowedNextStates.insert(StateClassIdOf<Next>()), ...);
     }
     // The already registered states of the classes Earlier may change to Self.
     template <class Self, class... Earlier>
@@ -136,8 +148,11 @@ protected:
     virtual void ForgetUse() {}
 
 private:
+    friend class ItemStateController;
+
     Item* _item;
     ItemStateController* _stateController;
+    StateClassId _classId = 0;
     StateClassSet _allowedNextStates;
     ItemState* _nextState = nullptr;
     engine::Coroutine _ownRoutine;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "items/Item.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
 #include "platform/engine/Format.h"
@@ -34,23 +35,27 @@ ItemState& ItemStateController::RegisterState(std::unique_ptr<ItemState> state) 
     if (!state)
         throw std::invalid_argument("Value cannot be null. (Parameter 'state')");
     const std::type_index stateClass = typeid(*state);
-    if (HasState(stateClass))
+    const StateClassId id = StateClassIdOf(stateClass);
+    if (FindOrNull(id))
         throw std::logic_error(
             engine::Format("State '{0}' is already registered", StateName(stateClass)));
     ItemState& registered = *state;
-    _registrationOrder.push_back({stateClass, std::move(state)});
+    registered._classId = id;
+    _registrationOrder.push_back({id, std::move(state)});
+    // A new state may widen the changes the others allow.
+    _item->NoteFallInputsChanged();
     return registered;
 }
 
-ItemState* ItemStateController::FindOrNull(std::type_index stateClass) const {
+ItemState* ItemStateController::FindOrNull(StateClassId id) const {
     for (const Registered& entry : _registrationOrder)
-        if (entry.stateClass == stateClass)
+        if (entry.id == id)
             return entry.state.get();
     return nullptr;
 }
 
-ItemState& ItemStateController::Find(std::type_index stateClass) const {
-    if (ItemState* state = FindOrNull(stateClass))
+ItemState& ItemStateController::Find(StateClassId id, std::type_index stateClass) const {
+    if (ItemState* state = FindOrNull(id))
         return *state;
     throw std::out_of_range(engine::Format("State '{0}' is not registered", StateName(stateClass)));
 }

@@ -36,13 +36,21 @@ public:
     // on its first reset rather than when its controller is built.
     template <class T>
     T& RegisterStateOnce() {
-        return HasState(typeid(T)) ? GetState<T>() : RegisterState<T>();
+        return FindOrNull(StateClassIdOf<T>()) ? GetState<T>() : RegisterState<T>();
     }
 
     // The registered state of class T; std::out_of_range for a class never registered.
     template <class T>
     T& GetState() const;
-    bool HasState(std::type_index stateClass) const { return FindOrNull(stateClass) != nullptr; }
+    bool HasState(std::type_index stateClass) const {
+        return FindOrNull(StateClassIdOf(stateClass)) != nullptr;
+    }
+    // True when the current state's class is exactly S (a subclass does not count).
+    template <class S>
+    bool CurrentStateIs() const {
+        const ItemState* current = CurrentState();
+        return current && current->ClassId() == StateClassIdOf<S>();
+    }
 
     // Changes state when the current state allows it; otherwise nothing happens.
     void ChangeState(ItemState* newState) override;
@@ -68,11 +76,11 @@ public:
     static std::string StateName(std::type_index stateClass);
 
 private:
-    ItemState& Find(std::type_index stateClass) const;
-    ItemState* FindOrNull(std::type_index stateClass) const;
+    ItemState& Find(StateClassId id, std::type_index stateClass) const;
+    ItemState* FindOrNull(StateClassId id) const;
 
     struct Registered {
-        std::type_index stateClass;
+        StateClassId id;
         std::unique_ptr<ItemState> state;
     };
 
@@ -90,12 +98,13 @@ T& ItemStateController::RegisterState() {
 
 template <class T>
 T& ItemStateController::GetState() const {
-    return static_cast<T&>(Find(typeid(T)));
+    return static_cast<T&>(Find(StateClassIdOf<T>(), typeid(T)));
 }
 
 template <class Self, class... Earlier>
 void ItemState::JoinAllowedNextStatesOf() {
-    (AddAllowedNextState(OwnerController().template GetState<Earlier>(), typeid(Self)), ...);
+    (AddAllowedNextState(OwnerController().template GetState<Earlier>(), StateClassIdOf<Self>()),
+     ...);
 }
 
 }  // namespace glimvale

@@ -1,8 +1,10 @@
 #include "items/states/PieceStates.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "board/Tile.h"
@@ -187,11 +189,16 @@ void StatePieceCollapsingLink::EnterState() {
 
 void StatePieceCollapsingLink::StartMovement(Piece& piece) {
     const Piece::TileList& path = piece.collapsePath;
-    _waypoints.clear();
+    // The path's animation keeps its own copy: a link, one cell each, fits on the stack.
+    std::array<engine::Vector3,
+               static_cast<std::size_t>(Constants::BoardMaxWidth * Constants::BoardMaxHeight)>
+        waypoints;
+    std::size_t waypointCount = 0;
     _firstWaypointTile = std::clamp(piece.collapsePathIndex, 0, static_cast<int>(path.size()) - 1);
-    for (auto i = static_cast<std::size_t>(_firstWaypointTile); i < path.size(); ++i)
+    for (auto i = static_cast<std::size_t>(_firstWaypointTile);
+         i < path.size() && waypointCount < waypoints.size(); ++i)
         if (const Tile* tile = path[i].Get())
-            _waypoints.push_back(tile->transform().position());
+            waypoints[waypointCount++] = tile->transform().position();
 
     piece.StartMonitoredCoroutine(piece.Shine(ToolCreationMovementShineStrength,
                                               ToolCreationMovementFullPathDurationInSeconds));
@@ -202,7 +209,9 @@ void StatePieceCollapsingLink::StartMovement(Piece& piece) {
     engine::Transform& transform = piece.transform();
     constexpr float Duration = ToolCreationMovementFullPathDurationInSeconds;
     tween::Tween alongLink =
-        tween::Path(transform, _waypoints, Duration).SetEase(tween::Ease::Linear);
+        tween::Path(transform, std::span<const engine::Vector3>(waypoints.data(), waypointCount),
+                    Duration)
+            .SetEase(tween::Ease::Linear);
     if (_isTailPiece)
         alongLink.OnWaypointChange([this](int waypoint) { OnWaypointReached(waypoint); });
     _movement = tween::Sequence::Create()
@@ -265,7 +274,6 @@ void StatePieceCollapsingLink::ForgetUse() {
     _firstWaypointTile = 0;
     _isTailPiece = false;
     _holdsHeadLock = false;
-    _waypoints.clear();
 }
 
 void StatePieceCollapsingLink::Dispose() {

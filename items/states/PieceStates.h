@@ -94,8 +94,6 @@ private:
     int _firstWaypointTile = 0;
     bool _isTailPiece = false;
     bool _holdsHeadLock = false;
-    // Kept for the life of the state so that collapses reuse it.
-    std::vector<engine::Vector3> _waypoints;
     tween::Sequence _movement;
 };
 

@@ -16,6 +16,7 @@
 #include "level/input/TouchStateController.h"
 #include "level/tutorial/ArrowPointerAnimator.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
@@ -271,7 +272,7 @@ engine::Routine MagicBallPanelController::ThrowMagicBallRoutine(
 
     SetPanelScale(0.0f);
     const engine::Vector3 start = ThrowStartPosition();
-    auto* ball = dynamic_cast<MagicBall*>(
+    auto* ball = engine::ComponentAs<MagicBall>(
         ItemHandlerComponent::CreateItem(ItemType::MagicBall, true, true, nullptr, 0));
     if (!ball) {
         target.Release();

@@ -87,7 +87,7 @@ void Link::Fade(float startValue, float targetValue) {
 engine::Routine Link::FadeRoutine(float startValue, float targetValue) {
     const auto show = [this](float value) {
         if (engine::LineRenderer* line = _lineRenderer.Get())
-            line->material().SetColor(Color, engine::Color(value, value, value, value));
+            line->SetMaterialColor(Color, engine::Color(value, value, value, value));
     };
     for (float elapsed = 0.0f; elapsed < FadeDurationInSeconds;
          elapsed += engine::Time::fixedDeltaTime()) {
@@ -176,6 +176,12 @@ void ParticularLink::RemoveVertices() {
         ReturnLastSegment();
     Vertices.clear();
     GetToShape({}, Constants::ItemColor::None);
+}
+
+void ParticularLink::ServeNextPress() {
+    RemoveVertices();
+    StopAllCoroutines();
+    gameObject().SetActive(true);
 }
 
 void ParticularLink::PlaceSegment(engine::Transform& segment, const engine::Vector3& first,

@@ -70,7 +70,8 @@ private:
 // of neighbouring points, sprited in the link's colour, or all with the super-energised
 // sprite once the link reaches the long-link length. The newest of these is the level's link
 // display: making one takes the previous one down (its segments back to the pool) and
-// destroys it, so a new press replaces the previous visual.
+// destroys it, so a new press replaces the previous visual. The touch input keeps its visual
+// from press to press instead (ServeNextPress), so a press makes no new object.
 class ParticularLink final : public Link, public ILinkDisplay {
 public:
     // More points than this show the super-energised sprite.
@@ -100,6 +101,9 @@ public:
     void Fade(float startValue, float targetValue) override;
     // Every segment back to the pool; nothing is shown.
     void RemoveVertices() override;
+    // Taken down, shown, and the routines the pieces ran on it stopped, as a new visual in
+    // its place would be.
+    void ServeNextPress();
 
     engine::MonoBehaviour& RoutineHost() override { return *this; }
 

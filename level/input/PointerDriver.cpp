@@ -1,6 +1,6 @@
 #include "level/input/PointerDriver.h"
 
-#include <vector>
+#include <span>
 
 #include "level/GameContext.h"
 #include "platform/engine/Input.h"
@@ -61,7 +61,7 @@ void PointerDriver::FeedNextFrame() {
         break;
     }
     _lastFedScreen = _screen;
-    Input::FeedTouches({touch});
+    Input::FeedTouches(std::span(&touch, 1));
 }
 
 }  // namespace glimvale

@@ -17,6 +17,7 @@
 #include "level/input/Link.h"
 #include "level/input/TouchStateController.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -99,7 +100,10 @@ void StateTouchPiece::EnterState() {
     const Piece* piece = first ? first->GetTopDown<Piece>() : nullptr;
     _lastTouchedTile = first;
     _linkColor = piece ? piece->color : Constants::ItemColor::None;
-    if (const engine::GameObject* prefab = _stateController.LinkPrefab.Get()) {
+    if (auto* segments = engine::ComponentAs<ParticularLink>(_link.Get())) {
+        // The last press's visual, taken down when that press ended, serves this one.
+        segments->ServeNextPress();
+    } else if (const engine::GameObject* prefab = _stateController.LinkPrefab.Get()) {
         engine::GameObject& visual =
             _stateController.DiContainer().InstantiatePrefab(*prefab, &_board.transform());
         visual.SetActive(true);
@@ -310,7 +314,9 @@ void StateTouchPiece::BlastBoard() {
 
 void StateTouchPiece::CollapseIntoTool() {
     ApplyNeighbourEffect();
-    const Piece::TileList path = *_linkedTiles;
+    // A copy: the pieces' changes of state may change the link.
+    _collapsePath = *_linkedTiles;
+    const Piece::TileList& path = _collapsePath;
     for (std::size_t index = 0; index < path.size(); ++index) {
         Piece* piece = path[index] ? path[index]->GetTopDown<Piece>() : nullptr;
         if (!piece)
@@ -337,14 +343,14 @@ void StateTouchPiece::ApplyNeighbourEffect() {
     const TileMatrix* grid = _board.TileMatrix();
     if (!grid)
         return;
-    std::vector<Tile*> linked;
-    linked.reserve(_linkedTiles->size());
+    _releasedCells.clear();
     for (const engine::Ref<Tile>& tile : *_linkedTiles)
         if (Tile* cell = tile.Get())
-            linked.push_back(cell);
-    const std::vector<Constants::ItemColor> colours = {_linkColor};
-    for (Tile* neighbour : grid->GetBoundaryTiles(std::span<Tile* const>(linked), false))
-        neighbour->LinkNeighbourEffect(colours);
+            _releasedCells.push_back(cell);
+    _releaseColours.assign(1, _linkColor);
+    grid->GetBoundaryTiles(std::span<Tile* const>(_releasedCells), false, _releaseBoundary);
+    for (Tile* neighbour : _releaseBoundary)
+        neighbour->LinkNeighbourEffect(_releaseColours);
 }
 
 // --- Hit areas, repulsion, lighting --------------------------------------------------------------
@@ -484,7 +490,7 @@ void StateTouchPiece::Unsubscribe() {
 }
 
 void StateTouchPiece::ItemStartedMovingEventHandler(const ItemStartedMovingEventArgs& args) {
-    if (auto* piece = dynamic_cast<Piece*>(args.item.Get())) {
+    if (auto* piece = engine::ComponentAs<Piece>(args.item.Get())) {
         piece->DarkenPiece();
         piece->ApplyLight();
     }

@@ -97,6 +97,12 @@ private:
 
     std::array<engine::RaycastHit2D, LineCastHitCount> _lineCastHits;
     std::vector<engine::Vector3> _linkVertices;
+    // A release's lists, kept from link to link: the linked cells, the cells beside them, the
+    // link's colours and the path handed to the pieces collapsing into a tool.
+    std::vector<Tile*> _releasedCells;
+    std::vector<Tile*> _releaseBoundary;
+    std::vector<Constants::ItemColor> _releaseColours;
+    std::vector<engine::Ref<Tile>> _collapsePath;
     // The lighting search: cells met (by index x * height + y) and the cells to visit.
     std::vector<bool> _reached;
     std::vector<const Tile*> _frontier;

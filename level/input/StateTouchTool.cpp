@@ -11,6 +11,7 @@
 #include "items/states/BasicItemStates.h"
 #include "level/GameStateController.h"
 #include "level/input/TouchStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
 #include "tools/ToolKinds.h"
 #include "tools/states/ToolStates.h"
@@ -20,7 +21,7 @@ namespace glimvale {
 void StateTouchTool::EnterState() {
     Tile* first = _stateController.FirstTouchedTile.Get();
     _lastTouchedTile = first;
-    _selectedTool = first ? dynamic_cast<Tool*>(first->GetTopDown()) : nullptr;
+    _selectedTool = first ? engine::ComponentAs<Tool>(first->GetTopDown()) : nullptr;
     EventManager::TouchToolStateStarted();
 }
 
@@ -60,7 +61,7 @@ void StateTouchTool::HandleTouchRelease() {
 
 bool StateTouchTool::IsToolTapEnabled() const {
     // A spinner needs pieces to act on.
-    if (!dynamic_cast<const Spinner*>(_selectedTool.Get()))
+    if (!engine::ComponentAs<Spinner>(_selectedTool.Get()))
         return true;
     const TileMatrix* grid = _board.TileMatrix();
     return grid && grid->GetAvailablePieceCount() > 0;
@@ -110,7 +111,7 @@ bool StateTouchTool::TrySwipe() {
 
     const Item* top = target->GetTopDown();
     const bool spendsMove =
-        !top || dynamic_cast<const Tool*>(top) || dynamic_cast<const Piece*>(top);
+        !top || engine::ComponentAs<Tool>(top) || engine::ComponentAs<Piece>(top);
     tool->SwipeToTile(*first, *target);
     if (spendsMove)
         EventManager::MoveSpent(false);

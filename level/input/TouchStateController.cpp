@@ -11,6 +11,7 @@
 #include "items/Piece.h"
 #include "level/GameContext.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/physics/Collider2D.h"
@@ -109,9 +110,9 @@ void StateTouchDefault::UpdateState() {
         return;
     _stateController.FirstTouchedTile = tile;
     _stateController.FirstPointerPosition = *pointer;
-    if (dynamic_cast<Piece*>(item))
+    if (engine::ComponentAs<Piece>(item))
         _stateController.ChangeState<StateTouchPiece>();
-    else if (dynamic_cast<Tool*>(item))
+    else if (engine::ComponentAs<Tool>(item))
         _stateController.ChangeState<StateTouchTool>();
     else
         _stateController.ChangeState<StateTouchBlocker>();

@@ -8,7 +8,8 @@ namespace engine {
 
 namespace detail {
 std::uint32_t NextComponentClassId() {
-    static std::uint32_t next = 0;
+    // 0 is a component not attached yet.
+    static std::uint32_t next = 1;
     return next++;
 }
 }  // namespace detail

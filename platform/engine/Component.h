@@ -80,6 +80,8 @@ class ComponentCast {
 public:
     static T* From(Component* component) {
         const std::uint32_t id = component->_classId;
+        if (id == 0)
+            return dynamic_cast<T*>(component);  // not attached: no class learnt yet
         if (id < Offsets().size()) {
             const std::ptrdiff_t offset = Offsets()[id];
             if (offset == NotA) return nullptr;
@@ -111,6 +113,18 @@ private:
     }
 };
 }  // namespace detail
+
+// The component as a T (its class, a base or an interface it implements), or nullptr: what
+// a dynamic_cast answers, learnt once per component class and read from a table after that,
+// so that code running every frame may ask it freely.
+template <class T>
+T* ComponentAs(Component* component) {
+    return component ? detail::ComponentCast<T>::From(component) : nullptr;
+}
+template <class T>
+const T* ComponentAs(const Component* component) {
+    return ComponentAs<T>(const_cast<Component*>(component));
+}
 
 // A component that can be switched on and off.
 class Behaviour : public Component {

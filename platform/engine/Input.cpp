@@ -33,7 +33,9 @@ bool Input::GetKey(KeyCode key) { return _current.keys[KeyIndex(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return _current.keys[KeyIndex(key)] && !_previous.keys[KeyIndex(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return !_current.keys[KeyIndex(key)] && _previous.keys[KeyIndex(key)]; }
 
-void Input::FeedTouches(std::vector<Touch> touches) { _next.touches = std::move(touches); }
+void Input::FeedTouches(std::span<const Touch> touches) {
+    _next.touches.assign(touches.begin(), touches.end());
+}
 void Input::FeedTouch(const Touch& touch) { _next.touches.push_back(touch); }
 void Input::FeedMouse(Vector2 position, int buttonMask) {
     _next.mouse = position;

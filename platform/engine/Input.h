@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -41,7 +42,8 @@ public:
     static bool GetKeyUp(KeyCode key);
 
     // Feeding the next frame.
-    static void FeedTouches(std::vector<Touch> touches);
+    // Replaces the next frame's touches, keeping the buffer's room.
+    static void FeedTouches(std::span<const Touch> touches);
     // Adds one touch to the next frame's, keeping the buffers' room: a backend that feeds a
     // touch every frame allocates nothing.
     static void FeedTouch(const Touch& touch);

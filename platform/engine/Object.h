@@ -2,7 +2,9 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,9 @@ namespace detail {
 // Shared between an object and every handle to it; cleared when the object dies.
 struct ObjectLife {
     Object* object = nullptr;
+    // Kept by the tween library: the first of the animations aimed at the object (a slot of
+    // its manager), so that ending them all needs no search.
+    std::uint32_t firstAnimation = std::numeric_limits<std::uint32_t>::max();
 };
 }  // namespace detail
 
@@ -91,6 +96,8 @@ public:
 
     // The handle's identity, stable whether or not the target still lives.
     const void* Identity() const noexcept { return _life.get(); }
+    // The life record shared with the target, whether or not it still lives.
+    detail::ObjectLife* Life() const noexcept { return _life.get(); }
     void Reset() noexcept {
         _life.reset();
         _ptr = nullptr;

@@ -392,7 +392,7 @@ void Physics2DWorld::DeliverTo(std::size_t contact, Collider2D& self, Collider2D
             return;
         if (entering && _contacts[contact].state != ContactState::Touching)
             return;
-        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&object.GetComponentAt(i)))
+        if (auto* behaviour = ComponentAs<MonoBehaviour>(&object.GetComponentAt(i)))
             detail::Guarded([&] { (behaviour->*callback)(other); });
     }
 }

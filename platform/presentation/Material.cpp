@@ -37,6 +37,18 @@ Color Material::GetColor(std::string_view property) const {
     return Read(_colors, property, Color::white());
 }
 
+bool Material::Holds(std::string_view property, float value) const {
+    const auto found = _floats.find(property);
+    return found != _floats.end() && found->second == value;
+}
+bool Material::Holds(std::string_view property, const Color& value) const {
+    const auto found = _colors.find(property);
+    if (found == _colors.end())
+        return false;
+    const Color& held = found->second;
+    return held.r == value.r && held.g == value.g && held.b == value.b && held.a == value.a;
+}
+
 bool Material::HasProperty(std::string_view property) const {
     return _floats.contains(property) || _vectors.contains(property) || _colors.contains(property);
 }

@@ -44,6 +44,9 @@ public:
     Vector4 GetVector(std::string_view property) const;
     Color GetColor(std::string_view property) const;
     bool HasProperty(std::string_view property) const;
+    // Whether the parameter is set to exactly this value.
+    bool Holds(std::string_view property, float value) const;
+    bool Holds(std::string_view property, const Color& value) const;
 
     // The "_Color" parameter, as the engine's shorthand.
     Color color() const { return GetColor(MainColorProperty); }

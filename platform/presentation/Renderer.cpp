@@ -12,11 +12,25 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 
 Material& Renderer::material() {
     if (!_ownsMaterial) {
-        _material =
-            _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>();
+        if (_ownMaterial && _ownMaterial != _material && _ownMaterial.use_count() == 1)
+            *_ownMaterial = _material ? *_material : Material();
+        else
+            _ownMaterial = _material ? std::make_shared<Material>(*_material)
+                                     : std::make_shared<Material>();
+        _material = _ownMaterial;
         _ownsMaterial = true;
     }
     return *_material;
+}
+
+void Renderer::SetMaterialFloat(std::string_view property, float value) {
+    if (!_material || !_material->Holds(property, value))
+        material().SetFloat(property, value);
+}
+
+void Renderer::SetMaterialColor(std::string_view property, const Color& value) {
+    if (!_material || !_material->Holds(property, value))
+        material().SetColor(property, value);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/presentation/Material.h"
@@ -19,8 +20,15 @@ public:
     void SetMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(std::move(material)); }
     // This renderer's own copy of its material, made the first time it is asked
     // for after an assignment, so changing it touches no other renderer. A
-    // renderer without a material gets a fresh empty one.
+    // renderer without a material gets a fresh empty one. The copy made last
+    // time takes the new contents when nobody else holds it, so switching
+    // between a shared material and an own copy allocates nothing once warm.
     Material& material();
+    // Set a parameter of the renderer's material. A value the material already holds changes
+    // nothing, so a shared material stays shared until a parameter really changes; then the
+    // renderer takes its own copy (as material() does) and sets it there.
+    void SetMaterialFloat(std::string_view property, float value);
+    void SetMaterialColor(std::string_view property, const Color& value);
 
 protected:
     Renderer() = default;
@@ -29,6 +37,7 @@ protected:
 
 private:
     std::shared_ptr<Material> _material;
+    std::shared_ptr<Material> _ownMaterial;  // the last own copy made
     bool _ownsMaterial = false;
 };
 

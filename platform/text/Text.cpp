@@ -87,7 +87,8 @@ void Text::SetRichText(bool richText) {
 void Text::Parse() {
     _shown.clear();
     _runs.clear();
-    std::vector<Color> colors{_color};
+    std::vector<Color>& colors = _colorStack;
+    colors.assign(1, _color);
     auto extend = [&](std::string_view piece) {
         if (piece.empty())
             return;

@@ -62,6 +62,7 @@ private:
     std::string _text;
     std::string _shown;
     std::vector<TextRun> _runs;
+    std::vector<Color> _colorStack;  // the colour tags open while parsing, reused
     Color _color = Color::white();
     float _fontSize = 36.0f;
     TextAlignment _alignment = TextAlignment::Center;

@@ -54,7 +54,7 @@ Node& NewTween(const Accessor& accessor, void* subject, const engine::Ref<engine
     Node& node = TweenManager::Get().Create(NodeKind::Tween);
     node.accessor = &accessor;
     node.subject = subject;
-    node.target = target;
+    TweenManager::Get().SetTarget(node, target);
     node.shape.motion = motion;
     node.settings.duration = std::max(duration, 0.0f);
     return node;
@@ -136,7 +136,7 @@ Self& Animation<Self>::SetId(std::string id) {
 template <class Self>
 Self& Animation<Self>::SetTarget(const engine::Ref<engine::Object>& target) {
     if (Node* node = Find(_node))
-        node->target = target;
+        TweenManager::Get().SetTarget(*node, target);
     return This();
 }
 

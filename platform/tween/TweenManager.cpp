@@ -145,6 +145,9 @@ TweenManager::~TweenManager() {
             }
         }
     }
+    // The targets outlive the manager: their lists of its animations go with it.
+    for (std::uint32_t slot = 0; slot < _nodeCount; ++slot)
+        SetTarget(NodeAt(slot), nullptr);
     if (engine::Engine::HasInstance())
         engine::Engine::Instance().RemoveSystem(*this);
     g_current = nullptr;
@@ -177,8 +180,15 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
 void TweenManager::AddChunk() {
     const auto first = static_cast<std::uint32_t>(_chunks.size() * ChunkSize);
     _chunks.push_back(std::make_unique<Node[]>(ChunkSize));
-    for (std::uint32_t i = 0; i < ChunkSize; ++i)
-        _chunks.back()[i].slot = first + i;
+    for (std::uint32_t i = 0; i < ChunkSize; ++i) {
+        Node& node = _chunks.back()[i];
+        node.slot = first + i;
+        // Records are reused, and so is their room: most paths, shakes and sequences fit in
+        // it from the start.
+        node.points.reserve(PathRoom);
+        node.lengths.reserve(PathRoom);
+        node.entries.reserve(TimelineRoom);
+    }
 }
 
 Node& TweenManager::NodeAt(std::uint32_t slot) const {
@@ -512,18 +522,45 @@ int TweenManager::KillAll(bool complete) {
     return count;
 }
 
+// In slot order, as a walk over every slot would meet them: the next one is looked up in the
+// target's list after each kill, whose callbacks may start or end animations.
 int TweenManager::Kill(const engine::Object& target, bool complete) {
-    const void* identity = target.Life().get();
+    const engine::detail::ObjectLife& life = *target.Life();
     int count = 0;
     const std::uint32_t nodes = _nodeCount;
-    for (std::uint32_t slot = 0; slot < nodes; ++slot) {
-        Node& node = NodeAt(slot);
-        if (node.state != NodeState::Active || node.target.Identity() != identity)
-            continue;
+    for (std::uint32_t after = 0;;) {
+        std::uint32_t next = NoSlot;
+        for (std::uint32_t slot = life.firstAnimation; slot != NoSlot;) {
+            const Node& node = NodeAt(slot);
+            if (slot >= after && slot < nodes && slot < next && node.state == NodeState::Active)
+                next = slot;
+            slot = node.targetNext;
+        }
+        if (next == NoSlot)
+            return count;
         ++count;
-        Kill(node, complete);
+        Kill(NodeAt(next), complete);
+        after = next + 1;
     }
-    return count;
+}
+
+void TweenManager::SetTarget(Node& node, const engine::Ref<engine::Object>& target) {
+    if (engine::detail::ObjectLife* old = node.target.Life()) {
+        if (node.targetPrevious != NoSlot)
+            NodeAt(node.targetPrevious).targetNext = node.targetNext;
+        else
+            old->firstAnimation = node.targetNext;
+        if (node.targetNext != NoSlot)
+            NodeAt(node.targetNext).targetPrevious = node.targetPrevious;
+    }
+    node.targetPrevious = node.targetNext = NoSlot;
+    node.target = target;
+    if (engine::detail::ObjectLife* life = node.target.Life()) {
+        node.targetNext = life->firstAnimation;
+        if (node.targetNext != NoSlot)
+            NodeAt(node.targetNext).targetPrevious = node.slot;
+        life->firstAnimation = node.slot;
+    }
 }
 
 int TweenManager::KillId(std::string_view id, bool complete) {
@@ -570,7 +607,7 @@ void TweenManager::Compact() {
 void TweenManager::Recycle(Node& node) {
     node.curve.Clear();
     node.name.clear();
-    node.target.Reset();
+    SetTarget(node, nullptr);
     node.onStart = nullptr;
     node.onUpdate = nullptr;
     node.onComplete = nullptr;

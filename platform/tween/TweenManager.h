@@ -55,6 +55,8 @@ public:
     void Adopt(detail::Node& sequence, detail::Node& child);
     // Ends an animation, completing it first when asked; see Animation::Kill.
     void Kill(detail::Node& node, bool complete);
+    // Aims the animation at `target` (none for nullptr), in the target's list of animations.
+    void SetTarget(detail::Node& node, const engine::Ref<engine::Object>& target);
 
 private:
     friend class detail::ManagerHolder;
@@ -86,6 +88,10 @@ private:
 
     // Records live in chunks, so that a frame walks memory that lies together.
     static constexpr std::uint32_t ChunkSize = 64;
+    // The points of a path or shake and the places of a sequence's timeline each record has
+    // room for before it grows.
+    static constexpr std::size_t PathRoom = 24;
+    static constexpr std::size_t TimelineRoom = 8;
     std::vector<std::unique_ptr<detail::Node[]>> _chunks;
     std::uint32_t _nodeCount = 0;             // slots handed out so far
     std::vector<std::uint32_t> _free;         // slots ready for reuse

@@ -102,6 +102,9 @@ struct Node {
     std::uint64_t id = 0;  // 0 when not active
     std::uint32_t slot = 0;
     std::uint32_t parent = NoSlot;  // the sequence holding it
+    // The other animations aimed at the same target, unordered (TweenManager::SetTarget).
+    std::uint32_t targetPrevious = NoSlot;
+    std::uint32_t targetNext = NoSlot;
     NodeState state = NodeState::Free;
     NodeKind kind = NodeKind::Tween;
 

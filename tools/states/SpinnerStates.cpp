@@ -5,6 +5,7 @@
 #include "core/events/EventManager.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
@@ -22,11 +23,11 @@ Tool& ToolOf(Item& item) {
 }
 
 bool IsRocket(const Tool& tool) {
-    return dynamic_cast<const RocketTool*>(&tool) != nullptr;
+    return engine::ComponentAs<RocketTool>(&tool) != nullptr;
 }
 
 bool IsMini(const Tool& tool) {
-    return dynamic_cast<const MagicBallJr*>(&tool) != nullptr;
+    return engine::ComponentAs<MagicBallJr>(&tool) != nullptr;
 }
 
 // A mini magic ball trembles on its cell while it waits.
@@ -126,7 +127,7 @@ void StateToolWaitingSpinnerDetonation::OnMegaSpinnerActivationCompleted(
         return;
     if (IsMini(tool))
         OwnerController().ChangeState<StateMagicBallJrFlying>();
-    else if (dynamic_cast<Bomb*>(&tool))
+    else if (engine::ComponentAs<Bomb>(&tool))
         OwnerController().ChangeState<StateToolMegaSpinnerDetonation>();
     else
         OwnerController().ChangeState<StateToolDetonating>();
@@ -175,7 +176,7 @@ void StateToolMegaSpinnerDetonation::ExitState() {
 
 engine::Routine StateToolMegaSpinnerDetonation::DetonateToolRoutine() {
     Tool& tool = OwnerTool();
-    if (!dynamic_cast<Bomb*>(&tool)) {
+    if (!engine::ComponentAs<Bomb>(&tool)) {
         co_await StateToolDetonating::DetonateToolRoutine();
         co_return;
     }
@@ -233,7 +234,7 @@ engine::Routine StateSpinnerLevelEndDetonation::LevelEndDetonationRoutine() {
     Spinner& spinner = OwnerSpinner();
     for (std::size_t index = 0; index < spinner.levelEndDetonationTargets.size(); ++index) {
         const engine::Ref<Item> target = spinner.levelEndDetonationTargets[index];
-        if (auto* tool = dynamic_cast<Tool*>(target.Get())) {
+        if (auto* tool = engine::ComponentAs<Tool>(target.Get())) {
             // A tool on its way elsewhere keeps its own course.
             if (tool->CanChangeStateTo<StateToolWaitingSpinnerDetonation>())
                 tool->WaitSpinnerDetonation(spinner);
@@ -265,7 +266,7 @@ void StateSpinnerLevelEndDetonation::Stop() {
             idle->SetActive(true);
     };
     for (const engine::Ref<Item>& target : spinner.levelEndDetonationTargets)
-        release(dynamic_cast<Tool*>(target.Get()));
+        release(engine::ComponentAs<Tool>(target.Get()));
     for (const engine::Ref<Tool>& tool : spinner.CreatedTools())
         release(tool.Get());
     OwnerController().ChangeState<StateItemDestroy>();

@@ -5,6 +5,7 @@
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Transform.h"
@@ -27,7 +28,7 @@ void RegisterToolStates(ItemStateController& controller) {
 
 void FeedMagicBallMeter(Tool& tool) {
     if (!tool.isCreatedByUser || tool.SentEnergyToMagicBallBar ||
-        dynamic_cast<MagicBallJr*>(&tool))
+        engine::ComponentAs<MagicBallJr>(&tool))
         return;
     EventManager::MagicBallFillEligibleToolStartedDetonating(&tool);
     tool.SentEnergyToMagicBallBar = true;
@@ -91,7 +92,7 @@ void StateToolSwiping::EnterState() {
         return;
     }
     Item* top = target->GetTopDown();
-    if (auto* other = dynamic_cast<Tool*>(top)) {
+    if (auto* other = engine::ComponentAs<Tool>(top)) {
         // A tool already on its way (falling, detonating, meeting another) cannot meet this one.
         if (other != &tool && other->CanChangeStateTo<StateToolCombo>())
             controller.ChangeState<StateToolSwipingForCombo>();
@@ -100,7 +101,7 @@ void StateToolSwiping::EnterState() {
         return;
     }
     const bool detonatesThere =
-        dynamic_cast<Piece*>(top) || (!target->GetItemAtOrder(Constants::ItemOrder::Fore) &&
+        engine::ComponentAs<Piece>(top) || (!target->GetItemAtOrder(Constants::ItemOrder::Fore) &&
                                       !target->GetItemAtOrder(Constants::ItemOrder::Mid));
     if (detonatesThere)
         controller.ChangeState<StateToolSwipingForDetonate>();
@@ -124,7 +125,7 @@ engine::Routine StateToolSwipingForCombo::SwapAndDetonateRoutine() {
     Tool& tool = OwnerTool();
     ItemStateController& controller = OwnerController();
     const engine::Ref<Tile> target = tool.targetTileForSwipe;
-    engine::Ref<Tool> other = target ? dynamic_cast<Tool*>(target->GetTopDown()) : nullptr;
+    engine::Ref<Tool> other = target ? engine::ComponentAs<Tool>(target->GetTopDown()) : nullptr;
     if (!other && target)
         if (Item* top = target->GetTopDown())
             engine::Debug::LogError(
