@@ -66,7 +66,7 @@ DesktopWindow::DesktopWindow(const Options& options, const SpriteArtTable& art) 
         throw std::runtime_error(std::string("Cannot draw in the window: ") + SDL_GetError());
     _fonts = std::make_unique<FontLibrary>();
     _atlas = std::make_unique<SpriteAtlas>(*_renderer, art, *_fonts);
-    _scene = std::make_unique<SceneRenderer>(*_renderer, *_atlas, *_fonts);
+    _scene = std::make_unique<SceneRenderer>(*_renderer, *_atlas);
     _pendingTouches.reserve(PendingTouchRoom);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(_window.get()), &mode) == 0)

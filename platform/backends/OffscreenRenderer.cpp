@@ -25,7 +25,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, const SpriteArtTable
         throw std::runtime_error(std::string("Cannot draw into the picture: ") + SDL_GetError());
     _fonts = std::make_unique<FontLibrary>();
     _atlas = std::make_unique<SpriteAtlas>(*_renderer, art, *_fonts);
-    _scene = std::make_unique<SceneRenderer>(*_renderer, *_atlas, *_fonts);
+    _scene = std::make_unique<SceneRenderer>(*_renderer, *_atlas);
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;

@@ -1,7 +1,5 @@
 #include "platform/backends/SceneRenderer.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/backends/FontLibrary.h"
 #include "platform/backends/SpriteAtlas.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -24,6 +21,7 @@
 #include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/text/Fonts.h"
 #include "platform/text/Text.h"
 
 namespace backends {
@@ -55,10 +53,6 @@ SDL_Rect Covering(const SDL_FRect& rect) {
             static_cast<int>(std::ceil(rect.y + rect.h)) - top};
 }
 
-struct FreeSurface {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
 
 template <class T>
 bool Draws(const T& component) {
@@ -67,14 +61,13 @@ bool Draws(const T& component) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteAtlas& atlas, FontLibrary& fonts)
-    : _renderer(renderer), _atlas(atlas), _fonts(fonts) {
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteAtlas& atlas)
+    : _renderer(renderer), _atlas(atlas), _fonts(engine::Fonts::Shared()) {
     SDL_SetRenderDrawBlendMode(&_renderer, SDL_BLENDMODE_BLEND);
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [id, text] : _texts)
-        SDL_DestroyTexture(text.texture);
+    SDL_DestroyTexture(_glyphTexture);
 }
 
 void SceneRenderer::Draw() {
@@ -128,7 +121,6 @@ void SceneRenderer::Draw() {
         else
             DrawText(static_cast<const engine::Text&>(*item.component), *item.canvas);
     }
-    ForgetUnseenTexts();
 }
 
 void SceneRenderer::AddWorld(const SortKey* group, int layer, int order, std::uint32_t sequence, Kind kind,
@@ -460,45 +452,28 @@ void SceneRenderer::FillTurnedRect(const SDL_FRect& rect, SDL_FPoint pivot, doub
     SDL_RenderGeometry(&_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
 }
 
-const SceneRenderer::CachedText& SceneRenderer::TextTexture(const engine::Text& text, int pixelSize) {
-    CachedText& cached = _texts[text.GetInstanceID()];
-    cached.seen = true;
-    if (cached.texture && cached.revision == text.revision() && cached.pixelSize == pixelSize)
-        return cached;
-    SDL_DestroyTexture(cached.texture);
-    cached = CachedText{text.revision(), pixelSize, nullptr, 0, 0, true};
-    TTF_Font* font = _fonts.At(pixelSize);
-    const std::string& shown = text.shownText();
-    std::vector<SurfacePtr> pieces;
-    int width = 0;
-    int height = 0;
-    for (const engine::TextRun& run : text.runs()) {
-        const std::string piece = shown.substr(run.begin, run.end - run.begin);
-        SurfacePtr surface(TTF_RenderUTF8_Blended(font, piece.c_str(), ToSdl(run.color)));
-        if (!surface)
-            continue;
-        width += surface->w;
-        height = std::max(height, surface->h);
-        pieces.push_back(std::move(surface));
+void SceneRenderer::UploadGlyphs() {
+    const engine::GlyphAtlas& atlas = _fonts.atlas();
+    if (_glyphTexture && _glyphRevision == atlas.revision())
+        return;
+    constexpr int Size = engine::GlyphAtlas::Size;
+    if (!_glyphTexture) {
+        _glyphTexture =
+            SDL_CreateTexture(&_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, Size, Size);
+        if (!_glyphTexture)
+            throw std::runtime_error(std::string("Cannot make the glyph texture: ") + SDL_GetError());
+        SDL_SetTextureBlendMode(_glyphTexture, SDL_BLENDMODE_BLEND);
+        _glyphPixels.resize(static_cast<std::size_t>(Size) * Size * 4);
     }
-    if (pieces.empty())
-        return cached;
-    SurfacePtr whole(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888));
-    if (!whole)
-        return cached;
-    SDL_FillRect(whole.get(), nullptr, SDL_MapRGBA(whole->format, 0, 0, 0, 0));
-    int x = 0;
-    for (const SurfacePtr& piece : pieces) {
-        SDL_SetSurfaceBlendMode(piece.get(), SDL_BLENDMODE_NONE);
-        SDL_Rect where{x, 0, piece->w, piece->h};
-        SDL_BlitSurface(piece.get(), nullptr, whole.get(), &where);
-        x += piece->w;
+    // White everywhere, the coverage as opacity: the vertices' colours tint it.
+    const std::uint8_t* coverage = atlas.pixels();
+    for (std::size_t i = 0, count = static_cast<std::size_t>(Size) * Size; i < count; ++i) {
+        std::uint8_t* pixel = &_glyphPixels[i * 4];
+        pixel[0] = pixel[1] = pixel[2] = 255;
+        pixel[3] = coverage[i];
     }
-    cached.texture = SDL_CreateTextureFromSurface(&_renderer, whole.get());
-    SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-    cached.width = width;
-    cached.height = height;
-    return cached;
+    SDL_UpdateTexture(_glyphTexture, nullptr, _glyphPixels.data(), Size * 4);
+    _glyphRevision = atlas.revision();
 }
 
 void SceneRenderer::DrawText(const engine::Text& text, const engine::Canvas& canvas) {
@@ -507,42 +482,101 @@ void SceneRenderer::DrawText(const engine::Text& text, const engine::Canvas& can
     float scale = 1.0f;
     const SDL_FPoint anchor = CanvasToScreen(canvas, text.transform().position(), scale);
     // Scaled with its object, as its pictures are.
-    const float size = text.fontSize() * scale * std::abs(text.transform().lossyScale().y);
-    const SDL_FRect where = DrawTextAt(text, anchor, std::max(4, static_cast<int>(std::lround(size))));
+    const SDL_FRect where = DrawTextAt(text, anchor, scale * std::abs(text.transform().lossyScale().y));
     if (where.w > 0.0f)
         NoteDrawn(text, where, 0.0);
 }
 
 void SceneRenderer::DrawWorldText(const engine::Text& text) {
-    const float pixels = text.fontSize() / 100.0f * PixelsPerUnit();
-    DrawTextAt(text, ToScreen(text.transform().position()),
-               std::max(4, static_cast<int>(std::lround(pixels))));
+    DrawTextAt(text, ToScreen(text.transform().position()), PixelsPerUnit() / 100.0f);
 }
 
-SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize) {
-    const CachedText& cached = TextTexture(text, pixelSize);
-    if (!cached.texture)
+const std::string& SceneRenderer::IconName(int index) {
+    while (_iconNames.size() <= static_cast<std::size_t>(index))
+        _iconNames.push_back("Icons/" + std::to_string(_iconNames.size()));
+    return _iconNames[static_cast<std::size_t>(index)];
+}
+
+SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, float pixelsPerUnit) {
+    const engine::TextInfo& info = text.textInfo();
+    if (info.characters.empty() || pixelsPerUnit <= 0.0f)
         return {};
-    const float w = static_cast<float>(cached.width);
-    const float h = static_cast<float>(cached.height);
-    float left = anchor.x - w / 2.0f;
-    if (text.alignment() == engine::TextAlignment::Left) left = anchor.x;
-    if (text.alignment() == engine::TextAlignment::Right) left = anchor.x - w;
-    const SDL_FRect where{left, anchor.y - h / 2.0f, w, h};
-    SDL_RenderCopyF(&_renderer, cached.texture, nullptr, &where);
-    return where;
-}
-
-void SceneRenderer::ForgetUnseenTexts() {
-    for (auto it = _texts.begin(); it != _texts.end();) {
-        if (!it->second.seen) {
-            SDL_DestroyTexture(it->second.texture);
-            it = _texts.erase(it);
-        } else {
-            it->second.seen = false;
-            ++it;
-        }
+    const std::size_t shown = text.maxVisibleCharacters() < 0
+                                  ? info.characters.size()
+                                  : std::min(info.characters.size(), static_cast<std::size_t>(text.maxVisibleCharacters()));
+    auto screen = [&](const Vector3& v, float dx, float dy) {
+        return SDL_FPoint{anchor.x + (v.x + dx) * pixelsPerUnit, anchor.y - (v.y + dy) * pixelsPerUnit};
+    };
+    // Rasterise what is missing first: adding to the atlas may start it afresh.
+    for (std::size_t c = 0; c < shown; ++c) {
+        const engine::TextCharacter& character = info.characters[c];
+        if (character.visible && character.sprite < 0)
+            _fonts.Glyph(character.weight, character.glyph, static_cast<int>(std::lround(character.size * pixelsPerUnit)));
     }
+    UploadGlyphs();
+    constexpr float Texel = 1.0f / static_cast<float>(engine::GlyphAtlas::Size);
+    _vertices.clear();
+    _indices.clear();
+    // One pass per layer: the shadow, the outline's eight offsets, then the glyphs themselves.
+    auto pass = [&](float dx, float dy, const Color* over) {
+        for (std::size_t c = 0; c < shown; ++c) {
+            const engine::TextCharacter& character = info.characters[c];
+            if (!character.visible || character.sprite >= 0)
+                continue;
+            const engine::AtlasGlyph& glyph = _fonts.Glyph(
+                character.weight, character.glyph, static_cast<int>(std::lround(character.size * pixelsPerUnit)));
+            if (glyph.width == 0)
+                continue;
+            const float u0 = static_cast<float>(glyph.x) * Texel;
+            const float v0 = static_cast<float>(glyph.y) * Texel;
+            const float u1 = static_cast<float>(glyph.x + glyph.width) * Texel;
+            const float v1 = static_cast<float>(glyph.y + glyph.height) * Texel;
+            const SDL_FPoint uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
+            const int first = static_cast<int>(_vertices.size());
+            for (int corner = 0; corner < 4; ++corner) {
+                const std::size_t v = character.vertexIndex + static_cast<std::size_t>(corner);
+                Color color = info.colors[v];
+                if (over)
+                    color = {over->r, over->g, over->b, over->a * color.a};
+                _vertices.push_back({screen(info.vertices[v], dx, dy), ToSdl(color), uv[corner]});
+            }
+            for (int index : {0, 1, 2, 0, 2, 3})
+                _indices.push_back(first + index);
+        }
+    };
+    if (text.shadowColor().a > 0.0f)
+        pass(text.shadowOffset().x, text.shadowOffset().y, &text.shadowColor());
+    if (const float w = text.outlineWidth(); w > 0.0f) {
+        constexpr float Diagonal = 0.7071f;
+        const Vector2 around[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                   {Diagonal, Diagonal}, {-Diagonal, Diagonal}, {Diagonal, -Diagonal}, {-Diagonal, -Diagonal}};
+        for (const Vector2& direction : around)
+            pass(direction.x * w, direction.y * w, &text.outlineColor());
+    }
+    pass(0.0f, 0.0f, nullptr);
+    if (!_indices.empty())
+        SDL_RenderGeometry(&_renderer, _glyphTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.data(), static_cast<int>(_indices.size()));
+    // Inline icons from the icon sheet, each as its own quad.
+    for (std::size_t c = 0; c < shown; ++c) {
+        const engine::TextCharacter& character = info.characters[c];
+        if (!character.visible || character.sprite < 0)
+            continue;
+        const SpriteTexture& art = _atlas.Get(IconName(character.sprite));
+        Color color = info.colors[character.vertexIndex];
+        if (!character.tint)
+            color = {1.0f, 1.0f, 1.0f, color.a};
+        const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        SDL_Vertex quad[4];
+        for (int corner = 0; corner < 4; ++corner)
+            quad[corner] = {screen(info.vertices[character.vertexIndex + static_cast<std::size_t>(corner)], 0, 0),
+                            ToSdl(color), uv[corner]};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(&_renderer, art.texture, quad, 4, indices, 6);
+    }
+    const SDL_FPoint topLeft = screen({info.bounds.minX, info.bounds.maxY, 0.0f}, 0, 0);
+    const SDL_FPoint bottomRight = screen({info.bounds.maxX, info.bounds.minY, 0.0f}, 0, 0);
+    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
 }
 
 }  // namespace backends

@@ -21,12 +21,12 @@ class ParticleSystem;
 class SortingGroup;
 class SpriteMask;
 class SpriteRenderer;
+class Fonts;
 class Text;
 }  // namespace engine
 
 namespace backends {
 
-class FontLibrary;
 class SpriteAtlas;
 
 // Draws what the presentation models of every loaded scene say, through an SDL renderer of
@@ -36,12 +36,13 @@ class SpriteAtlas;
 // order, each in hierarchy order. Only active, enabled components draw.
 //
 // A sprite shown outside masks is cut where a sprite mask covers it, one shown inside masks is
-// drawn only there (each against the first mask its rectangle meets). Texts are drawn with the
-// game's font and kept as textures until they change. The lists a frame needs are kept and
+// drawn only there (each against the first mask its rectangle meets). Texts are drawn as the
+// quads the text layer laid out, glyphs from its shared atlas (one texture, uploaded again only
+// when glyphs were added), inline icons from the sprite art's "Icons/N". The lists a frame needs are kept and
 // reused, so drawing allocates nothing once they have grown and every text has been drawn.
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer& renderer, SpriteAtlas& atlas, FontLibrary& fonts);
+    SceneRenderer(SDL_Renderer& renderer, SpriteAtlas& atlas);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -86,15 +87,6 @@ private:
         Kind kind;
         const engine::Component* component;
     };
-    struct CachedText {
-        std::uint64_t revision = 0;
-        int pixelSize = 0;
-        SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
-        bool seen = false;
-    };
-
     // `root` places what is under it, `sorting` (itself or a nested canvas that overrides
     // sorting) sorts it.
     void Collect(engine::GameObject& object, const engine::Canvas* root, const engine::Canvas* sorting,
@@ -114,9 +106,9 @@ private:
     // the object it hangs from, its font size in hundredths of a world unit.
     void DrawWorldText(const engine::Text& text);
     // Returns where it drew, or an empty rectangle.
-    SDL_FRect DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize);
-    const CachedText& TextTexture(const engine::Text& text, int pixelSize);
-    void ForgetUnseenTexts();
+    SDL_FRect DrawTextAt(const engine::Text& text, SDL_FPoint anchor, float pixelsPerUnit);
+    void UploadGlyphs();
+    const std::string& IconName(int index);
 
     SDL_FPoint ToScreen(const engine::Vector3& world) const;
     float PixelsPerUnit() const;
@@ -125,7 +117,7 @@ private:
 
     SDL_Renderer& _renderer;
     SpriteAtlas& _atlas;
-    FontLibrary& _fonts;
+    engine::Fonts& _fonts;
     const engine::Camera* _camera = nullptr;
     int _width = 0;
     int _height = 0;
@@ -135,7 +127,11 @@ private:
     std::vector<SDL_FRect> _masks;
     std::vector<SDL_Vertex> _vertices;
     std::vector<DrawnElement> _drawn;
-    std::unordered_map<int, CachedText> _texts;  // by the text's instance id
+    std::vector<int> _indices;
+    SDL_Texture* _glyphTexture = nullptr;
+    std::uint64_t _glyphRevision = 0;
+    std::vector<std::uint8_t> _glyphPixels;
+    std::vector<std::string> _iconNames;
 };
 
 }  // namespace backends

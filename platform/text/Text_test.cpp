@@ -61,8 +61,37 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextCase{"UnopenedCloseShownAsWritten", "a</color>", "a</color>",
                      {{"a</color>", Base}}},
         RichTextCase{"UnclosedRunsToTheEnd", "<color=blue>ab", "ab", {{"ab", Color::blue()}}},
-        RichTextCase{"LessThanIsText", "3 < 4", "3 < 4", {{"3 < 4", Base}}}),
+        RichTextCase{"LessThanIsText", "3 < 4", "3 < 4", {{"3 < 4", Base}}},
+        RichTextCase{"AlphaOverTheColour", "<color=red><alpha=#00>a</alpha>b</color>", "ab",
+                     {{"a", Color(1.0f, 0.0f, 0.0f, 0.0f)}, {"b", Color::red()}}},
+        RichTextCase{"UnknownTagShownAsWritten", "<i>x</i>", "<i>x</i>", {{"<i>x</i>", Base}}},
+        RichTextCase{"TagCutByAnotherShownAsWritten", "<color=<color=red>x", "<color=x",
+                     {{"<color=", Base}, {"x", Color::red()}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextModelTest, StylesNestAndIconsStandAsOneCharacter) {
+    Engine engine;
+    Text& text = GameObject::Create("Label").AddComponent<Text>();
+    text.SetText("<b>big <size=150%>x<sprite=3 tint=1></size></b>y<sprite=10>");
+    EXPECT_EQ(text.shownText(), "big x" + std::string(SpritePlaceholder) + "y" + std::string(SpritePlaceholder));
+    const auto runs = text.runs();
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0].weight, FontWeight::Bold);
+    EXPECT_EQ(runs[1].scale, 1.5f);
+    EXPECT_EQ(runs[1].weight, FontWeight::Bold);
+    EXPECT_EQ(runs[2].sprite, 3);
+    EXPECT_TRUE(runs[2].tint);
+    EXPECT_EQ(runs[2].scale, 1.5f) << "an icon takes the size around it";
+    EXPECT_EQ(runs[3].weight, FontWeight::Regular);
+    EXPECT_EQ(runs[3].scale, 1.0f);
+    EXPECT_EQ(runs[4].sprite, 10);
+    EXPECT_FALSE(runs[4].tint);
+
+    for (const char* broken : {"<sprite=>", "<sprite=x>", "<sprite=2 glow=1>", "<size=0>", "<size=abc>", "<alpha=#0>", "</b>"}) {
+        text.SetText(broken);
+        EXPECT_EQ(text.shownText(), broken) << "shown as written";
+    }
+}
 
 TEST(TextModelTest, PlainTextShowsTagsAndChangesBumpTheRevision) {
     Engine engine;
