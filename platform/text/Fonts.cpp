@@ -135,7 +135,10 @@ struct Fonts::Face {
 };
 
 Fonts::Files Fonts::Find() {
-    return {FindOne(Wanted[0]), FindOne(Wanted[1])};
+    Files files{FindOne(Wanted[0]), FindOne(Wanted[1])};
+    // Nothing else asks fontconfig anything: let it go, cache and all.
+    FcFini();
+    return files;
 }
 
 Fonts& Fonts::Shared() {
