@@ -66,6 +66,8 @@ struct Localization::Message {
 
 Localization& Localization::Shared() {
     static Localization shared(Resources::AssetsRoot() / "Strings");
+    static const bool started = (shared.Initialize(), true);
+    (void)started;
     return shared;
 }
 
@@ -190,8 +192,12 @@ std::string Localization::Format(std::string_view table, std::string_view key, c
     }
     std::vector<icu::Formattable> values(message.names.size());
     for (std::size_t i = 0; i < message.names.size(); ++i) {
+        // Without a source of values the entry is shown as written: its binding has not been
+        // given one yet.
+        if (!arguments)
+            return entry;
         StringArgument value;
-        if (!arguments || !arguments->Argument(message.utf8Names[i], value)) {
+        if (!arguments->Argument(message.utf8Names[i], value)) {
             WarnOnce(table, key, "asks for \"" + message.utf8Names[i] + "\", which its text does not give");
             return entry;
         }

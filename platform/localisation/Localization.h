@@ -55,9 +55,9 @@ public:
 
     // The entry as written, after the fallback; the key itself when no language has it.
     const std::string& Entry(std::string_view table, std::string_view key);
-    // The entry formatted with `arguments` (none for an entry without placeholders). A value
-    // the arguments lack, or an entry that is not a valid message, shows the entry as written
-    // and is warned about once.
+    // The entry formatted with `arguments`; without them it is shown as written. A value the
+    // arguments lack, or an entry that is not a valid message, shows the entry as written and
+    // is warned about once.
     std::string Format(std::string_view table, std::string_view key, const IStringArguments* arguments = nullptr);
 
     // Bound texts are formatted again on a change of language.

@@ -86,6 +86,9 @@ TEST_F(LocalizationTest, FallsBackToEnglishAndShowsAMissingKeyWarnedOnce) {
 
     Values none;
     EXPECT_EQ(strings.Format("Level", "Title", &none), "Level {Number}") << "a value nobody gives";
+    EXPECT_EQ(log.Count(LogType::Warning), 4u);
+    EXPECT_EQ(strings.Format("Level", "Title"), "Level {Number}") << "no source of values yet";
+    EXPECT_EQ(log.Count(LogType::Warning), 4u) << "nothing to warn about";
     EXPECT_EQ(strings.Format("Level", "Broken", &none), "{Gold, plural, one {x}") << "not a message";
 }
 
