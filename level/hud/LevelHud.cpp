@@ -17,7 +17,9 @@
 #include "platform/presentation/Image.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
+#include "platform/localisation/LocalizedString.h"
 #include "platform/text/Text.h"
+#include "presentation/localisation/LocalizationComponent.h"
 #include "presentation/effects/ParticleSystemGroup.h"
 #include "ui/meters/ProgressBar.h"
 #include "ui/popups/InterfaceObjects.h"
@@ -41,6 +43,11 @@ constexpr float MovesX = -390.0f;
 constexpr float TaskAreaX = -26.0f;
 constexpr float TaskAreaY = 5.0f;
 constexpr float LevelNameX = 380.0f;
+constexpr Vector2 LevelNameBox{250.0f, 80.0f};
+constexpr float LevelNameMinSize = 24.0f;
+// The counts' dark rim keeps them readable over the bar and the pictures.
+constexpr float TextOutline = 2.5f;
+constexpr engine::Color Outline{0.12f, 0.08f, 0.05f, 1.0f};
 // Low enough to leave the tallest board (11 rows) clear above it.
 constexpr float MeterFromBottom = 120.0f;
 constexpr Vector2 MeterSize{200.0f, 200.0f};
@@ -64,14 +71,30 @@ using ui::AddImage;
 using ui::AddText;
 using ui::Child;
 
+// The level's texts come from the "Level" table.
+constexpr std::string_view LevelTable = "Level";
+
+engine::LocalizedString& Localize(engine::Text& text, std::string_view key) {
+    auto& binding = text.gameObject().AddComponent<engine::LocalizedString>();
+    binding.SetEntry(LevelTable, key);
+    return binding;
+}
+
+// Digits and capitals sit in the middle of what they label.
+engine::Text& CentreOnCapLine(engine::Text& text) {
+    text.SetVerticalAlignment(engine::VerticalAlignment::Capline);
+    return text;
+}
+
 // A counter: the kind's picture, the count under it, the tick in the count's place and the
 // particles of a completed task.
 GameObject& CounterTemplate(GameObject& holder) {
     GameObject& counter = Child(holder, "Task UI Element");
     counter.SetActive(false);
     AddImage(Child(counter, "Task Image", {0.0f, TaskImageY, 0.0f}), "", TaskImageSize);
-    AddText(Child(counter, "Task Count", {0.0f, TaskCountY, 0.0f}), "0", TaskCountFontSize,
-            engine::Color::white());
+    auto& count = CentreOnCapLine(AddText(Child(counter, "Task Count", {0.0f, TaskCountY, 0.0f}), "0",
+                                          TaskCountFontSize, engine::Color::white()));
+    count.SetOutline(TextOutline, Outline);
     GameObject& tick = Child(counter, "Complete", {0.0f, TaskCountY, 0.0f});
     AddImage(tick, "UI/TaskTick", TaskTickSize);
     GameObject& effect = Child(counter, "Particles");
@@ -147,12 +170,20 @@ GameObject& BuildLevelHud(di::Container& container) {
     AddImage(Child(topBar, "Background"), "UI/TopPanel", TopBarSize);
 
     GameObject& moves = Child(topBar, "Moves", {MovesX, 0.0f, 0.0f});
-    AddText(Child(moves, "Caption", {0.0f, 70.0f, 0.0f}), "Moves", 36.0f, Label);
-    auto& moveCount = AddText(Child(moves, "Move Count", {0.0f, -15.0f, 0.0f}), "", 96.0f, engine::Color::white());
+    Localize(AddText(Child(moves, "Caption", {0.0f, 70.0f, 0.0f}), "", 36.0f, Label), "Moves");
+    auto& moveCount = CentreOnCapLine(
+        AddText(Child(moves, "Move Count", {0.0f, -15.0f, 0.0f}), "", 96.0f, engine::Color::white()));
+    moveCount.SetOutline(TextOutline, Outline);
+    Localize(moveCount, "MoveCount");
+    container.AddComponent<LocalizationComponent>(moveCount.gameObject());
     GameObject& level = Child(topBar, "Level", {LevelNameX, 0.0f, 0.0f});
     auto& levelName = AddText(Child(level, "Level Name"), "", 44.0f, Label);
+    // A long name shrinks to keep inside its part of the bar.
+    levelName.SetBox(LevelNameBox);
+    levelName.SetWrapping(false);
+    levelName.SetAutoSize(true, LevelNameMinSize, levelName.fontSize());
+    Localize(levelName, "LevelNumber");
     auto& info = topBar.AddComponent<LevelInfoDisplay>();
-    info.moveCountText = &moveCount;
     info.levelText = &levelName;
 
     GameObject& taskArea = Child(topBar, "Task Area", {TaskAreaX, TaskAreaY, 0.0f});

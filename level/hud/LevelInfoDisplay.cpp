@@ -1,45 +1,51 @@
 #include "level/hud/LevelInfoDisplay.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/events/EventManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/localisation/LocalizedString.h"
 #include "platform/text/Text.h"
 
 namespace glimvale {
 
 LevelInfoDisplay::LevelInfoDisplay(const LevelInfoDisplay& other)
-    : engine::MonoBehaviour(other), moveCountText(other.moveCountText), levelText(other.levelText) {}
+    : engine::MonoBehaviour(other), levelText(other.levelText) {}
 
 void LevelInfoDisplay::RemapReferences(const engine::ObjectRemap& remap) {
-    remap.Remap(moveCountText);
     remap.Remap(levelText);
 }
 
 void LevelInfoDisplay::Awake() {
-    EventManager::OnMoveCountChanged.Subscribe(this, &LevelInfoDisplay::MoveCountChangedEventHandler);
     EventManager::OnLevelStarted.Subscribe(this, &LevelInfoDisplay::LevelStartedEventHandler);
     _subscribed = true;
 }
 
 void LevelInfoDisplay::OnDestroy() {
+    // The binding outlives this display only to be destroyed with the bar; it must not keep
+    // reading values from here.
+    if (engine::Text* text = levelText.Get())
+        if (auto* binding = text->GetComponent<engine::LocalizedString>())
+            binding->SetArguments(nullptr);
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnMoveCountChanged.Unsubscribe(this, &LevelInfoDisplay::MoveCountChangedEventHandler);
     EventManager::OnLevelStarted.Unsubscribe(this, &LevelInfoDisplay::LevelStartedEventHandler);
 }
 
-void LevelInfoDisplay::MoveCountChangedEventHandler(const MoveCountChangedEventArgs& args) {
-    if (engine::Text* text = moveCountText.Get())
-        text->SetText(std::to_string(std::max(args.newMoveCount, 0)));
-}
-
 void LevelInfoDisplay::LevelStartedEventHandler(const LevelStartedEventArgs& args) {
+    engine::Text* text = levelText.Get();
+    if (!text)
+        return;
     // A level from outside the library ("-1") has no number to show.
-    if (engine::Text* text = levelText.Get())
-        text->SetText(args.LevelID == "-1" ? std::string() : "Level " + args.LevelID);
+    auto* binding = text->GetComponent<engine::LocalizedString>();
+    if (args.LevelID == "-1" || !binding) {
+        text->SetText("");
+        return;
+    }
+    _levelNumber.value = args.LevelID;
+    binding->SetArguments(&_levelNumber);
+    binding->RefreshString();
 }
 
 }  // namespace glimvale

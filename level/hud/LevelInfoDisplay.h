@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
+#include "platform/localisation/Localization.h"
 
 namespace engine {
 class Text;
@@ -10,14 +14,13 @@ class Text;
 namespace glimvale {
 
 struct LevelStartedEventArgs;
-struct MoveCountChangedEventArgs;
 
-// The moves left and the level's name on the top bar, following the level manager's events.
-// Subscribed from its creation to its destruction.
+// The level's name on the top bar ("LevelNumber" of the "Level" table, bound on the text's
+// object), following the level manager's start; the moves left are the localisation
+// component's. Subscribed from its creation to its destruction.
 class LevelInfoDisplay final : public engine::MonoBehaviour {
 public:
-    // Template values.
-    engine::Ref<engine::Text> moveCountText;
+    // Template value.
     engine::Ref<engine::Text> levelText;
 
     LevelInfoDisplay() = default;
@@ -28,9 +31,9 @@ public:
     void OnDestroy() override;
 
 private:
-    void MoveCountChangedEventHandler(const MoveCountChangedEventArgs& args);
     void LevelStartedEventHandler(const LevelStartedEventArgs& args);
 
+    engine::SingleArgument _levelNumber{"LevelNumber"};
     bool _subscribed = false;
 };
 

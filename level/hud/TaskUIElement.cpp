@@ -7,6 +7,7 @@
 #include "items/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/Image.h"
+#include "platform/localisation/Localization.h"
 #include "platform/text/Text.h"
 #include "presentation/effects/ParticleSystemGroup.h"
 
@@ -77,7 +78,8 @@ void TaskUIElement::RefreshTask() {
         engine::Text* text = reference.Get();
         if (!text)
             continue;
-        text->SetText(std::to_string(taskCount));
+        _countArgument.value = std::int64_t{taskCount};
+        text->SetText(engine::Localization::Shared().Format("Level", "TaskCount", &_countArgument));
         text->gameObject().SetActive(counting);
     }
     if (engine::GameObject* tick = complete.Get())

@@ -6,6 +6,7 @@
 #include "items/ItemServices.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Object.h"
+#include "platform/localisation/Localization.h"
 
 namespace engine {
 class Image;
@@ -54,6 +55,7 @@ private:
 
     const IPrefabLibrary* _prefabLibrary = nullptr;
     std::vector<engine::Ref<engine::Text>> _taskCountTexts;
+    engine::SingleArgument _countArgument{"Count"};
     engine::Ref<engine::Image> _taskImage;
     engine::Ref<IParticleSystemGroup> _particleSystemGroup;
     TaskMode _taskMode = TaskMode::Blocker;

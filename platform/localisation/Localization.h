@@ -27,6 +27,22 @@ public:
     virtual bool Argument(std::string_view name, StringArgument& value) const = 0;
 };
 
+// One named value, for a text that shows a single number or name. The name is a literal.
+class SingleArgument final : public IStringArguments {
+public:
+    explicit constexpr SingleArgument(std::string_view name) : _name(name) {}
+    StringArgument value;
+    bool Argument(std::string_view name, StringArgument& out) const override {
+        if (name != _name)
+            return false;
+        out = value;
+        return true;
+    }
+
+private:
+    std::string_view _name;
+};
+
 // The game's string tables: one JSON object of key to text per table and language, in
 // <assets>/Strings/<language>/<table>.json, read on first use. An entry is an ICU message:
 // "{MoveCount}" puts a value in, "{Gold, number}" groups its digits as the language does and

@@ -9,6 +9,8 @@
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
 #include "platform/localisation/Localization.h"
+#include "progress/records/LifeManager.h"
+#include "progress/records/Progress.h"
 
 namespace di {
 class Container;
@@ -20,8 +22,6 @@ class LocalizedString;
 namespace glimvale {
 
 class Board;
-class LifeManager;
-class Progress;
 struct EventArgsBase;
 struct LevelEndedEventArgs;
 struct MoveCountChangedEventArgs;
