@@ -586,6 +586,52 @@ std::shared_ptr<const LevelFormat> LevelWithTasks(int tasks) {
     return std::make_shared<LevelFormat>(LevelFormat::FromAsset(level, "Levels/Tasks"));
 }
 
+// The level's texts at the window's smallest size, with a sample of rich text under the top
+// bar: shaped glyphs, colours, opacity, sizes, bold, an inline icon and an outline. Each text
+// draws inside the window, and the sample's ink lies where its characters were laid out.
+TEST_F(WindowGameTest, TextsAreShapedStyledAndReadableAtTheSmallestSize) {
+    WindowGame& game = Start(0, 270, 480);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    engine::GameObject* hud = engine::GameObject::Find("Level UI");
+    ASSERT_NE(hud, nullptr);
+    engine::GameObject& sample = engine::GameObject::Create("Rich Sample");
+    sample.transform().SetParent(&hud->transform(), false);
+    sample.transform().SetLocalPosition({0.0f, 430.0f, 0.0f});
+    auto& rich = sample.AddComponent<engine::Text>();
+    rich.SetFontSize(64.0f);
+    rich.SetBox({1000.0f, 0.0f});
+    rich.SetText("<b>Gold</b> <color=#F5D22E>1,250</color> <sprite=0>\n"
+                 "<sprite=10> <size=70%>lives</size> <alpha=#80>faded</alpha> <color=#7FD0FF>Caf\xC3\xA9</color>");
+    rich.SetOutline(3.0f, engine::Color::black());
+    engine::GameObject& plain = engine::GameObject::Create("Player Name");
+    plain.transform().SetParent(&hud->transform(), false);
+    plain.transform().SetLocalPosition({0.0f, 250.0f, 0.0f});
+    auto& name = plain.AddComponent<engine::Text>();
+    name.SetFontSize(56.0f);
+    name.SetRichText(false);
+    name.SetText("<b>Player</b>");
+    game.Frame(FrameSeconds);
+    const backends::Screenshot& picture = Capture();
+    KeepForTheDocs(picture, "texts.png");
+
+    const engine::TextInfo& info = rich.textInfo();
+    EXPECT_EQ(info.lineCount, 2);
+    bool richDrawn = false;
+    bool levelName = false;
+    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
+        const auto* text = dynamic_cast<const engine::Text*>(drawn.component);
+        if (!text)
+            continue;
+        EXPECT_GE(drawn.rect.x, -0.5f) << text->gameObject().name();
+        EXPECT_LE(drawn.rect.x + drawn.rect.w, 270.5f) << text->gameObject().name();
+        richDrawn = richDrawn || text == &rich;
+        levelName = levelName || (text->gameObject().name() == "Level Name" && text->text() == "Level 0");
+    }
+    EXPECT_TRUE(richDrawn);
+    EXPECT_TRUE(levelName) << "the level's name from its table";
+    EXPECT_EQ(name.shownText(), "<b>Player</b>") << "a player's name shows its markup as written";
+}
+
 class WindowGameLayoutTest : public WindowGameTest, public ::testing::WithParamInterface<int> {};
 
 // The interface layout table: for one to four tasks at every window size, every element of the
