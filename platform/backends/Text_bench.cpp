@@ -25,7 +25,8 @@ namespace {
 
 constexpr int TextCount = 100;
 
-void LayOutAndDrawChangingTexts(benchmark::State& state) {
+// With `draw` off only the layout runs: shaping, breaking and the quads, no rasteriser.
+void ChangeTexts(benchmark::State& state, bool draw) {
     backends::SdlSession session(false);
     engine::Engine engine;
     const auto art = backends::SpriteArtTable::FromAsset(
@@ -55,7 +56,12 @@ void LayOutAndDrawChangingTexts(benchmark::State& state) {
             char* end = std::to_chars(buffer.data() + Prefix.size(), buffer.data() + 40, (frame * 7919 + i) % 100000).ptr;
             texts[static_cast<std::size_t>(i)]->SetText(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
         }
-        renderer.Draw();
+        if (draw) {
+            renderer.Draw();
+        } else {
+            for (const engine::Text* text : texts)
+                benchmark::DoNotOptimize(text->textInfo().characters.data());
+        }
     };
     // Warm: every digit in the atlas, every buffer at its largest.
     for (int warm = 0; warm < 200; ++warm)
@@ -70,10 +76,20 @@ void LayOutAndDrawChangingTexts(benchmark::State& state) {
     }
     state.counters["allocations per frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1L)));
-    state.counters["texts drawn"] = static_cast<double>(renderer.scene().DrawnInterface().size());
+    if (draw)
+        state.counters["texts drawn"] = static_cast<double>(renderer.scene().DrawnInterface().size());
     state.SetLabel("100 texts, 540 x 960");
 }
 
+void LayOutAndDrawChangingTexts(benchmark::State& state) {
+    ChangeTexts(state, true);
+}
+
+void LayOutChangingTexts(benchmark::State& state) {
+    ChangeTexts(state, false);
+}
+
 BENCHMARK(LayOutAndDrawChangingTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayOutChangingTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
