@@ -32,7 +32,7 @@ struct ProgressState {
     int starDust = 0;
     bool unlimitedLives = false;
     int themeIndex = 0;
-    std::vector<int> completed = {};
+    int completedCount = 0;  // theme tasks done
 };
 
 struct ValueCase {
@@ -61,7 +61,8 @@ protected:
             record.InfiniteLifeBonus = BonusData(AddSeconds(testing::PlayerServicesStart, -60),
                                                  AddSeconds(testing::PlayerServicesStart, 125));
         record.CurrentThemeData->ThemeIndex = state.themeIndex;
-        record.CurrentThemeData->CompletedInteractions = state.completed;
+        for (int task = 0; task < state.completedCount; ++task)
+            record.CurrentThemeData->CompletedInteractions.push_back(task);
         return record;
     }
 
@@ -105,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ExtraMovesWithoutABoard", "BuyExtraMoveCount", {}, "<sprite=0>900"},
         ValueCase{"HammerPrice", "BuyExtraHammerCost", {}, "<sprite=0>300"},
         ValueCase{"AffordableThemeTasksSkipTheDearOne", "ThemeTask", {.starDust = 250}, "2"},
-        ValueCase{"AffordableAfterDoneTasks", "ThemeTask", {.starDust = 220, .completed = {1}}, "1"},
-        ValueCase{"AllThemeTasksDone", "ThemeTask", {.starDust = 999, .completed = {1, 2, 3}}, "0"},
+        ValueCase{"AffordableAfterDoneTasks", "ThemeTask", {.starDust = 220, .completedCount = 1}, "1"},
+        ValueCase{"AllThemeTasksDone", "ThemeTask", {.starDust = 999, .completedCount = 3}, "0"},
         // Past the last theme there is no theme to read: 0 rather than reading beyond it.
         ValueCase{"PastTheLastTheme", "ThemeTask", {.starDust = 999, .themeIndex = 2}, "0"},
-        ValueCase{"ThemeProgress", "ThemeProgress", {.completed = {1, 2}}, "2/3"},
+        ValueCase{"ThemeProgress", "ThemeProgress", {.completedCount = 2}, "2/3"},
         ValueCase{"DovrasGiftUnlock", "DovrasGiftUnlockLevel", {}, "Unlocks at level 32"}),
     [](const auto& info) { return std::string(info.param.name); });
 
