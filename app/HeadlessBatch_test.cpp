@@ -167,5 +167,18 @@ TEST_F(HeadlessBatchTest, AScriptThatCannotBeReadIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
 }
 
+// The player's progress is saved as the run ends; a profile that cannot take it ends the run
+// with its own status and says why, however well the level went.
+TEST_F(HeadlessBatchTest, AProfileThatCannotBeWrittenEndsTheRunWithItsOwnStatusAndSaysWhy) {
+    std::filesystem::create_directories(_dataDirectory);
+    std::ofstream(_dataDirectory / "a file") << "a file where the profile's folder would go";
+    int result = -1;
+    const std::string report = Run(600, result, std::nullopt, _dataDirectory / "a file" / "profile");
+    EXPECT_EQ(result, BatchProgressNotSaved) << report;
+    EXPECT_TRUE(InOrder(report, {"the board is still", "Player now: ",
+                                 "Logged error: The player's progress could not be saved: "}))
+        << report;
+}
+
 }  // namespace
 }  // namespace glimvale

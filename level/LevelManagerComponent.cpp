@@ -389,9 +389,11 @@ void LevelManagerComponent::BookWin(glimvale::Progress& progress) {
             _progressUtilities->IncreaseConsecutiveDovrasWinsCount();
         _progressUtilities->IncreasePlayerLevel();
     }
-    progress.SetGold(progress.Gold() + _levelWonGoldRewardAmount);
-    if (_progressUtilities)
+    // Granted, not summed: a full purse stops at its maximum and never fails the booking.
+    if (_progressUtilities) {
+        _progressUtilities->AddGoldToPlayer(_levelWonGoldRewardAmount);
         _progressUtilities->AddStardustToPlayer(LevelWonStarDustRewardAmount);
+    }
     const bool megaSpinnerUnlocked = _progressUtilities && _progressUtilities->IsMegaSpinnerUnLock();
     if (_sceneMessageQueue) {
         // The gold before the win, read when the menu runs: its coins fly from there.

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test there, and builds everything
 # again as a Release build with warnings as errors (the optimiser warns about
-# what a debug build never sees); the tests run once, under the sanitizers.
+# what a debug build never sees) and runs every test there too: a fault that only
+# the optimiser or the Release allocator shows is caught as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,3 +56,4 @@ export GLIMVALE_REQUIRE_TEST_DATABASE=1
 bash scripts/fuzz.sh
 
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$release" --output-on-failure --parallel "$(nproc)"
