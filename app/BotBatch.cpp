@@ -1,11 +1,14 @@
 #include "app/BotBatch.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/BoardReport.h"
@@ -140,6 +143,35 @@ std::string DescribeResult(const BotPlayResult& result) {
     }
 }
 
+// A word the shell reads back as it stands: single-quoted unless it is plain.
+std::string QuotedForShell(std::string_view word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("/._-:=+,@").find(c) != std::string_view::npos;
+    });
+    if (plain)
+        return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The options that replay one play: the level and seed, and whatever else shapes the play.
+std::string ReplayArguments(const HeadlessBatchOptions& options, int index, int seed) {
+    std::string arguments =
+        Format("--bot {0} --level {1} --seed {2} --plays 1", ToString(*options.bot), index, seed);
+    if (options.maxFrames != HeadlessBatchOptions{}.maxFrames)
+        arguments += Format(" --frames {0}", options.maxFrames);
+    if (options.profileDirectory)
+        arguments += " --profile " + QuotedForShell(options.profileDirectory->string());
+    if (options.cloud.endpoint)
+        arguments += " --cloud " + QuotedForShell(*options.cloud.endpoint);
+    if (options.developer)
+        arguments += " --developer";
+    return arguments;
+}
+
 }  // namespace
 
 int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out) {
@@ -181,8 +213,7 @@ int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                           play + 1, level->name, index, seed, result.movesMade,
                           DescribeResult(result), result.frames);
             if (result.outcome == BotPlayOutcome::Failed)
-                out << Format("; replay: --bot {0} --level {1} --seed {2} --plays 1",
-                              ToString(*options.bot), index, seed);
+                out << "; replay: " << ReplayArguments(options, index, seed);
             if (report.saveFailure)
                 out << Format("; the progress could not be saved: {0}", *report.saveFailure);
             if (!report.cloudReached)

@@ -1,6 +1,6 @@
 #include "app/ConsentController.h"
 
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Application.h"

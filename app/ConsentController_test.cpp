@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Application.h"

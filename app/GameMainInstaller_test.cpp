@@ -10,7 +10,7 @@
 #include "app/GameApplication.h"
 #include "app/GameSceneManager.h"
 #include "app/MessageQueueManager.h"
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "board/DynamicGenerationManager.h"
 #include "core/events/EventManager.h"
 #include "progress/auth/AuthenticationManager.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/MessageQueueManager.h"
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "level/IGameSceneManager.h"
+#include "core/scenes/IGameSceneManager.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/SceneManager.h"
@@ -33,9 +33,9 @@ public:
     // Moves to the scene through the loading scene; a move to a scene already on its way is
     // ignored. A bad target is refused before the loading scene shows: "Cannot load into
     // just loading scene!" and the messages of the checks below.
-    void LoadSceneThroughLoadingSceneAsync(std::string_view sceneName);
+    void LoadSceneThroughLoadingSceneAsync(std::string_view sceneName) override;
     // Unloads the active scene behind the loading scene and loads it anew.
-    void ReloadActiveSceneThroughLoadingSceneAsync();
+    void ReloadActiveSceneThroughLoadingSceneAsync() override;
     // Reloads the active scene in place, without the loading scene and without announcing a
     // scene change.
     void ReloadActiveSceneAsync() override;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/MessageQueueManager.h"
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -1,16 +1,22 @@
 #include "app/GameScenes.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "app/ApplicationFocusTracker.h"
 #include "app/ConsentController.h"
 #include "app/LoadingImageHandler.h"
+#include "app/MainMenuPlayHandOff.h"
 #include "app/NextSceneLoader.h"
-#include "app/Scenes.h"
 #include "board/BoardTemplate.h"
+#include "core/level/LevelLibrary.h"
+#include "core/scenes/Scenes.h"
 #include "level/GameContext.h"
 #include "level/SessionManager.h"
 #include "level/hud/LevelHud.h"
+#include "level/hud/LevelUIManager.h"
+#include "platform/engine/Format.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -18,6 +24,9 @@
 #include "platform/presentation/Camera.h"
 #include "presentation/pool/PoolManager.h"
 #include "presentation/pool/PrefabLibrary.h"
+#include "progress/records/Progress.h"
+#include "ui/popups/LevelPanelController.h"
+#include "ui/popups/LevelPopUps.h"
 
 namespace glimvale {
 
@@ -53,8 +62,11 @@ void BuildLoadingScene(di::Container& container) {
     }
 }
 
-// The main-menu screens join this scene as they are built.
-void BuildMainMenuScene(di::Container&) {}
+// The main-menu screens join this scene as they are built; until then it hands the player
+// on to their next level.
+void BuildMainMenuScene(di::Container& container) {
+    container.AddComponent<MainMenuPlayHandOff>(GameObject::Create("Main Menu Play"));
+}
 
 // The level camera looks at the board from in front; the board generator frames it.
 engine::Camera& AddLevelCamera() {
@@ -65,10 +77,19 @@ engine::Camera& AddLevelCamera() {
     return object.AddComponent<engine::Camera>();
 }
 
+std::shared_ptr<const LevelFormat> LevelToPlay(di::Container& container) {
+    if (const auto* options = container.TryResolve<const LevelSceneOptions>(); options && options->level)
+        return options->level;
+    const auto& library = container.Resolve<const LevelLibrary>();
+    return library.levelList[ChooseLevelIndex(library, container.Resolve<Progress>().PlayerLevel(),
+                                              std::nullopt)];
+}
+
 // The scene's root, GameContext, creates the board from the board template at its start,
 // raises BoardCreated (which runs this scene's queued steps) and loads the level onto it,
 // filling the pools of the scene's pool manager for it. The level's interface shows the moves
-// and the task counters. The level background comes with the meta screens.
+// and the task counters; its popups show the level's result. The level background comes with
+// the meta screens.
 void BuildLevelScene(di::Container& container) {
     container.AddComponent<PoolManager>(GameObject::Create("Pool Manager"));
     engine::Camera& camera = AddLevelCamera();
@@ -78,8 +99,9 @@ void BuildLevelScene(di::Container& container) {
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
     BuildLevelHud(container);
-    if (const auto* options = container.TryResolve<const LevelSceneOptions>())
-        context.level = options->level;
+    GameObject::Create("Level UI Manager").AddComponent<LevelUIManager>().levelPanelController =
+        &BuildLevelPopUps(container);
+    context.level = LevelToPlay(container);
     root.SetActive(true);
 }
 
@@ -97,6 +119,19 @@ constexpr SceneEntry BuildList[] = {
 };
 
 }  // namespace
+
+std::size_t ChooseLevelIndex(const LevelLibrary& library, int playerLevel,
+                             std::optional<int> levelIndex) {
+    const int count = static_cast<int>(library.levelList.size());
+    if (count == 0)
+        throw std::out_of_range("The level library holds no level");
+    if (!levelIndex)
+        return static_cast<std::size_t>(std::clamp(playerLevel + 1, 0, count - 1));
+    if (*levelIndex < 0 || *levelIndex >= count)
+        throw std::out_of_range(engine::Format(
+            "The level library has no entry {0}: it holds entries 0 to {1}", *levelIndex, count - 1));
+    return static_cast<std::size_t>(*levelIndex);
+}
 
 void GameScenes::Register(di::Container& container) {
     for (const SceneEntry& entry : BuildList)

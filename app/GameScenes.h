@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/di/Fwd.h"
@@ -8,12 +10,19 @@
 namespace glimvale {
 
 class LevelFormat;
+class LevelLibrary;
 
 // What a developer run asks of the level scene, bound in the container before the scene
-// loads. Without it the level scene plays the player's next level.
+// loads. Without it the level scene plays the player's next level, chosen as it is built, so
+// a level won leads to the one after it.
 struct LevelSceneOptions {
     std::shared_ptr<const LevelFormat> level;  // none: the player's next level
 };
+
+// The library entry to play: the one asked for, else the player's next level (player level
+// + 1, kept within the list). Throws std::out_of_range for an entry the list lacks.
+std::size_t ChooseLevelIndex(const LevelLibrary& library, int playerLevel,
+                             std::optional<int> levelIndex);
 
 // The build list: the scenes this program ships, in build order. There are no scene files;
 // each scene is built by the code registered under its name in GameScenes.cpp.

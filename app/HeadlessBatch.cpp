@@ -18,7 +18,7 @@
 #include "app/PointerScript.h"
 #include "app/GameApplication.h"
 #include "app/GameScenes.h"
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
 #include "board/BoardStateController.h"
@@ -64,22 +64,6 @@ void ReportScenes(std::ostream& out) {
     out << '\n';
 }
 
-// The library entry the run plays: the one asked for, else the player's next level (player
-// level + 1, kept within the list). Throws std::out_of_range for an entry the list lacks.
-std::size_t ChooseLevelIndex(const LevelLibrary& library, int playerLevel,
-                             std::optional<int> levelIndex) {
-    const int count = static_cast<int>(library.levelList.size());
-    if (count == 0)
-        throw std::out_of_range("The level library holds no level");
-    if (!levelIndex)
-        return static_cast<std::size_t>(std::clamp(playerLevel + 1, 0, count - 1));
-    if (*levelIndex < 0 || *levelIndex >= count)
-        throw std::out_of_range(
-            Format("The level library has no entry {0}: it holds entries 0 to {1}", *levelIndex,
-                   count - 1));
-    return static_cast<std::size_t>(*levelIndex);
-}
-
 void ReportLevel(const LevelFormat& level, std::size_t index, std::size_t count,
                  std::ostream& out) {
     out << Format("Level \"{0}\", entry {1} of {2} in \"{3}\": {4} x {5} tiles, {6} moves, {7}",
@@ -105,19 +89,16 @@ bool BoardIsStill(const Board* board) {
     return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
 }
 
-// What the scripted level tells the run: the player's moves, the win panel's cue and the
-// result. The batch has no win panel, so its animations end as soon as they begin.
+// What the scripted level tells the run: the player's moves and the result.
 class LevelWatch {
 public:
     LevelWatch() {
         EventManager::OnMoveSpent.Subscribe(this, &LevelWatch::MoveSpentEventHandler);
-        EventManager::OnLevelEndGame.Subscribe(this, &LevelWatch::LevelEndGameEventHandler);
         EventManager::OnLevelWon.Subscribe(this, &LevelWatch::LevelWonEventHandler);
         EventManager::OnLevelLost.Subscribe(this, &LevelWatch::LevelLostEventHandler);
     }
     ~LevelWatch() {
         EventManager::OnMoveSpent.Unsubscribe(this, &LevelWatch::MoveSpentEventHandler);
-        EventManager::OnLevelEndGame.Unsubscribe(this, &LevelWatch::LevelEndGameEventHandler);
         EventManager::OnLevelWon.Unsubscribe(this, &LevelWatch::LevelWonEventHandler);
         EventManager::OnLevelLost.Unsubscribe(this, &LevelWatch::LevelLostEventHandler);
     }
@@ -131,9 +112,6 @@ private:
     void MoveSpentEventHandler(const MoveSpentEventArgs& args) {
         if (!args.isLevelEnd)
             ++movesPlayed;
-    }
-    void LevelEndGameEventHandler(const LevelEndGameEventArgs&) {
-        EventManager::LevelEndAnimationsComplete();
     }
     void LevelWonEventHandler(const LevelWonEventArgs&) { status = status.value_or(0); }
     void LevelLostEventHandler(const LevelLostEventArgs&) {
@@ -231,9 +209,13 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         ReportPlayer("at the start", progress, out);
         const std::size_t index =
             ChooseLevelIndex(library, progress.PlayerLevel(), options.levelIndex);
-        LevelSceneOptions levelScene{library.levelList[index]};
+        // An entry asked for is always the one played; else the level scene picks the same
+        // next level as it is built.
+        LevelSceneOptions levelScene;
+        if (options.levelIndex)
+            levelScene.level = library.levelList[index];
         container.Bind<LevelSceneOptions>().FromInstance(levelScene);
-        ReportLevel(*levelScene.level, index, library.levelList.size(), out);
+        ReportLevel(*library.levelList[index], index, library.levelList.size(), out);
 
         // The load is the first thing that raises the recorded events.
         events.Start();

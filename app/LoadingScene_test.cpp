@@ -11,7 +11,7 @@
 #include "app/LoadingImageHandler.h"
 #include "app/MessageQueueManager.h"
 #include "app/NextSceneLoader.h"
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "level/SessionManager.h"
 #include "platform/di/Container.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,6 @@
 #include "app/NextSceneLoader.h"
 
-#include "app/Scenes.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "level/SessionManager.h"
 #include "platform/di/Container.h"

@@ -36,18 +36,6 @@ constexpr float CameraStartSize = 5.0f;
 // Beyond the outermost tiles' centres: half a tile and the border, on each side.
 constexpr float BoardSideMargin = 0.75f;
 
-std::shared_ptr<const LevelFormat> ChooseLevel(const LevelLibrary& library, int playerLevel,
-                                               std::optional<int> levelIndex) {
-    const int count = static_cast<int>(library.levelList.size());
-    if (count == 0)
-        throw std::out_of_range("The level library holds no level");
-    const int index = levelIndex.value_or(std::clamp(playerLevel + 1, 0, count - 1));
-    if (index < 0 || index >= count)
-        throw std::out_of_range(engine::Format(
-            "The level library has no entry {0}: it holds entries 0 to {1}", index, count - 1));
-    return library.levelList[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 void FrameLevelCamera(const Board& board) {
@@ -74,8 +62,10 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
         std::make_unique<GameApplication>(options.cloud, DebugModeManager(options.developer));
     di::Container& container = _application->Container();
     const auto& library = container.Resolve<const LevelLibrary>();
-    const Progress& progress = container.Resolve<Progress>();
-    _levelScene.level = level ? std::move(level) : ChooseLevel(library, progress.PlayerLevel(), options.levelIndex);
+    _levelScene.level = std::move(level);
+    if (!_levelScene.level && options.levelIndex)
+        _levelScene.level = library.levelList[ChooseLevelIndex(
+            library, container.Resolve<Progress>().PlayerLevel(), options.levelIndex)];
     container.Bind<LevelSceneOptions>().FromInstance(_levelScene);
     _window = std::make_unique<backends::DesktopWindow>(window, *_art);
     _window->onResized = [this](int, int) { Reframe(); };

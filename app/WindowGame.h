@@ -43,6 +43,7 @@ public:
     bool StepUntilStill(int maxFrames, float seconds);
 
     backends::DesktopWindow& window() { return *_window; }
+    GameApplication& application() { return *_application; }
     const Board* board() const;
     // The level camera framed again for the window's present size.
     void Reframe();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,13 +16,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BoardReport.h"
+#include "app/GameApplication.h"
 #include "board/Board.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/constants/Constants.h"
+#include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
+#include "level/LevelManagerComponent.h"
+#include "platform/backends/SceneRenderer.h"
 #include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/backends/testing/DisplayLeakSuppressions.h"
@@ -31,8 +36,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics2DWorld.h"
-#include "platform/text/Text.h"
 #include "platform/presentation/Camera.h"
+#include "platform/presentation/Image.h"
+#include "platform/text/Text.h"
+#include "progress/records/Progress.h"
+#include "tools/Tool.h"
 
 namespace glimvale {
 namespace {
@@ -52,6 +60,17 @@ const auto* const Display = ::testing::AddGlobalTestEnvironment(new DisplayEnvir
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr int MaxFramesToRest = 900;
+
+// The window sizes the tests play at: the default, half and double of it, one wider than high
+// and one only 300 pixels wide.
+struct WindowSize {
+    int width;
+    int height;
+};
+std::ostream& operator<<(std::ostream& out, WindowSize size) {
+    return out << size.width << " x " << size.height;
+}
+constexpr WindowSize WindowSizes[] = {{540, 960}, {270, 480}, {1080, 1920}, {900, 400}, {300, 1000}};
 
 // Where the pictures of failed window tests are kept: GLIMVALE_TEST_ARTIFACTS, else a folder
 // in the system's temporary directory.
@@ -137,6 +156,33 @@ protected:
                 static_cast<int>((1.0f - viewport.y) * static_cast<float>(picture.height))};
     }
 
+    // The player's hand, through SDL's event queue as the window would get it: a press on the
+    // first cell, a drag through the others and a release on the last, three frames a step.
+    void DragWithTheMouse(const std::vector<std::pair<int, int>>& cells) {
+        const TileMatrix& grid = *_game->board()->TileMatrix();
+        const backends::Screenshot picture = _game->window().Capture();
+        const Uint32 window = SDL_GetWindowID(&_game->window().window());
+        auto send = [&](Uint32 type, std::pair<int, int> cell) {
+            const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), picture);
+            SDL_Event event{};
+            event.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                event.motion = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
+            } else {
+                event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                                static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                                1, 0, x, y};
+            }
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            for (int frame = 0; frame < 3; ++frame)
+                _game->Frame(FrameSeconds);
+        };
+        send(SDL_MOUSEBUTTONDOWN, cells.front());
+        for (std::size_t index = 1; index < cells.size(); ++index)
+            send(SDL_MOUSEMOTION, cells[index]);
+        send(SDL_MOUSEBUTTONUP, cells.back());
+    }
+
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
@@ -189,8 +235,8 @@ class WindowGameLevelTest : public WindowGameTest, public ::testing::WithParamIn
 TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
     WindowGame& game = Start(GetParam());
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
-    if (GetParam() == 1)
-        KeepForTheDocs(Capture(), "level-1.png");
+    if (GetParam() == 1 || GetParam() == 8)
+        KeepForTheDocs(Capture(), GetParam() == 1 ? "level-1.png" : "level-8.png");
     const TileMatrix& grid = *game.board()->TileMatrix();
     const auto pieces = PrintedPieces(grid);
     ASSERT_FALSE(pieces.empty());
@@ -311,27 +357,7 @@ TEST_F(WindowGameTest, AMouseDragAlongThreePiecesOfAColourMakesAMove) {
     const std::string movesBefore = ShownMoves(*interfaceRoot);
     const backends::Screenshot before = Capture();
 
-    // The player's hand, through SDL's event queue as the window would get it.
-    const Uint32 window = SDL_GetWindowID(&game.window().window());
-    auto send = [&](Uint32 type, std::pair<int, int> cell) {
-        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), before);
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
-        } else {
-            event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
-                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
-                            1, 0, x, y};
-        }
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        for (int frame = 0; frame < 3; ++frame)
-            game.Frame(FrameSeconds);
-    };
-    send(SDL_MOUSEBUTTONDOWN, chain[0]);
-    send(SDL_MOUSEMOTION, chain[1]);
-    send(SDL_MOUSEMOTION, chain[2]);
-    send(SDL_MOUSEBUTTONUP, chain[2]);
+    DragWithTheMouse(chain);
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
 
     EXPECT_EQ(ShownMoves(*interfaceRoot), std::to_string(std::stoi(movesBefore) - 1));
@@ -352,15 +378,73 @@ TEST_F(WindowGameTest, AMouseDragAlongThreePiecesOfAColourMakesAMove) {
     EXPECT_GT(changed, 20) << "the move counter is drawn anew";
 }
 
+// Three reds to collect and four moves: one link of them wins with three moves left.
+constexpr std::string_view QuickWin = R"({
+  "width": 3, "height": 3,
+  "grid": ["r r r", "g g g", "b b b"],
+  "legend": {
+    "r": {"type": "Fillable", "midground": "RedPiece"},
+    "g": {"type": "Fillable", "midground": "GreenPiece"},
+    "b": {"type": "Fillable", "midground": "BluePiece"}
+  },
+  "levelTasks": [{"itemType": "RedPiece", "count": 3}],
+  "isBonusLevel": false, "moveCount": 4, "removeFromGenerationList": [], "levelDifficulty": "Easy",
+  "magicBallMaxFillStep": 10
+})";
+
+// What the level tells the player as it ends.
+struct LevelEndWatch {
+    LevelEndWatch() {
+        EventManager::OnMoveSpent.Subscribe(this, &LevelEndWatch::MoveSpentEventHandler);
+        EventManager::OnLevelWon.Subscribe(this, &LevelEndWatch::LevelWonEventHandler);
+        EventManager::OnLevelStarted.Subscribe(this, &LevelEndWatch::LevelStartedEventHandler);
+    }
+    ~LevelEndWatch() {
+        EventManager::OnMoveSpent.Unsubscribe(this, &LevelEndWatch::MoveSpentEventHandler);
+        EventManager::OnLevelWon.Unsubscribe(this, &LevelEndWatch::LevelWonEventHandler);
+        EventManager::OnLevelStarted.Unsubscribe(this, &LevelEndWatch::LevelStartedEventHandler);
+    }
+    void MoveSpentEventHandler(const MoveSpentEventArgs& args) { closingRunMoves += args.isLevelEnd ? 1 : 0; }
+    void LevelWonEventHandler(const LevelWonEventArgs&) { ++wins; }
+    void LevelStartedEventHandler(const LevelStartedEventArgs&) { ++levelsStarted; }
+
+    int closingRunMoves = 0;
+    int wins = 0;
+    int levelsStarted = 0;
+};
+
+TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheNextLevel) {
+    LevelEndWatch watch;
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const Progress& progress = game.application().Container().Resolve<Progress>();
+    ASSERT_EQ(progress.PlayerLevel(), 0);
+    ASSERT_EQ(watch.levelsStarted, 1);
+
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    for (int frame = 0; frame < 3 * MaxFramesToRest && watch.wins == 0; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_EQ(watch.wins, 1) << "the level was won";
+    EXPECT_EQ(watch.closingRunMoves, 3) << "each move left became a tool";
+    EXPECT_EQ(progress.PlayerLevel(), 1);
+    EXPECT_EQ(progress.ConsecutiveWinsCount(), 1);
+    EXPECT_GT(progress.Gold(), 0);
+
+    // The won gold counts up, then the game goes on through the main menu to the next level,
+    // on the same profile.
+    for (int frame = 0; frame < 3 * MaxFramesToRest && watch.levelsStarted < 2; ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_EQ(watch.levelsStarted, 2);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    EXPECT_EQ(game.board()->LevelManager()->MoveCount(), 4) << "a fresh level";
+    EXPECT_EQ(progress.PlayerLevel(), 1) << "the second level starts as a loss, not a level down";
+}
+
 TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {
     WindowGame& game = Start(4);
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     const TileMatrix& grid = *game.board()->TileMatrix();
-    struct Size {
-        int width;
-        int height;
-    };
-    for (const Size size : {Size{270, 480}, Size{1080, 1920}, Size{900, 400}, Size{300, 1000}}) {
+    for (const WindowSize size : WindowSizes) {
         game.window().Resize(size.width, size.height);
         game.Frame(FrameSeconds);
         const backends::Screenshot& picture = Capture();
@@ -369,12 +453,291 @@ TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {
         const float halfCell = static_cast<float>(picture.height) / camera.viewSize().y / 2.0f;
         for (Tile* tile : grid.GetAllInsideBorderTiles()) {
             const auto [x, y] = CellCentre(*tile, picture);
-            EXPECT_GE(x - halfCell, -0.5f) << size.width << " x " << size.height;
-            EXPECT_LE(x + halfCell, picture.width + 0.5f) << size.width << " x " << size.height;
-            EXPECT_GE(y - halfCell, -0.5f) << size.width << " x " << size.height;
-            EXPECT_LE(y + halfCell, picture.height + 0.5f) << size.width << " x " << size.height;
+            EXPECT_GE(x - halfCell, -0.5f) << size;
+            EXPECT_LE(x + halfCell, picture.width + 0.5f) << size;
+            EXPECT_GE(y - halfCell, -0.5f) << size;
+            EXPECT_LE(y + halfCell, picture.height + 0.5f) << size;
         }
     }
+}
+
+// --- The level's interface -------------------------------------------------------------------
+
+// A rectangle of the screen, in pixels from the top-left corner.
+struct Box {
+    float left, top, right, bottom;
+};
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "(" << box.left << ", " << box.top << ") - (" << box.right << ", " << box.bottom << ")";
+}
+Box BoxOf(const SDL_FRect& rect) { return {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}; }
+// Within half a pixel.
+bool Inside(const Box& inner, const Box& outer) {
+    constexpr float Slack = 0.5f;
+    return inner.left >= outer.left - Slack && inner.top >= outer.top - Slack &&
+           inner.right <= outer.right + Slack && inner.bottom <= outer.bottom + Slack;
+}
+// Sharing more than half a pixel each way.
+bool Overlap(const Box& a, const Box& b) {
+    constexpr float Slack = 0.5f;
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > Slack &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > Slack;
+}
+
+// Where the board shows: its playing cells with the frame around them.
+Box BoardBox(const TileMatrix& grid, const backends::Screenshot& picture) {
+    constexpr float Frame = 0.55f;  // from a cell's centre to the frame's outer edge
+    const engine::Camera& camera = *GameContext::LevelCamera.Get();
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Tile* tile : grid.GetAllInsideBorderTiles())
+        for (const float dx : {-Frame, Frame})
+            for (const float dy : {-Frame, Frame}) {
+                const engine::Vector3 at = camera.WorldToViewportPoint(tile->transform().position() +
+                                                                       engine::Vector3(dx, dy, 0.0f));
+                const float x = at.x * static_cast<float>(picture.width);
+                const float y = (1.0f - at.y) * static_cast<float>(picture.height);
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+            }
+    return box;
+}
+
+std::string PathOf(const engine::GameObject& object) {
+    std::string path = object.name();
+    for (const engine::Transform* up = object.transform().parent(); up; up = up->parent())
+        path = up->gameObject().name() + "/" + path;
+    return path;
+}
+
+bool Descends(const engine::GameObject& object, const engine::GameObject& ancestor) {
+    for (const engine::Transform* up = &object.transform(); up; up = up->parent())
+        if (&up->gameObject() == &ancestor)
+            return true;
+    return false;
+}
+
+// What is wrong with the interface as the last frame drew it: an element (a picture or a text)
+// out of the window, two elements overlapping, an element of the top bar or the meter
+// out of its backdrop (the bar's background, the meter's dial), or a backdrop over the board.
+std::vector<std::string> LayoutFaults(const backends::SceneRenderer& renderer,
+                                      const backends::Screenshot& picture, const Box& board) {
+    struct Element {
+        const engine::GameObject* object;
+        Box box;
+    };
+    std::vector<Element> backdrops;
+    std::vector<Element> elements;
+    for (const backends::SceneRenderer::DrawnElement& drawn : renderer.DrawnInterface()) {
+        const engine::GameObject& object = drawn.component->gameObject();
+        const bool backdrop = object.name() == "Background" || object.name() == "Magic Ball Panel";
+        (backdrop ? backdrops : elements).push_back({&object, BoxOf(drawn.rect)});
+    }
+    std::vector<std::string> faults;
+    auto fault = [&](const Element& element, const std::string& what) {
+        std::ostringstream line;
+        line << PathOf(*element.object) << " at " << element.box << " " << what;
+        faults.push_back(line.str());
+    };
+    const Box window{0.0f, 0.0f, static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    for (const std::vector<Element>* list : {&backdrops, &elements})
+        for (const Element& element : *list)
+            if (!Inside(element.box, window))
+                fault(element, "leaves the window");
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            if (Overlap(elements[i].box, elements[j].box))
+                fault(elements[i], "overlaps " + PathOf(*elements[j].object));
+    for (const Element& backdrop : backdrops) {
+        // The bar's background stands behind what its bar holds; the dial behind its own parts.
+        const engine::GameObject& group = backdrop.object->name() == "Background"
+                                              ? backdrop.object->transform().parent()->gameObject()
+                                              : *backdrop.object;
+        for (const Element& element : elements)
+            if (Descends(*element.object, group) && !Inside(element.box, backdrop.box))
+                fault(element, "leaves " + PathOf(*backdrop.object));
+        if (Overlap(backdrop.box, board))
+            fault(backdrop, "covers the board");
+    }
+    if (backdrops.size() == 2 && Overlap(backdrops[0].box, backdrops[1].box))
+        fault(backdrops[0], "overlaps " + PathOf(*backdrops[1].object));
+    return faults;
+}
+
+// A board as large as the shipped levels' largest (9 x 11) of random pieces under a row of
+// generation cells, with the first `tasks` of four tasks, one of them in three digits.
+std::shared_ptr<const LevelFormat> LevelWithTasks(int tasks) {
+    nlohmann::json level = nlohmann::json::parse(R"({
+      "width": 9, "height": 11, "grid": [],
+      "legend": {
+        "*": {"type": "Fillable", "midground": "RandomPiece"},
+        "^": {"type": "Generation", "tileAttributeList": [
+          {"kind": "GenerationListAttribute", "generationList": ["BluePiece", "GreenPiece", "RedPiece", "YellowPiece"],
+           "generationQueue": [], "weights": []}], "midground": "RandomPiece"}
+      },
+      "levelTasks": [], "isBonusLevel": false, "moveCount": 30, "removeFromGenerationList": [],
+      "levelDifficulty": "Medium", "magicBallMaxFillStep": 10
+    })");
+    level["grid"].push_back("^ ^ ^ ^ ^ ^ ^ ^ ^");
+    for (int row = 1; row < 11; ++row)
+        level["grid"].push_back("* * * * * * * * *");
+    const std::pair<const char*, int> all[] = {{"BluePiece", 20}, {"GreenPiece", 125}, {"RedPiece", 8}, {"YellowPiece", 40}};
+    for (int task = 0; task < tasks; ++task)
+        level["levelTasks"].push_back({{"itemType", all[task].first}, {"count", all[task].second}});
+    return std::make_shared<LevelFormat>(LevelFormat::FromAsset(level, "Levels/Tasks"));
+}
+
+class WindowGameLayoutTest : public WindowGameTest, public ::testing::WithParamInterface<int> {};
+
+// The interface layout table: for one to four tasks at every window size, every element of the
+// level's interface is inside the window and clear of the others and of the board, the moves
+// are shown, and so is a counter for each task.
+TEST_P(WindowGameLayoutTest, EveryElementIsInsideTheWindowAndClearOfTheOthers) {
+    const int tasks = GetParam();
+    WindowGame& game = Start(0, 540, 960, LevelWithTasks(tasks));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    for (const WindowSize size : WindowSizes) {
+        game.window().Resize(size.width, size.height);
+        game.Frame(FrameSeconds);
+        const backends::Screenshot& picture = Capture();
+        if (tasks == 3 && size.width == 300)
+            KeepForTheDocs(picture, "three-tasks-300-wide.png");
+        bool caption = false;
+        bool moves = false;
+        int counters = 0;
+        for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
+            const std::string& name = drawn.component->gameObject().name();
+            if (const auto* text = dynamic_cast<const engine::Text*>(drawn.component)) {
+                caption = caption || text->text() == "Moves";
+                moves = moves || (name == "Move Count" && text->text() == "30");
+                counters += name == "Task Count" ? 1 : 0;
+            }
+        }
+        EXPECT_TRUE(caption && moves) << "the moves are shown at " << size;
+        EXPECT_EQ(counters, tasks) << size;
+        const auto faults = LayoutFaults(game.window().renderer(), picture,
+                                         BoardBox(*game.board()->TileMatrix(), picture));
+        std::ostringstream listed;
+        for (const std::string& line : faults)
+            listed << "\n  " << line;
+        EXPECT_TRUE(faults.empty()) << tasks << " tasks at " << size << ":" << listed.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToFourTasks, WindowGameLayoutTest, ::testing::Values(1, 2, 3, 4));
+
+// The board's frame is one line round the board, with its corners, at every window size:
+// a board with notches in both directions, so both kinds of corner turn both ways.
+TEST_F(WindowGameTest, TheBoardFrameIsOneUnbrokenLineAtEveryWindowSize) {
+    nlohmann::json level = nlohmann::json::parse(R"({
+      "width": 7, "height": 6,
+      "grid": [
+        "- * * * * * -",
+        "* * * * * * *",
+        "* * * * * * -",
+        "* * * * * * *",
+        "- * * * * * *",
+        "* * - - - * *"
+      ],
+      "legend": {"*": {"type": "Fillable", "midground": "RandomPiece"}, "-": {"type": "Empty"}},
+      "levelTasks": [{"itemType": "RedPiece", "count": 5}], "isBonusLevel": false, "moveCount": 20,
+      "removeFromGenerationList": [], "levelDifficulty": "Medium", "magicBallMaxFillStep": 10
+    })");
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(level, "Levels/Notches")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    const engine::Color frame = art->Find("Board/BorderSide")->fill;
+    for (const WindowSize size : WindowSizes) {
+        game.window().Resize(size.width, size.height);
+        game.Frame(FrameSeconds);
+        const backends::Screenshot& picture = Capture();
+        if (size.width == 540)
+            KeepForTheDocs(picture, "board-frame.png");
+        const Box board = BoardBox(*game.board()->TileMatrix(), picture);
+        const int left = std::max(0, static_cast<int>(board.left) - 2);
+        const int top = std::max(0, static_cast<int>(board.top) - 2);
+        const int right = std::min(picture.width, static_cast<int>(board.right) + 3);
+        const int bottom = std::min(picture.height, static_cast<int>(board.bottom) + 3);
+        // The frame's pixels, counted by the 8-connected pieces they form.
+        const int w = right - left;
+        std::vector<int> piece(static_cast<std::size_t>(w * (bottom - top)), -1);
+        auto isFrame = [&](int x, int y) { return Near(picture.At(x, y), frame); };
+        int pieces = 0;
+        std::vector<std::pair<int, int>> open;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                if (piece[static_cast<std::size_t>((y - top) * w + x - left)] >= 0 || !isFrame(x, y))
+                    continue;
+                open.assign({{x, y}});
+                piece[static_cast<std::size_t>((y - top) * w + x - left)] = pieces;
+                while (!open.empty()) {
+                    const auto [px, py] = open.back();
+                    open.pop_back();
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = px + dx;
+                            const int ny = py + dy;
+                            if (nx < left || nx >= right || ny < top || ny >= bottom)
+                                continue;
+                            int& seen = piece[static_cast<std::size_t>((ny - top) * w + nx - left)];
+                            if (seen < 0 && isFrame(nx, ny)) {
+                                seen = pieces;
+                                open.emplace_back(nx, ny);
+                            }
+                        }
+                }
+                ++pieces;
+            }
+        EXPECT_EQ(pieces, 1) << "the frame falls into " << pieces << " pieces at " << size;
+    }
+}
+
+// The magic-ball meter shows its fill rising as a tool goes off: nothing in the first second,
+// then more of the dial is drawn anew frame after frame while the bar fills.
+TEST_F(WindowGameTest, TheMagicBallMeterFillsVisiblyWhenAToolGoesOff) {
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(BlockersAndTools), "Levels/Blockers and tools")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    Tool* spinner = nullptr;
+    for (Tile* tile : game.board()->TileMatrix()->GetAllInsideBorderTiles())
+        if (auto* tool = dynamic_cast<Tool*>(tile->GetItemAtOrder(Constants::ItemOrder::Mid));
+            tool && tool->itemType == Constants::ItemType::Spinner)
+            spinner = tool;
+    ASSERT_NE(spinner, nullptr);
+    const backends::Screenshot empty = Capture();
+    std::optional<Box> dial;
+    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface())
+        if (drawn.component->gameObject().name() == "Magic Ball Panel")
+            dial = BoxOf(drawn.rect);
+    ASSERT_TRUE(dial.has_value());
+    auto drawnAnew = [&](const backends::Screenshot& now) {
+        int changed = 0;
+        for (int y = static_cast<int>(dial->top); y < static_cast<int>(dial->bottom); ++y)
+            for (int x = static_cast<int>(dial->left); x < static_cast<int>(dial->right); ++x)
+                changed += now.At(x, y) == empty.At(x, y) ? 0 : 1;
+        return changed;
+    };
+
+    // A spinner fills 6 of the level's 10 steps, a second after it starts, over a second.
+    EventManager::MagicBallFillEligibleToolStartedDetonating(spinner);
+    std::vector<int> seen;
+    for (int frame = 1; frame <= 150; ++frame) {
+        game.Frame(FrameSeconds);
+        if (frame % 15 == 0)
+            seen.push_back(drawnAnew(Capture()));
+        if (frame == 105)
+            KeepForTheDocs(*_lastPicture, "magic-ball-meter.png");
+    }
+    const auto described = [&] {
+        std::ostringstream out;
+        for (int changed : seen)
+            out << changed << " ";
+        return out.str();
+    };
+    EXPECT_EQ(seen[2], 0) << "nothing before the first second: " << described();
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << described();
+    EXPECT_LT(seen[4], seen[6]) << "the fill rises while it goes on: " << described();
+    const float dialPixels = (dial->right - dial->left) * (dial->bottom - dial->top);
+    EXPECT_GT(static_cast<float>(seen.back()), 0.2f * dialPixels)
+        << "six tenths of the magic shown: " << described();
 }
 
 }  // namespace

@@ -50,12 +50,14 @@ enum Neighbour : std::uint8_t {
 
 enum class CornerKind : std::uint8_t { Inner, Outer };
 
-// A corner at (xSign, ySign) times its kind's offset from the tile centre.
+// A corner at (xSign, ySign) times its kind's offset from the tile centre; a mirrored one is
+// flipped along its own height before it turns.
 struct BorderCorner {
     CornerKind kind;
     std::int8_t xSign;
     std::int8_t ySign;
     float angle;
+    bool mirrored = false;
 };
 
 // One row of a side's table: applies when every `out` neighbour is out and every `in`
@@ -94,15 +96,20 @@ constexpr auto Inner = CornerKind::Inner;
 constexpr auto Outer = CornerKind::Outer;
 constexpr Vector2Int Stay{0, 0}, Left{-1, 0}, Right{1, 0}, Down{0, -1}, Up{0, 1};
 
+// The outer corner at a top side's right end is the one at its left end mirrored: an outer
+// corner stands off its cell's corner, so the piece turned half round, as the other sides
+// turn theirs, would meet the two border lines away from where they cross.
+constexpr BorderCorner TopOuterAtRight{Outer, 1, 1, LLA, true};
+
 // clang-format off
 constexpr BorderCorner TopInnerBoth[] = {{Inner, -1, 1, ULA}, {Inner, 1, 1, URA}};
 constexpr BorderCorner TopInnerRight[] = {{Inner, 1, 1, URA}};
 constexpr BorderCorner TopInnerLeft[] = {{Inner, -1, 1, ULA}};
-constexpr BorderCorner TopOuterBoth[] = {{Outer, -1, 1, LLA}, {Outer, 1, 1, LRA}};
+constexpr BorderCorner TopOuterBoth[] = {{Outer, -1, 1, LLA}, TopOuterAtRight};
 constexpr BorderCorner TopOuterLeftInnerRight[] = {{Outer, -1, 1, LLA}, {Inner, 1, 1, URA}};
 constexpr BorderCorner TopOuterLeft[] = {{Outer, -1, 1, LLA}};
-constexpr BorderCorner TopOuterRightInnerLeft[] = {{Outer, 1, 1, LRA}, {Inner, -1, 1, ULA}};
-constexpr BorderCorner TopOuterRight[] = {{Outer, 1, 1, LRA}};
+constexpr BorderCorner TopOuterRightInnerLeft[] = {TopOuterAtRight, {Inner, -1, 1, ULA}};
+constexpr BorderCorner TopOuterRight[] = {TopOuterAtRight};
 constexpr BorderRule TopRules[] = {
     {UL | UR | L | R, 0,       Stay,  0,  InnerInner,      TopInnerBoth},
     {UL | UR | R,     L,       Left,  B0, InnerStraight,   TopInnerRight},
@@ -464,10 +471,13 @@ void BoardGeneratorComponent::DrawBorder() {
                     const float distance = corner.kind == CornerKind::Inner ? b : o;
                     const float dx = distance * static_cast<float>(corner.xSign);
                     const float dy = distance * static_cast<float>(corner.ySign);
-                    if (corner.kind == CornerKind::Inner)
+                    if (corner.kind == CornerKind::Inner) {
                         CreateInnerCorner(x, y, corner.angle, dx, dy);
-                    else
-                        CreateOuterCorner(x, y, corner.angle, dx, dy);
+                    } else {
+                        engine::Transform& made = CreateOuterCorner(x, y, corner.angle, dx, dy);
+                        if (corner.mirrored)
+                            made.SetLocalScale(engine::Vector3(1.0f, -1.0f, 1.0f));
+                    }
                 }
             }
         }

@@ -47,15 +47,16 @@ std::string TemplateName(const engine::GameObject& copy) {
     return name;
 }
 
-// A border piece as "<template> (dx, dy) <angle>° x<scale>", its place taken from the centre
-// of the cell (x, y).
+// A border piece as "<template> (dx, dy) <angle>° x<scale>[ mirrored]", its place taken from
+// the centre of the cell (x, y).
 std::string Describe(const engine::Transform& piece, int x, int y) {
     const engine::Vector3 at = piece.position();
     // + 0: no "-0".
     const auto round = [](float value) { return std::round(value * 1000.0f) / 1000.0f + 0.0f; };
-    return engine::Format("{0} ({1}, {2}) {3} x{4}", TemplateName(piece.gameObject()),
+    return engine::Format("{0} ({1}, {2}) {3} x{4}{5}", TemplateName(piece.gameObject()),
                           round(at.x - static_cast<float>(x)), round(at.y - static_cast<float>(y)),
-                          std::lround(piece.eulerAngles().z) % 360, round(piece.localScale().x));
+                          std::lround(piece.eulerAngles().z) % 360, round(piece.localScale().x),
+                          piece.localScale().y < 0.0f ? " mirrored" : "");
 }
 
 // The pieces under the border parent within `reach` of the cell's centre whose name starts
@@ -130,6 +131,19 @@ TEST_F(BoardGenerationTest, AnOuterCornerTurnsTheBorderAwayFromTheMissingCell) {
     EXPECT_THAT(BorderNear(board, 1, 0, 5.0f, "Border Outer"),
                 ElementsAre("Border Outer Corner (-0.415, 0.415) 90 x1"))
         << "one outer corner, made by the top side of the cell below the gap";
+}
+
+// The same L turned the other way: the cell at its upper left is missing. The outer corner at
+// the top side's right end is the left end's mirrored, so its two lines meet where the border
+// lines cross.
+TEST_F(BoardGenerationTest, AnOuterCornerAtATopSidesRightEndIsTheLeftEndsMirrored) {
+    Board& board = LoadBoard(
+        MakeLevel({". *", "* *"}, {{"*", Cell("Fillable", "RedPiece")}, {".", Cell("Empty")}}));
+    EXPECT_THAT(BorderNear(board, 0, 0, 5.0f, "Border Outer"),
+                ElementsAre("Border Outer Corner (0.415, 0.415) 90 x1 mirrored"));
+    EXPECT_THAT(BorderNear(board, 0, 0, 0.6f, "Border Side"),
+                UnorderedElementsAre("Border Side (-0.05, 0.52) 0 x66", "Border Side (0.05, -0.52) 180 x90",
+                                     "Border Side (-0.52, 0) 90 x77"));
 }
 
 TEST_F(BoardGenerationTest, EveryGenerationCellGetsASpriteMaskJustAboveItsCentre) {

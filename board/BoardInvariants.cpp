@@ -1,6 +1,7 @@
 #include "board/BoardInvariants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <typeinfo>
 #include <unordered_map>
@@ -64,6 +65,9 @@ void BoardInvariants::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) 
         _items.push_back(args.item);
 }
 
+// World units a resting piece may stand off its cell's centre.
+constexpr float RestingTolerance = 0.01f;
+
 std::string BoardInvariants::Check(const Board& board, bool wallsGrow) const {
     const TileMatrix& grid = *board.TileMatrix();
     std::unordered_map<const Item*, const Tile*> placed;
@@ -104,8 +108,15 @@ std::string BoardInvariants::Check(const Board& board, bool wallsGrow) const {
         if (!mid || !tile->MidgroundQueueIsEmpty())
             return engine::Format("{0} holds {1} mid items", tile->name(),
                                   (mid ? 1 : 0) + tile->MidgroundQueueCount());
-        if (Constants::Pieces.Contains(mid->itemType))
+        if (Constants::Pieces.Contains(mid->itemType)) {
             ++piecesOnBoard[mid->itemType];
+            // A piece at rest is drawn on its own cell, not over a neighbour's.
+            const engine::Vector3 at = mid->transform().position();
+            const engine::Vector3 cell = tile->transform().position();
+            if (std::abs(at.x - cell.x) > RestingTolerance || std::abs(at.y - cell.y) > RestingTolerance)
+                return engine::Format("{0} on {1} rests at ({2}, {3})", mid->name(), tile->name(),
+                                      at.x, at.y);
+        }
         if (tile->IsLocked() || tile->IsReservedAsFlyTarget())
             return tile->name() + " is still locked or a fly target";
     }

@@ -40,10 +40,13 @@ public:
     void Dispose();
     // Keeps the board's current grid; called by every LoadLevel.
     void Initialize();
+    // Starts the shuffle when the player has nothing to do. Runs at every still state entered
+    // with touch on; the level scene runs it once more as the level starts, as the load's
+    // still state comes before touch is on.
+    void CheckForShuffle();
 
 private:
     void StillStateStartedEventHandler(const EventArgsBase& args);
-    void CheckForShuffle();
     engine::Routine ShufflePiecesRoutine();
     tween::Sequence MovePieceToTile(Piece& piece, Tile& tile, float durationInSeconds,
                                     float callbackPosition = -1.0f,

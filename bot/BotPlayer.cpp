@@ -85,7 +85,6 @@ BotPlayer::BotPlayer(Board& board, engine::Engine& engine, BotPlayOptions option
       _random(options.seed) {
     EventManager::OnLinkCreated.Subscribe(this, &BotPlayer::LinkCreatedEventHandler);
     EventManager::OnMoveSpent.Subscribe(this, &BotPlayer::MoveSpentEventHandler);
-    EventManager::OnLevelEndGame.Subscribe(this, &BotPlayer::LevelEndGameEventHandler);
     EventManager::OnLevelEnded.Subscribe(this, &BotPlayer::LevelEndedEventHandler);
     EventManager::OnLevelWon.Subscribe(this, &BotPlayer::LevelWonEventHandler);
     EventManager::OnLevelLost.Subscribe(this, &BotPlayer::LevelLostEventHandler);
@@ -106,7 +105,6 @@ BotPlayer::BotPlayer(Board& board, engine::Engine& engine, BotPlayOptions option
 BotPlayer::~BotPlayer() {
     EventManager::OnLinkCreated.Unsubscribe(this, &BotPlayer::LinkCreatedEventHandler);
     EventManager::OnMoveSpent.Unsubscribe(this, &BotPlayer::MoveSpentEventHandler);
-    EventManager::OnLevelEndGame.Unsubscribe(this, &BotPlayer::LevelEndGameEventHandler);
     EventManager::OnLevelEnded.Unsubscribe(this, &BotPlayer::LevelEndedEventHandler);
     EventManager::OnLevelWon.Unsubscribe(this, &BotPlayer::LevelWonEventHandler);
     EventManager::OnLevelLost.Unsubscribe(this, &BotPlayer::LevelLostEventHandler);
@@ -409,11 +407,6 @@ void BotPlayer::TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args
         _tasksBefore.emplace_back(args.itemType, args.taskCount);
     else
         task->second += args.taskCount;
-}
-
-void BotPlayer::LevelEndGameEventHandler(const LevelEndGameEventArgs& args) {
-    if (args.Success)
-        EventManager::LevelEndAnimationsComplete();
 }
 
 void BotPlayer::LevelEndedEventHandler(const LevelEndedEventArgs& args) {

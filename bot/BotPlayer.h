@@ -22,7 +22,6 @@ namespace glimvale {
 
 class Board;
 class BoardInvariants;
-struct LevelEndGameEventArgs;
 struct LevelEndedEventArgs;
 struct LevelLostEventArgs;
 struct LevelWonEventArgs;
@@ -123,7 +122,6 @@ private:
 
     void LinkCreatedEventHandler(const LinkCreatedEventArgs& args);
     void MoveSpentEventHandler(const MoveSpentEventArgs& args);
-    void LevelEndGameEventHandler(const LevelEndGameEventArgs& args);
     void LevelEndedEventHandler(const LevelEndedEventArgs& args);
     void LevelWonEventHandler(const LevelWonEventArgs& args);
     void LevelLostEventHandler(const LevelLostEventArgs& args);

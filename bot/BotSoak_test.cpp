@@ -28,8 +28,9 @@ struct SoakPlay {
 
 // Plays the level with the bot; the result, or a failure naming what went wrong.
 BotPlayResult PlayLevel(std::shared_ptr<const LevelFormat> level, BotKind kind, int seed,
-                        int moveLimit) {
+                        int moveLimit, float frameSeconds = BoardScene::FrameSeconds) {
     BoardScene scene(BoardScene::ShippedTemplates(), seed);
+    scene.AddLevelPopUps();
     BoardInvariants invariants;
     Board& board = scene.LoadBoard(std::move(level));
     if (!BoardScene::IsStill(board) && !scene.StepUntilStill(board, MaxFramesToLoad)) {
@@ -41,7 +42,7 @@ BotPlayResult PlayLevel(std::shared_ptr<const LevelFormat> level, BotKind kind, 
     BotPlayOptions options;
     options.kind = kind;
     options.seed = static_cast<std::uint32_t>(seed);
-    options.frameSeconds = BoardScene::FrameSeconds;
+    options.frameSeconds = frameSeconds;
     options.moveLimit = moveLimit;
     BotPlayer bot(board, scene.engine, options, &invariants);
     return bot.Play();
@@ -79,6 +80,18 @@ TEST_P(BotSoakTest, BothBotsPlayTheLevelWithTheBoardAndTheCountsInOrder) {
                                : ended || result.outcome == BotPlayOutcome::MoveLimitReached)
             << ToString(result.outcome);
         EXPECT_GT(result.movesMade, 0);
+    }
+}
+
+// The window's frames are as long as its clock says, up to a tenth of a second after a stall:
+// everything that eases a piece must still leave it on its own cell.
+TEST(BotSoakLongFramesTest, PiecesComeToRestOnTheirCellsWhenFramesAreLong) {
+    constexpr float WindowsLongestFrame = 0.1f;
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    for (const BotKind kind : {BotKind::Random, BotKind::Greedy}) {
+        SCOPED_TRACE(std::string(ToString(kind)) + " bot");
+        const BotPlayResult result = PlayLevel(library->levelList.front(), kind, 1000, 0, WindowsLongestFrame);
+        EXPECT_NE(result.outcome, BotPlayOutcome::Failed) << result.failure;
     }
 }
 

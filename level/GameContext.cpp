@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "board/ItemHandlerComponent.h"
+#include "board/ShuffleController.h"
 #include "core/constants/DebugModeManager.h"
 #include "core/events/EventManager.h"
+#include "core/scenes/IGameSceneManager.h"
 #include "items/Item.h"
-#include "level/IGameSceneManager.h"
 #include "level/ILevelBackgroundHandler.h"
 #include "level/LevelDumper.h"
 #include "level/SessionManager.h"
@@ -63,6 +64,9 @@ void GameContext::Start() {
     EventManager::BoardCreated();
     _board->Configure();
     _board->LoadLevel(level);
+    // A level never opens on a board without a move.
+    if (ShuffleController* shuffle = _board->ShuffleController())
+        shuffle->CheckForShuffle();
 }
 
 bool GameContext::SessionExists() const {

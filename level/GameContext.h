@@ -10,7 +10,7 @@
 #include "core/constants/Constants.h"
 #include "core/constants/DebugModeManager.h"
 #include "core/level/LevelFormat.h"
-#include "level/IGameSceneManager.h"
+#include "core/scenes/IGameSceneManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Fwd.h"

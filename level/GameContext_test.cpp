@@ -17,7 +17,7 @@
 #include "core/constants/DebugModeManager.h"
 #include "core/events/EventManager.h"
 #include "level/GameStateController.h"
-#include "level/IGameSceneManager.h"
+#include "core/scenes/testing/RecordingSceneService.h"
 #include "level/SessionManager.h"
 #include "level/input/PointerDriver.h"
 #include "level/input/StateTouchPiece.h"
@@ -41,15 +41,7 @@ using Cells = std::vector<Vector2Int>;
 
 using GameContextTest = BoardSceneTest;
 
-// The scene service as the level scene sees it, recording the reloads asked of it.
-class RecordingSceneService final : public IGameSceneManager {
-public:
-    void ReloadActiveSceneAsync() override { ++reloads; }
-    bool IsLevelEditorLoaded() const override { return levelEditorLoaded; }
-
-    int reloads = 0;
-    bool levelEditorLoaded = false;
-};
+using testing::RecordingSceneService;
 
 // A level scene's root playing a level drawn as a picture, with a task the board never
 // finishes, so the level runs on; a finger plays it one frame per step.
@@ -133,6 +125,17 @@ TEST_F(LevelSceneRootTest, TheMinimumLinkLengthIsNeverBelowThreeAndCancelsShorte
     }
     root.ResetMinLinkLength();
     EXPECT_EQ(Touch().MinLinkCount, TouchStateController::DefaultMinLinkCount);
+}
+
+// The load's still state comes before touch is on, so the scene checks once more at the start.
+TEST_F(LevelSceneRootTest, ALevelThatOpensWithoutAMoveIsShuffledAtOnce) {
+    Play("r g / b y");
+    int largest = 0;
+    for (const ItemType kind : {ItemType::RedPiece, ItemType::GreenPiece, ItemType::BluePiece,
+                                ItemType::YellowPiece})
+        largest = std::max(largest, PlayedBoard().CurrentPieceCount(kind));
+    EXPECT_EQ(largest, 3) << "three of one colour gathered on touching cells";
+    EXPECT_TRUE(PlayedBoard().GameStateController()->IsTouchEnabled());
 }
 
 TEST_F(LevelSceneRootTest, ALockedTileRefusesLinksAndCellsOutsideTheBorderAreLeftAlone) {

@@ -2,6 +2,8 @@
 # Installs what is missing (PostgreSQL included), starts a PostgreSQL cluster in a data
 # folder of the user's (made on first use), makes a development key pair on first use, and
 # runs the game's server on 127.0.0.1 until it is stopped (Ctrl-C), then stops the cluster.
+# The cluster asks every connection for its password, made when the cluster is and kept
+# owner-only beside it (postgres.pgpass in the data folder).
 # Its tokens' issuer is its address, as the game expects by default; the game finds the
 # public key through scripts/run.sh.
 #
@@ -51,5 +53,5 @@ stop_database() {
 trap stop_database EXIT
 
 "$server" --host 127.0.0.1 --port "$port" \
-  --database "host=127.0.0.1 port=$database_port user=postgres dbname=postgres" \
+  --database "$(postgres_url "$data" "$database_port")" \
   --key "$home/keys/server-key.pem" --issuer "http://127.0.0.1:$port" --config "$config" "$@"

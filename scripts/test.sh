@@ -24,8 +24,9 @@ cmake --build "$release" --parallel
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The server's integration tests run against a throw-away PostgreSQL on 127.0.0.1 (each
-# test starts the server itself, with keys of its own); it is stopped however the run ends.
+# The server's integration tests run against a throw-away PostgreSQL on 127.0.0.1 that asks
+# for its password (each test starts the server itself, with keys of its own); it is stopped
+# however the run ends.
 source scripts/postgres.sh
 database_dir=$(mktemp -d /tmp/glimvale-test-db.XXXXXX)
 chmod 755 "$database_dir"
@@ -48,7 +49,7 @@ export GLIMVALE_REQUIRE_DISPLAY=1
 export GLIMVALE_TEST_ARTIFACTS="$PWD/$build/test-artifacts"
 database_port=$(free_port)
 postgres_start "$database_dir/data" "$database_port"
-export GLIMVALE_TEST_DATABASE_URL="host=127.0.0.1 port=$database_port user=postgres dbname=postgres"
+export GLIMVALE_TEST_DATABASE_URL=$(postgres_url "$database_dir/data" "$database_port")
 export GLIMVALE_REQUIRE_TEST_DATABASE=1
 
 # The level reader is fuzzed for a bounded time before the unit tests, so the

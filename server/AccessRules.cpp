@@ -6,6 +6,9 @@ namespace server {
 
 namespace {
 
+// Who a purchase record belongs to.
+constexpr const char* PurchaseOwnerField = "UserId";
+
 bool Is(const docdb::DocumentReference& document, std::string_view collection) {
     return document.CollectionId() == collection;
 }
@@ -44,7 +47,7 @@ std::optional<std::string> RefusalOfRead(const Caller& caller,
         return document.Id() == caller.userId ? std::nullopt
                                               : std::optional<std::string>(NotYours(document));
     if (Is(document, "purchases")) {
-        if (current && !FieldIs(*current, "UserId", caller.userId))
+        if (current && !FieldIs(*current, PurchaseOwnerField, caller.userId))
             return "the purchase " + document.Id() + " is another player's";
         return std::nullopt;
     }
@@ -78,8 +81,7 @@ std::optional<std::string> RefusalOfWrite(const Caller& caller,
     if (IsOwnedCollection(document))
         return document.Id() == caller.userId ? std::nullopt
                                               : std::optional<std::string>(NotYours(document));
-    const bool createOnly = IsPlayRecord(document) || Is(document, "purchases");
-    if (createOnly && (exists || !fields))
+    if (IsCreateOnly(caller, document) && (exists || !fields))
         return document.Path() + " exists already and may not be changed or deleted";
     if (IsPlayRecord(document)) {
         if (caller.deviceId.empty() || !FieldIs(*fields, "PlayerID", caller.deviceId))
@@ -87,7 +89,7 @@ std::optional<std::string> RefusalOfWrite(const Caller& caller,
         return std::nullopt;
     }
     if (Is(document, "purchases")) {
-        if (!FieldIs(*fields, "UserId", caller.userId))
+        if (!FieldIs(*fields, PurchaseOwnerField, caller.userId))
             return "a purchase record's UserId must be the player's own";
         if (!FieldIs(*fields, "TransactionId", document.Id()))
             return "a purchase record is kept under its TransactionId";
@@ -99,6 +101,16 @@ std::optional<std::string> RefusalOfWrite(const Caller& caller,
     if (Is(document, "Metadata"))
         return "Metadata is kept by the server";
     return Unknown(document.CollectionId());
+}
+
+std::optional<std::string> ReaderField(const Caller& caller, const docdb::DocumentReference& document) {
+    if (caller.admin || !Is(document, "purchases"))
+        return std::nullopt;
+    return PurchaseOwnerField;
+}
+
+bool IsCreateOnly(const Caller& caller, const docdb::DocumentReference& document) {
+    return !caller.admin && (IsPlayRecord(document) || Is(document, "purchases"));
 }
 
 }  // namespace server

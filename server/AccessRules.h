@@ -26,9 +26,18 @@ std::optional<std::string> RefusalOfRead(const Caller& caller,
                                          const std::optional<nlohmann::json>& current);
 std::optional<std::string> RefusalOfQuery(const Caller& caller, const docdb::Query& query);
 // `fields` is the written document, nullopt for a delete; `exists` whether it is stored now.
+// A write refused only because its document exists is one IsCreateOnly names.
 std::optional<std::string> RefusalOfWrite(const Caller& caller,
                                           const docdb::DocumentReference& document,
                                           const std::optional<nlohmann::json>& fields,
                                           bool exists);
+
+// The field of a stored document that names the only player who may read it ("UserId" of a
+// purchase), when the rules give the caller one: a document whose field names someone else
+// is refused on a read, and compared as absent in a commit's reads, so that a commit never
+// tells whether another player's document exists.
+std::optional<std::string> ReaderField(const Caller& caller, const docdb::DocumentReference& document);
+// Whether the caller may only make the document, never change or delete it.
+bool IsCreateOnly(const Caller& caller, const docdb::DocumentReference& document);
 
 }  // namespace server

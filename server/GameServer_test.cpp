@@ -17,7 +17,7 @@
 #include "platform/services/docdb/RemoteDocumentStore.h"
 #include "platform/services/docdb/testing/DatabaseHarness.h"
 #include "platform/services/docdb/testing/TemporaryFolder.h"
-#include "server/testing/ServerProcess.h"
+#include "server/testing/GameServerFixture.h"
 
 namespace server {
 namespace {
@@ -31,67 +31,10 @@ using testing::ServerProcessOptions;
 using testing::TestDatabaseUrl;
 using testing::TestSchema;
 
-const Caller Maintainer{"maintainer", "", false, true};
-
-std::optional<ErrorCode> FailureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const docdb::DocumentDatabaseError& error) {
-        return error.Code();
-    }
-    return std::nullopt;
-}
-
-docdb::Write Set(const DocumentReference& document, const json& fields) {
-    return docdb::Write{document, fields.dump()};
-}
-
-// A real server of the test's own, on a schema of its own.
-class GameServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!TestDatabaseUrl())
-            GTEST_SKIP() << "No test database: GLIMVALE_TEST_DATABASE_URL is not set";
-        schema.emplace(*TestDatabaseUrl());
-        server.emplace(*schema, folder / "server", Options());
-    }
-    virtual ServerProcessOptions Options() {
-        ServerProcessOptions options;
-        options.developerDevices = {"developer-device"};
-        options.remoteConfig = R"({"bombCount": 8, "bombRadius": "2.5", "isTestDeploy": false})";
-        options.ioTimeoutSeconds = 1;
-        return options;
-    }
-
-    HttpResponse Send(const std::string& method, const std::string& pathAndQuery,
-                      const std::string& body = {}, const std::optional<std::string>& token = {}) {
-        services::HttpRequest request{method, server->Address() + pathAndQuery,
-                                      {{"Content-Type", "application/json"}}, body};
-        if (token)
-            request.headers.emplace_back("Authorization", "Bearer " + *token);
-        return services::SendHttpRequest(request, {});
-    }
-    std::string TokenOfDevice(const std::string& deviceId) {
-        const HttpResponse answer = Send("GET", "/getJWT?deviceId=" + deviceId);
-        EXPECT_EQ(answer.status, 200) << answer.body;
-        return answer.body;
-    }
-    Caller CallerOf(const std::string& token) {
-        return TokenVerifier(server->Signer().PublicKeyPem(), "glimvale-test").Verify(token);
-    }
-    // The game's remote backend, signed in with `token`.
-    docdb::RemoteDocumentStore StoreFor(const std::string& token) {
-        docdb::RemoteStoreOptions options;
-        options.address = server->Address();
-        options.token = [token] { return std::optional(token); };
-        return docdb::RemoteDocumentStore(options);
-    }
-    docdb::RemoteDocumentStore MaintainerStore() { return StoreFor(server->TokenFor(Maintainer)); }
-
-    docdb::testing::TemporaryFolder folder;
-    std::optional<TestSchema> schema;
-    std::optional<ServerProcess> server;
-};
+using GameServerTest = testing::GameServerFixture;
+using testing::FailureOf;
+using testing::Maintainer;
+using testing::Set;
 
 TEST_F(GameServerTest, TheTokenEndpointKeepsOneUserPerDeviceAndRefusesBadIdentities) {
     const std::string first = TokenOfDevice("3F2504E0-4F89-11D3-9A0C-0305E82C3301");

@@ -8,7 +8,7 @@ namespace server {
 namespace {
 
 // Never edit a step that has shipped: add another.
-constexpr std::array<const char*, 2> Steps = {
+constexpr std::array<const char*, 3> Steps = {
     R"sql(
 CREATE TABLE documents (
     collection text NOT NULL,
@@ -34,6 +34,18 @@ CREATE TABLE analytics_events (
 INSERT INTO documents (collection, id, body, version, updated)
 VALUES ('Metadata', 'access-check', '{"Accessible": true}', nextval('document_versions'), now())
 ON CONFLICT (collection, id) DO NOTHING;
+)sql",
+    // A device proves itself with a secret of its own, of which only a hash is kept; a player
+    // made before has none, and gets no token until an operator sets one. Each player's
+    // analytics events are counted per minute and per day.
+    R"sql(
+ALTER TABLE players ADD COLUMN secret_hash bytea;
+CREATE TABLE analytics_usage (
+    user_id text PRIMARY KEY,
+    day date NOT NULL,
+    day_events integer NOT NULL,
+    minute timestamptz NOT NULL,
+    minute_events integer NOT NULL);
 )sql",
 };
 

@@ -21,11 +21,14 @@ std::int64_t PostgresResult::Integer(int row, int column) const {
 }
 
 PostgresConnection::PostgresConnection(const std::string& conninfo,
-                                       const std::optional<std::string>& schema)
+                                       const std::optional<std::string>& schema,
+                                       std::optional<std::chrono::milliseconds> statementTimeout)
     : _connection(nullptr, &PQfinish) {
     std::string options = "-c client_encoding=UTF8 -c client_min_messages=warning";
     if (schema)
         options += " -c search_path=" + QuotedIdentifier(*schema);
+    if (statementTimeout)
+        options += " -c statement_timeout=" + std::to_string(statementTimeout->count());
     const char* keywords[] = {"dbname", "options", "connect_timeout", nullptr};
     const char* values[] = {conninfo.c_str(), options.c_str(), "10", nullptr};
     _connection.reset(PQconnectdbParams(keywords, values, /*expand_dbname=*/1));
@@ -38,6 +41,14 @@ PostgresConnection::PostgresConnection(const std::string& conninfo,
 }
 
 namespace {
+
+std::vector<const char*> ValuesOf(const Parameters& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const auto& parameter : parameters)
+        values.push_back(parameter ? parameter->c_str() : nullptr);
+    return values;
+}
 
 // Throws unless `raw` is a successful answer; takes it over either way.
 PostgresResult Checked(PGconn* connection, PGresult* raw) {
@@ -58,15 +69,80 @@ void PostgresConnection::ExecuteScript(const std::string& sql) {
     Checked(_connection.get(), PQexec(_connection.get(), sql.c_str()));
 }
 
-PostgresResult PostgresConnection::Execute(const std::string& sql,
-                                           const std::vector<std::optional<std::string>>& parameters) {
-    std::vector<const char*> values;
-    values.reserve(parameters.size());
-    for (const auto& parameter : parameters)
-        values.push_back(parameter ? parameter->c_str() : nullptr);
+PostgresResult PostgresConnection::Execute(const std::string& sql, const Parameters& parameters) {
+    const std::vector<const char*> values = ValuesOf(parameters);
     return Checked(_connection.get(),
                    PQexecParams(_connection.get(), sql.c_str(), static_cast<int>(values.size()),
                                 nullptr, values.data(), nullptr, nullptr, 0));
+}
+
+void PostgresConnection::Prepare(const Statement& statement) {
+    if (_prepared.contains(statement.name))
+        return;
+    Checked(_connection.get(), PQprepare(_connection.get(), statement.name, statement.sql, 0, nullptr));
+    _prepared.insert(statement.name);
+}
+
+PostgresResult PostgresConnection::Run(const Statement& statement, const Parameters& parameters) {
+    Prepare(statement);
+    const std::vector<const char*> values = ValuesOf(parameters);
+    return Checked(_connection.get(),
+                   PQexecPrepared(_connection.get(), statement.name, static_cast<int>(values.size()),
+                                  values.data(), nullptr, nullptr, 0));
+}
+
+std::vector<PostgresResult> PostgresConnection::Pipeline(std::span<const Step> steps) {
+    for (const Step& step : steps)
+        Prepare(step.statement);
+    PGconn* connection = _connection.get();
+    // Anything that breaks off half-way leaves answers unread: the connection is done for.
+    _broken = true;
+    if (PQenterPipelineMode(connection) != 1)
+        throw PostgresError(std::string("Cannot pipeline statements: ") + PQerrorMessage(connection), "");
+    for (const Step& step : steps) {
+        const std::vector<const char*> values = ValuesOf(step.parameters);
+        if (PQsendQueryPrepared(connection, step.statement.name, static_cast<int>(values.size()),
+                                values.data(), nullptr, nullptr, 0) != 1)
+            throw PostgresError(std::string("Cannot send a statement: ") + PQerrorMessage(connection), "");
+    }
+    if (PQpipelineSync(connection) != 1)
+        throw PostgresError(std::string("Cannot send statements: ") + PQerrorMessage(connection), "");
+
+    std::vector<PostgresResult> results;
+    results.reserve(steps.size());
+    std::optional<PostgresError> failure;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        PGresult* raw = PQgetResult(connection);
+        if (!raw)
+            throw PostgresError(std::string("The database answered too little: ") +
+                                    PQerrorMessage(connection), "");
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_PIPELINE_ABORTED) {
+            PQclear(raw);
+        } else if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.emplace_back(raw);
+        } else {
+            try {
+                Checked(connection, raw);
+            } catch (const PostgresError& error) {
+                if (!failure)
+                    failure = error;
+            }
+        }
+        // Each statement's answers end with a null.
+        while (PGresult* extra = PQgetResult(connection))
+            PQclear(extra);
+    }
+    PGresult* sync = PQgetResult(connection);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced || PQexitPipelineMode(connection) != 1)
+        throw PostgresError(std::string("The database's answers are out of step: ") +
+                                PQerrorMessage(connection), "");
+    _broken = false;
+    if (failure)
+        throw *failure;
+    return results;
 }
 
 PostgresConnection::Transaction::Transaction(PostgresConnection& connection)
@@ -102,38 +178,6 @@ std::string QuotedIdentifier(std::string_view name) {
     std::string quoted = "\"";
     quoted.append(name).append("\"");
     return quoted;
-}
-
-ConnectionPool::ConnectionPool(std::string conninfo, std::optional<std::string> schema,
-                               std::size_t size)
-    : _conninfo(std::move(conninfo)), _schema(std::move(schema)), _size(size) {}
-
-ConnectionPool::Lease ConnectionPool::Borrow() {
-    std::unique_lock lock(_mutex);
-    _returned.wait(lock, [this] { return !_free.empty() || _lent < _size; });
-    ++_lent;
-    if (!_free.empty()) {
-        auto connection = std::move(_free.back());
-        _free.pop_back();
-        return Lease(*this, std::move(connection));
-    }
-    lock.unlock();
-    try {
-        return Lease(*this, std::make_unique<PostgresConnection>(_conninfo, _schema));
-    } catch (...) {
-        Return(nullptr);
-        throw;
-    }
-}
-
-void ConnectionPool::Return(std::unique_ptr<PostgresConnection> connection) {
-    {
-        std::lock_guard lock(_mutex);
-        --_lent;
-        if (connection && !connection->IsBroken())
-            _free.push_back(std::move(connection));
-    }
-    _returned.notify_one();
 }
 
 }  // namespace server

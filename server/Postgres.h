@@ -2,14 +2,16 @@
 
 #include <libpq-fe.h>
 
-#include <condition_variable>
+#include <chrono>
+
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace server {
@@ -24,6 +26,9 @@ public:
     // The connection is gone or the server is shutting down: the work may be tried again
     // on another connection.
     bool IsConnectionLoss() const;
+    // The statement ran past the connection's statement timeout: the work may be tried again
+    // later.
+    bool IsTimeout() const { return _sqlState == "57014"; }
 
 private:
     std::string _sqlState;
@@ -46,21 +51,43 @@ private:
     std::unique_ptr<PGresult, decltype(&PQclear)> _result;
 };
 
+// A statement of fixed text, prepared on a connection the first time it runs there. Its
+// name is unique among the server's statements; it lives as long as the program.
+struct Statement {
+    const char* name;
+    const char* sql;
+};
+
+using Parameters = std::vector<std::optional<std::string>>;
+
+// A statement and its values, for Pipeline.
+struct Step {
+    const Statement& statement;
+    const Parameters& parameters;
+};
+
 // One connection. Statements take their values only as parameters (text form), never in
 // the SQL text. Not thread-safe.
 class PostgresConnection {
 public:
     // `conninfo` is a libpq connection string or URI; `schema`, when given, becomes the
-    // connection's search path.
-    PostgresConnection(const std::string& conninfo, const std::optional<std::string>& schema);
+    // connection's search path; no statement runs (or waits for a lock) longer than
+    // `statementTimeout`, when given.
+    PostgresConnection(const std::string& conninfo, const std::optional<std::string>& schema,
+                       std::optional<std::chrono::milliseconds> statementTimeout = std::nullopt);
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    PostgresResult Execute(const std::string& sql,
-                           const std::vector<std::optional<std::string>>& parameters = {});
+    PostgresResult Execute(const std::string& sql, const Parameters& parameters = {});
+    // The statement, prepared on this connection at its first use.
+    PostgresResult Run(const Statement& statement, const Parameters& parameters);
+    // The steps sent at once and answered at once: one round trip to the database, and one
+    // transaction of their own (all take effect or none). Their results in order; the
+    // first failure is thrown once every answer is in.
+    std::vector<PostgresResult> Pipeline(std::span<const Step> steps);
     // Several statements of fixed text (no parameters), as a schema change has.
     void ExecuteScript(const std::string& sql);
-    bool IsBroken() const { return PQstatus(_connection.get()) != CONNECTION_OK; }
+    bool IsBroken() const { return _broken || PQstatus(_connection.get()) != CONNECTION_OK; }
 
     // BEGIN, then ROLLBACK unless Commit was called.
     class Transaction {
@@ -77,48 +104,16 @@ public:
     };
 
 private:
+    void Prepare(const Statement& statement);
+
     std::unique_ptr<PGconn, decltype(&PQfinish)> _connection;
+    std::unordered_set<std::string_view> _prepared;
+    bool _broken = false;  // left in a state no statement can follow
 };
 
 // Quotes a schema or table name for the few statements that cannot take it as a parameter.
 // Throws std::invalid_argument unless it is lower-case letters, digits and "_", not
 // starting with a digit.
 std::string QuotedIdentifier(std::string_view name);
-
-// Connections shared by the server's threads: one is lent to a request at a time, made
-// when none is free (up to `size`), and dropped when it broke.
-class ConnectionPool {
-public:
-    ConnectionPool(std::string conninfo, std::optional<std::string> schema, std::size_t size);
-
-    class Lease {
-    public:
-        Lease(ConnectionPool& pool, std::unique_ptr<PostgresConnection> connection)
-            : _pool(pool), _connection(std::move(connection)) {}
-        ~Lease() { _pool.Return(std::move(_connection)); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        PostgresConnection& operator*() const { return *_connection; }
-        PostgresConnection* operator->() const { return _connection.get(); }
-
-    private:
-        ConnectionPool& _pool;
-        std::unique_ptr<PostgresConnection> _connection;
-    };
-
-    Lease Borrow();
-    PostgresConnection Connect() const { return PostgresConnection(_conninfo, _schema); }
-
-private:
-    void Return(std::unique_ptr<PostgresConnection> connection);
-
-    std::string _conninfo;
-    std::optional<std::string> _schema;
-    std::size_t _size;
-    std::mutex _mutex;
-    std::condition_variable _returned;
-    std::vector<std::unique_ptr<PostgresConnection>> _free;
-    std::size_t _lent = 0;
-};
 
 }  // namespace server

@@ -3,9 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+// OpenSSL's key type, kept out of this header.
+struct evp_pkey_st;
 
 namespace server {
 
@@ -17,46 +21,60 @@ struct Caller {
     bool admin = false;      // a maintainer's tool: no access rule applies
 };
 
-// The token's signature, issuer or lifetime does not hold.
+// The token's signature, issuer, audience or lifetime does not hold.
 class TokenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// The audience of the tokens this server issues and accepts, unless set otherwise: the
+// game's document API.
+inline constexpr const char* DefaultAudience = "glimvale-documents";
+
+// A key decoded once and shared read-only by every thread that signs or verifies with it.
+using SharedKey = std::shared_ptr<evp_pkey_st>;
+
 // The custom tokens of the game: JWTs signed with RS256 by the server's private key, with
-// "sub", "iss", "iat", "exp" and "deviceId" (and "developer" or "admin" when granted).
+// "sub", "iss", "aud", "iat", "exp" and "deviceId" (and "developer" or "admin" when
+// granted). Safe to use from any number of threads at once.
 class TokenSigner {
 public:
     static constexpr std::chrono::seconds Lifetime{3600};
 
     // Throws std::runtime_error unless `privateKeyPem` is an RSA private key in PEM.
-    TokenSigner(std::string privateKeyPem, std::string issuer);
+    TokenSigner(const std::string& privateKeyPem, std::string issuer,
+                std::string audience = DefaultAudience);
 
     // `issuedAt` in seconds since 1970; the token expires Lifetime later.
     std::string Issue(const Caller& caller, std::int64_t issuedAt) const;
     const std::string& PublicKeyPem() const noexcept { return _publicKeyPem; }
 
 private:
-    std::string _privateKeyPem;
+    SharedKey _key;
     std::string _publicKeyPem;
     std::string _issuer;
+    std::string _audience;
 };
 
 class TokenVerifier {
 public:
     // Clocks of several servers may disagree by this much.
     static constexpr std::chrono::seconds Leeway{30};
+    static constexpr std::size_t MaxTokenBytes = 8 * 1024;
 
-    TokenVerifier(std::string publicKeyPem, std::string issuer);
+    // Throws std::runtime_error unless `publicKeyPem` is an RSA public key in PEM.
+    TokenVerifier(const std::string& publicKeyPem, std::string issuer,
+                  std::string audience = DefaultAudience);
 
-    // The caller of a token signed by the key's owner for this issuer, within its lifetime
-    // (by the system clock), checked as the game checks its custom tokens; TokenError
-    // otherwise, with the reason.
-    Caller Verify(const std::string& token) const;
+    // The caller of a token signed by the key's owner for this issuer and audience, within
+    // its lifetime (by the system clock); TokenError otherwise, with the reason (never the
+    // token itself).
+    Caller Verify(std::string_view token) const;
 
 private:
-    std::string _publicKeyPem;
+    SharedKey _key;
     std::string _issuer;
+    std::string _audience;
 };
 
 std::string ReadKeyFile(const std::filesystem::path& file);

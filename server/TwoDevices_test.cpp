@@ -1,10 +1,8 @@
 // One player on two devices against a real server: each device has a profile of its own (its
 // local save, its signed-in session and its cache of the server's documents) and signs in
-// with a token the server issues for the device identity both share, so the server gives both
-// the same user. What one device saves reaches the other through a synchronisation, and the
+// with a token the server issues for the device identity (and its secret) both share, so the
+// server gives both the same user. What one device saves reaches the other through a synchronisation, and the
 // older copy never replaces the newer.
-
-#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -42,16 +40,12 @@ public:
            docdb::testing::DatabaseHarness& harness)
         : _profile(profile) {
         Enter();
-        httplib::Client http(server.Address());
-        const auto issued =
-            http.Get("/getJWT?deviceId=" + std::string(SharedDeviceIdentity));
-        if (!issued || issued->status != 200)
-            throw std::runtime_error("The server issued no token");
+        const std::string token = server.TokenOfDevice(SharedDeviceIdentity);
         _auth = std::make_unique<services::TokenAuthenticationService>(
             services::TokenIssuer{server.Signer().PublicKeyPem(), services::TokenAlgorithm::RS256,
                                   "glimvale-test"},
             profile / "CloudSession");
-        _signIn.user = harness.Await(_auth->SignInWithCustomTokenAsync(issued->body));
+        _signIn.user = harness.Await(_auth->SignInWithCustomTokenAsync(token));
 
         docdb::RemoteStoreOptions remote;
         remote.address = server.Address();

@@ -36,6 +36,7 @@
 #include "level/GameContext.h"
 #include "level/LevelManagerComponent.h"
 #include "level/SessionManager.h"
+#include "level/hud/LevelUIManager.h"
 #include "level/hud/MagicBallPanelController.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
@@ -57,6 +58,8 @@
 #include "progress/records/TimeManager.h"
 #include "tools/Tool.h"
 #include "ui/meters/ProgressBar.h"
+#include "ui/popups/LevelPanelController.h"
+#include "ui/popups/LevelPopUps.h"
 
 namespace glimvale::testing {
 
@@ -128,6 +131,13 @@ public:
     }
 
     // A configured board, made the way the level scene makes it, without a level yet.
+    // The level's popups, for plays to a level's end: a won level runs its closing run once the
+    // win screen has played, as in the game. Without them a test raises the screen's cue itself.
+    void AddLevelPopUps() {
+        engine::GameObject::Create("Level UI Manager").AddComponent<LevelUIManager>().levelPanelController =
+            &BuildLevelPopUps(container);
+    }
+
     Board& CreateBoard() {
         engine::GameObject& object = container.InstantiatePrefab(*boardTemplate);
         object.SetActive(true);

@@ -13,6 +13,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Renderer.h"
+#include "platform/tween/Tween.h"
 
 namespace glimvale {
 
@@ -123,6 +124,9 @@ void StateItemFalling::EnterState() {
     }
     if (auto* piece = dynamic_cast<Piece*>(&item))
         piece->EnableMaskInteraction();
+    // The fall owns the item's position from here: a move still easing it back to the cell it
+    // leaves (a piece the finger pushed aside) would otherwise carry it there after it lands.
+    tween::Kill(item.transform(), true);
     EventManager::ItemStartedMoving(&item);
     const engine::Coroutine routine = item.StartMonitoredCoroutine(
         FallRoutine(motion->CurrentStartTile(), motion->CurrentWaitBeforeFallInSeconds()));

@@ -13,12 +13,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Canvas.h"
+#include "platform/presentation/CanvasEdgeAnchor.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
 #include "platform/text/Text.h"
 #include "presentation/effects/ParticleSystemGroup.h"
 #include "ui/meters/ProgressBar.h"
+#include "ui/popups/InterfaceObjects.h"
 
 namespace glimvale {
 
@@ -29,46 +31,49 @@ using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
 
-// Canvas units: the canvas is 1920 high, its origin the screen's centre.
-constexpr float TopBarY = 805.0f;
+// Canvas units: the canvas fits 1080 x 1920 inside the screen, its origin the screen's centre;
+// the top bar and the meter keep to the top and the bottom edge, wherever they are.
+constexpr float TopBarFromTop = 155.0f;
 constexpr Vector2 TopBarSize{1040.0f, 270.0f};
 constexpr engine::Color Label{0.85f, 0.78f, 0.56f, 1.0f};
-constexpr float MeterY = -800.0f;
-constexpr Vector2 MeterSize{240.0f, 240.0f};
-constexpr float NeedleLength = 96.0f;
+// The top bar's three parts, side by side: the moves, the task counters, the level's name.
+constexpr float MovesX = -390.0f;
+constexpr float TaskAreaX = -26.0f;
+constexpr float TaskAreaY = 5.0f;
+constexpr float LevelNameX = 380.0f;
+// Low enough to leave the tallest board (11 rows) clear above it.
+constexpr float MeterFromBottom = 120.0f;
+constexpr Vector2 MeterSize{200.0f, 200.0f};
+constexpr Vector2 MeterFillSize{156.0f, 156.0f};
 constexpr Vector2 ArrowSize{110.0f, 110.0f};
+// The counter, drawn for a row of TaskRow::DefaultHeight: the picture above its count, which
+// the tick takes the place of once the task is done.
+constexpr float TaskImageY = 29.0f;
+constexpr Vector2 TaskImageSize{112.0f, 112.0f};
+constexpr float TaskCountY = -58.0f;
+constexpr float TaskCountFontSize = 46.0f;
+constexpr Vector2 TaskTickSize{60.0f, 60.0f};
 
-GameObject& Child(GameObject& parent, std::string name, Vector3 position = {}) {
-    GameObject& child = GameObject::Create(std::move(name));
-    child.transform().SetParent(&parent.transform(), false);
-    child.transform().SetLocalPosition(position);
-    return child;
+void AnchorToEdge(GameObject& object, engine::CanvasEdgeAnchor::Edge edge, float distance) {
+    auto& anchor = object.AddComponent<engine::CanvasEdgeAnchor>();
+    anchor.edge = edge;
+    anchor.distance = distance;
 }
 
-engine::Image& AddImage(GameObject& object, std::string sprite, Vector2 size) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.SetSprite(std::move(sprite));
-    image.SetSize(size);
-    return image;
-}
+using ui::AddImage;
+using ui::AddText;
+using ui::Child;
 
-engine::Text& AddText(GameObject& object, std::string text, float size, engine::Color color) {
-    auto& label = object.AddComponent<engine::Text>();
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetText(std::move(text));
-    return label;
-}
-
-// A counter: the kind's picture, the count under it, the tick over its corner and the
+// A counter: the kind's picture, the count under it, the tick in the count's place and the
 // particles of a completed task.
 GameObject& CounterTemplate(GameObject& holder) {
     GameObject& counter = Child(holder, "Task UI Element");
     counter.SetActive(false);
-    AddImage(Child(counter, "Task Image", {0.0f, 18.0f, 0.0f}), "", {120.0f, 120.0f});
-    AddText(Child(counter, "Task Count", {0.0f, -62.0f, 0.0f}), "0", 46.0f, engine::Color::white());
-    GameObject& tick = Child(counter, "Complete", {48.0f, -40.0f, 0.0f});
-    AddImage(tick, "UI/TaskTick", {64.0f, 64.0f});
+    AddImage(Child(counter, "Task Image", {0.0f, TaskImageY, 0.0f}), "", TaskImageSize);
+    AddText(Child(counter, "Task Count", {0.0f, TaskCountY, 0.0f}), "0", TaskCountFontSize,
+            engine::Color::white());
+    GameObject& tick = Child(counter, "Complete", {0.0f, TaskCountY, 0.0f});
+    AddImage(tick, "UI/TaskTick", TaskTickSize);
     GameObject& effect = Child(counter, "Particles");
     auto& particles = effect.AddComponent<engine::ParticleSystem>();
     particles.main().loop = false;
@@ -110,17 +115,17 @@ ArrowPointerAnimator& ArrowTemplate(GameObject& holder) {
     return arrow;
 }
 
-// The magic-ball meter at the foot of the screen: its dial, the needle its bar turns, and the
-// tutorial's arrow.
+// The magic-ball meter at the foot of the screen: its dial, the magic rising in it as its bar
+// fills (the bar's middle part, which also turns its few degrees), and the tutorial's arrow.
 void AddMagicBallMeter(GameObject& root, di::Container& container) {
-    GameObject& meter = Child(root, "Magic Ball Panel", {0.0f, MeterY, 0.0f});
+    GameObject& meter = Child(root, "Magic Ball Panel");
     meter.SetActive(false);  // wakes once its template values are set
+    AnchorToEdge(meter, engine::CanvasEdgeAnchor::Edge::Bottom, MeterFromBottom);
     AddImage(meter, "UI/MagicBallPanel", MeterSize);
-    GameObject& needle = Child(meter, "Needle");
-    AddImage(Child(needle, "Needle Image", {0.0f, NeedleLength / 2.0f, 0.0f}),
-             "UI/MagicBallNeedle", {24.0f, NeedleLength});
+    GameObject& fill = Child(meter, "Fill");
+    AddImage(fill, "UI/MagicBallFill", MeterFillSize).SetFillMethod(engine::Image::FillMethod::Vertical);
     auto& bar = meter.AddComponent<MagicBallProgressBar>();
-    bar.middleFollower = &needle;
+    bar.middleFollower = &fill;
     auto& panel = container.AddComponent<MagicBallPanelController>(meter);
     panel.progressBar = &bar;
     panel.arrowPointerAnimatorPrefab = &ArrowTemplate(meter);
@@ -134,27 +139,29 @@ GameObject& BuildLevelHud(di::Container& container) {
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
 
-    GameObject& topBar = Child(root, "Level Top Panel", {0.0f, TopBarY, 0.0f});
+    GameObject& topBar = Child(root, "Level Top Panel");
+    AnchorToEdge(topBar, engine::CanvasEdgeAnchor::Edge::Top, TopBarFromTop);
     topBar.AddComponent<engine::Canvas>();
     topBar.AddComponent<engine::SortingGroup>();
     topBar.AddComponent<LevelTopPanel>();
     AddImage(Child(topBar, "Background"), "UI/TopPanel", TopBarSize);
 
-    GameObject& moves = Child(topBar, "Moves", {-390.0f, 0.0f, 0.0f});
+    GameObject& moves = Child(topBar, "Moves", {MovesX, 0.0f, 0.0f});
     AddText(Child(moves, "Caption", {0.0f, 70.0f, 0.0f}), "Moves", 36.0f, Label);
     auto& moveCount = AddText(Child(moves, "Move Count", {0.0f, -15.0f, 0.0f}), "", 96.0f, engine::Color::white());
-    GameObject& level = Child(topBar, "Level", {390.0f, 0.0f, 0.0f});
+    GameObject& level = Child(topBar, "Level", {LevelNameX, 0.0f, 0.0f});
     auto& levelName = AddText(Child(level, "Level Name"), "", 44.0f, Label);
     auto& info = topBar.AddComponent<LevelInfoDisplay>();
     info.moveCountText = &moveCount;
     info.levelText = &levelName;
 
-    GameObject& taskArea = Child(topBar, "Task Area", {0.0f, 10.0f, 0.0f});
+    GameObject& taskArea = Child(topBar, "Task Area", {TaskAreaX, TaskAreaY, 0.0f});
     GameObject& panelObject = Child(taskArea, "Task Panel");
     panelObject.SetActive(false);  // wakes once its template values are set
+    panelObject.AddComponent<TaskRowStack>();
     GameObject& first = Child(panelObject, "The First 2 Tasks");
     first.AddComponent<TaskRow>();
-    GameObject& last = Child(panelObject, "The Last 2 Tasks", {0.0f, -92.0f, 0.0f});
+    GameObject& last = Child(panelObject, "The Last 2 Tasks");
     last.AddComponent<TaskRow>().height = TaskPanel::More2TasksHeight;
     last.SetActive(false);
     GameObject& coins = Child(panelObject, "Coin Task");

@@ -37,8 +37,9 @@ void LevelInfoDisplay::MoveCountChangedEventHandler(const MoveCountChangedEventA
 }
 
 void LevelInfoDisplay::LevelStartedEventHandler(const LevelStartedEventArgs& args) {
+    // A level from outside the library ("-1") has no number to show.
     if (engine::Text* text = levelText.Get())
-        text->SetText("Level " + args.LevelID);
+        text->SetText(args.LevelID == "-1" ? std::string() : "Level " + args.LevelID);
 }
 
 }  // namespace glimvale

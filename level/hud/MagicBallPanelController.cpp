@@ -218,18 +218,14 @@ engine::Routine MagicBallPanelController::MagicBallPlacementRoutine() {
 
 engine::Vector3 MagicBallPanelController::ThrowStartPosition() const {
     const engine::Vector3 own = transform().position();
-    const engine::Canvas* canvas = nullptr;
-    for (const engine::Transform* up = &transform(); up; up = up->parent())
-        if (const auto* found = up->gameObject().GetComponent<engine::Canvas>())
-            canvas = found;
+    const engine::Canvas* canvas = engine::Canvas::RootOf(transform());
     const engine::Camera* camera = engine::Camera::main();
     if (!canvas || !camera)
         return own;
-    // A screen canvas: its reference height fills the screen's, its origin at the centre.
-    const float height = canvas->referenceResolution().y;
-    const engine::Vector3 local = canvas->transform().InverseTransformPoint(own);
-    engine::Vector3 world = camera->ViewportToWorldPoint(engine::Vector3(
-        0.5f + local.x / (height * camera->aspect()), 0.5f + local.y / height, 0.0f));
+    // The canvas covers the camera's screen.
+    const engine::Vector2 screen(static_cast<float>(camera->pixelWidth()),
+                                 static_cast<float>(camera->pixelHeight()));
+    engine::Vector3 world = camera->ViewportToWorldPoint(canvas->ViewportPoint(own, screen));
     world.z = 0.0f;
     return world;
 }

@@ -1,6 +1,8 @@
 #include "level/hud/TaskPanel.h"
 
 #include "core/events/EventManager.h"
+#include "platform/presentation/Camera.h"
+#include "platform/presentation/Canvas.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -25,6 +27,29 @@ void TaskRow::Arrange() {
         child->SetLocalScale(engine::Vector3(scale, scale, 1.0f));
         x += CounterSpacing * scale;
     }
+    if (engine::Transform* holder = transform().parent())
+        if (auto* stack = holder->GetComponent<TaskRowStack>())
+            stack->Arrange();
+}
+
+void TaskRowStack::Arrange() {
+    float total = 0.0f;
+    int shown = 0;
+    for (engine::Transform* child : transform().children())
+        if (const auto* row = child->GetComponent<TaskRow>(); row && child->gameObject().activeSelf()) {
+            total += row->height;
+            ++shown;
+        }
+    if (shown == 0)
+        return;
+    float top = (total + RowSpacing * static_cast<float>(shown - 1)) / 2.0f;
+    for (engine::Transform* child : transform().children()) {
+        const auto* row = child->GetComponent<TaskRow>();
+        if (!row || !child->gameObject().activeSelf())
+            continue;
+        child->SetLocalPosition(engine::Vector3(0.0f, top - row->height / 2.0f, 0.0f));
+        top -= row->height + RowSpacing;
+    }
 }
 
 TaskPanel::TaskPanel(const TaskPanel& other)
@@ -44,6 +69,32 @@ void TaskPanel::RemapReferences(const engine::ObjectRemap& remap) {
 void TaskPanel::InstallDependencies(di::Container& container) {
     _diContainer = &container;
     container.Rebind<TaskPanel>().FromInstance(*this);
+    container.Rebind<ITaskPanel>().FromInstance(static_cast<ITaskPanel&>(*this));
+}
+
+std::optional<engine::Vector3> TaskPanel::FindTaskCounterPosition(Constants::ItemType itemType) const {
+    const TaskUIElement* chosen = nullptr;
+    for (const engine::Ref<TaskUIElement>& element : _taskList) {
+        const TaskUIElement* counter = element.Get();
+        if (!counter || counter->itemType != itemType)
+            continue;
+        if (counter->gameObject().activeInHierarchy()) {
+            chosen = counter;
+            break;
+        }
+        if (!chosen)
+            chosen = counter;
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Canvas* canvas = chosen ? engine::Canvas::RootOf(chosen->transform()) : nullptr;
+    if (!camera || !canvas)
+        return std::nullopt;
+    const engine::Vector2 screen{static_cast<float>(camera->pixelWidth()),
+                                 static_cast<float>(camera->pixelHeight())};
+    engine::Vector3 world =
+        camera->ViewportToWorldPoint(canvas->ViewportPoint(chosen->transform().position(), screen));
+    world.z = 0.0f;
+    return world;
 }
 
 void TaskPanel::Awake() {

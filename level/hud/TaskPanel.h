@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/constants/Constants.h"
+#include "items/FlightServices.h"
 #include "level/hud/TaskUIElement.h"
 #include "platform/di/Fwd.h"
 #include "platform/di/Injectable.h"
@@ -14,7 +15,8 @@ struct LevelTasksSetEventArgs;
 struct TaskItemCreatedEventArgs;
 
 // Lays out the counters under its object in a row, centred, at the row's height: a counter
-// template is drawn for DefaultHeight and scaled to the row.
+// template is drawn for DefaultHeight and scaled to the row. A row under a TaskRowStack has
+// the stack arranged again with it.
 class TaskRow final : public engine::MonoBehaviour {
 public:
     static constexpr float DefaultHeight = 170.0f;
@@ -26,11 +28,22 @@ public:
     void Arrange();
 };
 
+// Stacks the shown rows under its object from the top down, each as high as its row with
+// RowSpacing between, the whole centred on the object: one row of full counters, or the
+// first two tasks above the last two once the rows are half as high.
+class TaskRowStack final : public engine::MonoBehaviour {
+public:
+    static constexpr float RowSpacing = 12.0f;
+
+    void Arrange();
+};
+
 // The level's task counters: one per task, made from the counter template as the level sets
 // its tasks and as task items appear, the first two in the first row and the rest in the
 // second; at the win one gold counter replaces them. Counters are hidden, never removed, so
 // items still on their way find theirs. Subscribed from its creation to its destruction.
-class TaskPanel final : public di::Injectable<TaskPanel> {
+// Items fly to the board's point under their counter, as the level camera shows it.
+class TaskPanel final : public di::Injectable<TaskPanel>, public ITaskPanel {
 public:
     static constexpr float More2TasksHeight = 85.0f;
     static constexpr float MoreTasksY = -12.0f;
@@ -45,7 +58,7 @@ public:
     TaskPanel(const TaskPanel& other);
     void RemapReferences(const engine::ObjectRemap& remap) override;
 
-    // Keeps the container and binds this panel in it, so items flying to the panel find it.
+    // Keeps the container and binds this panel in it (as the task panel items fly to, too).
     void InstallDependencies(di::Container& container);
     void Awake() override;
     void OnDestroy() override;
@@ -53,6 +66,9 @@ public:
     const std::vector<engine::Ref<TaskUIElement>>& GetTaskUIElements() const { return _taskList; }
     void AddOrIncrementTaskElement(Constants::ItemType itemType, int taskCount, bool isReward);
     void AddTaskElement(Constants::ItemType itemType, int taskCount, TaskMode mode);
+    // Under the first shown counter of the kind, else under the first hidden one.
+    std::optional<engine::Vector3> FindTaskCounterPosition(
+        Constants::ItemType itemType) const override;
 
 private:
     void LevelTasksSetEventHandler(const LevelTasksSetEventArgs& args);

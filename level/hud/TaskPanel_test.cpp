@@ -122,6 +122,13 @@ TEST_F(LevelHudTest, AThirdTaskGoesToTheSecondRowAndTheFirstRowShrinks) {
     EXPECT_TRUE(panel->theLast2Tasks->activeSelf());
     EXPECT_FLOAT_EQ(panel->transform().localPosition().y, TaskPanel::MoreTasksY);
     EXPECT_FLOAT_EQ(panel->theFisrt2Tasks->GetComponent<TaskRow>()->height, TaskPanel::More2TasksHeight);
+    // The rows stand one above the other, centred on the panel, their counters at half size.
+    const float firstY = panel->theFisrt2Tasks->transform().localPosition().y;
+    const float lastY = panel->theLast2Tasks->transform().localPosition().y;
+    EXPECT_FLOAT_EQ(firstY - lastY, TaskPanel::More2TasksHeight + TaskRowStack::RowSpacing);
+    EXPECT_FLOAT_EQ(firstY + lastY, 0.0f);
+    for (const auto& counter : counters)
+        EXPECT_FLOAT_EQ(counter->transform().localScale().x, TaskPanel::More2TasksHeight / TaskRow::DefaultHeight);
 }
 
 TEST_F(LevelHudTest, ATaskItemOfACountedKindRaisesItsCounterAndANewKindAddsOne) {
@@ -154,6 +161,10 @@ TEST_F(LevelHudTest, TheTopBarShowsMovesAndLevelAndRisesAboveTheWinOverlay) {
         texts.push_back(text->text());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "19"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Level 7"), texts.end());
+    // A level from outside the library has no number to show.
+    EventManager::LevelStarted("-1", 20, nullptr, 0, 5, 0, 9, 9, false);
+    for (const auto* text : hud->GetComponentsInChildren<engine::Text>())
+        EXPECT_NE(text->text(), "Level -1");
 
     auto* top = hud->GetComponentInChildren<LevelTopPanel>();
     auto* canvas = top->GetComponent<engine::Canvas>();

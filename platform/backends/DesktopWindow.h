@@ -56,6 +56,8 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     SDL_Window& window() const { return *_window; }
+    // What draws the frames; it tells where the last frame put the interface.
+    const SceneRenderer& renderer() const { return *_scene; }
 
     std::function<void(int width, int height)> onResized;
 

@@ -26,6 +26,7 @@ public:
 
     void Draw();
     Screenshot Capture();
+    const SceneRenderer& scene() const { return *_scene; }
 
 private:
     struct Destroy {

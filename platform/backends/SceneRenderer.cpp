@@ -88,6 +88,7 @@ void SceneRenderer::Draw() {
     _world.clear();
     _interface.clear();
     _masks.clear();
+    _drawn.clear();
     _sequence = 0;
     if (!engine::Engine::HasInstance())
         return;
@@ -95,7 +96,7 @@ void SceneRenderer::Draw() {
         if (!scene->isLoaded())
             continue;
         for (engine::GameObject* root : scene->GetRootGameObjects())
-            Collect(*root, nullptr, nullptr);
+            Collect(*root, nullptr, nullptr, nullptr);
     }
 
     auto bySorting = [](const auto& a, const auto& b) {
@@ -135,28 +136,33 @@ void SceneRenderer::AddWorld(const SortKey* group, int layer, int order, std::ui
     _world.push_back({group ? *group : SortKey{layer, order, 0}, layer, order, sequence, kind, &component});
 }
 
-void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* canvas, const SortKey* group) {
+void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* root,
+                            const engine::Canvas* sorting, const SortKey* group) {
     if (!object.activeInHierarchy())
         return;
     SortKey ownGroup;
-    if (const auto* sorting = object.GetComponent<engine::SortingGroup>(); sorting && sorting->enabled() && !canvas) {
-        ownGroup = {sorting->sortingLayerID(), sorting->sortingOrder(), _sequence + 1};
+    if (const auto* sortingGroup = object.GetComponent<engine::SortingGroup>();
+        sortingGroup && sortingGroup->enabled() && !root) {
+        ownGroup = {sortingGroup->sortingLayerID(), sortingGroup->sortingOrder(), _sequence + 1};
         group = &ownGroup;
     }
-    if (const auto* own = object.GetComponent<engine::Canvas>(); own && own->enabled())
-        if (!canvas || own->overrideSorting())
-            canvas = own;
+    if (const auto* own = object.GetComponent<engine::Canvas>(); own && own->enabled()) {
+        if (!root)
+            root = own;
+        if (!sorting || own->overrideSorting())
+            sorting = own;
+    }
     for (std::size_t index = 0; index < object.componentCount(); ++index) {
         engine::Component& component = object.GetComponentAt(index);
         const std::uint32_t sequence = _sequence++;
-        if (canvas) {
+        if (root) {
             if (const auto* image = dynamic_cast<const engine::Image*>(&component); image && Draws(*image)) {
-                _interface.push_back({canvas->sortingLayerID(), canvas->sortingOrder(), sequence, canvas,
+                _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
                                       Kind::Image, image});
                 continue;
             }
             if (const auto* text = dynamic_cast<const engine::Text*>(&component); text && Draws(*text)) {
-                _interface.push_back({canvas->sortingLayerID(), canvas->sortingOrder(), sequence, canvas,
+                _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
                                       Kind::Text, text});
                 continue;
             }
@@ -175,7 +181,7 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ca
                 _masks.push_back({centre.x - w / 2.0f, centre.y - h / 2.0f, w, h});
             }
         } else if (const auto* text = dynamic_cast<const engine::Text*>(&component)) {
-            if (!canvas && Draws(*text) && !text->shownText().empty()) {
+            if (!root && Draws(*text) && !text->shownText().empty()) {
                 int layer = 0;
                 int order = 0;
                 if (const engine::Transform* parent = text->transform().parent())
@@ -186,7 +192,7 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ca
                 AddWorld(group, layer, order, sequence, Kind::Text, *text);
             }
         } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(&component)) {
-            if (!canvas && Draws(*particles) && particles->particleCount() > 0)
+            if (!root && Draws(*particles) && particles->particleCount() > 0)
                 AddWorld(group, 0, 0, sequence, Kind::Particles, *particles);
         } else if (const auto* line = dynamic_cast<const engine::LineRenderer*>(&component)) {
             if (Draws(*line) && line->positionCount() > 1)
@@ -194,7 +200,7 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ca
         }
     }
     for (engine::Transform* child : object.transform().children())
-        Collect(child->gameObject(), canvas, group);
+        Collect(child->gameObject(), root, sorting, group);
 }
 
 float SceneRenderer::PixelsPerUnit() const {
@@ -225,15 +231,7 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     Tint(art.texture, sprite.color());
     SDL_SetTextureBlendMode(art.texture,
                             art.opaque && sprite.color().a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // Most sprites are upright and unflipped; the plain copy is much cheaper in software.
-    const bool upright = std::abs(angle) < 0.01 && flip == SDL_FLIP_NONE;
-    auto copy = [&] {
-        if (upright)
-            SDL_RenderCopyF(&_renderer, art.texture, nullptr, &where);
-        else
-            SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, angle, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
-    };
+    auto copy = [&] { CopySnapped(art.texture, where, angle, static_cast<SDL_RendererFlip>(flip)); };
     // A sprite still being revealed shows only the part its reveal has reached.
     if (const auto& material = sprite.sharedMaterial();
         material && material->HasProperty(engine::Material::RevealRadiusProperty)) {
@@ -293,6 +291,47 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     SDL_RenderSetClipRect(&_renderer, nullptr);
 }
 
+void SceneRenderer::CopySnapped(SDL_Texture* texture, const SDL_FRect& where, double angle,
+                                SDL_RendererFlip flip) {
+    // SDL's software renderer cuts a float rectangle's position and size to whole pixels
+    // apart, so pieces that meet exactly (the board's border, tiles) would show gaps and
+    // steps; edges rounded here meet. A quarter turn is snapped the same way, on the turned
+    // rectangle, and turned about a corner so the turn lands on whole pixels too.
+    const double turn = std::remainder(angle, 360.0);
+    const long quarters = std::lround(turn / 90.0);
+    if (std::abs(turn - 90.0 * static_cast<double>(quarters)) > 0.01) {
+        SDL_RenderCopyExF(&_renderer, texture, nullptr, &where, angle, nullptr, flip);
+        return;
+    }
+    const int quarter = static_cast<int>((quarters % 4 + 4) % 4);
+    const bool sideways = quarter % 2 == 1;
+    const float cx = where.x + where.w / 2.0f;
+    const float cy = where.y + where.h / 2.0f;
+    const float shownW = sideways ? where.h : where.w;
+    const float shownH = sideways ? where.w : where.h;
+    const float left = std::round(cx - shownW / 2.0f);
+    const float right = std::round(cx + shownW / 2.0f);
+    const float top = std::round(cy - shownH / 2.0f);
+    const float bottom = std::round(cy + shownH / 2.0f);
+    if (right <= left || bottom <= top)
+        return;
+    if (quarter == 0 && flip == SDL_FLIP_NONE) {
+        // Most sprites are upright and unflipped; the plain copy is much cheaper in software.
+        const SDL_FRect snapped{left, top, right - left, bottom - top};
+        SDL_RenderCopyF(&_renderer, texture, nullptr, &snapped);
+        return;
+    }
+    // The unturned rectangle's top-left corner, about which it turns clockwise onto the
+    // shown one.
+    const float width = sideways ? bottom - top : right - left;
+    const float height = sideways ? right - left : bottom - top;
+    const SDL_FPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    const SDL_FPoint origin = corners[quarter];
+    const SDL_FRect unturned{origin.x, origin.y, width, height};
+    const SDL_FPoint pivot{0.0f, 0.0f};
+    SDL_RenderCopyExF(&_renderer, texture, nullptr, &unturned, 90.0 * quarter, &pivot, flip);
+}
+
 void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles) {
     const float ppu = PixelsPerUnit();
     for (const engine::Particle& particle : particles.particles()) {
@@ -337,9 +376,25 @@ void SceneRenderer::DrawLine(const engine::LineRenderer& line) {
 }
 
 SDL_FPoint SceneRenderer::CanvasToScreen(const engine::Canvas& canvas, const Vector3& world, float& scale) const {
-    scale = static_cast<float>(_height) / canvas.referenceResolution().y;
-    const Vector3 local = canvas.transform().InverseTransformPoint(world);
-    return {static_cast<float>(_width) / 2.0f + local.x * scale, static_cast<float>(_height) / 2.0f - local.y * scale};
+    const Vector2 screen(static_cast<float>(_width), static_cast<float>(_height));
+    scale = canvas.ScaleFactor(screen);
+    const Vector3 viewport = canvas.ViewportPoint(world, screen);
+    return {viewport.x * screen.x, (1.0f - viewport.y) * screen.y};
+}
+
+void SceneRenderer::NoteDrawn(const engine::Component& component, const SDL_FRect& rect, double angle) {
+    if (std::abs(angle) < 0.01) {
+        _drawn.push_back({&component, rect});
+        return;
+    }
+    const double radians = angle * std::numbers::pi / 180.0;
+    const auto cosine = static_cast<float>(std::abs(std::cos(radians)));
+    const auto sine = static_cast<float>(std::abs(std::sin(radians)));
+    const float w = rect.w * cosine + rect.h * sine;
+    const float h = rect.w * sine + rect.h * cosine;
+    const float cx = rect.x + rect.w / 2.0f;
+    const float cy = rect.y + rect.h / 2.0f;
+    _drawn.push_back({&component, {cx - w / 2.0f, cy - h / 2.0f, w, h}});
 }
 
 void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& canvas) {
@@ -349,11 +404,17 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     const float w = image.size().x * std::abs(own.x) * scale;
     const float h = image.size().y * std::abs(own.y) * scale;
     const float fill = image.fillAmount();
-    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w * fill, h};
+    const bool vertical = image.fillMethod() == engine::Image::FillMethod::Vertical;
+    // Filled from the left, or from the bottom.
+    const SDL_FRect where = vertical ? SDL_FRect{centre.x - w / 2.0f, centre.y + h / 2.0f - h * fill, w, h * fill}
+                                     : SDL_FRect{centre.x - w / 2.0f, centre.y - h / 2.0f, w * fill, h};
+    if (where.w <= 0.0f || where.h <= 0.0f)
+        return;
     // Turned relative to its canvas (a meter's needle, say), about the image's own centre.
     const float degrees = image.transform().eulerAngles().z - canvas.transform().eulerAngles().z;
     const double angle = -static_cast<double>(std::remainder(degrees, 360.0f));
     const bool upright = std::abs(angle) < 0.01;
+    NoteDrawn(image, where, angle);
     if (image.sprite().empty()) {
         const SDL_Color color = ToSdl(image.color());
         if (upright) {
@@ -368,7 +429,10 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     int textureWidth = 0;
     int textureHeight = 0;
     SDL_QueryTexture(art.texture, nullptr, nullptr, &textureWidth, &textureHeight);
-    const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(textureWidth * fill))), textureHeight};
+    const int shownWidth = std::max(1, static_cast<int>(std::lround(textureWidth * fill)));
+    const int shownHeight = std::max(1, static_cast<int>(std::lround(textureHeight * fill)));
+    const SDL_Rect source = vertical ? SDL_Rect{0, textureHeight - shownHeight, textureWidth, shownHeight}
+                                     : SDL_Rect{0, 0, shownWidth, textureHeight};
     Tint(art.texture, image.color());
     if (upright) {
         SDL_RenderCopyF(&_renderer, art.texture, &source, &where);
@@ -442,7 +506,11 @@ void SceneRenderer::DrawText(const engine::Text& text, const engine::Canvas& can
         return;
     float scale = 1.0f;
     const SDL_FPoint anchor = CanvasToScreen(canvas, text.transform().position(), scale);
-    DrawTextAt(text, anchor, std::max(4, static_cast<int>(std::lround(text.fontSize() * scale))));
+    // Scaled with its object, as its pictures are.
+    const float size = text.fontSize() * scale * std::abs(text.transform().lossyScale().y);
+    const SDL_FRect where = DrawTextAt(text, anchor, std::max(4, static_cast<int>(std::lround(size))));
+    if (where.w > 0.0f)
+        NoteDrawn(text, where, 0.0);
 }
 
 void SceneRenderer::DrawWorldText(const engine::Text& text) {
@@ -451,10 +519,10 @@ void SceneRenderer::DrawWorldText(const engine::Text& text) {
                std::max(4, static_cast<int>(std::lround(pixels))));
 }
 
-void SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize) {
+SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize) {
     const CachedText& cached = TextTexture(text, pixelSize);
     if (!cached.texture)
-        return;
+        return {};
     const float w = static_cast<float>(cached.width);
     const float h = static_cast<float>(cached.height);
     float left = anchor.x - w / 2.0f;
@@ -462,6 +530,7 @@ void SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int 
     if (text.alignment() == engine::TextAlignment::Right) left = anchor.x - w;
     const SDL_FRect where{left, anchor.y - h / 2.0f, w, h};
     SDL_RenderCopyF(&_renderer, cached.texture, nullptr, &where);
+    return where;
 }
 
 void SceneRenderer::ForgetUnseenTexts() {

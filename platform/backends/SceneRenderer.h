@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,14 @@ public:
     // The line of a LineRenderer, in world units.
     static constexpr float LineWidth = 0.22f;
 
+    // An interface picture or text as the last frame drew it: its rectangle on the screen in
+    // pixels from the top-left corner (a turned picture's bounds), in drawing order.
+    struct DrawnElement {
+        const engine::Component* component;
+        SDL_FRect rect;
+    };
+    std::span<const DrawnElement> DrawnInterface() const { return _drawn; }
+
 private:
     enum class Kind : std::uint8_t { Sprite, Particles, Line, Image, Text };
     // Where a world item sorts: as its sorting group when it has one (the group's layer and
@@ -73,7 +82,7 @@ private:
         int layer;
         int order;
         std::uint32_t sequence;
-        const engine::Canvas* canvas;
+        const engine::Canvas* canvas;  // the root canvas, which places it
         Kind kind;
         const engine::Component* component;
     };
@@ -86,10 +95,16 @@ private:
         bool seen = false;
     };
 
-    void Collect(engine::GameObject& object, const engine::Canvas* canvas, const SortKey* group);
+    // `root` places what is under it, `sorting` (itself or a nested canvas that overrides
+    // sorting) sorts it.
+    void Collect(engine::GameObject& object, const engine::Canvas* root, const engine::Canvas* sorting,
+                 const SortKey* group);
     void AddWorld(const SortKey* group, int layer, int order, std::uint32_t sequence, Kind kind,
                   const engine::Component& component);
     void DrawSprite(const engine::SpriteRenderer& sprite);
+    // The texture over `where`, turned clockwise by `angle` degrees about its centre, edges on
+    // whole pixels.
+    void CopySnapped(SDL_Texture* texture, const SDL_FRect& where, double angle, SDL_RendererFlip flip);
     void DrawParticles(const engine::ParticleSystem& particles);
     void DrawLine(const engine::LineRenderer& line);
     void DrawImage(const engine::Image& image, const engine::Canvas& canvas);
@@ -98,13 +113,15 @@ private:
     // A text outside any canvas stands in the world, one sorting order above the sprite of
     // the object it hangs from, its font size in hundredths of a world unit.
     void DrawWorldText(const engine::Text& text);
-    void DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize);
+    // Returns where it drew, or an empty rectangle.
+    SDL_FRect DrawTextAt(const engine::Text& text, SDL_FPoint anchor, int pixelSize);
     const CachedText& TextTexture(const engine::Text& text, int pixelSize);
     void ForgetUnseenTexts();
 
     SDL_FPoint ToScreen(const engine::Vector3& world) const;
     float PixelsPerUnit() const;
     SDL_FPoint CanvasToScreen(const engine::Canvas& canvas, const engine::Vector3& world, float& scale) const;
+    void NoteDrawn(const engine::Component& component, const SDL_FRect& rect, double angle);
 
     SDL_Renderer& _renderer;
     SpriteAtlas& _atlas;
@@ -117,6 +134,7 @@ private:
     std::vector<CanvasItem> _interface;
     std::vector<SDL_FRect> _masks;
     std::vector<SDL_Vertex> _vertices;
+    std::vector<DrawnElement> _drawn;
     std::unordered_map<int, CachedText> _texts;  // by the text's instance id
 };
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "platform/backends/OffscreenRenderer.h"
@@ -208,6 +209,107 @@ TEST_F(SceneRendererTest, ATurnedImageIsDrawnTurnedAboutItsCentre) {
         EXPECT_PRED2(Near, picture.At(25, 50), SceneRenderer::Background) << "nothing beside it";
         EXPECT_PRED2(Near, picture.At(75, 50), SceneRenderer::Background);
         engine::DestroyImmediate(root);
+    }
+}
+
+// An interface picture on a canvas of 100 x 100 units over the 100 x 100 picture.
+engine::Image& CanvasImage(GameObject& canvas, Vector3 position, engine::Vector2 size, Color color) {
+    GameObject& object = GameObject::Create("Image");
+    object.transform().SetParent(&canvas.transform(), false);
+    object.transform().SetLocalPosition(position);
+    auto& image = object.AddComponent<engine::Image>();
+    image.SetColor(color);
+    image.SetSize(size);
+    return image;
+}
+
+// Half filled: from the left edge, or from the bottom edge.
+TEST_F(SceneRendererTest, AnImageFillsFromTheLeftOrFromTheBottom) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+    CanvasImage(root, {-25.0f, 0.0f, 0.0f}, {40.0f, 40.0f}, Color::green()).SetFillAmount(0.5f);
+    auto& rising = CanvasImage(root, {25.0f, 0.0f, 0.0f}, {40.0f, 40.0f}, Color::blue());
+    rising.SetFillAmount(0.5f);
+    rising.SetFillMethod(engine::Image::FillMethod::Vertical);
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, picture.At(15, 50), Color::green());
+    EXPECT_PRED2(Near, picture.At(35, 50), SceneRenderer::Background) << "the right half is not filled";
+    EXPECT_PRED2(Near, picture.At(75, 60), Color::blue());
+    EXPECT_PRED2(Near, picture.At(75, 40), SceneRenderer::Background) << "the top half is not filled";
+}
+
+// A canvas whose reference is twice as wide as the picture is fitted by its width: what lies at
+// the reference's edge stays in the picture. A nested canvas that sorts itself is still placed
+// as part of its root canvas.
+TEST_F(SceneRendererTest, ACanvasFitsItsReferenceInsideThePictureAndPlacesNestedCanvasesInIt) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({200.0f, 100.0f});
+    CanvasImage(root, {90.0f, 0.0f, 0.0f}, {20.0f, 20.0f}, Color::green());
+    GameObject& bar = GameObject::Create("Bar");
+    bar.transform().SetParent(&root.transform(), false);
+    bar.transform().SetLocalPosition(Vector3(0.0f, 30.0f, 0.0f));
+    auto& own = bar.AddComponent<engine::Canvas>();
+    own.SetOverrideSorting(true);
+    own.SetSortingLayerName("Front");
+    CanvasImage(bar, {0.0f, 10.0f, 0.0f}, {20.0f, 20.0f}, Color::blue());
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, picture.At(95, 50), Color::green()) << "drawn at half scale, near the right edge";
+    EXPECT_PRED2(Near, picture.At(50, 30), Color::blue()) << "the nested canvas stays near the top";
+    EXPECT_PRED2(Near, picture.At(50, 50), SceneRenderer::Background);
+}
+
+// A text under a half-scaled object is drawn half as high, as its pictures are; the renderer
+// tells where it drew each.
+TEST_F(SceneRendererTest, ATextIsScaledWithItsObjectAndEveryElementIsReportedWhereDrawn) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+    auto label = [&](float scale) -> engine::Text& {
+        GameObject& object = GameObject::Create("Label");
+        object.transform().SetParent(&root.transform(), false);
+        object.transform().SetLocalScale(Vector3(scale, scale, 1.0f));
+        auto& text = object.AddComponent<engine::Text>();
+        text.SetText("88");
+        text.SetFontSize(30.0f);
+        return text;
+    };
+    const engine::Text& whole = label(1.0f);
+    const engine::Text& half = label(0.5f);
+    const engine::Image& image = CanvasImage(root, {20.0f, -30.0f, 0.0f}, {20.0f, 10.0f}, Color::green());
+    renderer.Draw();
+    std::map<const engine::Component*, SDL_FRect> drawn;
+    for (const SceneRenderer::DrawnElement& element : renderer.scene().DrawnInterface())
+        drawn[element.component] = element.rect;
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_NEAR(drawn[&half].h, drawn[&whole].h / 2.0f, 2.0f);
+    EXPECT_FLOAT_EQ(drawn[&image].x, 60.0f);
+    EXPECT_FLOAT_EQ(drawn[&image].y, 75.0f);
+    EXPECT_FLOAT_EQ(drawn[&image].w, 20.0f);
+}
+
+// Pieces that meet exactly, upright or turned a quarter, meet on the screen too, wherever the
+// pixel grid cuts them: a line of four short bars shows no gap along its length.
+TEST_F(SceneRendererTest, PiecesThatMeetExactlyShowNoGapUprightOrTurned) {
+    constexpr float Length = 0.37f;
+    for (const float angle : {0.0f, 90.0f, 270.0f}) {
+        SCOPED_TRACE(angle);
+        const bool upright = angle == 0.0f;
+        GameObject& line = GameObject::Create("Line");
+        const float start = -0.713f;
+        for (int piece = 0; piece < 4; ++piece) {
+            auto& sprite = Sprite("Red", {}, "Front", 0);
+            sprite.transform().SetParent(&line.transform());
+            const float along = start + Length * static_cast<float>(piece);
+            // The art is 1 x 1: the bar is Length long along its own x, 0.2 across.
+            sprite.transform().SetLocalScale(Vector3(Length, 0.2f, 1.0f));
+            sprite.transform().SetLocalEulerAngles(Vector3(0.0f, 0.0f, angle));
+            sprite.transform().SetPosition(upright ? Vector3(along, 0.0f, 0.0f) : Vector3(0.0f, along, 0.0f));
+        }
+        const Screenshot picture = renderer.Capture();
+        for (float t = start - Length / 2.0f + 0.05f; t < start + 3.5f * Length - 0.05f; t += 0.01f) {
+            const Color shown = upright ? At(picture, t, 0.0f) : At(picture, 0.0f, t);
+            EXPECT_PRED2(Near, shown, Color::red()) << "at " << t;
+        }
+        engine::DestroyImmediate(line);
     }
 }
 

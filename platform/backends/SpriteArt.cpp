@@ -26,7 +26,7 @@ struct ShapeName {
     ArtShape shape;
 };
 
-constexpr std::array<ShapeName, 8> ShapeNames{{
+constexpr std::array<ShapeName, 9> ShapeNames{{
     {"circle", ArtShape::Circle},
     {"square", ArtShape::Square},
     {"rounded", ArtShape::Rounded},
@@ -35,6 +35,7 @@ constexpr std::array<ShapeName, 8> ShapeNames{{
     {"hexagon", ArtShape::Hexagon},
     {"star", ArtShape::Star},
     {"ring", ArtShape::Ring},
+    {"corner", ArtShape::Corner},
 }};
 
 class EntryReader {
@@ -76,6 +77,13 @@ public:
         art.label = String(entry, "label", false);
         if (art.label.size() > SpriteArtTable::MaxLabelBytes)
             Fail(Format("field \"label\": at most {0} bytes", SpriteArtTable::MaxLabelBytes));
+        if (entry.contains("lit")) {
+            if (!entry["lit"].is_boolean())
+                Fail("field \"lit\": true or false is expected");
+            art.lit = entry["lit"].get<bool>();
+        }
+        if (art.shape == ArtShape::Corner)
+            art.corner = Corner(entry, art.size);
         return art;
     }
 
@@ -84,6 +92,30 @@ public:
     }
 
 private:
+    CornerLine Corner(const json& entry, Vector2 size) const {
+        auto it = entry.find("corner");
+        if (it == entry.end() || !it->is_object())
+            Fail("field \"corner\": a corner shape needs {\"at\": [x, y], \"radius\": r, \"width\": w}");
+        const json& corner = *it;
+        const json* at = corner.contains("at") ? &corner["at"] : nullptr;
+        if (!at || !at->is_array() || at->size() != 2 || !(*at)[0].is_number() || !(*at)[1].is_number())
+            Fail("field \"corner\": \"at\" must be two numbers");
+        CornerLine line;
+        line.at = Vector2((*at)[0].get<float>(), (*at)[1].get<float>());
+        auto number = [&](const char* name) {
+            if (!corner.contains(name) || !corner[name].is_number() || corner[name].get<double>() < 0.0)
+                Fail(Format("field \"corner\": \"{0}\" must be a number of at least 0", name));
+            return corner[name].get<float>();
+        };
+        line.radius = number("radius");
+        line.width = number("width");
+        // Both straight parts must leave the picture, so the corner lies inside it.
+        if (line.width <= 0.0f || std::abs(line.at.x) + line.radius >= size.x / 2.0f ||
+            std::abs(line.at.y) + line.radius >= size.y / 2.0f)
+            Fail("field \"corner\": the turn must lie inside the picture, with a positive width");
+        return line;
+    }
+
     std::string String(const json& entry, const char* field, bool required) const {
         auto it = entry.find(field);
         if (it == entry.end()) {
@@ -188,6 +220,26 @@ std::vector<Vector2> RegularOutline(int points, std::span<const float> radii, Ve
     return vertices;
 }
 
+// Distance from `p` to the ray from `start` along `direction` (a unit vector).
+float RayDistance(Vector2 p, Vector2 start, Vector2 direction) {
+    const float along = std::max(Vector2::Dot(p - start, direction), 0.0f);
+    return (p - (start + direction * along)).magnitude();
+}
+
+// Signed distance in pixels to a corner line, `scale` pixels per world unit: the nearer of
+// its two straight parts and its quarter circle, less half its width.
+float CornerDistance(Vector2 p, const CornerLine& line, float scale) {
+    const Vector2 at = line.at * scale;
+    const float radius = line.radius * scale;
+    const Vector2 centre(at.x + radius, at.y - radius);
+    float best = std::min(RayDistance(p, Vector2(centre.x, at.y), Vector2(1.0f, 0.0f)),
+                          RayDistance(p, Vector2(at.x, centre.y), Vector2(0.0f, -1.0f)));
+    const Vector2 fromCentre = p - centre;
+    if (fromCentre.x <= 0.0f && fromCentre.y >= 0.0f)
+        best = std::min(best, std::abs(fromCentre.magnitude() - radius));
+    return best - line.width * scale / 2.0f;
+}
+
 float BoxDistance(Vector2 p, Vector2 half, float corner) {
     const Vector2 q(std::abs(p.x) - half.x + corner, std::abs(p.y) - half.y + corner);
     const Vector2 outside(std::max(q.x, 0.0f), std::max(q.y, 0.0f));
@@ -228,6 +280,9 @@ void RasteriseShape(const SpriteArt& art, int width, int height, std::span<std::
             // A square fills its picture to the edge, so squares tile without seams.
             case ArtShape::Square: distance = BoxDistance(p, half, 0.0f); break;
             case ArtShape::Rounded: distance = BoxDistance(p, inner, shorter * 0.35f); break;
+            case ArtShape::Corner:
+                distance = CornerDistance(p, art.corner, static_cast<float>(width) / art.size.x);
+                break;
             default: distance = PolygonDistance(p, outline); break;
             }
             const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
@@ -239,7 +294,7 @@ void RasteriseShape(const SpriteArt& art, int width, int height, std::span<std::
                 color = art.fill;
             }
             // Lit from the top: lighter above the middle, darker below, unchanged on it.
-            const float light = 0.16f * p.y / half.y;
+            const float light = art.lit ? 0.16f * p.y / half.y : 0.0f;
             const Color lit = light > 0.0f ? Color::Lerp(color, Color::white().WithAlpha(color.a), light)
                                            : Color::Lerp(color, Color::black().WithAlpha(color.a), -light);
             pixels[static_cast<std::size_t>(row) * width + column] =

@@ -13,7 +13,17 @@
 
 namespace backends {
 
-enum class ArtShape { Circle, Square, Rounded, Diamond, Triangle, Hexagon, Star, Ring };
+enum class ArtShape { Circle, Square, Rounded, Diamond, Triangle, Hexagon, Star, Ring, Corner };
+
+// A line that turns a rounded corner: it comes in from the picture's right edge, turns at
+// `at` (from the picture's centre, where its two straight parts would meet) with `radius`,
+// and leaves through the bottom edge; `width` thick. In world units. Pieces of a frame are
+// made of it, turned and mirrored to each corner.
+struct CornerLine {
+    engine::Vector2 at;
+    float radius = 0.0f;
+    float width = 0.05f;
+};
 
 // How one sprite name is drawn: there are no art files, every picture is a shape with a fill,
 // an outline and an optional short label (a glyph, a number), at a size in world units for a
@@ -27,6 +37,9 @@ struct SpriteArt {
     engine::Vector2 size = engine::Vector2::one();
     std::string label;
     engine::Color labelColor = engine::Color::white();
+    // Lit a little from the top; off for pieces that must match whichever way they turn.
+    bool lit = true;
+    CornerLine corner;  // the shape of a Corner
 };
 
 // The sprite-art table, the asset "Sprite Art": a palette of named colours and one entry per

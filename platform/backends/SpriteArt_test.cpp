@@ -68,7 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "field \"size\": two positive numbers"},
         BadTable{"Label", R"({"sprites": [{"name": "A", "shape": "circle", "label": "much too long"}]})",
                  "field \"label\": at most 8 bytes"},
-        BadTable{"Palette", R"({"colors": {"sea": "blue"}, "sprites": []})", "colour \"sea\" is not"}),
+        BadTable{"Palette", R"({"colors": {"sea": "blue"}, "sprites": []})", "colour \"sea\" is not"},
+        BadTable{"CornerWithoutLine", R"({"sprites": [{"name": "A", "shape": "corner"}]})",
+                 "field \"corner\": a corner shape needs"},
+        BadTable{"CornerOutside",
+                 R"({"sprites": [{"name": "A", "shape": "corner", "size": [0.2, 0.2],
+                     "corner": {"at": [0.05, 0], "radius": 0.06, "width": 0.02}}]})",
+                 "the turn must lie inside the picture"},
+        BadTable{"Lit", R"({"sprites": [{"name": "A", "shape": "circle", "lit": 1}]})",
+                 "field \"lit\": true or false"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The coverage of a picture: which pixels the shape paints.
@@ -108,6 +116,33 @@ TEST(RasteriseShapeTest, TheCentreHasTheFillAndEveryShapeCoversItsOwnPixels) {
             EXPECT_NE(coverages[a], coverages[b]) << a << " and " << b << " look alike";
     std::vector<std::uint32_t> small(4);
     EXPECT_THROW(RasteriseShape(SpriteArt{}, Side, Side, small), std::invalid_argument);
+}
+
+// A frame's corner, 1 unit square at 32 pixels, turning at (0.1, 0.1) from the centre with a
+// radius of 0.2: its line comes in from the right edge and leaves through the bottom edge,
+// rounding the corner; nothing beyond the turn, and one colour throughout when unlit.
+TEST(RasteriseShapeTest, ACornerLineTurnsRoundFromTheRightEdgeToTheBottomEdge) {
+    const SpriteArtTable table = Table(R"({"sprites": [{"name": "Corner", "shape": "corner",
+        "fill": "#D8C690", "outlineWidth": 0, "lit": false,
+        "corner": {"at": [0.1, 0.1], "radius": 0.2, "width": 0.1}}]})");
+    const SpriteArt& art = *table.Find("Corner");
+    constexpr int Side = 32;
+    std::vector<std::uint32_t> pixels(Side * Side);
+    RasteriseShape(art, Side, Side, pixels);
+    // The pixel at a point in units from the picture's centre, y up.
+    const auto at = [&](float x, float y) {
+        const int column = static_cast<int>((x + 0.5f) * Side);
+        const int row = static_cast<int>((0.5f - y) * Side);
+        return pixels[static_cast<std::size_t>(row) * Side + column];
+    };
+    const std::uint32_t line = PackRgba(art.fill);
+    EXPECT_EQ(at(0.45f, 0.1f), line) << "the part from the right edge";
+    EXPECT_EQ(at(0.1f, -0.45f), line) << "the part through the bottom edge";
+    // Half way round the turn: its centre (0.3, -0.1) plus the radius towards the upper left.
+    EXPECT_EQ(at(0.3f - 0.1414f, -0.1f + 0.1414f), line) << "the rounded turn";
+    EXPECT_EQ(at(0.1f, 0.1f) & 0xFF, 0u) << "the sharp corner is cut";
+    EXPECT_EQ(at(-0.3f, 0.3f) & 0xFF, 0u) << "nothing beyond the turn";
+    EXPECT_EQ(at(0.3f, -0.3f) & 0xFF, 0u) << "nor inside it";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/DeviceIdentity.h"
 #include "platform/engine/Signal.h"
 
 namespace engine {
@@ -54,13 +56,18 @@ public:
     // The name the user gave the device: the computer's host name, "unknown" without one.
     static std::string deviceName();
 
-    // A stable identifier of this device, 32 lowercase hexadecimal digits. It is derived
-    // from the machine's identity (never that identity itself, which other programs share);
-    // a machine without one gets a random identifier, kept in the user's data directory so
-    // that it lasts.
+    // A stable identifier of this device for this user, 32 lowercase hexadecimal digits:
+    // that of deviceIdentity().
     static std::string deviceUniqueIdentifier();
-    // Replaces the identifier (tests, backends); an empty one restores the device's own.
+    // The identity the device proves itself with to the game's cloud, made at random on
+    // first start and kept in the user's data directory (PlayerPrefs::UserDataDirectory),
+    // which every profile shares; one for this run only when it cannot be kept there.
+    static DeviceIdentity deviceIdentity();
+    // Replaces the identifier (tests, backends), which then has no secret; an empty one
+    // restores the device's own.
     static void SetDeviceUniqueIdentifier(std::string identifier);
+    // Where the identity is kept (tests); empty restores the user's data directory.
+    static void SetDeviceIdentityDirectory(std::filesystem::path directory);
 };
 
 }  // namespace engine

@@ -10,18 +10,6 @@
 namespace engine {
 namespace {
 
-TEST(SystemInfoTest, DeviceIdentifierIsStableHexAndCanBeReplaced) {
-    const std::string own = SystemInfo::deviceUniqueIdentifier();
-    ASSERT_EQ(own.size(), 32u);
-    EXPECT_EQ(own.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), own);
-
-    SystemInfo::SetDeviceUniqueIdentifier("test-device");
-    EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), "test-device");
-    SystemInfo::SetDeviceUniqueIdentifier("");
-    EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), own);
-}
-
 TEST(ApplicationTest, OpenUrlGoesToTheInstalledOpenerAndTheLog) {
     LogCapture log;
     std::vector<std::string> opened;

@@ -86,7 +86,12 @@ std::string UtcTimeStamp() {
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+namespace {
+
+// Writes `contents` to a fresh temporary file beside `path`, flushed, and gives it the name:
+// replacing what is there, or only when nothing is. Answers false, writing nothing, when
+// `replace` is false and the name is taken.
+bool WriteThroughTemporary(const std::filesystem::path& path, std::string_view contents, bool replace) {
     std::filesystem::path pattern = path;
     pattern += TemporarySuffix;
     pattern += TemporaryPattern;
@@ -97,24 +102,41 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     if (fd < 0)
         Fail(errno, path, "cannot create a temporary file beside it");
 
-    auto abandon = [&](std::string_view step) {
-        int error = errno;
+    auto abandon = [&](std::string_view step, int error) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temporary.c_str());
         Fail(error, path, step);
     };
     if (!WriteAll(fd, contents))
-        abandon("writing failed");
+        abandon("writing failed", errno);
     if (::fsync(fd) != 0)
-        abandon("flushing to disk failed");
+        abandon("flushing to disk failed", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0)
-        abandon("closing failed");
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        abandon("renaming the temporary file failed");
+        abandon("closing failed", errno);
+    if (replace) {
+        if (::rename(temporary.c_str(), path.c_str()) != 0)
+            abandon("renaming the temporary file failed", errno);
+    } else if (const int error = RenameNoReplace(temporary, path); error == EEXIST) {
+        ::unlink(temporary.c_str());
+        return false;
+    } else if (error != 0) {
+        abandon("renaming the temporary file failed", error);
+    }
     SyncDirectory(path.parent_path());
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+    WriteThroughTemporary(path, contents, true);
+}
+
+bool WriteNewFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+    return WriteThroughTemporary(path, contents, false);
 }
 
 std::filesystem::path MoveFileAside(const std::filesystem::path& path, std::string_view label) {

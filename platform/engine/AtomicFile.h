@@ -17,6 +17,9 @@ namespace engine {
 // under a temporary name, a leftover of a crash or another writer of the same file cannot
 // redirect or block the write. Only that file is ever removed. The result is owner-only.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// The same, but only when no file has the name yet: answers false, writing nothing, when one
+// has (another process may have made it first).
+bool WriteNewFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 // Renames a file that must not be lost (an unreadable save) to a name of its own beside it,
 // "<name>.<label>-<UTC time>-<n>", counting n up until the name is free: it never replaces

@@ -429,6 +429,10 @@ std::filesystem::path PlayerPrefs::DataDirectory() {
     return DirectoryOf(store);
 }
 
+std::filesystem::path PlayerPrefs::UserDataDirectory() {
+    return DefaultDataDirectory();
+}
+
 std::filesystem::path PlayerPrefs::FilePath() {
     return DataDirectory() / FileName;
 }

@@ -51,6 +51,10 @@ public:
     // The user's data directory: the one set with SetDataDirectory, else
     // $XDG_DATA_HOME/glimvale, else ~/.local/share/glimvale.
     static std::filesystem::path DataDirectory();
+    // The user's own data directory, whichever profile is played: $XDG_DATA_HOME/glimvale,
+    // else ~/.local/share/glimvale. What belongs to the user rather than to a profile (the
+    // device's identity) lives here.
+    static std::filesystem::path UserDataDirectory();
     // Where the preferences live: DataDirectory()/PlayerPrefs.json.
     static std::filesystem::path FilePath();
     // Empty restores the default. Values not saved yet are dropped, and the

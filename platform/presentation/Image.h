@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,11 @@
 namespace engine {
 
 // A picture on a canvas. The fill amount shows a part of it, 0 (nothing) to 1
-// (all), for bars and radial timers.
+// (all), for bars and gauges: from the left edge, or from the bottom edge.
 class Image : public Behaviour {
 public:
+    enum class FillMethod : std::uint8_t { Horizontal, Vertical };
+
     const std::string& sprite() const { return _sprite; }
     // Copied into the name held, so renaming in play allocates nothing once the name has
     // been as long before.
@@ -28,11 +31,15 @@ public:
     // Kept within 0..1, as a fill outside it means nothing.
     void SetFillAmount(float amount) { _fillAmount = Mathf::Clamp01(amount); }
 
+    FillMethod fillMethod() const { return _fillMethod; }
+    void SetFillMethod(FillMethod method) { _fillMethod = method; }
+
 private:
     std::string _sprite;
     Color _color = Color::white();
     Vector2 _size{100.0f, 100.0f};
     float _fillAmount = 1.0f;
+    FillMethod _fillMethod = FillMethod::Horizontal;
 };
 
 }  // namespace engine

@@ -144,6 +144,10 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // A request goes out whole at once: small writes never wait for the last one's
+    // acknowledgement. Kept-alive connections are probed, so a dead one is noticed.
+    curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(options.connectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
@@ -204,13 +208,13 @@ CurlHttpClient::~CurlHttpClient() {
     _leaving.Cancel();
 }
 
-async::Task<HttpResponse> CurlHttpClient::GetAsync(std::string url) {
+async::Task<HttpResponse> CurlHttpClient::SendAsync(HttpRequest request) {
     try {
-        url = AllowedUrl(url);
+        request.url = AllowedUrl(request.url);
     } catch (const HttpRequestError&) {
         return async::Task<HttpResponse>::FromException(std::current_exception());
     }
-    return _pool.Run([request = HttpRequest{"GET", std::move(url), {}, {}}, options = _options] {
+    return _pool.Run([request = std::move(request), options = _options] {
         return SendHttpRequest(request, options);
     });
 }

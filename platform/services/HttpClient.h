@@ -46,12 +46,22 @@ public:
     using HttpRequestError::HttpRequestError;
 };
 
+struct HttpRequest {
+    std::string method = "GET";  // GET, POST, PUT or DELETE
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;  // sent unless empty
+};
+
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
-    // One GET, redirects not followed. Faults with HttpRequestError (HttpTimeoutError when
-    // time ran out); an error status is a response like any other.
-    virtual async::Task<HttpResponse> GetAsync(std::string url) = 0;
+    // One request, redirects not followed. Faults with HttpRequestError (HttpTimeoutError
+    // when time ran out); an error status is a response like any other.
+    virtual async::Task<HttpResponse> SendAsync(HttpRequest request) = 0;
+    async::Task<HttpResponse> GetAsync(std::string url) {
+        return SendAsync(HttpRequest{"GET", std::move(url), {}, {}});
+    }
 };
 
 struct HttpClientOptions {
@@ -63,13 +73,6 @@ struct HttpClientOptions {
     async::CancellationToken cancellation{};
 };
 
-struct HttpRequest {
-    std::string method = "GET";  // GET, POST, PUT or DELETE
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;  // sent unless empty
-};
-
 // One request on the calling thread, by the rules of CurlHttpClient (which runs it on its
 // pool): for callers that are on a worker thread already. Throws HttpRequestError
 // (HttpTimeoutError when time ran out), also for an address that may not be requested.
@@ -77,6 +80,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions
 
 // libcurl, one request per worker of the pool: TLS verified, https only except http to
 // this machine, no redirect followed, nothing but the status line, headers and body kept.
+// Each worker keeps its connections open between requests, and sends at once (no Nagle).
 // The client's end gives up the requests still under way, so the pool's workers are free
 // at once however slowly a server answers.
 class CurlHttpClient final : public IHttpClient {
@@ -86,7 +90,7 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    async::Task<HttpResponse> GetAsync(std::string url) override;
+    async::Task<HttpResponse> SendAsync(HttpRequest request) override;
 
 private:
     async::ThreadPool& _pool;

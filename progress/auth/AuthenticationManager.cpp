@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/events/EventManager.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Combinators.h"
@@ -31,6 +33,7 @@ AuthenticationManager::AuthenticationManager(
       _secureStore(secureStore),
       _database(database),
       _diContainer(diContainer),
+      _http(http),
       _tokenClient(http) {}
 
 AuthenticationManager::~AuthenticationManager() {
@@ -219,20 +222,42 @@ async::Task<std::shared_ptr<const CloudUser>> AuthenticationManager::SignInWithT
     co_return attempt.Result();
 }
 
-std::string AuthenticationManager::DeviceIdentifier() {
-    return _secureStore ? KeychainUtility::GetUserID(*_secureStore)
-                        : engine::SystemInfo::deviceUniqueIdentifier();
+engine::DeviceIdentity AuthenticationManager::DeviceCredentials() {
+    if (!_secureStore)
+        return engine::SystemInfo::deviceIdentity();
+    return {KeychainUtility::GetUserID(*_secureStore), KeychainUtility::GetDeviceSecret(*_secureStore)};
+}
+
+async::Task<services::HttpResponse> AuthenticationManager::RegisterDeviceAsync(
+    const engine::DeviceIdentity& device) {
+    return _http.SendAsync(services::HttpRequest{
+        "POST",
+        *_endpoint + RegistrationPath,
+        {{"Content-Type", "application/json"}},
+        nlohmann::json{{"deviceId", device.id}, {"deviceSecret", device.secret}}.dump()});
 }
 
 async::Task<std::optional<std::string>> AuthenticationManager::GetJwtAsync() {
     if (!_endpoint)
         co_return std::nullopt;
-    // Escaped: an identifier is data, never more of the query.
-    const std::string url = *_endpoint + TokenPath +
-                            "?deviceId=" + services::EscapeQueryValue(DeviceIdentifier());
+    const engine::DeviceIdentity device = DeviceCredentials();
+    // Escaped: an identifier is data, never more of the query. The secret goes in a header,
+    // which no address bar, proxy log or referrer shows.
+    const std::string url =
+        *_endpoint + TokenPath + "?deviceId=" + services::EscapeQueryValue(device.id);
+    const ResilientClient::Headers proof = {{SecretHeader, device.secret}};
     std::exception_ptr failure;
     try {
-        const auto response = co_await WhileAlive(_alive, _tokenClient.GetAsync(url));
+        auto response = co_await WhileAlive(_alive, _tokenClient.GetAsync(url, proof));
+        if (response && response->status == 401) {
+            // Not known there yet (a first start, or a cloud that lost it): register, ask again.
+            const services::HttpResponse registered =
+                co_await WhileAlive(_alive, RegisterDeviceAsync(device));
+            if (!registered.IsSuccessStatusCode())
+                throw services::HttpRequestError(engine::Format(
+                    "The cloud did not register the device: status {0}", registered.status));
+            response = co_await WhileAlive(_alive, _tokenClient.GetAsync(url, proof));
+        }
         if (!response)
             throw services::HttpRequestError("The token endpoint did not answer in time");
         if (!response->IsSuccessStatusCode())

@@ -8,6 +8,7 @@
 #include "platform/async/Task.h"
 #include "platform/di/Container.h"
 #include "platform/di/Lifecycle.h"
+#include "platform/engine/DeviceIdentity.h"
 #include "platform/services/CloudServices.h"
 #include "platform/services/CloudSettings.h"
 #include "platform/services/HttpClient.h"
@@ -32,9 +33,12 @@ public:
     // Past this the start-up goes on signed out; the sign-in keeps trying behind it.
     static constexpr std::chrono::seconds StartUpSignInLimit{10};
     static constexpr const char* TokenPath = "/getJWT";
+    static constexpr const char* RegistrationPath = "/registerDevice";
+    // The header that proves the device to the token endpoint.
+    static constexpr const char* SecretHeader = "X-Device-Secret";
 
-    // Without `secureStore` the device is named by the engine's device identifier; with it,
-    // by the identity kept there.
+    // Without `secureStore` the device is the engine's device identity; with it, the
+    // identity and secret kept there.
     using Inject = di::Inject<services::ICloudServices&, services::ISocialSdk&,
                               services::IHttpClient&, services::ICrashReporter&,
                               services::IAnalytics&, const services::CloudSettings*,
@@ -60,8 +64,9 @@ public:
     async::Task<bool> WaitForAuthenticationInitializationAsync() override;
     async::Task<bool> WaitForFirebaseInitializationAsync() override;
 
-    // The token the endpoint issues for this device; none on a network or HTTP error, or
-    // with no endpoint set.
+    // The token the endpoint issues for this device, which proves itself with its secret; a
+    // device the endpoint does not know yet is registered first. None on a network or HTTP
+    // error, or with no endpoint set.
     async::Task<std::optional<std::string>> GetJwtAsync();
 
 private:
@@ -74,7 +79,8 @@ private:
     async::Task<void> StartCloudServicesAsync();
     void OnSocialSdkInitComplete();
     async::Task<User> SignInWithTokenAsync(std::string token);
-    std::string DeviceIdentifier();
+    engine::DeviceIdentity DeviceCredentials();
+    async::Task<services::HttpResponse> RegisterDeviceAsync(const engine::DeviceIdentity& device);
     void OnFirebaseAccessibilityChanged(const FirebaseAccessibilityChangedEventArgs& args);
 
     services::ICloudServices& _cloud;
@@ -85,6 +91,7 @@ private:
     services::ISecureStore* _secureStore;
     docdb::DocumentDatabase* _database;
     di::Container& _diContainer;
+    services::IHttpClient& _http;
     ResilientClient _tokenClient;
     services::IAuthenticationService* _auth = nullptr;
     async::TaskCompletionSource<bool> _authenticationInitializedSource;

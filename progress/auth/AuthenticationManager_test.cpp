@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -264,7 +265,7 @@ TEST_F(AuthenticationManagerTest, CloudServicesThatCannotStartStillEndTheStartUp
 class BusyEndpoint final : public services::IHttpClient {
 public:
     explicit BusyEndpoint(const TestTokenIssuer& issuer) : _issuer(issuer) {}
-    async::Task<services::HttpResponse> GetAsync(std::string) override {
+    async::Task<services::HttpResponse> SendAsync(services::HttpRequest) override {
         ++requests;
         if (!recovered)
             return async::FromResult(services::HttpResponse{504, {}, ""});
@@ -302,7 +303,7 @@ TEST_F(AuthenticationManagerTest, EndpointThatNeverAnswersHoldsTheStartUpOnlyFor
 // A token endpoint whose one answer the test gives by hand.
 class HeldEndpoint final : public services::IHttpClient {
 public:
-    async::Task<services::HttpResponse> GetAsync(std::string) override { return answer.GetTask(); }
+    async::Task<services::HttpResponse> SendAsync(services::HttpRequest) override { return answer.GetTask(); }
     async::TaskCompletionSource<services::HttpResponse> answer;
 };
 
@@ -348,6 +349,63 @@ TEST_F(AuthenticationManagerTest, ReachabilityChangesResynchroniseOrSignIn) {
     EXPECT_EQ(loginChanges.size(), 3u);
 }
 
+// A token endpoint that, like the game's server, issues tokens only to registered devices
+// that show their secret.
+class ProvingEndpoint {
+public:
+    explicit ProvingEndpoint(const TestTokenIssuer& issuer)
+        : server([this, &issuer](httplib::Server& routes) {
+              routes.Post("/registerDevice", [this](const httplib::Request& request, httplib::Response& response) {
+                  const auto body = nlohmann::json::parse(request.body);
+                  std::lock_guard lock(mutex);
+                  ++registrations;
+                  secrets[body["deviceId"]] = body["deviceSecret"];
+                  response.status = 201;
+              });
+              routes.Get("/getJWT", [this, &issuer](const httplib::Request& request, httplib::Response& response) {
+                  const std::string device = request.get_param_value("deviceId");
+                  std::lock_guard lock(mutex);
+                  const auto known = secrets.find(device);
+                  if (known == secrets.end() || known->second != request.get_header_value("X-Device-Secret")) {
+                      response.status = 401;
+                      return;
+                  }
+                  response.set_content(issuer.Token(device), "text/plain");
+              });
+          }) {}
+
+    std::mutex mutex;
+    std::map<std::string, std::string> secrets;
+    int registrations = 0;
+    services::testing::LoopbackServer server;
+};
+
+TEST_F(AuthenticationManagerTest, TheFirstSignInRegistersTheDeviceAndEveryOneProvesItWithItsSecret) {
+    // The device's own identity, kept in a user folder of the test's.
+    struct UserFolder : TempDirectory {
+        UserFolder() {
+            engine::SystemInfo::SetDeviceUniqueIdentifier("");
+            engine::SystemInfo::SetDeviceIdentityDirectory(Path());
+        }
+        ~UserFolder() { engine::SystemInfo::SetDeviceIdentityDirectory({}); }
+    } user;
+    const engine::DeviceIdentity device = engine::SystemInfo::deviceIdentity();
+    ProvingEndpoint endpoint(issuer);
+    engine::LogCapture log;
+
+    StartUp(endpoint.server.Address());
+    ASSERT_TRUE(manager->IsAuthenticated());
+    EXPECT_EQ(manager->auth()->CurrentUser()->UserId(), device.id);
+    EXPECT_EQ(endpoint.registrations, 1);
+    EXPECT_EQ(endpoint.secrets, (std::map<std::string, std::string>{{device.id, device.secret}}));
+
+    auto again = manager->LogoutAndLoginAsync(true);
+    ASSERT_TRUE(main.PumpUntilCompleted(again));
+    ASSERT_TRUE(again.Result());
+    EXPECT_EQ(endpoint.registrations, 1) << "a known device only proves itself";
+    EXPECT_FALSE(log.Contains(device.secret));
+}
+
 TEST(KeychainUtilityTest, DeviceIdentityIsMadeOnceAndKeptOwnerOnly) {
     TempDirectory directory;
     const auto path = directory.Path() / "secure" / "SecureStore.json";
@@ -361,6 +419,9 @@ TEST(KeychainUtilityTest, DeviceIdentityIsMadeOnceAndKeptOwnerOnly) {
     EXPECT_EQ(id[14], '4');
     services::FileSecureStore restarted(path);
     EXPECT_EQ(KeychainUtility::GetUserID(restarted), id);
+    const std::string secret = KeychainUtility::GetDeviceSecret(restarted);
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_EQ(KeychainUtility::GetDeviceSecret(restarted), secret);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

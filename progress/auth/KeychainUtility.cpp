@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/engine/DeviceIdentity.h"
+
 namespace glimvale {
 
 std::string KeychainUtility::GetUserID(services::ISecureStore& store) {
@@ -12,6 +14,14 @@ std::string KeychainUtility::GetUserID(services::ISecureStore& store) {
     std::string id = NewGuid();
     store.SetString(UserIDKey, id);
     return id;
+}
+
+std::string KeychainUtility::GetDeviceSecret(services::ISecureStore& store) {
+    if (auto stored = store.GetString(DeviceSecretKey); stored && !stored->empty())
+        return *stored;
+    std::string secret = engine::DeviceIdentity::Random().secret;
+    store.SetString(DeviceSecretKey, secret);
+    return secret;
 }
 
 // A version 4 (random) GUID from the system's random source: an identity is never drawn

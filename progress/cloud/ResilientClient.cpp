@@ -28,16 +28,26 @@ std::optional<std::string> RedirectTarget(const std::string& from,
     return target->ToString();
 }
 
+bool SameOrigin(const std::string& from, const std::string& to) {
+    const auto a = services::Url::Parse(from);
+    const auto b = services::Url::Parse(to);
+    return a && b && a->scheme == b->scheme && a->authority == b->authority;
+}
+
 }  // namespace
 
-async::Task<std::optional<services::HttpResponse>> ResilientClient::GetAsync(std::string url) {
+async::Task<std::optional<services::HttpResponse>> ResilientClient::GetAsync(std::string url,
+                                                                              Headers headers) {
     TimedWaiter waiter("Resilient Client");
     waiter.Start();
     int redirects = 0;
     for (;;) {
         std::optional<services::HttpResponse> response;
         try {
-            response = co_await _client.GetAsync(url);
+            // Named, not a temporary of the awaited expression: GCC 12 frees such a
+            // temporary twice in a coroutine.
+            services::HttpRequest request{"GET", url, headers, {}};
+            response = co_await _client.SendAsync(std::move(request));
         } catch (const services::HttpTimeoutError&) {
             co_return std::nullopt;
         }
@@ -46,6 +56,8 @@ async::Task<std::optional<services::HttpResponse>> ResilientClient::GetAsync(std
             if (!target || redirects == MaxRedirects)
                 co_return response;
             ++redirects;
+            if (!SameOrigin(url, *target))
+                headers.clear();
             url = std::move(*target);
         } else if (!IsAskedAgain(response->status)) {
             co_return response;

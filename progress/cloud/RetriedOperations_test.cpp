@@ -129,7 +129,9 @@ TEST_F(RetriedOperationsTest, CancelledAttemptEndsTheOperation) {
 class ScriptedClient final : public services::IHttpClient {
 public:
     std::function<async::Task<services::HttpResponse>(const std::string&)> answer;
-    async::Task<services::HttpResponse> GetAsync(std::string url) override { return answer(url); }
+    async::Task<services::HttpResponse> SendAsync(services::HttpRequest request) override {
+        return answer(request.url);
+    }
 };
 
 TEST_F(RetriedOperationsTest, TimeOutAnswersNothingAndOtherErrorsArePassedOn) {
@@ -195,6 +197,20 @@ protected:
                   count(request);
                   redirect(response, 302, "http://cloud.example.org/token");
               });
+              // Answers the credential it was sent; reached directly or from another origin.
+              routes.Get("/credential", [=](const httplib::Request& request, httplib::Response& response) {
+                  count(request);
+                  response.set_content(request.get_header_value("X-Credential"), "text/plain");
+              });
+              routes.Get("/to-credential", [=](const httplib::Request& request, httplib::Response& response) {
+                  count(request);
+                  redirect(response, 307, "/credential");
+              });
+              routes.Get("/elsewhere-to-credential", [=, this](const httplib::Request& request,
+                                                               httplib::Response& response) {
+                  count(request);
+                  redirect(response, 307, "http://localhost:" + std::to_string(server.Port()) + "/credential");
+              });
           }) {}
 
     async::ThreadPool pool{1};
@@ -246,6 +262,19 @@ TEST_F(ResilientClientTest, StatusDecidesBetweenAnsweringAndAskingAgain) {
         EXPECT_EQ(response.Result()->status, c.status);
         EXPECT_EQ(requests, c.requests);
         EXPECT_EQ(main.clock.Now() - began, c.took);
+    }
+}
+
+TEST_F(ResilientClientTest, HeadersFollowARedirectOnlyToTheSameOrigin) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/to-credential", "secret"}, {"/elsewhere-to-credential", ""}};
+    for (const auto& [path, seen] : cases) {
+        SCOPED_TRACE(path);
+        auto response = client.GetAsync(server.Url(path), {{"X-Credential", "secret"}});
+        ASSERT_TRUE(main.DriveUntilCompleted(response));
+        ASSERT_TRUE(response.Result());
+        EXPECT_EQ(response.Result()->status, 200);
+        EXPECT_EQ(response.Result()->body, seen);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/services/HttpClient.h"
+#include "platform/services/Url.h"
 #include "server/Postgres.h"
 #include "server/Tokens.h"
 
@@ -69,8 +74,28 @@ struct ServerProcessOptions {
     std::optional<std::string> remoteConfig;  // the JSON text of the remote configuration
     std::string issuer = "glimvale-test";
     int ioTimeoutSeconds = 2;
+    int requestTimeoutSeconds = 5;
+    int workers = 8;
+    int queuedRequests = 0;  // the server's own default
+    int maxConnectionsPerAddress = 64;
+    // Tests sign in many devices from one address: no rate unless a test sets one.
+    double registrationsPerHour = 1e6, registrationBurst = 1e6;
+    double tokensPerHour = 1e6, tokenBurst = 1e6;
+    std::optional<int> analyticsPerMinute, analyticsPerDay;
     bool withKey = true;  // false: start it without a key, which it refuses
 };
+
+// The secret a test device proves itself with: the same for the same identity.
+inline std::string DeviceSecretOf(const std::string& deviceId) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string secret = "test-secret-";
+    for (unsigned char c : deviceId) {
+        secret += Hex[c >> 4];
+        secret += Hex[c & 0xf];
+    }
+    secret.resize(std::max<std::size_t>(secret.size(), 40), '0');
+    return secret.substr(0, 128);
+}
 
 // glimvale-server as a child process on a free port of 127.0.0.1, with a key pair made for
 // it in `folder`, its tables in `schema`, and its request log in `folder`/server.log. It
@@ -100,6 +125,30 @@ public:
         text << in.rdbuf();
         return text.str();
     }
+    pid_t Pid() const { return _pid; }
+    int Port() const { return _port; }
+
+    // Registers the device with `secret` (DeviceSecretOf its identity unless given) and asks
+    // the token endpoint for its token, as the game does; throws unless both succeed.
+    std::string TokenOfDevice(const std::string& deviceId,
+                              const std::optional<std::string>& secret = std::nullopt) const {
+        const std::string proof = secret.value_or(DeviceSecretOf(deviceId));
+        const services::HttpResponse registered = services::SendHttpRequest(
+            {"POST", Address() + "/registerDevice", {{"Content-Type", "application/json"}},
+             nlohmann::json{{"deviceId", deviceId}, {"deviceSecret", proof}}.dump()},
+            {});
+        if (registered.status != 200 && registered.status != 201)
+            throw std::runtime_error("The server did not register " + deviceId + ": " +
+                                     registered.body);
+        const services::HttpResponse issued = services::SendHttpRequest(
+            {"GET", Address() + "/getJWT?deviceId=" + services::EscapeQueryValue(deviceId),
+             {{"X-Device-Secret", proof}}, {}},
+            {});
+        if (issued.status != 200)
+            throw std::runtime_error("The server issued no token for " + deviceId + ": " + issued.body);
+        return issued.body;
+    }
+
     // Signs tokens as this server does, for callers the token endpoint never makes.
     TokenSigner Signer() const { return TokenSigner(ReadKeyFile(KeyFile()), _options.issuer); }
     std::string TokenFor(const Caller& caller) const {
@@ -145,14 +194,29 @@ private:
         std::string developers;
         for (const std::string& device : _options.developerDevices)
             developers += device + ",";
-        std::vector<std::string> arguments = {GLIMVALE_SERVER_PROGRAM, "--port",
-                                              std::to_string(_port), "--database", _url,
-                                              "--schema", _schema, "--key", KeyFile().string(),
-                                              "--issuer", _options.issuer, "--threads", "8",
-                                              "--developer-devices", developers,
-                                              "--io-timeout",
-                                              std::to_string(_options.ioTimeoutSeconds),
-                                              "--exit-on-stdin-close"};
+        auto number = [](double value) {
+            std::ostringstream text;
+            text << value;
+            return text.str();
+        };
+        std::vector<std::string> arguments = {
+            GLIMVALE_SERVER_PROGRAM, "--port", std::to_string(_port), "--database", _url,
+            "--schema", _schema, "--key", KeyFile().string(), "--issuer", _options.issuer,
+            "--workers", std::to_string(_options.workers), "--queue",
+            std::to_string(_options.queuedRequests), "--developer-devices", developers,
+            "--io-timeout", std::to_string(_options.ioTimeoutSeconds),
+            "--request-timeout", std::to_string(_options.requestTimeoutSeconds),
+            "--max-connections-per-address", std::to_string(_options.maxConnectionsPerAddress),
+            "--registrations-per-hour", number(_options.registrationsPerHour),
+            "--registrations-burst", number(_options.registrationBurst),
+            "--tokens-per-hour", number(_options.tokensPerHour),
+            "--tokens-burst", number(_options.tokenBurst), "--exit-on-stdin-close"};
+        if (_options.analyticsPerMinute)
+            arguments.insert(arguments.end(),
+                             {"--analytics-per-minute", std::to_string(*_options.analyticsPerMinute)});
+        if (_options.analyticsPerDay)
+            arguments.insert(arguments.end(),
+                             {"--analytics-per-day", std::to_string(*_options.analyticsPerDay)});
         if (!_options.withKey)
             arguments.erase(arguments.begin() + 7, arguments.begin() + 9);
         if (_options.remoteConfig) {

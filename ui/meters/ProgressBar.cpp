@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/tween/RendererTweens.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace glimvale {
@@ -15,6 +16,11 @@ void ProgressBar::SetFollowersActive(bool active) {
     for (engine::GameObject* part : {middleFollower.Get(), rightFollower.Get()})
         if (part)
             part->SetActive(active);
+}
+
+engine::Image* ProgressBar::MiddleFollowerImage() const {
+    const engine::GameObject* middle = middleFollower.Get();
+    return middle ? middle->GetComponent<engine::Image>() : nullptr;
 }
 
 void ProgressBar::SetCurrentValue(int currentValue) {
@@ -31,15 +37,22 @@ tween::Sequence ProgressBar::Fill(int fillAmount) {
 }
 
 void ProgressBar::ResetProgressBarFiller() {
-    for (engine::GameObject* part : {middleFollower.Get(), rightFollower.Get()})
-        if (part)
-            tween::Kill(part->transform());
+    for (engine::GameObject* part : {middleFollower.Get(), rightFollower.Get()}) {
+        if (!part)
+            continue;
+        tween::Kill(part->transform());
+        if (auto* image = part->GetComponent<engine::Image>()) {
+            tween::Kill(*image);
+            image->SetFillAmount(0.0f);
+        }
+    }
     _currentValue = 0;
     SetFollowersActive(false);
 }
 
 void ProgressBar::ShowFiller() {
-    if (const engine::GameObject* cap = rightFollower.Get(); cap && !cap->activeSelf())
+    // A bar without a cap shows its middle part all the same.
+    if (const engine::GameObject* cap = rightFollower.Get(); !cap || !cap->activeSelf())
         SetFollowersActive(true);
 }
 
@@ -57,18 +70,35 @@ float MagicBallProgressBar::Scale(float oldMin, float oldMax, float oldValue) {
     return (oldValue - oldMin) * FillZRotationRange / (oldMax - oldMin) + MinFillZRotation;
 }
 
+float MagicBallProgressBar::FilledPart() const {
+    return MaxValue() > 0 ? static_cast<float>(CurrentValue()) / static_cast<float>(MaxValue()) : 1.0f;
+}
+
+float MagicBallProgressBar::NeedleAngle() const {
+    return MaxValue() > 0
+               ? Scale(0.0f, static_cast<float>(MaxValue()), static_cast<float>(CurrentValue()))
+               : MaxFillZRotation;
+}
+
 tween::Sequence MagicBallProgressBar::Fill(int fillAmount) {
     tween::Sequence sequence = ProgressBar::Fill(fillAmount);
     // Without a needle the sequence still takes the fill's time.
     sequence.AppendInterval(FillTimeInSeconds);
-    if (engine::GameObject* needle = middleFollower.Get()) {
-        const float angle = MaxValue() > 0 ? Scale(0.0f, static_cast<float>(MaxValue()),
-                                                   static_cast<float>(CurrentValue()))
-                                           : MaxFillZRotation;
-        sequence.Join(tween::RotateLocal(needle->transform(), engine::Vector3(0.0f, 0.0f, angle),
+    if (engine::GameObject* needle = middleFollower.Get())
+        sequence.Join(tween::RotateLocal(needle->transform(),
+                                         engine::Vector3(0.0f, 0.0f, NeedleAngle()),
                                          FillTimeInSeconds));
-    }
+    if (engine::Image* picture = MiddleFollowerImage())
+        sequence.Join(tween::FillAmount(*picture, FilledPart(), FillTimeInSeconds));
     return sequence;
+}
+
+void MagicBallProgressBar::InitializeFillerPosition() {
+    ProgressBar::InitializeFillerPosition();
+    if (engine::GameObject* needle = middleFollower.Get())
+        needle->transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, NeedleAngle()));
+    if (engine::Image* picture = MiddleFollowerImage())
+        picture->SetFillAmount(FilledPart());
 }
 
 void MagicBallProgressBar::ResetProgressBarFiller() {

@@ -7,6 +7,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/presentation/Image.h"
 #include "ui/meters/ProgressBar.h"
 #include "ui/meters/ProgressBarController.h"
 
@@ -91,6 +93,32 @@ TEST_F(ProgressBarControllerTest, APausedControllerEndsItsFillAndKeepsItsQueueUn
     Step();
     EXPECT_EQ(bar.CurrentValue(), 5);
     EXPECT_EQ(fillingCompleted, 1);
+}
+
+// The middle part's picture fills with the value over the fill's second, shown from the first
+// fill on (the bar has no cap), and empties and hides when the bar is full and starts again.
+TEST_F(ProgressBarControllerTest, TheMagicBallBarsPictureFillsWithTheValueWhileItsNeedleTurns) {
+    engine::GameObject& middle = engine::GameObject::Create("Fill");
+    auto& picture = middle.AddComponent<engine::Image>();
+    bar.middleFollower = &middle;
+    bar.ResetProgressBarFiller();
+    EXPECT_FALSE(middle.activeSelf());
+    controller->Fill(6);
+    EXPECT_TRUE(middle.activeSelf());
+    Step(25);
+    EXPECT_GT(picture.fillAmount(), 0.1f);
+    EXPECT_LT(picture.fillAmount(), 0.5f);
+    Step();
+    EXPECT_FLOAT_EQ(picture.fillAmount(), 0.6f);
+    EXPECT_NEAR(middle.transform().localEulerAngles().z, 360.0f + MagicBallProgressBar::Scale(0, 10, 6), 0.01f);
+    controller->Fill(4);
+    Step();
+    EXPECT_EQ(full, 1);
+    EXPECT_FLOAT_EQ(picture.fillAmount(), 0.0f);
+    EXPECT_FALSE(middle.activeSelf());
+
+    bar.SetCurrentValue(5);
+    EXPECT_FLOAT_EQ(picture.fillAmount(), 0.5f) << "a value set is shown at once";
 }
 
 TEST_F(ProgressBarControllerTest, TheMagicBallNeedleTurnsFromEmptyToFull) {
