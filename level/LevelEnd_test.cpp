@@ -306,6 +306,11 @@ TEST_P(FullPurseWinTest, StillEndsAndBooksTheLevel) {
     WinWithReward28();
     EXPECT_EQ(FiguresOf(progress()), (ProgressFigures{full, before.playerLevel + 1, full, full}));
     EXPECT_EQ(LevelEvents({"LevelWon"}), std::vector<std::string>{"LevelWon(gold 28)"});
+    // No gold was added, so the coins fly from the purse as it stands.
+    queue.RunAll();
+    EXPECT_EQ(LevelEvents({"GoldAndStardustEarned"}),
+              std::vector<std::string>{
+                  engine::Format("GoldAndStardustEarned(previous gold {0})", full)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FullPurseWinTest,

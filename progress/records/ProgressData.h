@@ -279,9 +279,15 @@ struct ProgressData : BaseData<ProgressData> {
 
     // The most a purse or counter holds (gold, stardust, boosters, power-ups, the player level
     // and the streaks): a stored value beyond it is read as this, with a warning, and a grant
-    // that would pass it stops at it. Far enough below the int's own limit that adding any
-    // grant to a count never overflows.
+    // that would pass it stops at it, so no booking ever fails on a sum.
     static constexpr int MaxCounterValue = 999'999'999;
+    // `count` with `amount` (0 or more) granted, stopping at MaxCounterValue; a count already
+    // past it stays where it is.
+    static constexpr int CountAfterGrant(int count, int amount) {
+        if (count >= MaxCounterValue)
+            return count;
+        return amount >= MaxCounterValue - count ? MaxCounterValue : count + amount;
+    }
     static constexpr auto Counters() {
         using R = ProgressData;
         return std::array{

@@ -90,10 +90,7 @@ void RequireAmount(std::string_view name, int amount) {
 // negative. A grant never fails on the sum: a win booked at a full purse still books.
 int Granted(std::string_view name, int current, int amount) {
     RequireAmount(name, amount);
-    if (current >= ProgressData::MaxCounterValue)
-        return std::max(current, ProgressData::MaxCounterValue);
-    return static_cast<int>(
-        std::min<std::int64_t>(std::int64_t(current) + amount, ProgressData::MaxCounterValue));
+    return ProgressData::CountAfterGrant(current, amount);
 }
 
 }  // namespace

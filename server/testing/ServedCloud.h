@@ -78,6 +78,7 @@ private:
                                     std::span<const docdb::Write> w) override {
             return _remote.Commit(r, w);
         }
+        void Abandon() override { _remote.Abandon(); }
 
     private:
         std::shared_ptr<ServedCloud> _cloud;
