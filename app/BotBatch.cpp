@@ -236,9 +236,7 @@ int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         out << Format("{0} plays did not reach the cloud\n", unreached);
     if (unsaved)
         return BatchProgressNotSaved;
-    if (failures)
-        return BatchFailed;
-    return unreached ? BatchCloudUnreachable : 0;
+    return failures || unreached ? BatchFailed : 0;
 }
 
 }  // namespace glimvale

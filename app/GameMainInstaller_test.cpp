@@ -261,6 +261,8 @@ TEST_F(GameMainInstallerTest, LeavingGivesUpAConfigurationFetchTheCloudHoldsBack
     const auto leaving = std::chrono::steady_clock::now();
     container.Dispose();
     EXPECT_LT(std::chrono::steady_clock::now() - leaving, 1s);
+    ASSERT_TRUE(main.PumpUntilCompleted(fetch));
+    EXPECT_TRUE(fetch.IsFaulted()) << "nothing was fetched";
     done = true;
 }
 

@@ -284,8 +284,8 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     }
     if (!saved)
         result = BatchProgressNotSaved;
-    else if (!cloudReached && result != BatchFailed)
-        result = BatchCloudUnreachable;
+    else if (!cloudReached)
+        result = BatchFailed;
     if (!events.Entries().empty()) {
         out << (script ? "Events of the load and the level, in order:\n"
                        : "Events of the load, in order:\n");
