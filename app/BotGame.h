@@ -15,6 +15,7 @@ namespace glimvale {
 
 class Board;
 class LevelFormat;
+class Progress;
 
 // One play's game for a bot, started as the program starts: an engine and physics of its own,
 // the game's randomness seeded, a profile of its own (or the one the options name), the
@@ -32,6 +33,7 @@ public:
     Board* Start();
 
     engine::Engine& Engine() { return _engine; }
+    glimvale::Progress& PlayerProgress();
     const BoardInvariants& Invariants() const { return _invariants; }
 
 private:

@@ -74,22 +74,14 @@ void ReportLevel(const LevelFormat& level, std::size_t index, std::size_t count,
     out << '\n';
 }
 
-// The start's synchronisation needs the sign-in, which runs over the network in real time
-// while frames step fast: the run gives it this long once the board is still.
-constexpr auto StartSyncWaitLimit = std::chrono::seconds(15);
-
-// Steps frames, a frame's time apart in real time, until the start's synchronisation ended
-// or the limit passed, and reports how it ended.
-void ReportStartSync(const Progress& progress, float frameSeconds, std::ostream& out) {
-    const auto end = std::chrono::steady_clock::now() + StartSyncWaitLimit;
-    while (!progress.StartSyncStatus() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::duration<float>(frameSeconds));
-        engine::Engine::Instance().Step(frameSeconds);
-    }
-    const auto status = progress.StartSyncStatus();
+// Waits for the start's synchronisation once the board is still, and reports how it ended.
+std::optional<Progress::SyncStatus> ReportStartSync(const Progress& progress, float frameSeconds,
+                                                    std::ostream& out) {
+    const auto status = AwaitStartSync(progress, frameSeconds);
     out << Format("Progress synchronisation at the start: {0}\n",
                   status ? Progress::ToString(*status)
                          : std::string_view("not finished within the run"));
+    return status;
 }
 
 bool BoardIsStill(const Board* board) {
@@ -204,6 +196,8 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     });
 
     int result = 1;
+    bool saved = true;
+    bool cloudReached = true;
     BoardEventLog events;
     // Failures inside the frame loop are logged, not thrown: the report lists them.
     engine::LogCapture logged(false);
@@ -271,8 +265,11 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                 }
             }
         }
-        ReportStartSync(container.Resolve<Progress>(), options.frameSeconds, out);
-        ReportPlayer("now", container.Resolve<Progress>(), out);
+        Progress& played = container.Resolve<Progress>();
+        cloudReached = CloudReached(options.cloud,
+                                    ReportStartSync(played, options.frameSeconds, out));
+        ReportPlayer("now", played, out);
+        saved = !SaveProgressAsTheRunEnds(played);
     } catch (const std::exception& error) {
         out << "The run failed: " << error.what() << '\n';
         result = 1;
@@ -285,6 +282,10 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         if (entry.type == engine::LogType::Exception)
             result = BatchFailed;
     }
+    if (!saved)
+        result = BatchProgressNotSaved;
+    else if (!cloudReached)
+        result = BatchFailed;
     if (!events.Entries().empty()) {
         out << (script ? "Events of the load and the level, in order:\n"
                        : "Events of the load, in order:\n");

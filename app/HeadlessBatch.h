@@ -34,12 +34,18 @@ struct HeadlessBatchOptions {
     bool developer = false;
 };
 
-// The run's exit statuses beside 0 (a still board without a script, or a won level).
+// The exit statuses of the batch and bot runs beside 0 (a still board without a script, a
+// won level, every bot play ended), the table in the README. Of several that apply, the run
+// ends with the first of: BatchScriptRefused (bad usage, before anything runs),
+// BatchProgressNotSaved, BatchFailed, then the level's result.
 enum HeadlessBatchStatus : int {
+    // The run failed, or a cloud was set and the progress was not exchanged with it.
     BatchFailed = 1,
     BatchScriptRefused = 2,
     BatchLevelLost = 3,
     BatchStillPlaying = 4,
+    // The player's progress could not be written to the profile.
+    BatchProgressNotSaved = 5,
 };
 
 // Starts the game on the running engine the way the program starts, with the level scene set
@@ -55,7 +61,9 @@ enum HeadlessBatchStatus : int {
 // one: then it plays on, and saves to, that profile, and a second run continues the same
 // player. The consent dialog, which shows on a new profile, is accepted as a player would.
 // Errors and exceptions logged during the run are listed too. Returns 0 when the board came
-// to rest without an exception, else 1 (also for a level index the library does not hold).
+// to rest without an exception, else 1 (also for a level index the library does not hold);
+// BatchProgressNotSaved when the progress, saved as the run ends, could not be, and
+// BatchFailed too when a cloud was set and the start's synchronisation did not reach it.
 //
 // With a script the run plays the level: once the board is first still the script's frames
 // count from 0 and its pointer steps are fed to the engine's input, the board is printed each

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/level/LevelLibrary.h"
 #include "platform/engine/Application.h"
@@ -38,13 +39,15 @@ protected:
 
     std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt,
                     std::optional<std::filesystem::path> profile = std::nullopt,
-                    std::optional<std::filesystem::path> script = std::nullopt) {
+                    std::optional<std::filesystem::path> script = std::nullopt,
+                    std::optional<std::string> cloud = std::nullopt) {
         engine::Engine engine;
         std::ostringstream out;
-        result = RunHeadlessBatch(
-            {maxFrames, 1.0f / 60.0f, levelIndex, {}, profile, std::nullopt, script, std::nullopt,
-             1, false},
-            out);
+        services::CloudSettings cloudSettings;
+        cloudSettings.endpoint = std::move(cloud);
+        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, cloudSettings, profile,
+                                   std::nullopt, script, std::nullopt, 1, false},
+                                  out);
         return out.str();
     }
 
@@ -165,6 +168,33 @@ TEST_F(HeadlessBatchTest, AScriptThatCannotBeReadIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(InOrder(report, {"The script is refused: ", ":2: \"hop\" is no action"}))
         << report;
     EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
+}
+
+// The player's progress is saved as the run ends; a profile that cannot take it ends the run
+// with its own status and says why, however well the level went.
+TEST_F(HeadlessBatchTest, AProfileThatCannotBeWrittenEndsTheRunWithItsOwnStatusAndSaysWhy) {
+    std::filesystem::create_directories(_dataDirectory);
+    std::ofstream(_dataDirectory / "a file") << "a file where the profile's folder would go";
+    int result = -1;
+    const std::string report = Run(600, result, std::nullopt, _dataDirectory / "a file" / "profile");
+    EXPECT_EQ(result, BatchProgressNotSaved) << report;
+    EXPECT_TRUE(InOrder(report, {"the board is still", "Player now: ",
+                                 "Logged error: The player's progress could not be saved: "}))
+        << report;
+}
+
+// A cloud that cannot be reached fails the run, which says so, and the player's progress is
+// still saved on the device.
+TEST_F(HeadlessBatchTest, ACloudThatCannotBeReachedFailsTheRunAndSaysSo) {
+    int result = -1;
+    const std::string report =
+        Run(600, result, std::nullopt, _dataDirectory, std::nullopt, "http://127.0.0.1:1");
+    EXPECT_EQ(result, BatchFailed) << report;
+    EXPECT_TRUE(InOrder(report, {"the board is still", "Player now: ",
+                                 "Logged error: The cloud at http://127.0.0.1:1 could not be "
+                                 "reached"}))
+        << report;
+    EXPECT_EQ(report.find("could not be saved"), std::string::npos) << report;
 }
 
 }  // namespace

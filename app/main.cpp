@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/BatchRun.h"
 #include "app/BotBatch.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBatch.h"
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Each of a bot's plays runs on an engine of its own.
-    if (batch.bot)
+    if (batch.bot) {
+        const glimvale::BatchLogEcho echo(std::cerr);
         return glimvale::RunBotBatch(batch, std::cout);
+    }
     engine::Engine engine;
     engine::Physics2DWorld physics;
     if (commandLine.options.window) {
@@ -37,5 +40,6 @@ int main(int argc, char** argv) {
         }
         return glimvale::RunWindowGame(batch, std::cout, commandLine.options.screenshot);
     }
+    const glimvale::BatchLogEcho echo(std::cerr);
     return glimvale::RunHeadlessBatch(batch, std::cout);
 }

@@ -436,16 +436,18 @@ void LevelManagerComponent::BookWin(glimvale::Progress& progress) {
             _progressUtilities->IncreaseConsecutiveDovrasWinsCount();
         _progressUtilities->IncreasePlayerLevel();
     }
-    progress.SetGold(progress.Gold() + _levelWonGoldRewardAmount);
+    // Granted, not summed: a full purse stops at its maximum and never fails the booking.
+    const int goldBefore = progress.Gold();
+    progress.SetGold(ProgressData::CountAfterGrant(goldBefore, _levelWonGoldRewardAmount));
+    const int goldGranted = progress.Gold() - goldBefore;
     if (_progressUtilities)
         _progressUtilities->AddStardustToPlayer(LevelWonStarDustRewardAmount);
     const bool megaSpinnerUnlocked = _progressUtilities && _progressUtilities->IsMegaSpinnerUnLock();
     if (_sceneMessageQueue) {
         // The gold before the win, read when the menu runs: its coins fly from there.
         _sceneMessageQueue->AddMessageToSceneQueue(
-            ISceneMessageQueue::MainMenuScene,
-            [&progress, reward = _levelWonGoldRewardAmount] {
-                EventManager::GoldAndStardustEarned(progress.Gold() - reward);
+            ISceneMessageQueue::MainMenuScene, [&progress, goldGranted] {
+                EventManager::GoldAndStardustEarned(progress.Gold() - goldGranted);
             });
         if (megaSpinnerUnlocked)
             _sceneMessageQueue->AddMessageToSceneQueue(ISceneMessageQueue::MainMenuScene,

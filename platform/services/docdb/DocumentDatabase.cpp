@@ -69,7 +69,10 @@ void Transaction::Delete(const DocumentReference& document) {
 DocumentDatabase::DocumentDatabase(std::unique_ptr<IDocumentStore> store)
     : _store(std::move(store)) {}
 
-DocumentDatabase::~DocumentDatabase() = default;
+// A call still under way has nobody to answer: it is given up before the worker is waited for.
+DocumentDatabase::~DocumentDatabase() {
+    _store->Abandon();
+}
 
 async::Task<ReadResult> DocumentDatabase::ReadAsync(const DocumentReference& document,
                                                     Source source) {
