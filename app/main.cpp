@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     // Each of a bot's plays runs on an engine of its own.
     if (batch.bot)
         return glimvale::RunBotBatch(batch, std::cout);
+    if (batch.safeAreaInsets)
+        engine::Screen::SetSafeAreaInsets(*batch.safeAreaInsets);
     engine::Engine engine;
     engine::Physics2DWorld physics;
     engine::EventSystem events;

@@ -112,11 +112,15 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     for (const GraphicRaycaster* raycaster : _raycasters)
         if (raycaster->isActiveAndEnabled())
             raycaster->Raycast(eventData, results);
-    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    // A stable insertion sort: the hits are few, and std::stable_sort takes a heap buffer.
+    auto above = [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
-    });
+    };
+    for (std::size_t i = 1; i < results.size(); ++i)
+        for (std::size_t j = i; j > 0 && above(results[j], results[j - 1]); --j)
+            std::swap(results[j], results[j - 1]);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* selected) {

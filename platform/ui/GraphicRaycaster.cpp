@@ -108,7 +108,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     Vector3 world;
     if (!CollectHits(eventData.position, _hits, world))
         return;
-    std::stable_sort(_hits.begin(), _hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+    // Collected in drawing order, each depth once: the last drawn first is the reverse.
+    std::reverse(_hits.begin(), _hits.end());
     AppendResults(_hits, eventData.position, world, results);
 }
 

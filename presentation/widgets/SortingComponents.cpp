@@ -79,8 +79,9 @@ void CustomGraphicRaycaster::Raycast(const engine::PointerEventData& eventData,
         s_SortedGraphics.clear();
         return;
     }
-    std::stable_sort(s_SortedGraphics.begin(), s_SortedGraphics.end(),
-                     [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+    // Greatest depth first, equal depths in their order. Collected in drawing order, so a stable
+    // sort by depth is the reverse; std::stable_sort would take a buffer from the heap each cast.
+    std::reverse(s_SortedGraphics.begin(), s_SortedGraphics.end());
     AppendResults(s_SortedGraphics, eventData.position, world, results);
     s_SortedGraphics.clear();
 }

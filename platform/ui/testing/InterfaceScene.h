@@ -77,12 +77,11 @@ public:
     // Steps `frames` frames, feeding the finger before each.
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
+            // A touch lasts one frame; fed into the kept buffer, it allocates nothing.
             if (_phase.has_value()) {
-                Input::FeedTouches({{0, _finger, _finger - _fed, *_phase}});
+                Input::FeedTouch({0, _finger, _finger - _fed, *_phase});
                 _fed = _finger;
                 _phase = _down ? std::optional(TouchPhase::Moved) : std::nullopt;
-            } else {
-                Input::FeedTouches({});
             }
             engine.Step(FrameSeconds);
         }
