@@ -34,7 +34,7 @@ struct HeadlessBatchOptions {
     // (engine::WriteInterface), so menus and popups replay and compare like boards.
     bool printInterface = false;
     // The screen's safe-area insets (--safe-area); none: the whole screen is safe.
-    std::optional<engine::Screen::Insets> safeAreaInsets;
+    std::optional<engine::Screen::Insets> safeAreaInsets{};
     // A developer run (--developer): the level scene's developer keys work. Never in a
     // player's run.
     bool developer = false;

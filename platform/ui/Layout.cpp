@@ -112,8 +112,12 @@ float CanvasLayout::PreferredSize(const GameObject& element, int axis) {
         return std::max(Axis(own->preferredSize, axis), MinSize(element, axis));
     if (const LayoutGroup* group = GroupOf(element))
         return group->PreferredSize(element, axis);
-    if (const auto* rect = element.GetComponent<RectTransform>())
+    if (const auto* rect = element.GetComponent<RectTransform>()) {
+        // Unstretched, its size is its own, whether or not a pass has placed it yet.
+        if (Axis(rect->anchorMin(), axis) == Axis(rect->anchorMax(), axis))
+            return Axis(rect->sizeDelta(), axis);
         return axis == 0 ? rect->rect().width : rect->rect().height;
+    }
     return 0.0f;
 }
 

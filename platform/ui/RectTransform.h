@@ -41,7 +41,11 @@ public:
     Vector2 anchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);
     Vector2 sizeDelta() const { return _sizeDelta; }
-    void SetSizeDelta(Vector2 size) { _sizeDelta = size; }
+    void SetSizeDelta(Vector2 size) {
+        _sizeDelta = size;
+        if (!_placed)
+            _size = size;
+    }
     // Sets the size along one axis (0 x, 1 y) whatever the anchors' spread.
     void SetSizeWithCurrentAnchors(int axis, float size);
 

@@ -6,11 +6,14 @@
 
 #include "core/events/EventManager.h"
 #include "platform/engine/Screen.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/testing/InterfaceScene.h"
 #include "presentation/widgets/ButtonClickComponent.h"
 #include "presentation/widgets/LayoutComponents.h"
 #include "presentation/widgets/ShrinkButton.h"
 #include "presentation/widgets/SortingComponents.h"
+#include "presentation/widgets/ToggleAnimation.h"
 #include "progress/testing/PlayerServices.h"
 
 namespace glimvale {
@@ -125,6 +128,39 @@ TEST(ShrinkToggleTest, AMissingLookIsAClearError) {
     }
 }
 
+// The knob and the bar show the toggle's value at once when enabled, and slide there together
+// when it changes.
+TEST(ToggleAnimationTest, TheKnobAndTheBarFollowTheToggle) {
+    InterfaceScene scene;
+    GameObject& switcher = scene.Element("Switch", {}, {200, 100});
+    auto& toggle = switcher.AddComponent<engine::Toggle>();
+    toggle.SetIsOnWithoutNotify(true);
+    GameObject& knob = GameObject::Create("Knob");
+    knob.transform().SetParent(&switcher.transform(), false);
+    knob.transform().SetLocalPosition({0, 7, 0});
+    auto& bar = GameObject::Create("Bar").AddComponent<engine::Image>();
+    GameObject& animated = GameObject::Create("Animation");
+    animated.SetActive(false);
+    auto& animation = animated.AddComponent<ToggleAnimation>();
+    animation.toggle = &toggle;
+    animation.handle = &knob.transform();
+    animation.fillerImage = &bar;
+    animation.handleOnPositionX = 50;
+    animation.handleOffPositionX = -50;
+    animation.onFillerAmount = 1;
+    animation.offFillerAmount = 0.2f;
+    animated.SetActive(true);
+    EXPECT_EQ(knob.transform().localPosition(), engine::Vector3(50, 7, 0));
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 1.0f);
+
+    scene.Tap(Centre);
+    EXPECT_FALSE(toggle.isOn());
+    scene.Step(30);
+    EXPECT_NEAR(knob.transform().localPosition().x, -50, 0.01f);
+    EXPECT_FLOAT_EQ(knob.transform().localPosition().y, 7);
+    EXPECT_NEAR(bar.fillAmount(), 0.2f, 1e-4f);
+}
+
 struct ClickLog {
     ClickLog() { EventManager::OnButtonClick.Subscribe(this, &ClickLog::Heard); }
     ~ClickLog() { EventManager::OnButtonClick.Unsubscribe(this, &ClickLog::Heard); }
@@ -213,6 +249,32 @@ TEST(SafeAreaTransformTest, ItClearsTheInsetOfItsEdge) {
         EXPECT_FLOAT_EQ(top.transform().localPosition().y, 2000 + safe.topMove);
         EXPECT_FLOAT_EQ(bottom.transform().localPosition().y, 300 + safe.bottomMove);
     }
+}
+
+// A side that reached its maximum stops fitting its content and keeps the maximum; a side still
+// short of it goes on fitting.
+TEST(ContentAutoSizeTest, ASideThatReachedItsMaximumStopsFitting) {
+    InterfaceScene scene;
+    GameObject& bubble = scene.Element("Bubble", {}, {10, 10});
+    bubble.AddComponent<engine::VerticalLayoutGroup>();
+    auto& fitter = bubble.AddComponent<engine::ContentSizeFitter>();
+    fitter.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    fitter.verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    for (int line = 0; line < 3; ++line)
+        scene.Element("Line", {}, {300, 100}, &bubble);
+    auto& autoSize = bubble.AddComponent<ContentAutoSize>();
+    autoSize.contentSizeFitter = &fitter;
+    autoSize.rectTransform = bubble.GetComponent<engine::RectTransform>();
+    autoSize.maxWidth = 500;
+    autoSize.maxHeight = 200;
+    scene.Step(6);  // past the 0.05 s
+    EXPECT_EQ(fitter.horizontalFit, engine::ContentSizeFitter::FitMode::PreferredSize);
+    EXPECT_EQ(fitter.verticalFit, engine::ContentSizeFitter::FitMode::Unconstrained);
+    scene.Element("Line", {}, {400, 100}, &bubble);
+    scene.Step();
+    const engine::Rect rect = bubble.GetComponent<engine::RectTransform>()->rect();
+    EXPECT_FLOAT_EQ(rect.width, 400);
+    EXPECT_FLOAT_EQ(rect.height, 200);
 }
 
 // The marker stands at the fill's share between its two ends, at most at the far end, and
