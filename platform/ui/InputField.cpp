@@ -153,9 +153,13 @@ void InputField::Show() {
     Text* shown = textComponent.Get();
     if (!shown)
         return;
-    _shown.assign(_text);
-    if (_focused)
-        _shown.insert(_caret, "|");
+    if (_focused) {
+        _shown.assign(_text, 0, _caret);
+        _shown += '|';
+        _shown.append(_text, _caret);
+    } else {
+        _shown.assign(_text);
+    }
     if (shown->text() != _shown)
         shown->SetText(_shown);
 }
