@@ -10,6 +10,7 @@
 #include "board/BoardInvariants.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/ui/EventSystem.h"
 
 namespace glimvale {
 
@@ -40,6 +41,7 @@ private:
     const HeadlessBatchOptions& _options;
     engine::Engine _engine;
     engine::Physics2DWorld _physics;
+    engine::EventSystem _events;
     BatchProfile _profile;
     SeededRandomness _seeded;
     BoardInvariants _invariants;

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -39,6 +40,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/InterfaceReport.h"
 #include "progress/records/Progress.h"
 
 namespace glimvale {
@@ -89,6 +91,33 @@ bool BoardIsStill(const Board* board) {
     return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
 }
 
+// Prints the interface after each frame it changed in, when asked to.
+class InterfaceWatch {
+public:
+    InterfaceWatch(bool enabled, std::ostream& out) : _enabled(enabled), _out(out) {}
+
+    void AfterFrame() {
+        if (!_enabled)
+            return;
+        _now.str({});
+        engine::WriteInterface(_now);
+        std::string shown = _now.str();
+        if (shown == _last)
+            return;
+        if (shown.empty())
+            _out << Format("frame {0}: nothing on the interface can be pressed\n", engine::Time::frameCount());
+        else
+            _out << Format("frame {0}: the interface:\n", engine::Time::frameCount()) << shown;
+        _last = std::move(shown);
+    }
+
+private:
+    bool _enabled;
+    std::ostream& _out;
+    std::ostringstream _now;
+    std::string _last;
+};
+
 // What the scripted level tells the run: the player's moves and the result.
 class LevelWatch {
 public:
@@ -122,13 +151,13 @@ private:
 // Plays the script on the level from the frame its board is first still until the level's
 // result or the last frame; returns the status, and prints the board after each move.
 int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, int framesLeft,
-               float frameSeconds, std::ostream& out) {
+               float frameSeconds, InterfaceWatch& interface, std::ostream& out) {
     engine::Engine& engine = engine::Engine::Instance();
     out << Format("frame {0}: the level starts; the script plays it from its frame 0\n",
                   engine::Time::frameCount());
     LevelWatch level;
     PointerDriver pointer;
-    PointerScriptPlayer player(std::move(steps), pointer);
+    PointerScriptPlayer player(std::move(steps), pointer, &out);
     int boardsShown = 0;
     for (int levelFrame = 0; levelFrame < framesLeft && !level.status; ++levelFrame) {
         const Board* board = container.TryResolve<Board>();
@@ -137,6 +166,7 @@ int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, i
         player.Advance(levelFrame, still && gate && gate->IsTouchEnabled());
         pointer.FeedNextFrame();
         engine.Step(frameSeconds);
+        interface.AfterFrame();
         board = container.TryResolve<Board>();
         if (boardsShown < level.movesPlayed && BoardIsStill(board) && board->TileMatrix()) {
             boardsShown = level.movesPlayed;
@@ -223,8 +253,10 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         bool consentAnswered = false;
         bool settled = false;
         int frames = 0;
+        InterfaceWatch interface(options.printInterface, out);
         while (!settled && frames < options.maxFrames) {
             engine.Step(options.frameSeconds);
+            interface.AfterFrame();
             ++frames;
             if (!consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
                 out << Format(
@@ -256,7 +288,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
             if (settled && script) {
                 events.Start();
                 result = PlayScript(std::move(script->steps), container, options.maxFrames - frames,
-                                    options.frameSeconds, out);
+                                    options.frameSeconds, interface, out);
                 events.Stop();
                 if (const Board* played = container.TryResolve<Board>();
                     played && played->TileMatrix()) {

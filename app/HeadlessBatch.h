@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bot/BotPlayer.h"
+#include "platform/engine/Screen.h"
 #include "platform/services/CloudSettings.h"
 
 namespace glimvale {
@@ -29,6 +30,11 @@ struct HeadlessBatchOptions {
     int plays = 1;
     // The bot's plays print no board after each move, only each play's line and the summary.
     bool fast = false;
+    // Prints the interface's visible, interactable elements whenever they change
+    // (engine::WriteInterface), so menus and popups replay and compare like boards.
+    bool printInterface = false;
+    // The screen's safe-area insets (--safe-area); none: the whole screen is safe.
+    std::optional<engine::Screen::Insets> safeAreaInsets{};
     // A developer run (--developer): the level scene's developer keys work. Never in a
     // player's run.
     bool developer = false;
@@ -69,7 +75,13 @@ enum HeadlessBatchStatus : int {
 // count from 0 and its pointer steps are fed to the engine's input, the board is printed each
 // time it comes to rest after a move, the batch stands in for the win panel (its animations
 // end at once), and the run ends with the level's result: 0 won, 3 lost, 4 still playing when
-// the frames ran out; 2 for a script that cannot be read, before anything runs.
+// the frames ran out; 2 for a script that cannot be read, before anything runs. A script's taps
+// are printed as they happen.
+//
+// With `printInterface`, after every frame whose interface differs from the frame before's, the
+// run prints "frame N: the interface:" and one line per element that could be pressed, its path
+// in quotes and what it holds (engine::WriteInterface), or "frame N: nothing on the interface
+// can be pressed" once it has emptied.
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out);
 
 }  // namespace glimvale

@@ -12,6 +12,7 @@
 #include "platform/backends/SdlSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/ui/EventSystem.h"
 
 int main(int argc, char** argv) {
     const glimvale::ParsedCommandLine commandLine =
@@ -30,8 +31,11 @@ int main(int argc, char** argv) {
         const glimvale::BatchLogEcho echo(std::cerr);
         return glimvale::RunBotBatch(batch, std::cout);
     }
+    if (batch.safeAreaInsets)
+        engine::Screen::SetSafeAreaInsets(*batch.safeAreaInsets);
     engine::Engine engine;
     engine::Physics2DWorld physics;
+    engine::EventSystem events;
     if (commandLine.options.window) {
         if (!backends::SdlSession::DisplayAvailable()) {
             std::cerr << "glimvale: --window needs a display (DISPLAY or WAYLAND_DISPLAY); run "
