@@ -36,6 +36,8 @@ public:
         } else if (result.outcome == BotPlayOutcome::Lost) {
             ++_losses;
             _tasksLeftOnLosses += result.tasksLeft;
+            if (result.taskLeftShort != Constants::ItemType::None)
+                ++_lossesShortOfItems;
         } else {
             ++_failures;
         }
@@ -45,11 +47,11 @@ public:
             return count ? static_cast<double>(sum) / count : 0.0;
         };
         out << Format("Level \"{0}\" (entry {1}): {2} plays, win rate {3} %, {4} moves left on a "
-                      "win, {5} task items left on a loss{6}\n",
+                      "win, {5} task items left on a loss, {6} lost short of a task's items{7}\n",
                       level.name, index, _plays,
                       Fixed(100.0 * average(_wins, _plays)),
                       Fixed(average(_movesLeftOnWins, _wins)),
-                      Fixed(average(_tasksLeftOnLosses, _losses)),
+                      Fixed(average(_tasksLeftOnLosses, _losses)), _lossesShortOfItems,
                       _failures ? Format(", {0} failed", _failures) : std::string());
     }
     int Failures() const { return _failures; }
@@ -64,6 +66,7 @@ private:
     int _wins = 0;
     int _losses = 0;
     int _failures = 0;
+    int _lossesShortOfItems = 0;
     long _movesLeftOnWins = 0;
     long _tasksLeftOnLosses = 0;
 };
@@ -116,7 +119,10 @@ std::string DescribeResult(const BotPlayResult& result) {
     case BotPlayOutcome::Won:
         return Format("won with {0} moves left", result.movesLeft);
     case BotPlayOutcome::Lost:
-        return Format("lost with {0} task items left", result.tasksLeft);
+        return Format("lost with {0} task items left{1}", result.tasksLeft,
+                      result.taskLeftShort == Constants::ItemType::None
+                          ? std::string()
+                          : Format(", short of {0}", Constants::ToString(result.taskLeftShort)));
     default:
         return Format("FAILED: {0}", result.failure);
     }

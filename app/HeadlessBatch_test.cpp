@@ -87,11 +87,11 @@ TEST_F(HeadlessBatchTest, ANewPlayerBootsIntoTheLevelSceneAndPlaysTheNextLevelOn
                          "DisableTouch",
                          "LevelGoldRewardAmountChanged 10",
                          "LevelTasksSet 10 x RedPiece",
-                         "MoveCountChanged 20",
+                         "MoveCountChanged 9",
                          "ItemCreated x ",
                          "StillStateStarted",
                          "EnableTouch",
-                         "LevelStarted level 1, 20 moves, 6 x 7 tiles, tasks 10 x RedPiece"}))
+                         "LevelStarted level 1, 9 moves, 6 x 7 tiles, tasks 10 x RedPiece"}))
         << report;
     EXPECT_EQ(report.find("FallTriggered"), std::string::npos) << report;
     EXPECT_EQ(report.find("Logged"), std::string::npos) << "a clean load logs no error" << report;

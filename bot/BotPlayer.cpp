@@ -437,6 +437,8 @@ void BotPlayer::FinishLevel(bool won) {
         Fail(Format("the level was {0} without ending as {0}", result));
         return;
     }
+    if (const LevelManagerComponent* level = _board.LevelManager(); level && !won)
+        _result.taskLeftShort = level->FindTaskLeftShort();
     Finish(won ? BotPlayOutcome::Won : BotPlayOutcome::Lost);
 }
 

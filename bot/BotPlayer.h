@@ -60,6 +60,9 @@ struct BotPlayResult {
     // else as the level manager counts them now.
     int movesLeft = 0;
     int tasksLeft = 0;  // items the open tasks still ask for
+    // A lost level's open task that could no longer be met for want of its items
+    // (LevelManagerComponent::FindTaskLeftShort); None otherwise.
+    Constants::ItemType taskLeftShort = Constants::ItemType::None;
     std::string failure;  // what went wrong, for a failed play
 };
 
@@ -67,8 +70,8 @@ struct BotPlayResult {
 // would: it presses the first piece of a link and drags one cell a frame along it before it
 // lifts, taps a tool by a press and a release on it, swipes one by dragging it into the next
 // cell. Every frame is one engine step of the fixed frame time, so falls, flights,
-// detonations and the level's end all run as they do in play. The batch has no win panel, so
-// the bot ends the win panel's animations as soon as they begin.
+// detonations and the level's end (the win panel's animations, then the closing run) all run
+// as they do in play.
 //
 // After every move, once the board is still with touch open (or the level has ended), it
 // checks what it saw against the level: the move was charged once (a link: exactly the link it

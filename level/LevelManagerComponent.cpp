@@ -146,6 +146,9 @@ void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
     _currentLevelTasks = std::make_shared<TaskDictionary>();
     RemainingGenerationTask.clear();
     _itemTypesCurrentlyFlyingToTask.clear();
+    _generationStopped.clear();
+    _generationStopped.reserve(level->levelTasks.size());
+    _levelStarted = false;
 
     SetLevelWonGoldRewardAmount(goldReward);
 
@@ -220,8 +223,51 @@ void LevelManagerComponent::DecreaseRemainingGenerationTask(Constants::ItemType 
         entry = RemainingGenerationTask.find(taskType);
     if (entry == RemainingGenerationTask.end() || entry->first == Constants::ItemType::None)
         return;
-    if (--entry->second == 0)
-        EventManager::TaskCountReached(entry->first);
+    if (--entry->second <= 0)
+        StopGenerationOnceSupplied(entry->first);
+}
+
+bool LevelManagerComponent::IsGenerationStopped(Constants::ItemType taskKind) const {
+    return std::find(_generationStopped.begin(), _generationStopped.end(), taskKind) !=
+           _generationStopped.end();
+}
+
+int LevelManagerComponent::ItemsHeldForTask(Constants::ItemType taskKind) const {
+    int held = 0;
+    if (auto flying = _itemTypesCurrentlyFlyingToTask.find(taskKind);
+        flying != _itemTypesCurrentlyFlyingToTask.end())
+        held += flying->second;
+    const glimvale::TileMatrix* grid = _board ? _board->TileMatrix() : nullptr;
+    if (!grid)
+        return held;
+    for (const Tile* tile : grid->GetAllInsideBorderTiles())
+        for (const Item* item : tile->GetLayerItemsTopDown())
+            // An item over several tiles counts on its own tile only; one in flight is counted
+            // above.
+            if (item && (item->itemType == taskKind || item->TaskType() == taskKind) &&
+                item->xIndex == tile->xIndex && item->yIndex == tile->yIndex &&
+                !item->CurrentStateIs<StateItemFlyingToTaskPanel>())
+                ++held;
+    return held;
+}
+
+Constants::ItemType LevelManagerComponent::FindTaskLeftShort() const {
+    for (const auto& [kind, count] : *_currentLevelTasks)
+        if (IsGenerationStopped(kind) && ItemsHeldForTask(kind) < count)
+            return kind;
+    return Constants::ItemType::None;
+}
+
+void LevelManagerComponent::StopGenerationOnceSupplied(Constants::ItemType taskKind) {
+    if (IsGenerationStopped(taskKind))
+        return;
+    // Without a board there is nothing to hold the items, and nothing to weigh them against.
+    const auto task = _currentLevelTasks->find(taskKind);
+    const int needed = task == _currentLevelTasks->end() ? 0 : task->second;
+    if (_board && ItemsHeldForTask(taskKind) < needed)
+        return;
+    _generationStopped.push_back(taskKind);
+    EventManager::TaskCountReached(taskKind);
 }
 
 // A plain routine: it waits for the board to be still, which its own work would prevent.
@@ -441,6 +487,10 @@ void LevelManagerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventAr
         if (task->second <= 0) {
             _currentLevelTasks->erase(task);
             EventManager::TaskCompleted(key);
+            // A budget that ran out while the task still needed more stops now.
+            if (auto budget = RemainingGenerationTask.find(key);
+                budget != RemainingGenerationTask.end() && budget->second <= 0)
+                StopGenerationOnceSupplied(key);
         }
     }
 
@@ -459,6 +509,7 @@ void LevelManagerComponent::TaskItemCreatedEventHandler(const TaskItemCreatedEve
 }
 
 void LevelManagerComponent::LevelStartedEventHandler(const LevelStartedEventArgs&) {
+    _levelStarted = true;
     const glimvale::TileMatrix* grid = _board ? _board->TileMatrix() : nullptr;
     if (!grid)
         return;
@@ -505,6 +556,9 @@ void LevelManagerComponent::ItemStartedFlyingToTaskEventHandler(
 }
 
 void LevelManagerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
+    // What the level places at load is its own, not generated.
+    if (!_levelStarted)
+        return;
     if (Item* item = args.item.Get();
         item && (IsOpenTask(item->itemType) || IsOpenTask(item->taskType)))
         EventManager::TaskItemGenerated(item);

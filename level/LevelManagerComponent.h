@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "board/DynamicGenerationManager.h"
 #include "core/constants/Constants.h"
@@ -38,6 +39,12 @@ struct ToolStartedDetonatingEventArgs;
 // Runs one level from its set-up to the moment its end is decided: takes the level record,
 // holds the open tasks, the move count and the gold the win pays, counts every item that
 // reaches a task, and keeps the budget of task items that generation may still create.
+//
+// The budget counts what the board makes once the level has started (generation, queues,
+// released and spread items); the items the level places at load are the level's own and are
+// not charged. A used-up budget stops generating its kind (TaskCountReached) only while the
+// board holds what the task still needs: were it to stop sooner, a task could be left short
+// of pieces that nothing would ever make again.
 //
 // An item counts for a task by its own kind first and by its task kind second. The level is
 // over once no task is open or no move is left (a bonus level: no move is left); that is
@@ -112,10 +119,19 @@ public:
     // kind that is not a task of the level.
     static int GetRemainingGenerationTaskWithType(Constants::ItemType itemType);
     // Charges one item of `itemType` to the budget of its task (by its own kind first, its
-    // template's task kind second) where the level's generation list lets the budget apply;
-    // raises TaskCountReached when the budget is then used up. Later charges go below 0
-    // silently. std::out_of_range for a kind without a template.
+    // template's task kind second) where the level's generation list lets the budget apply.
+    // Once the budget is used up, TaskCountReached is raised, once, as soon as the board holds
+    // as many items of the task as it still asks for (those flying to it included); until then
+    // each further charge asks again. Charges go below 0 silently. std::out_of_range for a
+    // kind without a template.
     void DecreaseRemainingGenerationTask(Constants::ItemType itemType);
+    // Whether generation has been told to stop making the task kind.
+    bool IsGenerationStopped(Constants::ItemType taskKind) const;
+    // The items on the board that count for the task kind, and those flying to it.
+    int ItemsHeldForTask(Constants::ItemType taskKind) const;
+    // An open task that generation has stopped making while the board holds fewer of its
+    // items than it still asks for, so that it can no longer be met; None when there is none.
+    Constants::ItemType FindTaskLeftShort() const;
 
     int MoveCount() const { return _moveCount; }
     // Raises MoveCountChanged; running out closes the touch gate, moves coming back after
@@ -142,6 +158,8 @@ private:
     Constants::ItemType OpenTaskKeyOf(const Item& item) const;
     bool IsOpenTask(Constants::ItemType itemType) const;
     bool IsLevelOver() const;
+    // TaskCountReached for a used-up budget once the board holds what its task still needs.
+    void StopGenerationOnceSupplied(Constants::ItemType taskKind);
     // The outcome of the level (a loss, or the win with its closing run) follows from here.
     // After a short wait it closes the touch gate and waits for the still board. A loss
     // raises LevelEnded(false), then, once the board is still, LevelLost with the losses of
@@ -195,6 +213,10 @@ private:
     std::shared_ptr<TaskDictionary> _currentLevelTasks = std::make_shared<TaskDictionary>();
     TaskDictionary _itemTypesCurrentlyFlyingToTask;
     TaskDictionary _taskFlyItemTypes;
+    // The task kinds generation has been told to stop making, in the order told.
+    std::vector<Constants::ItemType> _generationStopped;
+    // From LevelStarted on; the items entering before are the ones the level places.
+    bool _levelStarted = false;
     engine::Coroutine _endLevelRoutine;
     // The spinner of the closing run, which never sits on the board.
     engine::Ref<Spinner> _levelEndDummySpinner;

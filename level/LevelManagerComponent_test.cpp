@@ -257,6 +257,21 @@ TEST_F(LevelManagerTest, TheGenerationBudgetRunsOutOnceAndThenGoesNegativeSilent
     EXPECT_THROW(manager->DecreaseRemainingGenerationTask(ItemType::Statue), std::out_of_range);
 }
 
+// Without a board a used-up budget stops its kind at once, and nothing holds its items but
+// the flights to the task.
+TEST_F(LevelManagerTest, ATaskIsLeftShortOnlyOnceItsKindIsStoppedWithFewerItemsThanItAsks) {
+    MakeItem(ItemType::RedPiece);
+    manager->SetLevel(LevelWith({{ItemType::RedPiece, 2}, {ItemType::BluePiece, 3}}, 10));
+    EXPECT_EQ(manager->FindTaskLeftShort(), ItemType::None) << "generation makes both kinds";
+    manager->DecreaseRemainingGenerationTask(ItemType::RedPiece);
+    manager->DecreaseRemainingGenerationTask(ItemType::RedPiece);
+    ASSERT_TRUE(manager->IsGenerationStopped(ItemType::RedPiece));
+    EXPECT_EQ(manager->FindTaskLeftShort(), ItemType::RedPiece);
+    EventManager::ItemStartedFlyingToTask(ItemType::RedPiece);
+    EventManager::ItemStartedFlyingToTask(ItemType::RedPiece);
+    EXPECT_EQ(manager->FindTaskLeftShort(), ItemType::None) << "both reds are on their way";
+}
+
 TEST_F(LevelManagerTest, ALevelsGenerationListDecidesWhichBudgetsApply) {
     MakeItem(ItemType::RedPiece);
     MakeItem(ItemType::Mail);
@@ -270,8 +285,13 @@ TEST_F(LevelManagerTest, ALevelsGenerationListDecidesWhichBudgetsApply) {
         << "mail is always budgeted";
 }
 
-TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueue) {
+TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueueOrTheLoad) {
     manager->SetLevel(LevelWith({{ItemType::RedPiece, 5}}, 10));
+    Item& placed = MakeItem(ItemType::RedPiece);
+    EventManager::ItemEnteredBoard(&placed);
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5)
+        << "the level's own pieces, placed before it starts, are not generated";
+    EventManager::LevelStarted("4", 10, nullptr, 0, 5, 0, 9, 9, false);
     log.Clear();
     Item& generated = MakeItem(ItemType::RedPiece);
     Item& queued = MakeItem(ItemType::RedPiece);

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/GenerationComponent.h"
 #include "board/BoardEventLog.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "board/testing/BoardSceneTest.h"
 #include "core/events/EventManager.h"
+#include "items/Item.h"
+#include "platform/engine/GameObject.h"
 #include "items/Piece.h"
 #include "items/states/PieceStates.h"
 #include "level/LevelManagerComponent.h"
@@ -124,6 +127,82 @@ TEST_F(LevelPlayOnBoardTest, KindsQueuedForGenerationAreChargedToTheBudgetWhenTh
     EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 8)
         << "two reds queued; the level placed none";
 }
+
+// Counts the stops generation is told of.
+std::vector<std::string> StopsIn(const BoardEventLog& log) {
+    std::vector<std::string> stops;
+    for (const auto& entry : log.Entries())
+        if (entry.name == "TaskCountReached")
+            stops.push_back(entry.details);
+    return stops;
+}
+
+bool Generates(const Board& board, ItemType kind) {
+    for (const Tile* tile : board.TileMatrix()->TileIterate())
+        if (const auto* generation =
+                dynamic_cast<const GenerationComponent*>(tile->GetGenerationComponent()))
+            for (const auto& [listed, weight] : generation->ItemType2Weight())
+                if (listed == kind)
+                    return true;
+    return false;
+}
+
+// The board full of the level's own pieces: more reds than the task asks must not use up
+// what generation may make, or a task could run short of reds that nothing makes again.
+TEST_F(LevelPlayOnBoardTest, TheLevelsOwnPiecesLeaveItsTaskKindInGeneration) {
+    BoardEventLog log;
+    log.Start();
+    Board& board = LoadBoard(MakeLevel(
+        {"q q q", "r r r", "r r r"},
+        {{"q", GenerationCell({"RedPiece", "BluePiece"}, "BluePiece")}},
+        {{{"itemType", "RedPiece"}, {"count", 3}}}));
+    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 3);
+    EXPECT_TRUE(StopsIn(log).empty());
+    EXPECT_TRUE(Generates(board, ItemType::RedPiece));
+}
+
+// A used-up budget stops its kind only once the board holds what the task still needs; held
+// short, it stops when the task is met.
+struct BudgetStopCase {
+    const char* name;
+    std::vector<std::string> grid;
+    int heldReds;
+    bool stopsWhenUsedUp;
+};
+
+class GenerationStopTest : public LevelPlayOnBoardTest,
+                           public ::testing::WithParamInterface<BudgetStopCase> {};
+
+TEST_P(GenerationStopTest, AUsedUpBudgetStopsItsKindOnlyWhileTheBoardHoldsWhatTheTaskNeeds) {
+    const BudgetStopCase& test = GetParam();
+    Board& board = LoadBoard(MakeLevel(test.grid,
+                                       {{"q", GenerationCell({"RedPiece", "BluePiece"}, "BluePiece")}},
+                                       {{{"itemType", "RedPiece"}, {"count", 3}}}));
+    LevelManagerComponent& level = *board.LevelManager();
+    EXPECT_EQ(level.ItemsHeldForTask(ItemType::RedPiece), test.heldReds);
+
+    BoardEventLog log;
+    log.Start();
+    for (int i = 0; i < 4; ++i)
+        level.DecreaseRemainingGenerationTask(ItemType::RedPiece);
+    EXPECT_EQ(StopsIn(log).size(), test.stopsWhenUsedUp ? 1u : 0u);
+    EXPECT_EQ(level.IsGenerationStopped(ItemType::RedPiece), test.stopsWhenUsedUp);
+    EXPECT_NE(Generates(board, ItemType::RedPiece), test.stopsWhenUsedUp);
+
+    // Reds taken elsewhere meet the task.
+    auto& taken = engine::GameObject::Create("RedPiece").AddComponent<Item>();
+    taken.itemType = ItemType::RedPiece;
+    for (int i = 0; i < 3; ++i)
+        EventManager::ItemDestroyed(&taken);
+    EXPECT_EQ(StopsIn(log), std::vector<std::string>{"RedPiece"}) << "stopped once";
+    EXPECT_FALSE(Generates(board, ItemType::RedPiece));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, GenerationStopTest,
+    ::testing::Values(BudgetStopCase{"BoardHoldsTheTask", {"q q q", "r r r", "b b b"}, 3, true},
+                      BudgetStopCase{"BoardHoldsTooFew", {"q q q", "r r b", "b b b"}, 2, false}),
+    [](const ::testing::TestParamInfo<BudgetStopCase>& info) { return info.param.name; });
 
 TEST_F(LevelPlayOnBoardTest, ATaskFlyActionCompletesOnceItHasMadeAsManyItemsAsItsTaskAsks) {
     Board& board =
