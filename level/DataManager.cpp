@@ -144,12 +144,14 @@ void DataManager::InjectDependencies(IClientManager* clientManager,
                                      ProgressUtilities* progressUtilities,
                                      DynamicGenerationManager* dynamicGenerationManager,
                                      IAuthenticationManager* authenticationManager,
-                                     services::ICrashReporter* crashReporter) {
+                                     services::ICrashReporter* crashReporter,
+                                     const di::ServicesLifetime* servicesLifetime) {
     _clientManager = clientManager;
     _progressUtilities = progressUtilities;
     _dynamicGenerationManager = dynamicGenerationManager;
     _authenticationManager = authenticationManager;
     _crashReporter = crashReporter;
+    _servicesAlive = servicesLifetime ? servicesLifetime->Token() : nullptr;
 }
 
 void DataManager::Awake() {
@@ -223,13 +225,13 @@ int DataManager::GetMaxLevelIndex() const {
 async::Task<void> DataManager::WaitForInitializationAsync() {
     if (_dataManagerInitialized)
         co_return;
-    const std::shared_ptr<bool> alive = _alive;
+    const Liveness life = CurrentLiveness();
     if (_authenticationManager)
         co_await _authenticationManager->WaitForAuthenticationInitializationAsync();
-    if (!*alive)
+    if (!life.Holds())
         co_return;
     co_await _progress->SyncProgressWithFirestoreAsync();
-    if (*alive)
+    if (life.Holds())
         _dataManagerInitialized = true;
 }
 
@@ -256,9 +258,11 @@ async::Task<void> DataManager::LogDataToFirestore() {
     // again must not add it twice.
     auto playRecordSent = std::make_shared<bool>(false);
     TransactionBody body = [&client, &progress, attempt = std::move(attempt),
-                            session = std::move(session),
-                            playRecordSent](docdb::Transaction& transaction) -> async::Task<void> {
+                            session = std::move(session), playRecordSent,
+                            life = CurrentLiveness()](docdb::Transaction& transaction) -> async::Task<void> {
         co_await progress.SyncProgressWithFirestoreAsync(&transaction);
+        if (!life.Holds())
+            throw async::OperationCanceledError();
         if (!*playRecordSent) {
             co_await client.SendPlayDataToFirestoreAsync(attempt, &transaction);
             *playRecordSent = true;
@@ -381,9 +385,9 @@ async::Task<void> DataManager::LevelEndedAsync(bool success) {
         _progress->IncreaseDifficultyModifier();
     }
     SetPlayerProgress();
-    const std::shared_ptr<bool> alive = _alive;
+    const Liveness life = CurrentLiveness();
     co_await LogDataToFirestore();
-    if (*alive)
+    if (life.Holds())
         LogTaskStatusToFirebase();
 }
 
@@ -393,9 +397,9 @@ void DataManager::OnApplicationFocus(bool hasFocus) {
 }
 
 async::Task<void> DataManager::FocusChangedAsync(bool hasFocus) {
-    const std::shared_ptr<bool> alive = _alive;
+    const Liveness life = CurrentLiveness();
     co_await WaitForInitializationAsync();
-    if (!*alive)
+    if (!life.Holds())
         co_return;
     SetPlayerProgress();
     _sessionData.EndTime = Now();

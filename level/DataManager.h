@@ -9,6 +9,7 @@
 #include "core/level/LevelLibrary.h"
 #include "platform/async/Task.h"
 #include "platform/di/Injectable.h"
+#include "platform/di/Lifecycle.h"
 #include "platform/engine/Object.h"
 #include "platform/services/Telemetry.h"
 #include "progress/auth/IAuthenticationManager.h"
@@ -63,10 +64,13 @@ public:
                              const LevelLibrary& levelLibrary, TimeManager& timeManager,
                              di::Container& container);
     // Without the cloud client nothing is sent; without the crash reporter no key is set.
+    // The services' lifetime keeps the level end's cloud work, finishing as the application
+    // ends, from reaching services already gone.
     void InjectDependencies(IClientManager* clientManager, ProgressUtilities* progressUtilities,
                             DynamicGenerationManager* dynamicGenerationManager,
                             IAuthenticationManager* authenticationManager,
-                            services::ICrashReporter* crashReporter);
+                            services::ICrashReporter* crashReporter,
+                            const di::ServicesLifetime* servicesLifetime);
 
     void Awake() override;
     void Start() override;
@@ -109,6 +113,13 @@ private:
 
     async::Task<void> LevelEndedAsync(bool success);
     async::Task<void> FocusChangedAsync(bool hasFocus);
+    // What work resuming after an await checks before it touches this or a service.
+    struct Liveness {
+        std::shared_ptr<const bool> component;
+        std::shared_ptr<const bool> services;  // none: services outlive the component
+        bool Holds() const { return *component && (!services || *services); }
+    };
+    Liveness CurrentLiveness() const { return {_alive, _servicesAlive}; }
     // Runs work nobody awaits; a failure goes to the engine's log.
     void RunLogged(async::Task<void> work, std::string_view what);
     void CountTool(const Tool& tool, bool detonated);
@@ -133,8 +144,10 @@ private:
     int _boardValuePoint = InitialBoardValuePoint;
     bool _dataManagerInitialized = false;
     bool _subscribed = false;
-    // Lets the level end's work, still waiting on the cloud, find this component gone.
+    // Let the level end's work, still waiting on the cloud, find this component or the
+    // services gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<const bool> _servicesAlive;
 };
 
 }  // namespace glimvale
