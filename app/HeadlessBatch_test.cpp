@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "core/level/LevelLibrary.h"
+#include "platform/async/testing/AsyncTestSupport.h"
+#include "platform/services/docdb/DocumentDatabase.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -136,6 +139,31 @@ TEST_F(HeadlessBatchTest, TheLevelOptionPicksTheLibraryEntry) {
     EXPECT_TRUE(InOrder(report, {"Level \"Level 4\", entry 4 of", "the board is still",
                                  "Board 7 x 9", "LevelStarted level 4"}))
         << report;
+}
+
+TEST_F(HeadlessBatchTest, AWonLevelLeavesItsPlayRecordInTheProfilesDocumentStore) {
+    const std::filesystem::path profile = _dataDirectory / "player";
+    int result = -1;
+    // The golden win: links of four, four and three on "Level 1".
+    const std::filesystem::path script =
+        engine::Resources::AssetsRoot().parent_path() / "tests/golden/win.script";
+    const std::string report = Run(3000, result, 1, profile, script);
+    ASSERT_EQ(result, 0) << report;
+
+    async::testing::MainThread main;
+    docdb::DocumentDatabase store(
+        std::make_unique<docdb::SqliteDocumentStore>(profile / "documents.db"));
+    const async::Task<docdb::QuerySnapshot> query =
+        store.GetAsync(docdb::Query("plays_from_desktop"));
+    ASSERT_TRUE(main.PumpUntilCompleted(query));
+    const docdb::QuerySnapshot plays = query.Result();
+    ASSERT_EQ(plays.size(), 1u) << report;
+    const nlohmann::json& record = plays.documents[0].Data();
+    EXPECT_EQ(record["tilePathLengthsString"], ",4,4,3");
+    EXPECT_EQ(record["IsSuccessful"], true);
+    EXPECT_EQ(record["RocketCreated"], 2);
+    EXPECT_EQ(record["PlayerID"], "batch-device");
+    EXPECT_EQ(record["TasksLeft"], nlohmann::json::object());
 }
 
 TEST_F(HeadlessBatchTest, AnEntryTheLibraryLacksIsRefused) {

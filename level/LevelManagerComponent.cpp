@@ -16,6 +16,7 @@
 #include "board/TileMatrix.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
+#include "level/DataManager.h"
 #include "core/extensions/DovraCollectionExtensions.h"
 #include "items/Item.h"
 #include "items/ItemServices.h"
@@ -125,8 +126,13 @@ void LevelManagerComponent::Configure(Board& board) {
     _progressSnapshot = board.ProgressSnapshot();
 }
 
-std::shared_ptr<const LevelFormat> LevelManagerComponent::GetNextLevel(bool) const {
-    throw std::runtime_error("No way to get level");
+std::shared_ptr<const LevelFormat> LevelManagerComponent::GetNextLevel(bool variant) const {
+    // The level editor's own level joins here with the editor bridge.
+    DataManager* records = DataManager::Instance.Get();
+    const glimvale::Progress* progress = _board ? _board->Progress() : nullptr;
+    if (!records || !progress)
+        throw std::runtime_error("No way to get level");
+    return records->GetLevelByIndex(progress->PlayerLevel() + 1, variant);
 }
 
 void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
