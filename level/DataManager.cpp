@@ -337,7 +337,8 @@ void DataManager::PowerUpUsedEventHandler(const PowerUpEventArgs&) {
 
 void DataManager::LinkCreatedEventHandler(const LinkCreatedEventArgs& args) {
     const std::size_t length = args.tilePath ? args.tilePath->size() : 0;
-    _levelAttempt.tilePathLengthsString += "," + std::to_string(length);
+    _levelAttempt.tilePathLengthsString += ',';
+    _levelAttempt.tilePathLengthsString += std::to_string(length);
     UpdateBoardValuePoint("Link", LinkBoardValuePenalty);
 }
 
