@@ -299,7 +299,7 @@ void DataManager::CountTool(const Tool& tool, bool detonated) {
 }
 
 void DataManager::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
-    const auto* tool = dynamic_cast<const Tool*>(args.item.Get());
+    const auto* tool = engine::ComponentAs<Tool>(args.item.Get());
     if (!tool || !tool->isCreatedByUser)
         return;
     AddItemInformationToList(TextOf(*tool), "Item", "Create");
@@ -307,7 +307,7 @@ void DataManager::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
 }
 
 void DataManager::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) {
-    const auto* tool = dynamic_cast<const Tool*>(args.item.Get());
+    const auto* tool = engine::ComponentAs<Tool>(args.item.Get());
     if (!tool || _levelAttempt.IsSuccessful)
         return;
     AddItemInformationToList(TextOf(*tool), "Item", "Destroy");
