@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/BoardReport.h"
+#include "app/BatchRun.h"
 #include "app/BotGame.h"
 #include "board/Board.h"
 #include "core/level/LevelLibrary.h"
@@ -71,20 +73,38 @@ private:
     long _tasksLeftOnLosses = 0;
 };
 
-// One play: the game started afresh, then the bot until the level ends.
-BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<const LevelFormat> level,
-                       int seed, std::ostream& out) {
-    engine::LogCapture logged;
+// How one play ended, and whether what it left the player reached the profile and the cloud.
+struct PlayReport {
     BotPlayResult result;
+    std::optional<std::string> saveFailure;
+    bool cloudReached = true;
+};
+
+// One play: the game started afresh, then the bot until the level ends. Its warnings and
+// errors go on to the log's sink (the program writes them on standard error).
+PlayReport PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<const LevelFormat> level,
+                    int seed, std::ostream& out) {
+    engine::LogCapture logged(false);
+    PlayReport report;
+    BotPlayResult& result = report.result;
     try {
         BotGame game(options, std::move(level), seed);
+        // However the play ended, the player keeps what it left.
+        const auto ended = [&] {
+            Progress& progress = game.PlayerProgress();
+            if (options.cloud.endpoint)
+                report.cloudReached =
+                    CloudReached(options.cloud, AwaitStartSync(progress, options.frameSeconds));
+            report.saveFailure = SaveProgressAsTheRunEnds(progress);
+        };
         Board* board = game.Start();
         if (!board) {
             result.outcome = BotPlayOutcome::Failed;
             result.failure = Format("the level's board was not still within {0} frames of the "
                                     "start",
                                     options.maxFrames);
-            return result;
+            ended();
+            return report;
         }
         BotPlayOptions botOptions;
         botOptions.kind = *options.bot;
@@ -102,6 +122,7 @@ BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<cons
             out << "the board as the play failed:\n";
             WriteBoard(*board->TileMatrix(), out);
         }
+        ended();
     } catch (const std::exception& error) {
         result.outcome = BotPlayOutcome::Failed;
         result.failure = Format("the play threw: {0}", error.what());
@@ -111,7 +132,7 @@ BotPlayResult PlayOnce(const HeadlessBatchOptions& options, std::shared_ptr<cons
             result.outcome = BotPlayOutcome::Failed;
             result.failure = "an exception was logged: " + entry.message;
         }
-    return result;
+    return report;
 }
 
 std::string DescribeResult(const BotPlayResult& result) {
@@ -183,19 +204,28 @@ int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         levels.push_back(index);
 
     int failures = 0;
+    int unsaved = 0;
+    int unreached = 0;
     std::vector<std::pair<int, LevelSummary>> summaries;
     for (const int index : levels) {
         const auto& level = library->levelList[static_cast<std::size_t>(index)];
         LevelSummary summary;
         for (int play = 0; play < options.plays; ++play) {
             const int seed = firstSeed + play;
-            const BotPlayResult result = PlayOnce(options, level, seed, out);
+            const PlayReport report = PlayOnce(options, level, seed, out);
+            const BotPlayResult& result = report.result;
             summary.Add(result);
             out << Format("play {0} of \"{1}\" (entry {2}), seed {3}: {4} moves, {5}, {6} frames",
                           play + 1, level->name, index, seed, result.movesMade,
                           DescribeResult(result), result.frames);
             if (result.outcome == BotPlayOutcome::Failed)
                 out << "; replay: " << ReplayArguments(options, index, seed);
+            if (report.saveFailure)
+                out << Format("; the progress could not be saved: {0}", *report.saveFailure);
+            if (!report.cloudReached)
+                out << "; the cloud was not reached";
+            unsaved += report.saveFailure ? 1 : 0;
+            unreached += report.cloudReached ? 0 : 1;
             out << '\n';
         }
         failures += summary.Failures();
@@ -206,7 +236,13 @@ int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         summary.Write(*library->levelList[static_cast<std::size_t>(index)], static_cast<std::size_t>(index), out);
     if (failures)
         out << Format("{0} plays failed\n", failures);
-    return failures ? BatchFailed : 0;
+    if (unsaved)
+        out << Format("{0} plays could not save the progress\n", unsaved);
+    if (unreached)
+        out << Format("{0} plays did not reach the cloud\n", unreached);
+    if (unsaved)
+        return BatchProgressNotSaved;
+    return failures || unreached ? BatchFailed : 0;
 }
 
 }  // namespace glimvale

@@ -18,8 +18,11 @@ namespace glimvale {
 // still, that offers no move and does not end, that breaks a check of the bot's, or that logs
 // an exception fails, and its line says how to replay it.
 //
-// Returns 0 when every play ended as won or lost, BatchFailed when one failed (or the game
-// could not start). Runs on no engine: it makes one per play.
+// Each play ends by saving the player's progress on its profile and, with a cloud set,
+// waiting for the start's synchronisation (AwaitStartSync); a play line says when either
+// failed. Returns 0 when every play ended as won or lost, BatchProgressNotSaved when a play
+// could not save, else BatchFailed when one failed, did not reach the cloud, or the game could
+// not start. Runs on no engine: it makes one per play.
 int RunBotBatch(const HeadlessBatchOptions& options, std::ostream& out);
 
 }  // namespace glimvale

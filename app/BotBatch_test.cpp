@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/BatchRun.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TemporaryDataDirectory.h"
 
 namespace glimvale {
 namespace {
@@ -74,6 +77,42 @@ TEST(BotBatchTest, AFailedPlayFailsTheRunAndSaysHowToReplayIt) {
     EXPECT_THAT(PlayLine(printout, 1), HasSubstr("FAILED: the level's board was not still"));
     EXPECT_THAT(PlayLine(printout, 1), HasSubstr("replay: --bot random --level 0 --seed 3 --plays 1"));
     EXPECT_THAT(printout, HasSubstr("1 plays failed"));
+}
+
+// A play's warnings and errors reach the program's standard error as they come, each once:
+// here a damaged document store, moved aside as the first play starts.
+TEST(BotBatchTest, WhatAPlayLogsIsSaidOnStandardErrorOnce) {
+    const engine::TemporaryDataDirectory profile("glimvale-bot-damaged");
+    std::ofstream(profile.Path() / "documents.db", std::ios::binary) << "not a document store";
+    HeadlessBatchOptions options = FirstLevel(BotKind::Greedy, 5, 2);
+    options.profileDirectory = profile.Path();
+    std::ostringstream errors;
+    int status = -1;
+    std::string printout;
+    {
+        const BatchLogEcho echo(errors);
+        printout = RunBots(options, status);
+    }
+    EXPECT_EQ(status, 0) << printout;
+    const std::string said = errors.str();
+    const std::string damaged = "glimvale: error: The document store " +
+                                (profile.Path() / "documents.db").string() + " is damaged";
+    EXPECT_THAT(said, HasSubstr(damaged));
+    EXPECT_EQ(said.find(damaged), said.rfind(damaged)) << said;
+}
+
+// The player's progress is saved as each play ends; a profile that cannot take it ends the
+// run with its own status, and each play's line says why.
+TEST(BotBatchTest, AProfileThatCannotBeWrittenEndsTheRunWithItsOwnStatus) {
+    const engine::TemporaryDataDirectory parent("glimvale-bot-unwritable");
+    std::ofstream(parent.Path() / "a file") << "a file where the profile's folder would go";
+    HeadlessBatchOptions options = FirstLevel(BotKind::Greedy, 5, 1);
+    options.profileDirectory = parent.Path() / "a file" / "profile";
+    int status = -1;
+    const std::string printout = RunBots(options, status);
+    EXPECT_EQ(status, BatchProgressNotSaved) << printout;
+    EXPECT_THAT(PlayLine(printout, 1), HasSubstr("; the progress could not be saved: "));
+    EXPECT_THAT(printout, HasSubstr("1 plays could not save the progress"));
 }
 
 }  // namespace

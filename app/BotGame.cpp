@@ -8,6 +8,7 @@
 #include "core/events/EventManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "progress/records/Progress.h"
 
 namespace glimvale {
 
@@ -16,6 +17,10 @@ BotGame::BotGame(const HeadlessBatchOptions& options, std::shared_ptr<const Leve
     : _options(options), _profile(options.profileDirectory), _seeded(seed),
       _application(options.cloud), _levelScene{std::move(level)} {
     _application.Container().Bind<LevelSceneOptions>().FromInstance(_levelScene);
+}
+
+Progress& BotGame::PlayerProgress() {
+    return _application.Container().Resolve<Progress>();
 }
 
 Board* BotGame::Start() {

@@ -10,11 +10,13 @@
 #include "board/BoardInvariants.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/ui/EventSystem.h"
 
 namespace glimvale {
 
 class Board;
 class LevelFormat;
+class Progress;
 
 // One play's game for a bot, started as the program starts: an engine and physics of its own,
 // the game's randomness seeded, a profile of its own (or the one the options name), the
@@ -32,12 +34,14 @@ public:
     Board* Start();
 
     engine::Engine& Engine() { return _engine; }
+    glimvale::Progress& PlayerProgress();
     const BoardInvariants& Invariants() const { return _invariants; }
 
 private:
     const HeadlessBatchOptions& _options;
     engine::Engine _engine;
     engine::Physics2DWorld _physics;
+    engine::EventSystem _events;
     BatchProfile _profile;
     SeededRandomness _seeded;
     BoardInvariants _invariants;

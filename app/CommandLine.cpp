@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace glimvale {
@@ -15,6 +17,25 @@ CLI::Validator AtLeast(int least) {
     CLI::Range range(least, std::numeric_limits<int>::max());
     range.description("at least " + std::to_string(least));
     return range;
+}
+
+// "TOP,BOTTOM": two numbers of pixels, neither negative.
+engine::Screen::Insets ParseSafeAreaInsets(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    float values[2] = {};
+    const std::string parts[2] = {text.substr(0, comma), comma == std::string::npos ? "" : text.substr(comma + 1)};
+    for (int i = 0; i < 2; ++i) {
+        std::size_t used = 0;
+        try {
+            values[i] = std::stof(parts[i], &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (comma == std::string::npos || used == 0 || used != parts[i].size() || !(values[i] >= 0.0f) ||
+            !std::isfinite(values[i]))
+            throw CLI::ValidationError("--safe-area", "\"" + text + "\" is not TOP,BOTTOM in pixels, such as 120,80");
+    }
+    return {values[0], values[1], 0.0f, 0.0f};
 }
 
 void AddOptions(CLI::App& app, ProgramOptions& options) {
@@ -69,6 +90,14 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
     app.add_option("--plays", batch.plays, "With --bot: the plays of each level")
         ->check(AtLeast(1))
         ->needs(bot);
+    app.add_flag("--print-interface", batch.printInterface,
+                 "Print the interface's pressable elements, by object path, each time they change");
+    app.add_option_function<std::string>(
+           "--safe-area",
+           [&batch](const std::string& insets) { batch.safeAreaInsets = ParseSafeAreaInsets(insets); },
+           "The screen's insets at the top and the bottom, in pixels, as a phone's notch and "
+           "rounded corners leave them (a desktop has none)")
+        ->type_name("TOP,BOTTOM");
     app.add_flag("--fast", batch.fast,
                  "With --bot: print no board after each move, only the plays and the summary")
         ->needs(bot);

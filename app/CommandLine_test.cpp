@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--plays", "3"}, "--bot"}, RefusedCase{{"--fast"}, "--bot"},
         RefusedCase{{"--bot", "random", "--plays", "0"}, "--plays"},
         RefusedCase{{"--bot", "random", "--script", "/dev/null"}, "excludes"},
-        RefusedCase{{"--bot", "greedy", "--window"}, "excludes"}));
+        RefusedCase{{"--bot", "greedy", "--window"}, "excludes"},
+        RefusedCase{{"--safe-area", "120"}, "TOP,BOTTOM"}, RefusedCase{{"--safe-area", "120,-4"}, "120,-4"},
+        RefusedCase{{"--safe-area", "a,b"}, "a,b"}));
 
 // A player's run never has the developer features; only a development build offers them.
 TEST(CommandLineTest, ADeveloperRunIsAskedForAndOnlyADevelopmentBuildOffersIt) {
@@ -126,6 +128,17 @@ TEST(CommandLineTest, TheSeedAndTheScriptReachTheBatchRun) {
     EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
     EXPECT_EQ(result.parsed.options.batch.seed, -7);
     EXPECT_EQ(result.parsed.options.batch.script, std::filesystem::path("/dev/null"));
+}
+
+TEST(CommandLineTest, ThePrintedInterfaceAndTheSafeAreaReachTheBatchRun) {
+    EXPECT_FALSE(ParseArguments({}).parsed.options.batch.printInterface);
+    EXPECT_EQ(ParseArguments({}).parsed.options.batch.safeAreaInsets, std::nullopt);
+    const Parse result = ParseArguments({"--print-interface", "--safe-area", "120,80.5"});
+    EXPECT_EQ(result.parsed.exitStatus, std::nullopt) << result.errors;
+    EXPECT_TRUE(result.parsed.options.batch.printInterface);
+    ASSERT_TRUE(result.parsed.options.batch.safeAreaInsets);
+    EXPECT_FLOAT_EQ(result.parsed.options.batch.safeAreaInsets->top, 120.0f);
+    EXPECT_FLOAT_EQ(result.parsed.options.batch.safeAreaInsets->bottom, 80.5f);
 }
 
 TEST(CommandLineTest, TheBotItsPlaysAndFastReachTheBatchRun) {

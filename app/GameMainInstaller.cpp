@@ -12,6 +12,7 @@
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/di/Container.h"
+#include "platform/di/Lifecycle.h"
 #include "platform/async/ThreadPool.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/services/Authentication.h"
@@ -110,12 +111,14 @@ void BindDocumentDatabase(di::Container& container) {
     });
 }
 
-// What a phone's platform would give the services: workers for blocking requests, the HTTP
+// What a phone's platform would give the services: the token that tells work still running
+// whether they exist, workers for blocking requests, the HTTP
 // client, the cloud services with their authentication service (custom tokens checked
 // against the issuer's key from the cloud settings, the session kept in the profile), the
 // remote configuration, and the desktop's social SDK, crash reporter and analytics, which
 // record what they are asked.
 void BindPlatformServices(di::Container& container) {
+    container.Bind<di::ServicesLifetime>();
     container.Bind<async::ThreadPool>().FromFactory(
         [](di::Container&) { return std::make_unique<async::ThreadPool>(2); });
     container.Bind<services::CurlHttpClient>().AlsoAs<services::IHttpClient>().FromFactory(

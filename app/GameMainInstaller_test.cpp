@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/GameApplication.h"
@@ -31,6 +34,8 @@
 #include "platform/services/docdb/DocumentDatabase.h"
 #include "platform/services/docdb/DocumentDatabaseError.h"
 #include "platform/services/docdb/testing/TemporaryFolder.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/testing/LoopbackServer.h"
 #include "progress/auth/AccessCheckMetadata.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
@@ -228,6 +233,37 @@ TEST_F(GameMainInstallerTest, WithACloudTheDocumentsAreTheServersAndNeedASignedI
         std::filesystem::exists(profile / std::string(GameMainInstaller::DocumentStoreFileName)));
     container.Dispose();
     engine::PlayerPrefs::SetDataDirectory({});
+}
+
+// A cloud that holds back its /config answer (30 s) never holds up the game's end: the fetch
+// under way is given up as the services end.
+TEST_F(GameMainInstallerTest, LeavingGivesUpAConfigurationFetchTheCloudHoldsBack) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> asked = false;
+    std::atomic<bool> done = false;
+    services::testing::LoopbackServer server([&](httplib::Server& routes) {
+        routes.Get("/config", [&](const httplib::Request&, httplib::Response& response) {
+            asked = true;
+            for (int waited = 0; waited < 3000 && !done; ++waited)
+                std::this_thread::sleep_for(10ms);
+            response.set_content("{}", "application/json");
+        });
+    });
+    services::CloudSettings cloud;
+    cloud.endpoint = server.Address();
+    container.Bind<services::CloudSettings>().FromInstance(cloud);
+
+    const auto fetch = container.Resolve<services::IRemoteConfig>().FetchAsync(0s);
+    for (const auto giveUp = std::chrono::steady_clock::now() + 10s;
+         !asked && std::chrono::steady_clock::now() < giveUp;)
+        std::this_thread::yield();
+    ASSERT_TRUE(asked) << "the configuration was never asked for";
+    const auto leaving = std::chrono::steady_clock::now();
+    container.Dispose();
+    EXPECT_LT(std::chrono::steady_clock::now() - leaving, 1s);
+    ASSERT_TRUE(main.PumpUntilCompleted(fetch));
+    EXPECT_TRUE(fetch.IsFaulted()) << "nothing was fetched";
+    done = true;
 }
 
 TEST_F(GameMainInstallerTest, SignInSettlesAtStartAndWithoutACloudPlaysSignedOut) {

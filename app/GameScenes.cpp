@@ -13,6 +13,7 @@
 #include "core/level/LevelLibrary.h"
 #include "core/scenes/Scenes.h"
 #include "level/GameContext.h"
+#include "level/DataManager.h"
 #include "level/SessionManager.h"
 #include "level/hud/LevelHud.h"
 #include "level/hud/LevelUIManager.h"
@@ -46,12 +47,13 @@ void BuildConsentScene(di::Container&) {
     GameObject::Create("Consent").AddComponent<ConsentController>().consentDialog = &dialog;
 }
 
-// The session is made with the first loading scene and survives it; the copy every later
-// loading scene builds removes itself.
+// The session and the play records are made with the first loading scene and survive it;
+// the copies every later loading scene builds remove themselves.
 void BuildLoadingScene(di::Container& container) {
     constexpr int InformationPageCount = 4;
     AddFocusTracker();
     container.AddComponent<SessionManager>(GameObject::Create("Session Manager"));
+    container.AddComponent<DataManager>(GameObject::Create("Data Manager"));
     container.AddComponent<NextSceneLoader>(GameObject::Create("Next Scene Loader"));
     GameObject& pages = GameObject::Create("Information Pages");
     auto& handler = container.AddComponent<LoadingImageHandler>(pages);
@@ -77,12 +79,11 @@ engine::Camera& AddLevelCamera() {
     return object.AddComponent<engine::Camera>();
 }
 
+// The level asked for; none lets the board take the player's next level from the play
+// records' lookup.
 std::shared_ptr<const LevelFormat> LevelToPlay(di::Container& container) {
-    if (const auto* options = container.TryResolve<const LevelSceneOptions>(); options && options->level)
-        return options->level;
-    const auto& library = container.Resolve<const LevelLibrary>();
-    return library.levelList[ChooseLevelIndex(library, container.Resolve<Progress>().PlayerLevel(),
-                                              std::nullopt)];
+    const auto* options = container.TryResolve<const LevelSceneOptions>();
+    return options ? options->level : nullptr;
 }
 
 // The scene's root, GameContext, creates the board from the board template at its start,

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -39,6 +40,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/InterfaceReport.h"
 #include "progress/records/Progress.h"
 
 namespace glimvale {
@@ -74,28 +76,47 @@ void ReportLevel(const LevelFormat& level, std::size_t index, std::size_t count,
     out << '\n';
 }
 
-// The start's synchronisation needs the sign-in, which runs over the network in real time
-// while frames step fast: the run gives it this long once the board is still.
-constexpr auto StartSyncWaitLimit = std::chrono::seconds(15);
-
-// Steps frames, a frame's time apart in real time, until the start's synchronisation ended
-// or the limit passed, and reports how it ended.
-void ReportStartSync(const Progress& progress, float frameSeconds, std::ostream& out) {
-    const auto end = std::chrono::steady_clock::now() + StartSyncWaitLimit;
-    while (!progress.StartSyncStatus() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::duration<float>(frameSeconds));
-        engine::Engine::Instance().Step(frameSeconds);
-    }
-    const auto status = progress.StartSyncStatus();
+// Waits for the start's synchronisation once the board is still, and reports how it ended.
+std::optional<Progress::SyncStatus> ReportStartSync(const Progress& progress, float frameSeconds,
+                                                    std::ostream& out) {
+    const auto status = AwaitStartSync(progress, frameSeconds);
     out << Format("Progress synchronisation at the start: {0}\n",
                   status ? Progress::ToString(*status)
                          : std::string_view("not finished within the run"));
+    return status;
 }
 
 bool BoardIsStill(const Board* board) {
     const BoardStateController* states = board ? board->BoardStateController() : nullptr;
     return states && states->IsBoardStateStill() && !board->HasWorkInProgress();
 }
+
+// Prints the interface after each frame it changed in, when asked to.
+class InterfaceWatch {
+public:
+    InterfaceWatch(bool enabled, std::ostream& out) : _enabled(enabled), _out(out) {}
+
+    void AfterFrame() {
+        if (!_enabled)
+            return;
+        _now.str({});
+        engine::WriteInterface(_now);
+        std::string shown = _now.str();
+        if (shown == _last)
+            return;
+        if (shown.empty())
+            _out << Format("frame {0}: nothing on the interface can be pressed\n", engine::Time::frameCount());
+        else
+            _out << Format("frame {0}: the interface:\n", engine::Time::frameCount()) << shown;
+        _last = std::move(shown);
+    }
+
+private:
+    bool _enabled;
+    std::ostream& _out;
+    std::ostringstream _now;
+    std::string _last;
+};
 
 // What the scripted level tells the run: the player's moves and the result.
 class LevelWatch {
@@ -130,13 +151,13 @@ private:
 // Plays the script on the level from the frame its board is first still until the level's
 // result or the last frame; returns the status, and prints the board after each move.
 int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, int framesLeft,
-               float frameSeconds, std::ostream& out) {
+               float frameSeconds, InterfaceWatch& interface, std::ostream& out) {
     engine::Engine& engine = engine::Engine::Instance();
     out << Format("frame {0}: the level starts; the script plays it from its frame 0\n",
                   engine::Time::frameCount());
     LevelWatch level;
     PointerDriver pointer;
-    PointerScriptPlayer player(std::move(steps), pointer);
+    PointerScriptPlayer player(std::move(steps), pointer, &out);
     int boardsShown = 0;
     for (int levelFrame = 0; levelFrame < framesLeft && !level.status; ++levelFrame) {
         const Board* board = container.TryResolve<Board>();
@@ -145,6 +166,7 @@ int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, i
         player.Advance(levelFrame, still && gate && gate->IsTouchEnabled());
         pointer.FeedNextFrame();
         engine.Step(frameSeconds);
+        interface.AfterFrame();
         board = container.TryResolve<Board>();
         if (boardsShown < level.movesPlayed && BoardIsStill(board) && board->TileMatrix()) {
             boardsShown = level.movesPlayed;
@@ -204,6 +226,8 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     });
 
     int result = 1;
+    bool saved = true;
+    bool cloudReached = true;
     BoardEventLog events;
     // Failures inside the frame loop are logged, not thrown: the report lists them.
     engine::LogCapture logged(false);
@@ -229,8 +253,10 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         bool consentAnswered = false;
         bool settled = false;
         int frames = 0;
+        InterfaceWatch interface(options.printInterface, out);
         while (!settled && frames < options.maxFrames) {
             engine.Step(options.frameSeconds);
+            interface.AfterFrame();
             ++frames;
             if (!consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
                 out << Format(
@@ -262,7 +288,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
             if (settled && script) {
                 events.Start();
                 result = PlayScript(std::move(script->steps), container, options.maxFrames - frames,
-                                    options.frameSeconds, out);
+                                    options.frameSeconds, interface, out);
                 events.Stop();
                 if (const Board* played = container.TryResolve<Board>();
                     played && played->TileMatrix()) {
@@ -271,8 +297,11 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                 }
             }
         }
-        ReportStartSync(container.Resolve<Progress>(), options.frameSeconds, out);
-        ReportPlayer("now", container.Resolve<Progress>(), out);
+        Progress& played = container.Resolve<Progress>();
+        cloudReached = CloudReached(options.cloud,
+                                    ReportStartSync(played, options.frameSeconds, out));
+        ReportPlayer("now", played, out);
+        saved = !SaveProgressAsTheRunEnds(played);
     } catch (const std::exception& error) {
         out << "The run failed: " << error.what() << '\n';
         result = 1;
@@ -285,6 +314,10 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         if (entry.type == engine::LogType::Exception)
             result = BatchFailed;
     }
+    if (!saved)
+        result = BatchProgressNotSaved;
+    else if (!cloudReached)
+        result = BatchFailed;
     if (!events.Entries().empty()) {
         out << (script ? "Events of the load and the level, in order:\n"
                        : "Events of the load, in order:\n");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bot/BotPlayer.h"
+#include "platform/engine/Screen.h"
 #include "platform/services/CloudSettings.h"
 
 namespace glimvale {
@@ -29,17 +30,28 @@ struct HeadlessBatchOptions {
     int plays = 1;
     // The bot's plays print no board after each move, only each play's line and the summary.
     bool fast = false;
+    // Prints the interface's visible, interactable elements whenever they change
+    // (engine::WriteInterface), so menus and popups replay and compare like boards.
+    bool printInterface = false;
+    // The screen's safe-area insets (--safe-area); none: the whole screen is safe.
+    std::optional<engine::Screen::Insets> safeAreaInsets{};
     // A developer run (--developer): the level scene's developer keys work. Never in a
     // player's run.
     bool developer = false;
 };
 
-// The run's exit statuses beside 0 (a still board without a script, or a won level).
+// The exit statuses of the batch and bot runs beside 0 (a still board without a script, a
+// won level, every bot play ended), the table in the README. Of several that apply, the run
+// ends with the first of: BatchScriptRefused (bad usage, before anything runs),
+// BatchProgressNotSaved, BatchFailed, then the level's result.
 enum HeadlessBatchStatus : int {
+    // The run failed, or a cloud was set and the progress was not exchanged with it.
     BatchFailed = 1,
     BatchScriptRefused = 2,
     BatchLevelLost = 3,
     BatchStillPlaying = 4,
+    // The player's progress could not be written to the profile.
+    BatchProgressNotSaved = 5,
 };
 
 // Starts the game on the running engine the way the program starts, with the level scene set
@@ -55,13 +67,21 @@ enum HeadlessBatchStatus : int {
 // one: then it plays on, and saves to, that profile, and a second run continues the same
 // player. The consent dialog, which shows on a new profile, is accepted as a player would.
 // Errors and exceptions logged during the run are listed too. Returns 0 when the board came
-// to rest without an exception, else 1 (also for a level index the library does not hold).
+// to rest without an exception, else 1 (also for a level index the library does not hold);
+// BatchProgressNotSaved when the progress, saved as the run ends, could not be, and
+// BatchFailed too when a cloud was set and the start's synchronisation did not reach it.
 //
 // With a script the run plays the level: once the board is first still the script's frames
 // count from 0 and its pointer steps are fed to the engine's input, the board is printed each
 // time it comes to rest after a move, the batch stands in for the win panel (its animations
 // end at once), and the run ends with the level's result: 0 won, 3 lost, 4 still playing when
-// the frames ran out; 2 for a script that cannot be read, before anything runs.
+// the frames ran out; 2 for a script that cannot be read, before anything runs. A script's taps
+// are printed as they happen.
+//
+// With `printInterface`, after every frame whose interface differs from the frame before's, the
+// run prints "frame N: the interface:" and one line per element that could be pressed, its path
+// in quotes and what it holds (engine::WriteInterface), or "frame N: nothing on the interface
+// can be pressed" once it has emptied.
 int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out);
 
 }  // namespace glimvale

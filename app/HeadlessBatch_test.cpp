@@ -10,12 +10,18 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/level/LevelLibrary.h"
+#include "platform/async/testing/AsyncTestSupport.h"
+#include "platform/services/docdb/DocumentDatabase.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
+#include "platform/physics/Physics2DWorld.h"
+#include "platform/ui/EventSystem.h"
 
 namespace glimvale {
 namespace {
@@ -38,13 +44,19 @@ protected:
 
     std::string Run(int maxFrames, int& result, std::optional<int> levelIndex = std::nullopt,
                     std::optional<std::filesystem::path> profile = std::nullopt,
-                    std::optional<std::filesystem::path> script = std::nullopt) {
+                    std::optional<std::filesystem::path> script = std::nullopt,
+                    std::optional<std::string> cloud = std::nullopt) {
+        // As the program runs: the pointer reaches the board through physics and the
+        // interface's event system.
         engine::Engine engine;
+        engine::Physics2DWorld physics;
+        engine::EventSystem events;
         std::ostringstream out;
-        result = RunHeadlessBatch(
-            {maxFrames, 1.0f / 60.0f, levelIndex, {}, profile, std::nullopt, script, std::nullopt,
-             1, false},
-            out);
+        services::CloudSettings cloudSettings;
+        cloudSettings.endpoint = std::move(cloud);
+        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, cloudSettings, profile,
+                                   std::nullopt, script, std::nullopt, 1, false},
+                                  out);
         return out.str();
     }
 
@@ -135,6 +147,30 @@ TEST_F(HeadlessBatchTest, TheLevelOptionPicksTheLibraryEntry) {
         << report;
 }
 
+TEST_F(HeadlessBatchTest, AWonLevelLeavesItsPlayRecordInTheProfilesDocumentStore) {
+    const std::filesystem::path profile = _dataDirectory / "player";
+    int result = -1;
+    // The golden win: links of four, four and three on "Level 1".
+    const std::filesystem::path script =
+        engine::Resources::AssetsRoot().parent_path() / "tests/golden/win.script";
+    const std::string report = Run(3000, result, 1, profile, script);
+    ASSERT_EQ(result, 0) << report;
+
+    async::testing::MainThread main;
+    docdb::DocumentDatabase store(
+        std::make_unique<docdb::SqliteDocumentStore>(profile / "documents.db"));
+    const async::Task<docdb::QuerySnapshot> query =
+        store.GetAsync(docdb::Query("plays_from_desktop"));
+    ASSERT_TRUE(main.PumpUntilCompleted(query));
+    const docdb::QuerySnapshot plays = query.Result();
+    ASSERT_EQ(plays.size(), 1u) << report;
+    const nlohmann::json& record = plays.documents[0].Data();
+    EXPECT_EQ(record["tilePathLengthsString"], ",4,4,3");
+    EXPECT_EQ(record["IsSuccessful"], true);
+    EXPECT_EQ(record["PlayerID"], "batch-device");
+    EXPECT_EQ(record["TasksLeft"], nlohmann::json::object());
+}
+
 TEST_F(HeadlessBatchTest, AnEntryTheLibraryLacksIsRefused) {
     int result = -1;
     const std::string report = Run(600, result, 99);
@@ -165,6 +201,33 @@ TEST_F(HeadlessBatchTest, AScriptThatCannotBeReadIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(InOrder(report, {"The script is refused: ", ":2: \"hop\" is no action"}))
         << report;
     EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
+}
+
+// The player's progress is saved as the run ends; a profile that cannot take it ends the run
+// with its own status and says why, however well the level went.
+TEST_F(HeadlessBatchTest, AProfileThatCannotBeWrittenEndsTheRunWithItsOwnStatusAndSaysWhy) {
+    std::filesystem::create_directories(_dataDirectory);
+    std::ofstream(_dataDirectory / "a file") << "a file where the profile's folder would go";
+    int result = -1;
+    const std::string report = Run(600, result, std::nullopt, _dataDirectory / "a file" / "profile");
+    EXPECT_EQ(result, BatchProgressNotSaved) << report;
+    EXPECT_TRUE(InOrder(report, {"the board is still", "Player now: ",
+                                 "Logged error: The player's progress could not be saved: "}))
+        << report;
+}
+
+// A cloud that cannot be reached fails the run, which says so, and the player's progress is
+// still saved on the device.
+TEST_F(HeadlessBatchTest, ACloudThatCannotBeReachedFailsTheRunAndSaysSo) {
+    int result = -1;
+    const std::string report =
+        Run(600, result, std::nullopt, _dataDirectory, std::nullopt, "http://127.0.0.1:1");
+    EXPECT_EQ(result, BatchFailed) << report;
+    EXPECT_TRUE(InOrder(report, {"the board is still", "Player now: ",
+                                 "Logged error: The cloud at http://127.0.0.1:1 could not be "
+                                 "reached"}))
+        << report;
+    EXPECT_EQ(report.find("could not be saved"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/InterfaceReport.h"
+#include "platform/ui/RectTransform.h"
 
 namespace glimvale {
 
@@ -47,8 +52,10 @@ Step::Action ReadAction(const std::string& word, std::string_view source, int li
         return Step::Action::Drag;
     if (word == "release")
         return Step::Action::Release;
+    if (word == "tap")
+        return Step::Action::Tap;
     Refuse(source, line,
-           engine::Format("\"{0}\" is no action: expected press, drag or release", word));
+           engine::Format("\"{0}\" is no action: expected press, drag, release or tap", word));
 }
 
 float ReadCoordinate(std::istringstream& words, std::string_view source, int line) {
@@ -65,6 +72,25 @@ float ReadCoordinate(std::istringstream& words, std::string_view source, int lin
     if (used != word.size() || !std::isfinite(value))
         Refuse(source, line, engine::Format("\"{0}\" is no coordinate", word));
     return value;
+}
+
+// A quoted path: the rest of the line from its opening '"' to the closing one.
+std::string ReadPath(std::istringstream& words, std::string_view source, int line) {
+    std::string rest;
+    std::getline(words, rest);
+    const std::size_t open = rest.find_first_not_of(" \t");
+    if (open == std::string::npos || rest[open] != '"')
+        Refuse(source, line, "a tap needs an object path in double quotes: tap \"Scene/Canvas/Button\"");
+    const std::size_t close = rest.find('"', open + 1);
+    if (close == std::string::npos)
+        Refuse(source, line, "the tap's path has no closing '\"'");
+    std::string path = rest.substr(open + 1, close - open - 1);
+    if (path.empty())
+        Refuse(source, line, "the tap's path is empty");
+    // What follows the path is read as the step's end.
+    words.clear();
+    words.str(rest.substr(close + 1));
+    return path;
 }
 
 }  // namespace
@@ -100,7 +126,9 @@ PointerScript ReadPointerScript(std::istream& in, std::string_view source) {
         if (!(words >> action))
             Refuse(source, line, "expected an action after the time: press, drag or release");
         step.action = ReadAction(action, source, line);
-        if (step.action != Step::Action::Release) {
+        if (step.action == Step::Action::Tap) {
+            step.path = ReadPath(words, source, line);
+        } else if (step.action != Step::Action::Release) {
             step.world.x = ReadCoordinate(words, source, line);
             step.world.y = ReadCoordinate(words, source, line);
         }
@@ -131,8 +159,22 @@ PointerScript ReadPointerScriptFile(const std::filesystem::path& path) {
 }
 
 PointerScriptPlayer::PointerScriptPlayer(std::vector<PointerScriptStep> steps,
-                                         PointerDriver& pointer)
-    : _steps(std::move(steps)), _pointer(pointer) {}
+                                         PointerDriver& pointer, std::ostream* log)
+    : _steps(std::move(steps)), _pointer(pointer), _log(log) {}
+
+void PointerScriptPlayer::Tap(const PointerScriptStep& step, int frame) {
+    const engine::GameObject* element = engine::FindObjectByPath(step.path);
+    if (!element) {
+        if (_log)
+            *_log << engine::Format("level frame {0}: tap \"{1}\": no active object has that path\n", frame,
+                                    step.path);
+        return;
+    }
+    if (_log)
+        *_log << engine::Format("level frame {0}: tap \"{1}\"\n", frame, step.path);
+    _pointer.PressOnScreen(engine::RectTransform::LocalPointToScreenPoint(element->transform(), {}));
+    _tapLiftsAt = frame + 1;
+}
 
 bool PointerScriptPlayer::IsDue(const PointerScriptStep& step, int frame, bool still) const {
     switch (step.when) {
@@ -147,6 +189,10 @@ bool PointerScriptPlayer::IsDue(const PointerScriptStep& step, int frame, bool s
 }
 
 void PointerScriptPlayer::Advance(int frame, bool still) {
+    if (_tapLiftsAt >= 0 && frame >= _tapLiftsAt) {
+        _pointer.Release();
+        _tapLiftsAt = -1;
+    }
     while (_next < _steps.size() && IsDue(_steps[_next], frame, still)) {
         const Step& step = _steps[_next++];
         switch (step.action) {
@@ -158,6 +204,9 @@ void PointerScriptPlayer::Advance(int frame, bool still) {
             break;
         case Step::Action::Release:
             _pointer.Release();
+            break;
+        case Step::Action::Tap:
+            Tap(step, frame);
             break;
         }
         _lastFrame = frame;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Selectable.h"
+#include "platform/ui/testing/InterfaceScene.h"
+
 namespace glimvale {
 namespace {
 
@@ -27,9 +30,10 @@ TEST(PointerScriptTest, ReadsTimesActionsPointsAndTheSeedBesideCommentsAndBlankL
         "still press 0 0   # the first red\n"
         "+2 drag 1.5 0\n"
         "30 drag -0.25 2\n"
-        "+0 release\n");
+        "+0 release\n"
+        "still tap  \"Level Scene/Canvas/Skip Button\"  # the skip\n");
     EXPECT_EQ(script.seed, 42);
-    ASSERT_EQ(script.steps.size(), 4u);
+    ASSERT_EQ(script.steps.size(), 5u);
     const Step& press = script.steps[0];
     EXPECT_EQ(press.when, Step::When::WhenStill);
     EXPECT_EQ(press.action, Step::Action::Press);
@@ -41,6 +45,8 @@ TEST(PointerScriptTest, ReadsTimesActionsPointsAndTheSeedBesideCommentsAndBlankL
     EXPECT_EQ(script.steps[2].when, Step::When::AtFrame);
     EXPECT_EQ(script.steps[2].world, engine::Vector2(-0.25f, 2.0f));
     EXPECT_EQ(script.steps[3].action, Step::Action::Release);
+    EXPECT_EQ(script.steps[4].action, Step::Action::Tap);
+    EXPECT_EQ(script.steps[4].path, "Level Scene/Canvas/Skip Button");
     EXPECT_EQ(Read("0 release\n").seed, std::nullopt);
 }
 
@@ -61,6 +67,10 @@ TEST(PointerScriptTest, RefusesALineItCannotReadNamingTheFileTheLineAndWhy) {
         {"3 release now", "unexpected \"now\""},
         {"# fine\n10 press 0 0\n+5 drag 1 0\n12 release", "moves.script:4: frame 12 comes before frame 15"},
         {"seed", "\"seed\" needs a whole number"},
+        {"3 tap Canvas/Play", "a tap needs an object path in double quotes"},
+        {"3 tap \"Canvas/Play", "the tap's path has no closing"},
+        {"3 tap \"\"", "the tap's path is empty"},
+        {"3 tap \"Canvas/Play\" twice", "unexpected \"twice\""},
         {"seed 1\nseed 2", "moves.script:2: the script names its seed twice"},
     };
     for (const Refused& refused : cases) {
@@ -107,6 +117,29 @@ TEST(PointerScriptTest, ThePlayerFiresEachStepOnItsFrameAndWaitsForAStillBoardWh
         EXPECT_EQ(pointer.Position(), frames[frame].at);
     }
     EXPECT_TRUE(player.Finished());
+}
+
+// A tap presses the element at its path and lifts the finger the frame after, so a button
+// there clicks once; a path that names nothing is reported and the script goes on.
+TEST(PointerScriptTest, ATapPressesTheElementAtItsPath) {
+    engine::testing::InterfaceScene scene;
+    engine::GameObject& play = scene.Element("Play", {200, -300}, {300, 120});
+    int clicks = 0;
+    play.AddComponent<engine::Button>().onClick.Subscribe([&] { ++clicks; });
+    const PointerScript script = Read("1 tap \"Canvas/Play\"\n+5 tap \"Canvas/Gone\"\n");
+    PointerDriver pointer;
+    std::ostringstream log;
+    PointerScriptPlayer player(script.steps, pointer, &log);
+    for (int frame = 0; frame < 12; ++frame) {
+        player.Advance(frame, true);
+        pointer.FeedNextFrame();
+        scene.engine.Step(engine::testing::InterfaceScene::FrameSeconds);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(player.Finished());
+    EXPECT_EQ(log.str(),
+              "level frame 1: tap \"Canvas/Play\"\n"
+              "level frame 6: tap \"Canvas/Gone\": no active object has that path\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/BatchRun.h"
 #include "app/BotBatch.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBatch.h"
@@ -11,6 +12,7 @@
 #include "platform/backends/SdlSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/ui/EventSystem.h"
 
 int main(int argc, char** argv) {
     const glimvale::ParsedCommandLine commandLine =
@@ -25,10 +27,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Each of a bot's plays runs on an engine of its own.
-    if (batch.bot)
+    if (batch.bot) {
+        const glimvale::BatchLogEcho echo(std::cerr);
         return glimvale::RunBotBatch(batch, std::cout);
+    }
+    if (batch.safeAreaInsets)
+        engine::Screen::SetSafeAreaInsets(*batch.safeAreaInsets);
     engine::Engine engine;
     engine::Physics2DWorld physics;
+    engine::EventSystem events;
     if (commandLine.options.window) {
         if (!backends::SdlSession::DisplayAvailable()) {
             std::cerr << "glimvale: --window needs a display (DISPLAY or WAYLAND_DISPLAY); run "
@@ -37,5 +44,6 @@ int main(int argc, char** argv) {
         }
         return glimvale::RunWindowGame(batch, std::cout, commandLine.options.screenshot);
     }
+    const glimvale::BatchLogEcho echo(std::cerr);
     return glimvale::RunHeadlessBatch(batch, std::cout);
 }

@@ -292,6 +292,30 @@ TEST_F(LevelWinBookkeepingTest, AWinInASessionBooksTheRewardAndTheStreakAndQueue
                   engine::Format("GoldAndStardustEarned(previous gold {0})", before.gold + 50)});
 }
 
+// Purses and the streak at the most a count holds, or past it as a record read unchecked may
+// be: the win still ends the level and books the level up, and no count goes past where it was.
+class FullPurseWinTest : public LevelWinBookkeepingTest,
+                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(FullPurseWinTest, StillEndsAndBooksTheLevel) {
+    const int full = GetParam();
+    AddSession();
+    progress().SetGold(full);
+    progress().SetStarDust(full);
+    progress().SetConsecutiveWinsCount(full);
+    WinWithReward28();
+    EXPECT_EQ(FiguresOf(progress()), (ProgressFigures{full, before.playerLevel + 1, full, full}));
+    EXPECT_EQ(LevelEvents({"LevelWon"}), std::vector<std::string>{"LevelWon(gold 28)"});
+    // No gold was added, so the coins fly from the purse as it stands.
+    queue.RunAll();
+    EXPECT_EQ(LevelEvents({"GoldAndStardustEarned"}),
+              std::vector<std::string>{
+                  engine::Format("GoldAndStardustEarned(previous gold {0})", full)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FullPurseWinTest,
+                         ::testing::Values(ProgressData::MaxCounterValue, 2'147'483'600));
+
 // The level editor and test scenes have no session: the win is announced, nothing is booked.
 TEST_F(LevelWinBookkeepingTest, AWinWithoutASessionLeavesTheProgressRecordAlone) {
     WinWithReward28();

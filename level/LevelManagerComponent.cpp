@@ -16,6 +16,7 @@
 #include "board/TileMatrix.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
+#include "level/DataManager.h"
 #include "core/extensions/DovraCollectionExtensions.h"
 #include "items/Item.h"
 #include "items/ItemServices.h"
@@ -125,8 +126,13 @@ void LevelManagerComponent::Configure(Board& board) {
     _progressSnapshot = board.ProgressSnapshot();
 }
 
-std::shared_ptr<const LevelFormat> LevelManagerComponent::GetNextLevel(bool) const {
-    throw std::runtime_error("No way to get level");
+std::shared_ptr<const LevelFormat> LevelManagerComponent::GetNextLevel(bool variant) const {
+    // The level editor's own level joins here with the editor bridge.
+    DataManager* records = DataManager::Instance.Get();
+    const glimvale::Progress* progress = _board ? _board->Progress() : nullptr;
+    if (!records || !progress)
+        throw std::runtime_error("No way to get level");
+    return records->GetLevelByIndex(progress->PlayerLevel() + 1, variant);
 }
 
 void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
@@ -436,16 +442,18 @@ void LevelManagerComponent::BookWin(glimvale::Progress& progress) {
             _progressUtilities->IncreaseConsecutiveDovrasWinsCount();
         _progressUtilities->IncreasePlayerLevel();
     }
-    progress.SetGold(progress.Gold() + _levelWonGoldRewardAmount);
+    // Granted, not summed: a full purse stops at its maximum and never fails the booking.
+    const int goldBefore = progress.Gold();
+    progress.SetGold(ProgressData::CountAfterGrant(goldBefore, _levelWonGoldRewardAmount));
+    const int goldGranted = progress.Gold() - goldBefore;
     if (_progressUtilities)
         _progressUtilities->AddStardustToPlayer(LevelWonStarDustRewardAmount);
     const bool megaSpinnerUnlocked = _progressUtilities && _progressUtilities->IsMegaSpinnerUnLock();
     if (_sceneMessageQueue) {
         // The gold before the win, read when the menu runs: its coins fly from there.
         _sceneMessageQueue->AddMessageToSceneQueue(
-            ISceneMessageQueue::MainMenuScene,
-            [&progress, reward = _levelWonGoldRewardAmount] {
-                EventManager::GoldAndStardustEarned(progress.Gold() - reward);
+            ISceneMessageQueue::MainMenuScene, [&progress, goldGranted] {
+                EventManager::GoldAndStardustEarned(progress.Gold() - goldGranted);
             });
         if (megaSpinnerUnlocked)
             _sceneMessageQueue->AddMessageToSceneQueue(ISceneMessageQueue::MainMenuScene,

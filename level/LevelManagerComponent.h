@@ -103,9 +103,9 @@ public:
 
     // Before any level: keeps the board and its progress snapshot.
     void Configure(Board& board);
-    // The level the player plays next. Throws std::runtime_error "No way to get level" when
-    // nothing can give one: the level editor's record and the play-record service's lookup
-    // by player level are not part of the program yet.
+    // The level the player plays next: the play records' lookup of player level + 1. Throws
+    // std::runtime_error "No way to get level" when there is no play-record service (the
+    // level editor and test scenes) or no progress.
     std::shared_ptr<const LevelFormat> GetNextLevel(bool variant) const;
     // Tasks, gold reward and moves of the level, in this order, then the level's generation
     // percentage and a remote move override under the level's name. A level that lists a

@@ -2,7 +2,7 @@
 # Builds every libFuzzer target (*_fuzz.cpp) with clang and runs each for a
 # bounded time (GLIMVALE_FUZZ_SECONDS, 20 by default) on a seed corpus made from
 # the shipped levels. Fails when a target finds a crash; the input that crashed
-# is kept under build/fuzz/artifacts.
+# is kept under build/fuzz/artifacts. GLIMVALE_JOBS caps the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ fi
 mkdir -p "$build"
 if ! { CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DGLIMVALE_FUZZERS=ON -DGLIMVALE_TESTS=OFF -DGLIMVALE_BENCHMARKS=OFF &&
-       cmake --build "$build" --parallel --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
+       cmake --build "$build" --parallel "${GLIMVALE_JOBS:-$(nproc)}" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
   tail -n 80 "$build/build.log" >&2
   echo "Building the fuzz targets failed; see $build/build.log" >&2
   exit 1

@@ -2,9 +2,20 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test there, and builds everything
 # again as a Release build with warnings as errors (the optimiser warns about
-# what a debug build never sees); the tests run once, under the sanitizers.
+# what a debug build never sees) and runs every test there too: a fault that only
+# the optimiser or the Release allocator shows is caught as well.
+#
+# GLIMVALE_JOBS caps the build's and the tests' parallelism (all cores by default), for a
+# machine that others share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+jobs="${GLIMVALE_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "GLIMVALE_JOBS must be a whole number of 1 or more, not '$jobs'" >&2
+  exit 2
+fi
+export GLIMVALE_JOBS="$jobs"
 
 bash scripts/install-deps.sh
 
@@ -13,12 +24,12 @@ bash scripts/install-deps.sh
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DGLIMVALE_SANITIZE=ON -DGLIMVALE_WERROR=ON -DGLIMVALE_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --parallel
+cmake --build "$build" --parallel "$jobs"
 
 release=build/release-check
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGLIMVALE_WERROR=ON -DGLIMVALE_BENCHMARKS=ON >/dev/null
-cmake --build "$release" --parallel
+cmake --build "$release" --parallel "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -60,4 +71,9 @@ PROGRAM="$PWD/$release/app/glimvale" OUT="$release/difficulty" bash scripts/diff
 # test summary stays the last thing printed.
 bash scripts/fuzz.sh
 
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# Both builds' tests run even when the first fails, so one run shows every failure.
+status=0
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
+GLIMVALE_TEST_ARTIFACTS="$PWD/$release/test-artifacts" \
+  ctest --test-dir "$release" --output-on-failure --parallel "$jobs" || status=$?
+exit "$status"

@@ -328,12 +328,15 @@ TEST_F(ToolComboTest, TwoMagicBallsReleaseThreeBallsOneAfterAnother) {
         SCOPED_TRACE(c.at.first);
         const auto [x, y] = c.at;
         Load(With(With(OpenBoard(), x - 1, y, "A"), x, y, "A"));
-        const Tool* swiped = &ToolAt(x - 1, y);
+        // Balls are told apart by their objects, not their addresses: the swiped ball's memory
+        // may hold a ball made after it.
+        const int swiped = ToolAt(x - 1, y).GetInstanceID();
+        const int other = ToolAt(x, y).GetInstanceID();
         struct Balls {
-            std::vector<std::pair<const Tool*, float>> started;
+            std::vector<std::pair<int, float>> started;
             void Started(const ToolStartedDetonatingEventArgs& args) {
                 if (const auto* ball = dynamic_cast<const MagicBall*>(args.tool.Get()))
-                    started.emplace_back(ball, engine::Time::time());
+                    started.emplace_back(ball->GetInstanceID(), engine::Time::time());
             }
         } balls;
         EventManager::OnToolStartedDetonating.Subscribe(&balls, &Balls::Started);
@@ -353,6 +356,7 @@ TEST_F(ToolComboTest, TwoMagicBallsReleaseThreeBallsOneAfterAnother) {
                       return std::abs(cx - x) + std::abs(cy - y) == 1;
                   }));
         ASSERT_EQ(balls.started.size(), 3u);
+        EXPECT_EQ(balls.started[0].first, other) << "the other ball lifts off first";
         for (const auto& [ball, time] : balls.started)
             EXPECT_NE(ball, swiped);
         for (std::size_t i = 1; i < balls.started.size(); ++i)

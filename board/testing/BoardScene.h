@@ -46,6 +46,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
@@ -242,6 +243,8 @@ public:
     engine::TemporaryDataDirectory profile{"glimvale-board-test"};
     // Blasts and rocket pieces hit through trigger contacts.
     engine::Physics2DWorld physics;
+    // The interface takes the presses that land on it before the board.
+    engine::EventSystem events;
     di::Container container;
     TestPrefabLibrary library;  // the templates made in code
     engine::Camera* camera = nullptr;

@@ -78,7 +78,7 @@ struct TrackedRange {
     std::default_sentinel_t end() const { return {}; }
 };
 
-// ---- 1.140 laziness ----
+// ---- Laziness ----
 
 TEST(CollectionLaziness, LazySequencesAreViewsOverTheirSource) {
     std::vector<int> values;
@@ -225,7 +225,7 @@ TEST(CollectionLaziness, AnAbandonedOrFailedWalkClosesItsSourceWalk) {
     EXPECT_EQ(source.open, 0);
 }
 
-// ---- 1.140 failures ----
+// ---- Failures ----
 
 TEST(CollectionFailures, ZipOfUnequalListsFailsOnlyWhenWalked) {
     std::vector<int> three{1, 2, 3};

@@ -10,14 +10,25 @@ namespace glimvale {
 
 void PointerDriver::Press(engine::Vector2 world) {
     _world = world;
+    _onScreen = false;
+    if (!_down)
+        _phase = Phase::Began;
+    _down = true;
+}
+
+void PointerDriver::PressOnScreen(engine::Vector2 screen) {
+    _screen = screen;
+    _onScreen = true;
     if (!_down)
         _phase = Phase::Began;
     _down = true;
 }
 
 void PointerDriver::DragTo(engine::Vector2 world) {
-    if (_down)
-        _world = world;
+    if (!_down)
+        return;
+    _world = world;
+    _onScreen = false;
 }
 
 void PointerDriver::Release() {
@@ -29,7 +40,7 @@ void PointerDriver::Release() {
 
 void PointerDriver::FeedNextFrame() {
     using engine::Input;
-    if (const engine::Camera* camera = GameContext::LevelCamera.Get()) {
+    if (const engine::Camera* camera = GameContext::LevelCamera.Get(); camera && !_onScreen) {
         const engine::Vector3 screen =
             camera->WorldToScreenPoint(engine::Vector3(_world.x, _world.y, 0.0f));
         _screen = engine::Vector2(screen.x, screen.y);

@@ -20,6 +20,9 @@ public:
 
     // Puts the pointer down at `world`; a pointer already down moves there instead.
     void Press(engine::Vector2 world);
+    // Puts it down at a screen point (pixels from the bottom-left corner), an interface
+    // element's, say; it stays there until a press or drag at a world point.
+    void PressOnScreen(engine::Vector2 screen);
     // Moves a pointer that is down; nothing while it is up.
     void DragTo(engine::Vector2 world);
     // Lifts the pointer; nothing while it is up.
@@ -38,6 +41,7 @@ private:
     PointerDevice _device;
     Phase _phase = Phase::Up;
     bool _down = false;
+    bool _onScreen = false;  // the pointer is at _screen, not at _world
     engine::Vector2 _world;
     engine::Vector2 _screen;
     engine::Vector2 _lastFedScreen;

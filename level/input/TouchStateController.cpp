@@ -17,6 +17,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/presentation/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "tools/Tool.h"
 
@@ -29,14 +30,18 @@ TouchState::TouchState(Board& board, TouchStateController& stateController)
       _stateController(stateController),
       TileLayer(engine::LayerMask::Of(engine::LayerMask::NameToLayer(Constants::PathLayerName))) {}
 
+// A press that began on the interface is the interface's until it is lifted: the board never
+// sees it, though the finger passes over the board.
 bool TouchState::IsTouching() {
+    if (engine::EventSystem::IsPointerOwnedByInterface())
+        return false;
     return engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0);
 }
 
 std::optional<engine::Vector2> TouchState::PointerPosition() {
     using engine::Input;
     const engine::Camera* camera = GameContext::LevelCamera.Get();
-    if (!camera)
+    if (!camera || engine::EventSystem::IsPointerOwnedByInterface())
         return std::nullopt;
     engine::Vector3 screen;
     if (Input::touchCount() > 0)

@@ -19,6 +19,11 @@
 #include "level/LevelManagerComponent.h"
 #include "level/input/PointerDriver.h"
 #include "level/input/StateTouchPiece.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/presentation/Image.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "tools/Tool.h"
 
 namespace glimvale {
@@ -369,6 +374,39 @@ TEST_F(TouchInputTest, LinkEventsFollowTheDrawing) {
                   "AddedTileToLink(2,0, length 3)", "RemovedTileFromLink(2,0, length 2)",
                   "AddedTileToLink(2,0, length 3)", "LinkCreated(Red: 0,0 1,0 2,0)",
                   "MoveSpent"}));
+}
+
+// A press that lands on a button over the board is the button's: dragged across the pieces it
+// draws no link and spends no move, and released on the button it clicks it. Once the button is
+// gone the same finger links the pieces.
+TEST_F(TouchInputTest, APressOnAButtonOverTheBoardNeverStartsALink) {
+    for (PointerDevice device : {PointerDevice::Touch, PointerDevice::Mouse}) {
+        SCOPED_TRACE(device == PointerDevice::Touch ? "touch" : "mouse");
+        Load("r r r r", device);
+        engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        canvas.AddComponent<engine::GraphicRaycaster>();
+        engine::GameObject& cover = engine::GameObject::Create("Cover");
+        cover.transform().SetParent(&canvas.transform(), false);
+        cover.AddComponent<engine::RectTransform>().Stretch();
+        cover.AddComponent<engine::Image>();
+        int clicks = 0;
+        cover.AddComponent<engine::Button>().onClick.Subscribe([&] { ++clicks; });
+        const int moves = Moves();
+
+        Draw({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+        EXPECT_TRUE(Linked().empty());
+        Release();
+        EXPECT_EQ(Count("AddedTileToLink"), 0);
+        EXPECT_EQ(Moves(), moves);
+        EXPECT_EQ(clicks, 1);
+
+        engine::DestroyImmediate(canvas);
+        Draw({{0, 0}, {1, 0}, {2, 0}});
+        EXPECT_EQ(Linked(), (Cells{{0, 0}, {1, 0}, {2, 0}}));
+        Release();
+        EXPECT_EQ(Moves(), moves - 1);
+    }
 }
 
 }  // namespace

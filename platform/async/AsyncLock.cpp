@@ -6,11 +6,15 @@
 namespace async {
 
 AsyncLock::~AsyncLock() {
-    // Waiters left behind keep waiting; their time-outs must not reach a lock that is gone.
-    if (Dispatcher::HasCurrent())
-        for (const auto& waiter : _waiters)
-            if (waiter->timer)
-                Dispatcher::Current().Cancel(waiter->timer);
+    // Waiters left behind are cancelled: a lock that is gone is never granted, and a wait that
+    // never ended would keep its waiting work alive for ever. Their time-outs must not reach
+    // the lock either.
+    const auto waiters = std::move(_waiters);
+    for (const auto& waiter : waiters) {
+        if (waiter->timer && Dispatcher::HasCurrent())
+            Dispatcher::Current().Cancel(waiter->timer);
+        waiter->granted.TrySetCanceled();
+    }
 }
 
 Task<bool> AsyncLock::WaitAsync(Milliseconds timeout) {

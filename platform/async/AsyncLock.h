@@ -11,8 +11,8 @@
 namespace async {
 
 // A single-entry lock for asynchronous methods: waiting never blocks the thread, and a
-// wait may give up after a time-out. Waiters are let in first come, first served. Main
-// thread only.
+// wait may give up after a time-out. Waiters are let in first come, first served; those
+// still waiting when the lock ends fault with OperationCanceledError. Main thread only.
 class AsyncLock {
 public:
     static constexpr Milliseconds Infinite{-1};

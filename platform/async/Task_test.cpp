@@ -229,6 +229,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"WaitsForEver", AsyncLock::Infinite, 9000ms, true, 9000ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Work waiting on a lock whose owner went is cancelled, not left waiting for ever.
+TEST_F(TaskTest, AnEndingLockCancelsItsWaiters) {
+    std::vector<Task<bool>> waits;
+    {
+        AsyncLock lock;
+        ASSERT_TRUE(lock.WaitAsync().Result());
+        waits.push_back(lock.WaitAsync());
+        waits.push_back(lock.WaitAsync(1000ms));
+    }
+    for (const Task<bool>& wait : waits) {
+        ASSERT_TRUE(wait.IsFaulted());
+        EXPECT_THROW(wait.Result(), OperationCanceledError);
+    }
+    main.Advance(2000ms);  // the time-out finds no lock, and nothing happens
+}
+
 TEST_F(TaskTest, AsyncLockLetsWaitersInFirstComeFirstServed) {
     AsyncLock lock;
     std::vector<int> order;

@@ -41,9 +41,20 @@ void ThreadPool::Work() {
                 return;
             work = std::move(_queue.front());
             _queue.pop_front();
+            ++_busy;
         }
         engine::detail::Guarded(work);
+        {
+            std::lock_guard lock(_mutex);
+            --_busy;
+        }
+        _idle.notify_all();
     }
+}
+
+void ThreadPool::Drain() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _stopping || (_queue.empty() && _busy == 0); });
 }
 
 }  // namespace async

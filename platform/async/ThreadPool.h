@@ -46,12 +46,16 @@ public:
     }
 
     void Enqueue(std::function<void()> work);
+    // Waits until the work queued so far, and the work under way, has ended.
+    void Drain();
 
 private:
     void Work();
 
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::size_t _busy = 0;  // threads running work
     std::deque<std::function<void()>> _queue;
     bool _stopping = false;
     std::vector<std::thread> _threads;

@@ -93,6 +93,8 @@ bool DesktopWindow::PumpEvents() {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION: HandleMouse(event); break;
+        // Typed characters, as the keyboard's layout and input method make them.
+        case SDL_TEXTINPUT: engine::Input::FeedText(event.text.text); break;
         default: break;
         }
     }

@@ -22,7 +22,7 @@ class SpriteAtlas;
 // what the presentation models say (SceneRenderer). The mouse is the player's finger: the
 // left button and motion become one touch fed to the engine's input, at most one phase per
 // frame, in pixels from the bottom-left corner as the camera's screen points are; the mouse
-// itself and the keys are fed too. The window can be resized; the screen size and the main
+// itself, the keys and the typed text (SDL's text input) are fed too. The window can be resized; the screen size and the main
 // camera's pixel size follow its drawable size, and `onResized` hears of every change. Escape
 // or closing the window ends it. Needs a live SdlSession with video.
 class DesktopWindow {

@@ -23,6 +23,9 @@
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/text/Fonts.h"
 #include "platform/text/Text.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
 
 namespace backends {
 
@@ -53,6 +56,25 @@ SDL_Rect Covering(const SDL_FRect& rect) {
             static_cast<int>(std::ceil(rect.y + rect.h)) - top};
 }
 
+// Calls visit(part) with the whole pixels of `where` less `hole` (a part of it): above, below,
+// and left and right between.
+template <class Visit>
+void ForEachPartOutside(const SDL_FRect& where, const SDL_FRect& hole, Visit&& visit) {
+    const std::array<SDL_FRect, 4> parts{{
+        {where.x, where.y, where.w, hole.y - where.y},
+        {where.x, hole.y + hole.h, where.w, where.y + where.h - hole.y - hole.h},
+        {where.x, hole.y, hole.x - where.x, hole.h},
+        {hole.x + hole.w, hole.y, where.x + where.w - hole.x - hole.w, hole.h},
+    }};
+    for (const SDL_FRect& part : parts) {
+        if (part.w < 0.5f || part.h < 0.5f)
+            continue;
+        const SDL_Rect pixels{static_cast<int>(std::lround(part.x)), static_cast<int>(std::lround(part.y)),
+                              static_cast<int>(std::lround(part.x + part.w)) - static_cast<int>(std::lround(part.x)),
+                              static_cast<int>(std::lround(part.y + part.h)) - static_cast<int>(std::lround(part.y))};
+        visit(pixels);
+    }
+}
 
 template <class T>
 bool Draws(const T& component) {
@@ -81,6 +103,7 @@ void SceneRenderer::Draw() {
     _world.clear();
     _interface.clear();
     _masks.clear();
+    _clips.clear();
     _drawn.clear();
     _sequence = 0;
     if (!engine::Engine::HasInstance())
@@ -89,7 +112,7 @@ void SceneRenderer::Draw() {
         if (!scene->isLoaded())
             continue;
         for (engine::GameObject* root : scene->GetRootGameObjects())
-            Collect(*root, nullptr, nullptr, nullptr);
+            Collect(*root, {}, nullptr);
     }
 
     auto bySorting = [](const auto& a, const auto& b) {
@@ -117,9 +140,9 @@ void SceneRenderer::Draw() {
     std::sort(_interface.begin(), _interface.end(), bySorting);
     for (const CanvasItem& item : _interface) {
         if (item.kind == Kind::Image)
-            DrawImage(static_cast<const engine::Image&>(*item.component), *item.canvas);
+            DrawImage(item);
         else
-            DrawText(static_cast<const engine::Text&>(*item.component), *item.canvas);
+            DrawText(item);
     }
 }
 
@@ -128,10 +151,11 @@ void SceneRenderer::AddWorld(const SortKey* group, int layer, int order, std::ui
     _world.push_back({group ? *group : SortKey{layer, order, 0}, layer, order, sequence, kind, &component});
 }
 
-void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* root,
-                            const engine::Canvas* sorting, const SortKey* group) {
+void SceneRenderer::Collect(engine::GameObject& object, CanvasContext context, const SortKey* group) {
     if (!object.activeInHierarchy())
         return;
+    const engine::Canvas*& root = context.root;
+    const engine::Canvas*& sorting = context.sorting;
     SortKey ownGroup;
     if (const auto* sortingGroup = object.GetComponent<engine::SortingGroup>();
         sortingGroup && sortingGroup->enabled() && !root) {
@@ -144,18 +168,42 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ro
         if (!sorting || own->overrideSorting())
             sorting = own;
     }
+    bool hideOwnPicture = false;
+    if (root) {
+        if (const auto* fade = object.GetComponent<engine::CanvasGroup>(); fade && fade->enabled())
+            context.alpha = (fade->ignoreParentGroups ? 1.0f : context.alpha) * fade->alpha;
+        const auto* mask = object.GetComponent<engine::Mask>();
+        const auto* rect = object.GetComponent<engine::RectTransform>();
+        if (mask && rect && mask->enabled()) {
+            SDL_FRect clip = ElementOnScreen(*root, object.transform(), {rect->rect().width, rect->rect().height});
+            if (context.clip >= 0 && !SDL_IntersectFRect(&_clips[static_cast<std::size_t>(context.clip)], &clip, &clip))
+                clip = {clip.x, clip.y, 0.0f, 0.0f};
+            _clips.push_back(clip);
+            hideOwnPicture = !mask->showMaskGraphic;
+            // The mask's own picture is drawn within the masks above it, what is under it within it.
+            const int above = context.clip;
+            context.clip = static_cast<int>(_clips.size()) - 1;
+            for (std::size_t index = 0; index < object.componentCount() && !hideOwnPicture; ++index)
+                if (const auto* image = dynamic_cast<const engine::Image*>(&object.GetComponentAt(index));
+                    image && Draws(*image))
+                    _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), _sequence++, root,
+                                          Kind::Image, image, context.alpha, above});
+            hideOwnPicture = true;
+        }
+    }
     for (std::size_t index = 0; index < object.componentCount(); ++index) {
         engine::Component& component = object.GetComponentAt(index);
         const std::uint32_t sequence = _sequence++;
         if (root) {
             if (const auto* image = dynamic_cast<const engine::Image*>(&component); image && Draws(*image)) {
-                _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
-                                      Kind::Image, image});
+                if (!hideOwnPicture)
+                    _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
+                                          Kind::Image, image, context.alpha, context.clip});
                 continue;
             }
             if (const auto* text = dynamic_cast<const engine::Text*>(&component); text && Draws(*text)) {
                 _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
-                                      Kind::Text, text});
+                                      Kind::Text, text, context.alpha, context.clip});
                 continue;
             }
         }
@@ -192,7 +240,7 @@ void SceneRenderer::Collect(engine::GameObject& object, const engine::Canvas* ro
         }
     }
     for (engine::Transform* child : object.transform().children())
-        Collect(child->gameObject(), root, sorting, group);
+        Collect(child->gameObject(), context, group);
 }
 
 float SceneRenderer::PixelsPerUnit() const {
@@ -263,22 +311,10 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
         SDL_RenderSetClipRect(&_renderer, &clip);
         copy();
     } else {
-        // The sprite's rectangle less the mask's: above, below, and left and right between.
-        const std::array<SDL_FRect, 4> parts{{
-            {where.x, where.y, where.w, overlap.y - where.y},
-            {where.x, overlap.y + overlap.h, where.w, where.y + where.h - overlap.y - overlap.h},
-            {where.x, overlap.y, overlap.x - where.x, overlap.h},
-            {overlap.x + overlap.w, overlap.y, where.x + where.w - overlap.x - overlap.w, overlap.h},
-        }};
-        for (const SDL_FRect& part : parts) {
-            if (part.w < 0.5f || part.h < 0.5f)
-                continue;
-            SDL_Rect clip{static_cast<int>(std::lround(part.x)), static_cast<int>(std::lround(part.y)),
-                          static_cast<int>(std::lround(part.x + part.w)) - static_cast<int>(std::lround(part.x)),
-                          static_cast<int>(std::lround(part.y + part.h)) - static_cast<int>(std::lround(part.y))};
-            SDL_RenderSetClipRect(&_renderer, &clip);
+        ForEachPartOutside(where, overlap, [&](const SDL_Rect& part) {
+            SDL_RenderSetClipRect(&_renderer, &part);
             copy();
-        }
+        });
     }
     SDL_RenderSetClipRect(&_renderer, nullptr);
 }
@@ -389,7 +425,51 @@ void SceneRenderer::NoteDrawn(const engine::Component& component, const SDL_FRec
     _drawn.push_back({&component, {cx - w / 2.0f, cy - h / 2.0f, w, h}});
 }
 
-void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& canvas) {
+SDL_FRect SceneRenderer::ElementOnScreen(const engine::Canvas& canvas, const engine::Transform& element,
+                                         Vector2 size) const {
+    float scale = 1.0f;
+    const SDL_FPoint centre = CanvasToScreen(canvas, element.position(), scale);
+    const Vector3 own = element.lossyScale();
+    const float w = size.x * std::abs(own.x) * scale;
+    const float h = size.y * std::abs(own.y) * scale;
+    return {centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
+}
+
+template <class Copy>
+void SceneRenderer::DrawClipped(const SDL_FRect& where, int clip, bool outsideMasks, Copy&& copy) {
+    SDL_FRect shown = where;
+    if (clip >= 0 && !SDL_IntersectFRect(&_clips[static_cast<std::size_t>(clip)], &where, &shown))
+        return;
+    const SDL_FRect* hole = nullptr;
+    if (outsideMasks)
+        for (const SDL_FRect& mask : _clips)
+            if (SDL_HasIntersectionF(&mask, &shown)) {
+                hole = &mask;
+                break;
+            }
+    if (!hole) {
+        if (clip < 0) {
+            copy();
+            return;
+        }
+        const SDL_Rect pixels = Covering(shown);
+        SDL_RenderSetClipRect(&_renderer, &pixels);
+        copy();
+        SDL_RenderSetClipRect(&_renderer, nullptr);
+        return;
+    }
+    SDL_FRect overlap;
+    SDL_IntersectFRect(hole, &shown, &overlap);
+    ForEachPartOutside(shown, overlap, [&](const SDL_Rect& part) {
+        SDL_RenderSetClipRect(&_renderer, &part);
+        copy();
+    });
+    SDL_RenderSetClipRect(&_renderer, nullptr);
+}
+
+void SceneRenderer::DrawImage(const CanvasItem& item) {
+    const auto& image = static_cast<const engine::Image&>(*item.component);
+    const engine::Canvas& canvas = *item.canvas;
     float scale = 1.0f;
     const SDL_FPoint centre = CanvasToScreen(canvas, image.transform().position(), scale);
     const Vector3 own = image.transform().lossyScale();
@@ -400,21 +480,27 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     // Filled from the left, or from the bottom.
     const SDL_FRect where = vertical ? SDL_FRect{centre.x - w / 2.0f, centre.y + h / 2.0f - h * fill, w, h * fill}
                                      : SDL_FRect{centre.x - w / 2.0f, centre.y - h / 2.0f, w * fill, h};
-    if (where.w <= 0.0f || where.h <= 0.0f)
+    if (where.w <= 0.0f || where.h <= 0.0f || item.alpha <= 0.0f)
         return;
     // Turned relative to its canvas (a meter's needle, say), about the image's own centre.
     const float degrees = image.transform().eulerAngles().z - canvas.transform().eulerAngles().z;
     const double angle = -static_cast<double>(std::remainder(degrees, 360.0f));
     const bool upright = std::abs(angle) < 0.01;
     NoteDrawn(image, where, angle);
+    const engine::Material* material = image.materialForRendering();
+    const bool outsideMasks =
+        material && material->GetFloat(engine::Image::StencilComparisonProperty) == engine::Image::StencilNotEqual;
+    const Color color = image.color().WithAlpha(image.color().a * item.alpha);
     if (image.sprite().empty()) {
-        const SDL_Color color = ToSdl(image.color());
-        if (upright) {
-            SDL_SetRenderDrawColor(&_renderer, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(&_renderer, &where);
-        } else {
-            FillTurnedRect(where, centre, angle, color);
-        }
+        const SDL_Color fillColor = ToSdl(color);
+        DrawClipped(where, item.clip, outsideMasks, [&] {
+            if (upright) {
+                SDL_SetRenderDrawColor(&_renderer, fillColor.r, fillColor.g, fillColor.b, fillColor.a);
+                SDL_RenderFillRectF(&_renderer, &where);
+            } else {
+                FillTurnedRect(where, centre, angle, fillColor);
+            }
+        });
         return;
     }
     const SpriteTexture& art = _atlas.Get(image.sprite());
@@ -425,13 +511,15 @@ void SceneRenderer::DrawImage(const engine::Image& image, const engine::Canvas& 
     const int shownHeight = std::max(1, static_cast<int>(std::lround(textureHeight * fill)));
     const SDL_Rect source = vertical ? SDL_Rect{0, textureHeight - shownHeight, textureWidth, shownHeight}
                                      : SDL_Rect{0, 0, shownWidth, textureHeight};
-    Tint(art.texture, image.color());
-    if (upright) {
-        SDL_RenderCopyF(&_renderer, art.texture, &source, &where);
-    } else {
-        const SDL_FPoint pivot{centre.x - where.x, centre.y - where.y};
-        SDL_RenderCopyExF(&_renderer, art.texture, &source, &where, angle, &pivot, SDL_FLIP_NONE);
-    }
+    Tint(art.texture, color);
+    DrawClipped(where, item.clip, outsideMasks, [&] {
+        if (upright) {
+            SDL_RenderCopyF(&_renderer, art.texture, &source, &where);
+        } else {
+            const SDL_FPoint pivot{centre.x - where.x, centre.y - where.y};
+            SDL_RenderCopyExF(&_renderer, art.texture, &source, &where, angle, &pivot, SDL_FLIP_NONE);
+        }
+    });
 }
 
 void SceneRenderer::FillTurnedRect(const SDL_FRect& rect, SDL_FPoint pivot, double angle, SDL_Color color) {
@@ -476,13 +564,15 @@ void SceneRenderer::UploadGlyphs() {
     _glyphRevision = atlas.revision();
 }
 
-void SceneRenderer::DrawText(const engine::Text& text, const engine::Canvas& canvas) {
-    if (text.shownText().empty())
+void SceneRenderer::DrawText(const CanvasItem& item) {
+    const auto& text = static_cast<const engine::Text&>(*item.component);
+    if (text.shownText().empty() || item.alpha <= 0.0f)
         return;
     float scale = 1.0f;
-    const SDL_FPoint anchor = CanvasToScreen(canvas, text.transform().position(), scale);
+    const SDL_FPoint anchor = CanvasToScreen(*item.canvas, text.transform().position(), scale);
     // Scaled with its object, as its pictures are.
-    const SDL_FRect where = DrawTextAt(text, anchor, scale * std::abs(text.transform().lossyScale().y));
+    const SDL_FRect where =
+        DrawTextAt(text, anchor, scale * std::abs(text.transform().lossyScale().y), item.alpha, item.clip);
     if (where.w > 0.0f)
         NoteDrawn(text, where, 0.0);
 }
@@ -497,9 +587,10 @@ const std::string& SceneRenderer::IconName(int index) {
     return _iconNames[static_cast<std::size_t>(index)];
 }
 
-SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, float pixelsPerUnit) {
+SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor, float pixelsPerUnit, float alpha,
+                                     int clip) {
     const engine::TextInfo& info = text.textInfo();
-    if (info.characters.empty() || pixelsPerUnit <= 0.0f)
+    if (info.characters.empty() || pixelsPerUnit <= 0.0f || alpha <= 0.0f)
         return {};
     const std::size_t shown = text.maxVisibleCharacters() < 0
                                   ? info.characters.size()
@@ -538,6 +629,7 @@ SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor,
                 Color color = info.colors[v];
                 if (over)
                     color = {over->r, over->g, over->b, over->a * color.a};
+                color.a *= alpha;
                 _vertices.push_back({screen(info.vertices[v], dx, dy), ToSdl(color), uv[corner]});
             }
             for (int index : {0, 1, 2, 0, 2, 3})
@@ -554,29 +646,35 @@ SDL_FRect SceneRenderer::DrawTextAt(const engine::Text& text, SDL_FPoint anchor,
             pass(direction.x * w, direction.y * w, &text.outlineColor());
     }
     pass(0.0f, 0.0f, nullptr);
-    if (!_indices.empty())
-        SDL_RenderGeometry(&_renderer, _glyphTexture, _vertices.data(), static_cast<int>(_vertices.size()),
-                           _indices.data(), static_cast<int>(_indices.size()));
-    // Inline icons from the icon sheet, each as its own quad.
-    for (std::size_t c = 0; c < shown; ++c) {
-        const engine::TextCharacter& character = info.characters[c];
-        if (!character.visible || character.sprite < 0)
-            continue;
-        const SpriteTexture& art = _atlas.Get(IconName(character.sprite));
-        Color color = info.colors[character.vertexIndex];
-        if (!character.tint)
-            color = {1.0f, 1.0f, 1.0f, color.a};
-        const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-        SDL_Vertex quad[4];
-        for (int corner = 0; corner < 4; ++corner)
-            quad[corner] = {screen(info.vertices[character.vertexIndex + static_cast<std::size_t>(corner)], 0, 0),
-                            ToSdl(color), uv[corner]};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(&_renderer, art.texture, quad, 4, indices, 6);
-    }
     const SDL_FPoint topLeft = screen({info.bounds.minX, info.bounds.maxY, 0.0f}, 0, 0);
     const SDL_FPoint bottomRight = screen({info.bounds.maxX, info.bounds.minY, 0.0f}, 0, 0);
-    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    const SDL_FRect where{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    // The outline and shadow reach past the bounds: only the mask cuts them.
+    const SDL_FRect reach = clip < 0 ? where : _clips[static_cast<std::size_t>(clip)];
+    DrawClipped(reach, clip, false, [&] {
+        if (!_indices.empty())
+            SDL_RenderGeometry(&_renderer, _glyphTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                               _indices.data(), static_cast<int>(_indices.size()));
+        // Inline icons from the icon sheet, each as its own quad.
+        for (std::size_t c = 0; c < shown; ++c) {
+            const engine::TextCharacter& character = info.characters[c];
+            if (!character.visible || character.sprite < 0)
+                continue;
+            const SpriteTexture& art = _atlas.Get(IconName(character.sprite));
+            Color color = info.colors[character.vertexIndex];
+            if (!character.tint)
+                color = {1.0f, 1.0f, 1.0f, color.a};
+            color.a *= alpha;
+            const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+            SDL_Vertex quad[4];
+            for (int corner = 0; corner < 4; ++corner)
+                quad[corner] = {screen(info.vertices[character.vertexIndex + static_cast<std::size_t>(corner)], 0, 0),
+                                ToSdl(color), uv[corner]};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(&_renderer, art.texture, quad, 4, indices, 6);
+        }
+    });
+    return where;
 }
 
 }  // namespace backends

@@ -19,6 +19,7 @@ class Image;
 class LineRenderer;
 class ParticleSystem;
 class SortingGroup;
+class Transform;
 class SpriteMask;
 class SpriteRenderer;
 class Fonts;
@@ -86,11 +87,22 @@ private:
         const engine::Canvas* canvas;  // the root canvas, which places it
         Kind kind;
         const engine::Component* component;
+        float alpha;  // of the canvas groups above it
+        int clip;     // the masks above it, as an index into _clips; -1 for none
+    };
+    // What a canvas's interface carries down its tree: its canvases, the alpha of its groups
+    // and the clip of its masks.
+    struct CanvasContext {
+        const engine::Canvas* root = nullptr;
+        const engine::Canvas* sorting = nullptr;
+        float alpha = 1.0f;
+        int clip = -1;
     };
     // `root` places what is under it, `sorting` (itself or a nested canvas that overrides
     // sorting) sorts it.
-    void Collect(engine::GameObject& object, const engine::Canvas* root, const engine::Canvas* sorting,
-                 const SortKey* group);
+    void Collect(engine::GameObject& object, CanvasContext context, const SortKey* group);
+    // The screen rectangle of an interface element's own rectangle.
+    SDL_FRect ElementOnScreen(const engine::Canvas& canvas, const engine::Transform& element, engine::Vector2 size) const;
     void AddWorld(const SortKey* group, int layer, int order, std::uint32_t sequence, Kind kind,
                   const engine::Component& component);
     void DrawSprite(const engine::SpriteRenderer& sprite);
@@ -99,14 +111,20 @@ private:
     void CopySnapped(SDL_Texture* texture, const SDL_FRect& where, double angle, SDL_RendererFlip flip);
     void DrawParticles(const engine::ParticleSystem& particles);
     void DrawLine(const engine::LineRenderer& line);
-    void DrawImage(const engine::Image& image, const engine::Canvas& canvas);
+    void DrawImage(const CanvasItem& item);
+    // Draws through `copy` with the clip of `clip` (-1: none) and, for a picture shown only
+    // outside masks, less the first of its canvas's masks that it meets.
+    template <class Copy>
+    void DrawClipped(const SDL_FRect& where, int clip, bool outsideMasks, Copy&& copy);
     void FillTurnedRect(const SDL_FRect& rect, SDL_FPoint pivot, double angle, SDL_Color color);
-    void DrawText(const engine::Text& text, const engine::Canvas& canvas);
+    void DrawText(const CanvasItem& item);
     // A text outside any canvas stands in the world, one sorting order above the sprite of
     // the object it hangs from, its font size in hundredths of a world unit.
     void DrawWorldText(const engine::Text& text);
-    // Returns where it drew, or an empty rectangle.
-    SDL_FRect DrawTextAt(const engine::Text& text, SDL_FPoint anchor, float pixelsPerUnit);
+    // Returns where it drew, or an empty rectangle; `alpha` fades it (a canvas group's) and
+    // `clip` (-1: none) cuts it to a mask.
+    SDL_FRect DrawTextAt(const engine::Text& text, SDL_FPoint anchor, float pixelsPerUnit, float alpha = 1.0f,
+                         int clip = -1);
     void UploadGlyphs();
     const std::string& IconName(int index);
 
@@ -125,6 +143,7 @@ private:
     std::vector<WorldItem> _world;
     std::vector<CanvasItem> _interface;
     std::vector<SDL_FRect> _masks;
+    std::vector<SDL_FRect> _clips;  // the interface's masks on the screen, each within those above
     std::vector<SDL_Vertex> _vertices;
     std::vector<DrawnElement> _drawn;
     std::vector<int> _indices;

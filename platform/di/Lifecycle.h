@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace di {
 
 // The steps a container runs for the services it makes, each in binding order.
@@ -32,6 +34,22 @@ class IDisposable {
 public:
     virtual ~IDisposable() = default;
     virtual void Dispose() = 0;
+};
+
+// Tells work that resumes after a frame whether the application's services still exist: a
+// scene object's routine or task may outlive them when the application ends, and the
+// container disposes this before it destroys any service.
+//
+//   auto servicesAlive = lifetime.Token();
+//   co_await upload;
+//   if (*servicesAlive) crashReporter.SetCustomKey(...);
+class ServicesLifetime final : public IDisposable {
+public:
+    std::shared_ptr<const bool> Token() const { return _alive; }
+    void Dispose() override { *_alive = false; }
+
+private:
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace di

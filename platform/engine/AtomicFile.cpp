@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -15,6 +17,21 @@ namespace {
 
 // Enough names for every file moved aside within one second.
 constexpr int MaxAsideAttempts = 10000;
+
+// What follows a file's name in its temporary files' names; mkostemp fills the X's with
+// letters and digits.
+constexpr std::string_view TemporarySuffix = ".tmp-";
+constexpr std::string_view TemporaryPattern = "XXXXXX";
+
+bool IsTemporaryName(std::string_view name) {
+    const std::size_t suffix = name.rfind(TemporarySuffix);
+    if (suffix == std::string_view::npos || suffix == 0)
+        return false;
+    const std::string_view unique = name.substr(suffix + TemporarySuffix.size());
+    return unique.size() == TemporaryPattern.size() &&
+           std::all_of(unique.begin(), unique.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 [[noreturn]] void Fail(int error, const std::filesystem::path& path, std::string_view step) {
     throw std::system_error(error, std::generic_category(),
@@ -76,7 +93,8 @@ namespace {
 // `replace` is false and the name is taken.
 bool WriteThroughTemporary(const std::filesystem::path& path, std::string_view contents, bool replace) {
     std::filesystem::path pattern = path;
-    pattern += ".tmp-XXXXXX";
+    pattern += TemporarySuffix;
+    pattern += TemporaryPattern;
     std::string temporary = pattern.string();
     // mkostemp creates with O_CREAT | O_EXCL and mode 0600: a name that exists in any form,
     // a link included, is never opened but skipped.
@@ -145,6 +163,26 @@ std::filesystem::path MoveFileAside(const std::filesystem::path& path, std::stri
     }
     throw std::system_error(EEXIST, std::generic_category(),
                             "cannot move " + path.string() + " aside: no free name left");
+}
+
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directory, error);
+    if (error)
+        return 0;
+    const auto settled = std::filesystem::file_time_type::clock::now() - LeftoverTemporaryFileAge;
+    std::size_t removed = 0;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        if (!IsTemporaryName(entry.path().filename().string()))
+            continue;
+        // The entry's own type: a link is never followed, let alone removed.
+        if (!entry.is_regular_file(error) || entry.is_symlink(error) ||
+            entry.last_write_time(error) > settled || error)
+            continue;
+        if (::unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -24,5 +26,13 @@ bool WriteNewFileAtomically(const std::filesystem::path& path, std::string_view 
 // an existing file. Returns the new path; throws std::system_error when the file cannot be
 // moved, and then it stays where it was.
 std::filesystem::path MoveFileAside(const std::filesystem::path& path, std::string_view label);
+
+// Removes what writes that never finished (a crash or a kill mid-write) left in `directory`:
+// regular files named as WriteFileAtomically names its temporary files, last changed more than
+// LeftoverTemporaryFileAge ago, since a younger one may be another process's write under way.
+// Links, directories and every other name are left alone, and a file that cannot be removed
+// is left for the next start. Returns how many were removed.
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& directory);
+inline constexpr std::chrono::minutes LeftoverTemporaryFileAge{1};
 
 }  // namespace engine

@@ -244,6 +244,8 @@ void Engine::Step(float unscaledDeltaSeconds) {
 
     Input::BeginFrame();
     RunPendingStarts();
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        if (_systems[i]) detail::Guarded([&] { _systems[i]->AfterInput(); });
 
     while (time.fixedTime + time.fixedDeltaTime <= time.time + TimeTolerance) {
         time.fixedTime += time.fixedDeltaTime;

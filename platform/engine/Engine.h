@@ -22,6 +22,7 @@ class SceneSystem;
 class IFrameSystem {
 public:
     virtual ~IFrameSystem() = default;
+    virtual void AfterInput() {}  // once the frame's input is current, before physics and Update
     virtual void FixedStep() {}   // after the components' FixedUpdate of each physics step
     virtual void Update() {}      // after the components' Update, before routines resume
     virtual void LateUpdate() {}  // after the components' LateUpdate
@@ -30,7 +31,8 @@ public:
 // The engine: owns the scenes and the frame loop. One exists at a time; the
 // application makes it at start, a test makes one per case.
 //
-// A frame: input, physics steps at the fixed step (FixedUpdate, systems,
+// A frame: input (then the systems that read it: the interface's pointer), physics steps at the
+// fixed step (FixedUpdate, systems,
 // routines awaiting the physics step), Update, systems, routines (next frame,
 // seconds, predicates) in start order, LateUpdate, then deferred destroys.
 class Engine {

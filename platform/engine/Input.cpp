@@ -30,7 +30,9 @@ bool Input::GetMouseButtonUp(int button) {
 Vector3 Input::mousePosition() { return Vector3(_current.mouse); }
 
 bool Input::GetKey(KeyCode key) { return _current.keys[KeyIndex(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return _current.keys[KeyIndex(key)] && !_previous.keys[KeyIndex(key)]; }
+bool Input::GetKeyDown(KeyCode key) {
+    return _current.pressed[KeyIndex(key)] || (_current.keys[KeyIndex(key)] && !_previous.keys[KeyIndex(key)]);
+}
 bool Input::GetKeyUp(KeyCode key) { return !_current.keys[KeyIndex(key)] && _previous.keys[KeyIndex(key)]; }
 
 void Input::FeedTouches(std::span<const Touch> touches) {
@@ -41,7 +43,12 @@ void Input::FeedMouse(Vector2 position, int buttonMask) {
     _next.mouse = position;
     _next.mouseButtons = buttonMask;
 }
-void Input::FeedKey(KeyCode key, bool down) { _next.keys[KeyIndex(key)] = down; }
+void Input::FeedKey(KeyCode key, bool down) {
+    if (down && !_next.keys[KeyIndex(key)]) _next.pressed[KeyIndex(key)] = true;
+    _next.keys[KeyIndex(key)] = down;
+}
+void Input::FeedText(std::string_view text) { _next.text.append(text); }
+const std::string& Input::inputString() { return _current.text; }
 
 void Input::BeginFrame() {
     _previous.mouseButtons = _current.mouseButtons;
@@ -49,6 +56,10 @@ void Input::BeginFrame() {
     _current.mouse = _next.mouse;
     _current.mouseButtons = _next.mouseButtons;
     _current.keys = _next.keys;
+    _current.pressed = _next.pressed;
+    _next.pressed = {};
+    _current.text.swap(_next.text);
+    _next.text.clear();
     // Touches last one frame: a finger that stays down is fed again, as moved or stationary.
     _current.touches.swap(_next.touches);
     _next.touches.clear();

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -40,6 +42,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // The characters typed during the frame, UTF-8, in order (the window's text input).
+    static const std::string& inputString();
 
     // Feeding the next frame.
     // Replaces the next frame's touches, keeping the buffer's room.
@@ -48,7 +52,10 @@ public:
     // touch every frame allocates nothing.
     static void FeedTouch(const Touch& touch);
     static void FeedMouse(Vector2 position, int buttonMask);
+    // A key pressed and let go before the next frame still counts as pressed down in it.
     static void FeedKey(KeyCode key, bool down);
+    // Adds typed characters to the next frame's; the buffer's room is kept.
+    static void FeedText(std::string_view text);
 
 private:
     friend class Engine;
@@ -61,6 +68,8 @@ private:
         Vector2 mouse;
         int mouseButtons = 0;
         std::array<bool, static_cast<size_t>(KeyCode::Count)> keys{};
+        std::array<bool, static_cast<size_t>(KeyCode::Count)> pressed{};  // went down
+        std::string text;
     };
     static State _current;
     static State _previous;

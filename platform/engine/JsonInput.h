@@ -31,7 +31,17 @@ struct JsonLimits {
     std::size_t maxDepth = 64;
     // The longest key or text value, in bytes.
     std::size_t maxStringBytes = std::numeric_limits<std::size_t>::max();
+    // Refuses an object that names a key twice, instead of keeping the last one: for files
+    // whose every member matters, where a second copy of a section would silently drop the
+    // first.
+    bool refuseRepeatedKeys = false;
 };
+
+// The nesting every reader of outside JSON allows (saves, cloud answers and documents,
+// assets): deep enough for anything the game writes, and shallow enough that nothing which
+// walks a value recursively can run out of stack.
+inline constexpr std::size_t OutsideJsonMaxDepth = 128;
+inline constexpr JsonLimits OutsideJsonLimits{.maxDepth = OutsideJsonMaxDepth};
 
 // Parses `text` within `limits`; stops at the first value past a limit, so a hostile
 // document never grows past it in memory.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -43,6 +44,27 @@ inline float Repeat(float t, float length) {
 inline float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::abs(t - length);
+}
+// Eases `current` towards `target`, as a critically damped spring taking about `smoothTime`
+// seconds, over `deltaTime`; `velocity` carries the speed from call to call.
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                        float maxSpeed = std::numeric_limits<float>::infinity()) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float maxChange = maxSpeed * smoothTime;
+    const float change = std::clamp(current - target, -maxChange, maxChange);
+    const float goal = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float result = goal + (change + temp) * decay;
+    // Never past the target.
+    if ((target - current > 0.0f) == (result > target)) {
+        result = target;
+        velocity = deltaTime > 0.0f ? (result - target) / deltaTime : 0.0f;
+    }
+    return result;
 }
 inline int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
 inline int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }

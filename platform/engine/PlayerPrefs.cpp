@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -32,8 +34,9 @@ using Values = std::map<std::string, Value, std::less<>>;
 constexpr const char* FileName = "PlayerPrefs.json";
 constexpr const char* CorruptLabel = "corrupt";
 // The file is an object of sections of values: anything nested deeper is not preferences,
-// and is refused before it is built.
-constexpr JsonLimits PreferencesLimits{.maxDepth = 2};
+// and is refused before it is built. A section or key named twice is refused too: keeping
+// either copy would silently drop the other's values (the consent among them).
+constexpr JsonLimits PreferencesLimits{.maxDepth = 2, .refuseRepeatedKeys = true};
 
 // The file keeps one section per type, so a value reads back with the type it
 // was stored with. JSON has no non-finite numbers: those floats are written as
@@ -271,7 +274,11 @@ void EnsureLoaded(Store& store) {
     store.dirty = false;
     store.keepUnreadableFile = false;
 
-    std::filesystem::path file = DirectoryOf(store) / FileName;
+    // Every file of the profile is written atomically, so the first use of the profile
+    // clears what writes that never finished left in it.
+    const std::filesystem::path directory = DirectoryOf(store);
+    RemoveLeftoverTemporaryFiles(directory);
+    std::filesystem::path file = directory / FileName;
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error)
         return;
@@ -286,6 +293,15 @@ void EnsureLoaded(Store& store) {
     SetUnreadableFileAside(store, file, problem);
 }
 
+// Floats compare by their bits: -0 is not 0, and a NaN is the NaN it was.
+template <class T>
+bool SameValue(const T& held, const T& value) {
+    if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(value);
+    else
+        return held == value;
+}
+
 template <class T>
 void Set(std::string_view key, T value) {
     RequireUtf8(key, "key");
@@ -295,6 +311,8 @@ void Set(std::string_view key, T value) {
     auto found = store.values.find(key);
     if (found == store.values.end()) {
         store.values.emplace(std::string(key), Value(std::move(value)));
+    } else if (const T* held = std::get_if<T>(&found->second); held && SameValue(*held, value)) {
+        return;  // nothing for the next save to write
     } else {
         found->second = Value(std::move(value));
     }

@@ -17,12 +17,15 @@ public:
 // The persisted key-value store of the player's device: strings, ints and
 // floats by key. Values live in memory and reach the disk on Save, which
 // replaces the file atomically (see WriteFileAtomically). The file is read at
-// the first use.
+// the first use, which also removes the leftovers of atomic writes that never
+// finished from the data directory (RemoveLeftoverTemporaryFiles).
 //
 // A file that cannot be read or parsed is moved aside at once, to a name of its
 // own ("PlayerPrefs.json.corrupt-<UTC time>-<n>", never replacing an earlier
 // one), reported to the log, and the store starts empty, so nothing the player
-// had is destroyed. When it cannot be moved, Save refuses to replace it.
+// had is destroyed. When it cannot be moved, Save refuses to replace it. A file
+// that names a section or a key twice is unreadable too: neither copy is kept
+// over the other.
 //
 // Each key holds one value of one type; a getter of another type gives its
 // default. Keys and strings must be valid UTF-8 (std::invalid_argument

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -161,6 +162,7 @@ TEST_F(PlayerPrefsTest, DefaultDirectoryFollowsXdgDataHomeThenHome) {
 struct CorruptCase {
     std::string name;
     std::string text;
+    std::string said{};  // what the message says of the problem, when the case names it
 };
 
 void PrintTo(const CorruptCase& value, std::ostream* out) {
@@ -195,6 +197,7 @@ TEST_P(CorruptPlayerPrefsTest, IsMovedAsideAtOnceAndReportedBriefly) {
     const std::string message = log.Messages(LogType::Error)[0];
     EXPECT_TRUE(log.Contains(file.string()));
     EXPECT_LT(message.size(), 600u) << "the message echoes the file";
+    EXPECT_NE(message.find(GetParam().said), std::string::npos) << message;
 
     // Kept before anything else happens, and not replaced by the next save.
     std::vector<std::filesystem::path> copies = CorruptCopies(directory);
@@ -220,6 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"IntOutOfRange", R"({"int": {"Music": 3000000000}})"},
                       CorruptCase{"FloatAsInt", R"({"int": {"Music": 1.5}})"},
                       CorruptCase{"KeyTwice", R"({"int": {"Music": 1}, "string": {"Music": "x"}})"},
+                      // Neither copy of a section or key named twice may silently win.
+                      CorruptCase{"SectionTwice",
+                                  R"({"int": {"GDPR_device": 2}, "string": {}, "int": {"Music": 1}})",
+                                  "the key \"int\" twice"},
+                      CorruptCase{"KeyTwiceInASection", R"({"int": {"Music": 1, "Music": 2}})",
+                                  "the key \"Music\" twice"},
+                      CorruptCase{"TornHugeText", R"({"string": {"Music": ")" + HugeKey,
+                                  "missing closing quote"},
                       CorruptCase{"InvalidUtf8", "{\"string\": {\"Music\": \"\xC3\"}}"},
                       CorruptCase{"DeeplyNested", Nested(100000)},
                       CorruptCase{"DeeplyNestedValue",
@@ -246,6 +257,43 @@ TEST_F(PlayerPrefsTest, EveryUnreadableFileIsKeptUnderANameOfItsOwn) {
     std::sort(kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(kept, expected);
+}
+
+// A kill in the middle of a save leaves the atomic writer's temporary file behind. The
+// profile's first use removes those of every file in it, and nothing else: not a write
+// another process may have under way, not a link, a directory or another name.
+TEST_F(PlayerPrefsTest, LeftoversOfWritesThatNeverFinishedAreRemovedAtTheFirstUse) {
+    PlayerPrefs::SetInt("Level", 12);
+    PlayerPrefs::Save();
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto plant = [&](const char* name, bool stale) {
+        const std::filesystem::path path = directory / name;
+        std::ofstream(path, std::ios::binary) << R"({"int": {"Lev)";
+        if (stale)
+            std::filesystem::last_write_time(path, longAgo);
+        return path;
+    };
+    const std::vector<std::filesystem::path> leftovers = {
+        plant("PlayerPrefs.json.tmp-a1B2c3", true), plant("documents.db.tmp-ZZ9zz9", true),
+        plant("CloudSession.tmp-000000", true)};
+    std::vector<std::filesystem::path> kept = {
+        plant("PlayerPrefs.json.tmp-b2C3d4", false), plant("PlayerPrefs.json.tmp", true),
+        plant("notes.tmp-abc", true), plant("PlayerPrefs.json.tmp-a1B2c3d", true),
+        plant(".tmp-a1B2c3", true)};
+    const std::filesystem::path victim = plant("victim.txt", true);
+    kept.push_back(directory / "Progress.tmp-Lnk123");
+    std::filesystem::create_symlink(victim, kept.back());
+    kept.push_back(directory / "Progress.tmp-Dir123");
+    std::filesystem::create_directory(kept.back());
+    std::filesystem::last_write_time(kept.back(), longAgo);
+
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 12);
+    for (const auto& leftover : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
+    for (const auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
+    EXPECT_TRUE(std::filesystem::exists(victim));
 }
 
 // Limits the size of any file this process writes, as a full disk would.

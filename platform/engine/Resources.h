@@ -45,7 +45,7 @@ struct ResourceLoader {
 class Resources {
 public:
     static constexpr std::size_t MaxAssetBytes = 16u << 20;
-    static constexpr JsonLimits AssetLimits{.maxDepth = 128, .maxStringBytes = 4096};
+    static constexpr JsonLimits AssetLimits{.maxDepth = OutsideJsonMaxDepth, .maxStringBytes = 4096};
 
     // Throws ResourceException when the name is not valid, the file is missing
     // or unreadable, the text is not JSON or the type's loader refuses it.

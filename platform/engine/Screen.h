@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/Math.h"
+
 namespace engine {
 
 // A display refresh rate as the ratio the display reports.
@@ -36,6 +38,20 @@ public:
     static int height();
     // Set by the backend when the view changes size; each side at least 1.
     static void SetSize(int width, int height);
+
+    // The part of the screen clear of notches and rounded corners, in pixels from the
+    // bottom-left corner: the whole screen less the insets set. A desktop has none; a setting
+    // (and tests) give them, and they follow the screen's size.
+    static Rect safeArea();
+    struct Insets {
+        float top = 0.0f;
+        float bottom = 0.0f;
+        float left = 0.0f;
+        float right = 0.0f;
+    };
+    static Insets safeAreaInsets();
+    // Negative insets are taken as 0.
+    static void SetSafeAreaInsets(Insets insets);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/presentation/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -8,7 +9,11 @@
 namespace engine {
 
 float Canvas::ScaleFactor(Vector2 screen) const {
-    return std::min(screen.x / _referenceResolution.x, screen.y / _referenceResolution.y);
+    const float byWidth = screen.x / _referenceResolution.x;
+    const float byHeight = screen.y / _referenceResolution.y;
+    if (_scaleMode == ScaleMode::FitInside || byWidth <= 0.0f || byHeight <= 0.0f)
+        return std::min(byWidth, byHeight);
+    return std::exp2(Mathf::LerpUnclamped(std::log2(byWidth), std::log2(byHeight), _match));
 }
 
 Vector2 Canvas::Size(Vector2 screen) const {

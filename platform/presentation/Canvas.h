@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/presentation/Sortable.h"
@@ -15,9 +17,23 @@ namespace engine {
 // reference stays on any shape of screen; the origin is the screen's centre, and the
 // canvas reaches further along the side the screen has to spare (Size), where
 // interface anchored to an edge follows it (CanvasEdgeAnchor).
+//
+// How the reference is scaled is the canvas's scaler: fitted inside (the default), or matched
+// to the screen's width, height or a weighted blend of both (0 width, 1 height, blended on a
+// logarithmic scale so that doubling one side weighs as halving the other).
 class Canvas : public Behaviour, public Sortable {
 public:
     static constexpr Vector2 DefaultReferenceResolution{1080.0f, 1920.0f};
+
+    enum class ScaleMode : std::uint8_t { FitInside, MatchWidthOrHeight };
+    ScaleMode scaleMode() const { return _scaleMode; }
+    float matchWidthOrHeight() const { return _match; }
+    void SetFitInside() { _scaleMode = ScaleMode::FitInside; }
+    // Kept within 0..1.
+    void SetMatchWidthOrHeight(float match) {
+        _scaleMode = ScaleMode::MatchWidthOrHeight;
+        _match = Mathf::Clamp01(match);
+    }
 
     Vector2 referenceResolution() const { return _referenceResolution; }
     // A side that is not positive is refused and the old size stays.
@@ -43,6 +59,8 @@ public:
 
 private:
     Vector2 _referenceResolution = DefaultReferenceResolution;
+    ScaleMode _scaleMode = ScaleMode::FitInside;
+    float _match = 0.0f;
     bool _overrideSorting = false;
 };
 

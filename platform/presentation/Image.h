@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/presentation/Material.h"
 
 namespace engine {
 
@@ -34,12 +36,29 @@ public:
     FillMethod fillMethod() const { return _fillMethod; }
     void SetFillMethod(FillMethod method) { _fillMethod = method; }
 
+    // Whether a pointer over it is caught by the interface (and kept from what lies below).
+    bool raycastTarget() const { return _raycastTarget; }
+    void SetRaycastTarget(bool value) { _raycastTarget = value; }
+
+    // The material as assigned; none draws plainly.
+    const std::shared_ptr<Material>& material() const { return _material; }
+    void SetMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
+    // What the backend draws with: the material, unless a kind of image changes it (a mask
+    // filter draws only outside masks).
+    virtual const Material* materialForRendering() const { return _material.get(); }
+
+    // The stencil test a material asks for, by the renderer's codes.
+    static constexpr std::string_view StencilComparisonProperty = "_StencilComp";
+    static constexpr float StencilNotEqual = 6.0f;
+
 private:
     std::string _sprite;
     Color _color = Color::white();
     Vector2 _size{100.0f, 100.0f};
     float _fillAmount = 1.0f;
     FillMethod _fillMethod = FillMethod::Horizontal;
+    bool _raycastTarget = true;
+    std::shared_ptr<Material> _material;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/async/ThreadPool.h"
 #include "platform/services/Url.h"
@@ -64,6 +65,54 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 }
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using CurlMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+
+// The longest a transfer waits for its sockets before it looks at its cancellation again;
+// a cancellation also wakes the wait at once.
+constexpr int TransferWaitMilliseconds = 100;
+
+// The result of the message that says `multi`'s transfer ended; none while it runs.
+std::optional<CURLcode> TransferResult(CURLM* multi) {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE)
+            return message->data.result;
+    return std::nullopt;
+}
+
+// Runs the transfer of `handle` to its end; CURLE_ABORTED_BY_CALLBACK once `cancellation`
+// comes. The multi handle is the thread's own and keeps its connections, so a worker talking
+// to one server again does not connect again.
+CURLcode Transfer(CURL* handle, const async::CancellationToken& cancellation) {
+    thread_local CurlMulti multi(nullptr, &curl_multi_cleanup);
+    if (!multi)
+        multi.reset(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        throw HttpRequestError("Cannot start an HTTP request");
+    // The wake-up may come from any thread; curl_multi_wakeup is made for that.
+    const async::CancellationRegistration wake =
+        cancellation.Register([waiting = multi.get()] { curl_multi_wakeup(waiting); });
+    std::optional<CURLcode> result;
+    while (!result) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        result = TransferResult(multi.get());
+        if (result)
+            break;
+        if (cancellation.IsCancellationRequested() || running == 0) {
+            result = running == 0 ? CURLE_FAILED_INIT : CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, TransferWaitMilliseconds, nullptr) !=
+            CURLM_OK)
+            result = CURLE_FAILED_INIT;
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    return *result;
+}
 
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -80,8 +129,7 @@ std::string AllowedUrl(const std::string& url) {
 HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions& options) {
     const std::string url = AllowedUrl(request.url);
     InitialiseCurlOnce();
-    // One handle per thread, reset for each request: it keeps its open connections, so a
-    // worker talking to one server again does not connect again.
+    // One handle per thread, reset for each request.
     thread_local CurlHandle curl(nullptr, &curl_easy_cleanup);
     if (!curl)
         curl.reset(curl_easy_init());
@@ -127,7 +175,11 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions
         addHeader("Expect:");  // send the body at once, without waiting for a 100 Continue
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode result = curl_easy_perform(handle);
+    if (options.cancellation.IsCancellationRequested())
+        throw HttpCancelledError("The HTTP request was given up before it was sent");
+    const CURLcode result = Transfer(handle, options.cancellation);
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+        throw HttpCancelledError("The HTTP request was given up before its answer came");
     if (result == CURLE_OPERATION_TIMEDOUT)
         throw HttpTimeoutError("The HTTP request timed out");
     if (received.bodyTooLarge)
@@ -148,7 +200,13 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
 }
 
 CurlHttpClient::CurlHttpClient(async::ThreadPool& pool, HttpClientOptions options)
-    : _pool(pool), _options(options) {}
+    : _pool(pool), _options(std::move(options)) {
+    _options.cancellation = _leaving.Token();
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    _leaving.Cancel();
+}
 
 async::Task<HttpResponse> CurlHttpClient::SendAsync(HttpRequest request) {
     try {

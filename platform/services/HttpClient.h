@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 
 namespace async {
@@ -39,6 +40,12 @@ public:
     using HttpRequestError::HttpRequestError;
 };
 
+// The request was given up before its answer came (HttpClientOptions::cancellation).
+class HttpCancelledError : public HttpRequestError {
+public:
+    using HttpRequestError::HttpRequestError;
+};
+
 struct HttpRequest {
     std::string method = "GET";  // GET, POST, PUT or DELETE
     std::string url;
@@ -61,6 +68,9 @@ struct HttpClientOptions {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds timeout{30'000};  // the whole request
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    // Ends a request under way at once (HttpCancelledError) when cancellation comes: whoever
+    // waits for the answer is leaving.
+    async::CancellationToken cancellation{};
 };
 
 // One request on the calling thread, by the rules of CurlHttpClient (which runs it on its
@@ -71,14 +81,20 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpClientOptions
 // libcurl, one request per worker of the pool: TLS verified, https only except http to
 // this machine, no redirect followed, nothing but the status line, headers and body kept.
 // Each worker keeps its connections open between requests, and sends at once (no Nagle).
+// The client's end gives up the requests still under way, so the pool's workers are free
+// at once however slowly a server answers.
 class CurlHttpClient final : public IHttpClient {
 public:
     explicit CurlHttpClient(async::ThreadPool& pool, HttpClientOptions options = {});
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     async::Task<HttpResponse> SendAsync(HttpRequest request) override;
 
 private:
     async::ThreadPool& _pool;
+    async::CancellationTokenSource _leaving;
     HttpClientOptions _options;
 };
 

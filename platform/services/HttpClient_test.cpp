@@ -5,7 +5,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/async/ThreadPool.h"
 #include "platform/async/testing/AsyncTestSupport.h"
@@ -119,6 +121,57 @@ TEST(SendHttpRequestTest, PostsTheBodyAndHeadersAndReusesNothingOfTheLastRequest
     EXPECT_EQ(SendHttpRequest({"GET", server.Url("/plain"), {}, {}}, options).body, "|");
     EXPECT_THROW(SendHttpRequest({"POST", "http://cloud.example.org/", {}, "x"}, options),
                  HttpRequestError);
+}
+
+// A server that answers after 30 s, or a byte at a time, never holds up the client's end: the
+// requests under way are given up and the workers are free within a second.
+TEST(CurlHttpClientTest, ItsEndGivesUpRequestsAServerAnswersSlowly) {
+    struct Slow {
+        const char* name;
+        void (*answer)(httplib::Response&, const std::atomic<bool>& done);
+    };
+    const Slow servers[] = {
+        {"an answer after 30 s",
+         [](httplib::Response& response, const std::atomic<bool>& done) {
+             for (int waited = 0; waited < 3000 && !done; ++waited)
+                 std::this_thread::sleep_for(10ms);
+             response.set_content("{}", "application/json");
+         }},
+        {"a byte at a time",
+         [](httplib::Response& response, const std::atomic<bool>& done) {
+             response.set_chunked_content_provider(
+                 "application/json", [&done](std::size_t sent, httplib::DataSink& sink) {
+                     std::this_thread::sleep_for(100ms);
+                     return !done && sent < 300 && sink.write("{", 1);
+                 });
+         }},
+    };
+    for (const Slow& slow : servers) {
+        SCOPED_TRACE(slow.name);
+        std::atomic<bool> done = false;
+        std::atomic<bool> asked = false;
+        testing::LoopbackServer server([&](httplib::Server& routes) {
+            routes.Get("/config", [&](const httplib::Request&, httplib::Response& response) {
+                asked = true;
+                slow.answer(response, done);
+            });
+        });
+        async::testing::MainThread main;
+        auto pool = std::make_unique<async::ThreadPool>(1);
+        auto client = std::make_unique<CurlHttpClient>(*pool);
+        const auto request = client->GetAsync(server.Url("/config"));
+        while (!asked)
+            std::this_thread::yield();
+
+        const auto leaving = std::chrono::steady_clock::now();
+        client.reset();
+        pool.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - leaving, 1s);
+        main.dispatcher.Pump();
+        EXPECT_TRUE(request.IsFaulted());
+        EXPECT_THROW(request.Result(), HttpCancelledError);
+        done = true;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 
 namespace services {
 
@@ -44,15 +45,22 @@ nlohmann::json JsonOf(const RemoteConfigValue& value) {
 }  // namespace
 
 RemoteConfigValues RemoteConfigService::ParseConfigDocument(std::string_view text) {
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    nlohmann::json document;
+    try {
+        document = engine::ParseJson(text, engine::OutsideJsonLimits);
+    } catch (const engine::JsonInputError& problem) {
+        throw std::invalid_argument(
+            Format("The remote configuration is not a JSON object: {0}", problem.what()));
+    }
+    if (!document.is_object())
         throw std::invalid_argument("The remote configuration is not a JSON object");
     RemoteConfigValues values;
     for (const auto& [key, member] : document.items()) {
         std::optional<RemoteConfigValue> value = ValueOf(member);
         if (!value)
-            throw std::invalid_argument(Format(
-                "The remote configuration value \"{0}\" is not a text, number or boolean", key));
+            throw std::invalid_argument(
+                Format("The remote configuration value \"{0}\" is not a text, number or boolean",
+                       engine::Excerpt(key)));
         values.emplace(key, std::move(*value));
     }
     return values;

@@ -65,6 +65,9 @@ public:
 
     RemoteConfigService(IHttpClient& http, std::optional<std::string> cloudAddress,
                         std::filesystem::path activatedFile);
+    ~RemoteConfigService() override { *_alive = false; }
+    RemoteConfigService(const RemoteConfigService&) = delete;
+    RemoteConfigService& operator=(const RemoteConfigService&) = delete;
 
     async::Task<void> SetDefaultsAsync(RemoteConfigValues defaults) override;
     async::Task<void> FetchAsync(std::chrono::seconds cacheExpiration) override;

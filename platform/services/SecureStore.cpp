@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/JsonInput.h"
 
 namespace services {
 
@@ -27,7 +28,13 @@ std::optional<nlohmann::json> Read(const std::filesystem::path& path, bool& unre
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto values = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json values;
+    try {
+        values = engine::ParseJson(text.str(), engine::OutsideJsonLimits);
+    } catch (const engine::JsonInputError&) {
+        unreadable = true;
+        return std::nullopt;
+    }
     if (!values.is_object() ||
         !std::ranges::all_of(values.items(), [](const auto& item) { return item.value().is_string(); })) {
         unreadable = true;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 
 namespace skeleton {
 namespace {
@@ -64,9 +65,9 @@ std::vector<std::string> NamesOf(const json& asset, const char* key) {
 SkeletonData SkeletonData::FromJson(std::string_view text) {
     json asset;
     try {
-        asset = json::parse(text);
-    } catch (const json::exception& error) {
-        Fail(engine::Format("not valid JSON: {0}", error.what()));
+        asset = engine::ParseJson(text, engine::OutsideJsonLimits);
+    } catch (const engine::JsonInputError& error) {
+        Fail(error.what());
     }
     return FromAsset(asset);
 }

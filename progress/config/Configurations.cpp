@@ -11,6 +11,7 @@
 #include "progress/auth/IAuthenticationManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 
 namespace glimvale {
 
@@ -91,9 +92,12 @@ ReadError ReadJsonMap(const ConfigurationValue& boxed, std::optional<Map>& value
         value.reset();
         return {};
     }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded())
+    nlohmann::json json;
+    try {
+        json = engine::ParseJson(*text, engine::OutsideJsonLimits);
+    } catch (const engine::JsonInputError&) {
         return "malformed JSON";
+    }
     if (json.is_null()) {
         value.reset();
         return {};
@@ -104,7 +108,7 @@ ReadError ReadJsonMap(const ConfigurationValue& boxed, std::optional<Map>& value
     for (const auto& [name, member] : json.items()) {
         typename Map::mapped_type entry{};
         if (!readMember(member, entry))
-            return engine::Format("an unusable value for \"{0}\"", name);
+            return engine::Format("an unusable value for \"{0}\"", engine::Excerpt(name));
         map.emplace(name, std::move(entry));
     }
     value = std::move(map);

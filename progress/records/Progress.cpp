@@ -77,15 +77,32 @@ void KeepCorruptSave(const std::string& text, std::string_view problem) {
 
 }  // namespace
 
+void Progress::KeepCountersWithinMaximum(ProgressData& record, std::string_view source) {
+    for (const auto& [name, member] : ProgressData::Counters()) {
+        int& count = record.*member;
+        if (count <= ProgressData::MaxCounterValue)
+            continue;
+        engine::Debug::LogWarning(
+            Format("The {0} holds {1} {2}, more than any count may reach; it is read as {3}",
+                   source, name, count, ProgressData::MaxCounterValue));
+        count = ProgressData::MaxCounterValue;
+    }
+}
+
+ProgressData Progress::ReadSavedProgress(std::string_view text, Timestamp now) {
+    ProgressData stored = SaveUtility::ReadObject(text, ProgressData(now));
+    CheckStoredRecord(stored);
+    KeepCountersWithinMaximum(stored, "saved progress");
+    return stored;
+}
+
 ProgressData Progress::ReadLocalSave(Timestamp now) {
-    ProgressData newPlayer(now);
+    const std::string text = SaveUtility::GetText(ProgressPlayerPrefsKey);
     try {
-        ProgressData stored = SaveUtility::GetObject(ProgressPlayerPrefsKey, newPlayer);
-        CheckStoredRecord(stored);
-        return stored;
+        return ReadSavedProgress(text, now);
     } catch (const std::exception& problem) {
-        KeepCorruptSave(SaveUtility::GetText(ProgressPlayerPrefsKey), problem.what());
-        return newPlayer;
+        KeepCorruptSave(text, problem.what());
+        return ProgressData(now);
     }
 }
 

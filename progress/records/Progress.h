@@ -47,8 +47,9 @@ struct UserLoginStatusChangedEventArgs;
 // reads the cloud copy and lets ProgressSanitizer decide: the local copy is uploaded (both
 // documents in one transaction) or the cloud copy replaces it and is saved locally. Offline,
 // signed out, or with a cloud copy that only the device cache had, nothing is exchanged.
-// Synchronisations are serialised by one lock: an ordinary one waits at most
-// SyncLockWaitLimit for it and otherwise answers Pending; a forced one (when sign-in has
+// Synchronisations are serialised by one lock: an ordinary one saves locally before it waits
+// (so a change never waits on the server to reach the device), waits at most
+// SyncLockWaitLimit for the lock and otherwise answers Pending; a forced one (when sign-in has
 // finished and whenever the signed-in user changes) waits as long as it takes and, when the
 // cloud copy won, reloads the main menu and raises ProgressDataSyncedAfterLoginStatusChanged.
 // Cloud failures fault the awaited tasks; the fire-and-forget forms and the hub handlers log
@@ -99,10 +100,15 @@ public:
     void Dispose() override;
 
     // The record saved on this device, or a new player's record (whose life countdown starts
-    // at `now`) when nothing is saved. A save that cannot be read or breaks the record's rules
-    // never stops the start: its text is kept beside the preferences as
-    // "Progress.corrupt-<UTC time>-<n>", the problem is logged, and the player starts anew.
+    // at `now`) when nothing is saved. A save that cannot be read (nested deeper than outside
+    // JSON may, too) or breaks the record's rules never stops the start: its text is kept
+    // beside the preferences as "Progress.corrupt-<UTC time>-<n>", the problem is logged, and
+    // the player starts anew. A count past ProgressData::MaxCounterValue is read as that.
     static ProgressData ReadLocalSave(Timestamp now);
+    // The record a saved text holds, read over a new player's record (as ReadLocalSave reads
+    // it; a new player for empty text). Throws engine::JsonInputError or StoredRecordError for
+    // a text that does not hold a record the game could have written.
+    static ProgressData ReadSavedProgress(std::string_view text, Timestamp now);
 
     const ProgressData& progressData() const { return _progressData; }
 
@@ -275,6 +281,9 @@ private:
     void StoreAndNotify(Field ProgressData::*field, Value&& value);
     glimvale::ThemeData& ThemeDataForChange();
     void SetPreference(bool PreferenceData::*flag, bool value, void (*raiseChanged)());
+    // A stored purse or counter beyond ProgressData::MaxCounterValue is read as that, with a
+    // warning naming `source` (where the record came from).
+    static void KeepCountersWithinMaximum(ProgressData& record, std::string_view source);
     void SaveLocallyAndLogFailure();
     // Writes a save still waiting for a worker, at once: nothing stored is lost at shutdown.
     void FlushPendingSave();

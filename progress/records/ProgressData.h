@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -176,8 +177,9 @@ struct PrizeData : PropertyChangeTracker<PrizeData> {
         using R = PrizeData;
         return std::tuple{Stored("Amount", &R::Amount), Stored("Prize", &R::Prize),
                           Stored("PrizeDurationInMinutes", &R::PrizeDurationInMinutes),
-                          Derived("IsDurationPrize", &R::IsDurationPrize),
-                          Derived("IsGoldPrize", &R::IsGoldPrize)};
+                          // For whoever reads the local save; the cloud form has neither.
+                          Derived("IsDurationPrize", &R::IsDurationPrize, StoredForms::JsonWritten),
+                          Derived("IsGoldPrize", &R::IsGoldPrize, StoredForms::JsonWritten)};
     }
 
     bool IsDurationPrize() const { return PrizeDurationInMinutes > 0; }
@@ -263,9 +265,49 @@ struct LevelData : BaseData<LevelData> {
     int ToolsGiven = 0;
 };
 
+struct ProgressData;
+
+// One purse or counter of the record, by its stored name.
+struct ProgressCounter {
+    std::string_view name;
+    int ProgressData::*member;
+};
+
 // The player's whole persistent state. Only `Progress` writes it.
 struct ProgressData : BaseData<ProgressData> {
     static constexpr std::string_view TypeName = "ProgressData";
+
+    // The most a purse or counter holds (gold, stardust, boosters, power-ups, the player level
+    // and the streaks): a stored value beyond it is read as this, with a warning, and a grant
+    // that would pass it stops at it, so no booking ever fails on a sum.
+    static constexpr int MaxCounterValue = 999'999'999;
+    // `count` with `amount` (0 or more) granted, stopping at MaxCounterValue; a count already
+    // past it stays where it is.
+    static constexpr int CountAfterGrant(int count, int amount) {
+        if (count >= MaxCounterValue)
+            return count;
+        return amount >= MaxCounterValue - count ? MaxCounterValue : count + amount;
+    }
+    static constexpr auto Counters() {
+        using R = ProgressData;
+        return std::array{
+            ProgressCounter{"PlayerLevel", &R::PlayerLevel},
+            ProgressCounter{"Gold", &R::Gold},
+            ProgressCounter{"GiftLife", &R::GiftLife},
+            ProgressCounter{"BombBooster", &R::BombBooster},
+            ProgressCounter{"RocketBooster", &R::RocketBooster},
+            ProgressCounter{"SpinnerBooster", &R::SpinnerBooster},
+            ProgressCounter{"ConsecutiveWinsCount", &R::ConsecutiveWinsCount},
+            ProgressCounter{"ConsecutiveDovrasWinsCount", &R::ConsecutiveDovrasWinsCount},
+            ProgressCounter{"MegaSpinnerWinsCount", &R::MegaSpinnerWinsCount},
+            ProgressCounter{"ConsecutiveFailCount", &R::ConsecutiveFailCount},
+            ProgressCounter{"HammerPowerUp", &R::HammerPowerUp},
+            ProgressCounter{"WreckingBallPowerUp", &R::WreckingBallPowerUp},
+            ProgressCounter{"MagicBrushPowerUp", &R::MagicBrushPowerUp},
+            ProgressCounter{"StarDust", &R::StarDust},
+        };
+    }
+
     static constexpr auto Fields() {
         using R = ProgressData;
         return std::tuple_cat(

@@ -12,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <latch>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "progress/records/Progress.h"
 #include "progress/records/RecordJson.h"
 #include "progress/records/SaveUtility.h"
+#include "progress/testing/PlayerServices.h"
 
 namespace glimvale {
 namespace {
@@ -119,6 +121,15 @@ TEST_F(ProgressSaveTest, AnUnreadableSaveIsKeptBesideTheStoreAndANewPlayerStarts
         {"negative stardust", R"({"StarDust": -2})", "Invalid Stardust value '-2'"},
         {"negative theme index", R"({"CurrentThemeData": {"ThemeIndex": -1}})",
          "ThemeIndex cannot be less than zero"},
+        // Refused before anything walks them: a message about them would recurse over them.
+        {"a value nested 100,000 levels deep",
+         R"({"Gold": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "the JSON nests deeper than 128 levels"},
+        {"a record nested 100,000 levels deep",
+         std::string(100'000, '[') + std::string(100'000, ']'),
+         "the JSON nests deeper than 128 levels"},
+        {"a torn text 200,000 letters long", R"({"Username": ")" + std::string(200'000, 'x'),
+         "missing closing quote"},
     };
     for (const auto& damaged : cases) {
         std::filesystem::remove_all(profile.Path());
@@ -138,6 +149,47 @@ TEST_F(ProgressSaveTest, AnUnreadableSaveIsKeptBesideTheStoreAndANewPlayerStarts
         const std::string message = log.Messages(engine::LogType::Error)[0];
         EXPECT_THAT(message, ::testing::HasSubstr(damaged.logged)) << damaged.name;
         EXPECT_THAT(message, ::testing::HasSubstr(copies[0].string())) << damaged.name;
+        EXPECT_LT(message.size(), 1000u) << damaged.name << ": the message echoes the save";
+    }
+}
+
+// Purses and counters stop at the most a count holds: a save that holds more (an older
+// version's, or one edited by hand) reads as that, with a warning, and the win that follows
+// still books.
+TEST_F(ProgressSaveTest, ACountPastItsMaximumIsReadAsTheMaximumAndAWinStillBooks) {
+    constexpr int Max = ProgressData::MaxCounterValue;
+    constexpr int IntMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* name;
+        int stored;
+    } counts[] = {{"Gold", Max}, {"Gold", Max + 1}, {"Gold", 2'147'483'600},
+                  {"StarDust", IntMax}, {"ConsecutiveWinsCount", IntMax},
+                  {"BombBooster", IntMax}};
+    for (const auto& count : counts) {
+        SCOPED_TRACE(std::string(count.name) + " " + std::to_string(count.stored));
+        StoreText(nlohmann::json{{count.name, count.stored}}.dump());
+        engine::LogCapture log;
+
+        testing::PlayerServices player(Restart(FirstStart));
+        const nlohmann::json read = WriteRecordJson(player.progress.progressData());
+        EXPECT_EQ(read[count.name], Max);
+        EXPECT_EQ(log.Count(engine::LogType::Warning), count.stored > Max ? 1u : 0u);
+        if (count.stored > Max) {
+            EXPECT_THAT(log.Messages(engine::LogType::Warning)[0],
+                        ::testing::HasSubstr(std::string(count.name) + " " +
+                                             std::to_string(count.stored)));
+        }
+        EXPECT_TRUE(CorruptCopies().empty()) << "the player is not started anew";
+
+        // The win's booking, as the level's end makes it.
+        player.utilities.IncreaseConsecutiveWinsCount();
+        player.utilities.IncreasePlayerLevel();
+        player.utilities.AddGoldToPlayer(28);
+        player.utilities.AddStardustToPlayer(1);
+        player.utilities.GiveBoosterToPlayer(Constants::ItemType::Bomb, 1);
+        const nlohmann::json won = WriteRecordJson(player.progress.progressData());
+        EXPECT_EQ(won[count.name], Max);
+        EXPECT_EQ(won["PlayerLevel"], 1);
     }
 }
 

@@ -117,6 +117,9 @@ std::optional<docdb::DocumentReference> Progress::UserDocument(std::string_view 
 
 async::Task<Progress::SyncStatus> Progress::SyncProgressWithFirestoreAsync(
     docdb::Transaction* transaction) {
+    // The device's copy comes first and never waits on the server: a synchronisation still
+    // talking to it may hold the lock past the end of the play, and with it the only save.
+    SaveLocallyAndLogFailure();
     const bool taken = co_await WhileAlive(_alive, _writeLock.WaitAsync(SyncLockWaitLimit));
     if (!taken)
         co_return SyncStatus::Pending;
@@ -176,6 +179,7 @@ async::Task<Progress::SyncStatus> Progress::SyncProgressWithFirestoreImplAsync(
 
     ProgressData cloud{Timestamp()};
     ReadRecordDocument(snapshot->Data(), cloud, snapshot->Reference().Path());
+    KeepCountersWithinMaximum(cloud, "cloud copy of the progress");
     if (ProgressSanitizer(&cloud, &_progressData).SanitizeLocalProgressData()) {
         co_await WhileAlive(_alive, SendProgressDataToFirestoreAsync(transaction, std::nullopt));
         co_return SyncStatus::SyncedUsingLocal;

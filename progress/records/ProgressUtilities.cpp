@@ -86,13 +86,11 @@ void RequireAmount(std::string_view name, int amount) {
         Refuse(name, amount);
 }
 
-// `current` + `amount`, refused when the amount is negative or the sum leaves the int range.
+// `current` + `amount`, stopping at the most a count holds; refused when the amount is
+// negative. A grant never fails on the sum: a win booked at a full purse still books.
 int Granted(std::string_view name, int current, int amount) {
     RequireAmount(name, amount);
-    const std::int64_t sum = std::int64_t(current) + amount;
-    if (sum > std::numeric_limits<int>::max())
-        Refuse(name, sum);
-    return static_cast<int>(sum);
+    return ProgressData::CountAfterGrant(current, amount);
 }
 
 }  // namespace
@@ -241,7 +239,8 @@ void ProgressUtilities::SetConsecutiveDovrasWinsCount(int value) {
 
 void ProgressUtilities::IncreaseMegaSpinnerWinsCount() {
     if (!IsMegaSpinnerActive())
-        _progress.SetMegaSpinnerWinsCount(_progress.MegaSpinnerWinsCount() + 1);
+        _progress.SetMegaSpinnerWinsCount(
+            Granted("MegaSpinnerWinsCount", _progress.MegaSpinnerWinsCount(), 1));
 }
 void ProgressUtilities::SetMegaSpinnerWinsCount(int value) {
     _progress.SetMegaSpinnerWinsCount(value);

@@ -27,10 +27,11 @@ public:
 // the player levels that unlock features. It changes the record only through Progress, so
 // every change is validated and announced there.
 //
-// Grants and spends take amounts of 0 or more: a negative amount, or one that would carry a
-// count past the largest whole number, is refused with "Invalid {0} value '{1}'" ({0} the
-// count's name, such as Gold or Stardust; {1} the amount, or the sum it would make) and
-// changes nothing. Kinds outside the booster, power-up or setting lists are ignored.
+// Grants and spends take amounts of 0 or more: a negative amount is refused with
+// "Invalid {0} value '{1}'" ({0} the count's name, such as Gold or Stardust; {1} the amount)
+// and changes nothing. A grant that would carry a count past ProgressData::MaxCounterValue
+// stops there, so granting never fails on a sum. Kinds outside the booster, power-up or
+// setting lists are ignored.
 class ProgressUtilities {
 public:
     using Inject = di::Inject<Progress&, LifeManager&, TimeManager&, const LevelLibrary&>;
@@ -107,7 +108,7 @@ public:
     void IncreaseInfiniteSpinnerBoosterBonus(std::chrono::duration<double> duration);
 
     // `amount` more of stardust, gold, the three boosters and the three power-ups, then an
-    // upload. Refused as a whole when any count would overflow.
+    // upload; each stops at the most a count holds.
     void AddConsumablesToPlayer(int amount);
     // 100 stardust, then an upload.
     void GiveStardustToPlayer();

@@ -141,26 +141,17 @@ struct RefusedAmountCase {
     void (*change)(ProgressUtilities&);
 };
 
-TEST(ProgressUtilitiesTest, NegativeOrOverflowingAmountsAreRefusedAndChangeNothing) {
-    constexpr int Max = std::numeric_limits<int>::max();
+TEST(ProgressUtilitiesTest, NegativeAmountsAreRefusedAndChangeNothing) {
     const RefusedAmountCase cases[] = {
         {"Invalid Gold value '-5'", [](ProgressUtilities& u) { u.AddGoldToPlayer(-5); }},
         {"Invalid Gold value '-5'", [](ProgressUtilities& u) { u.RemoveGoldFromPlayer(-5); }},
-        {"Invalid Gold value '2147485647'", [](ProgressUtilities& u) { u.AddGoldToPlayer(Max); }},
         {"Invalid Stardust value '-1'", [](ProgressUtilities& u) { u.AddStardustToPlayer(-1); }},
         {"Invalid Stardust value '-1'",
          [](ProgressUtilities& u) { u.RemoveStardustFromPlayer(-1); }},
         {"Invalid BombBooster value '-2'",
          [](ProgressUtilities& u) { u.GiveBoosterToPlayer(ItemType::Bomb, -2); }},
-        {"Invalid SpinnerBooster value '2147483648'",
-         [](ProgressUtilities& u) { u.GiveBoosterToPlayer(ItemType::Spinner, Max); }},
         {"Invalid HammerPowerUp value '-1'",
          [](ProgressUtilities& u) { u.GivePowerUpToPlayer(PowerUpType::Hammer, -1); }},
-        {"Invalid MagicBrushPowerUp value '2147483648'",
-         [](ProgressUtilities& u) { u.GivePowerUpToPlayer(PowerUpType::MagicBrush, Max); }},
-        // Stardust would fit; the gold that follows would not, so nothing is added at all.
-        {"Invalid Gold value '2147485646'",
-         [](ProgressUtilities& u) { u.AddConsumablesToPlayer(Max - 1); }},
         {"Invalid Stardust value '-1'", [](ProgressUtilities& u) { u.AddConsumablesToPlayer(-1); }},
         {"Invalid bonus duration '-60' seconds",
          [](ProgressUtilities& u) { u.IncreaseInfiniteBombBoosterBonus(std::chrono::minutes(-1)); }},
@@ -177,6 +168,46 @@ TEST(ProgressUtilitiesTest, NegativeOrOverflowingAmountsAreRefusedAndChangeNothi
         }
         EXPECT_TRUE(log.lines.empty()) << refused.message;
         EXPECT_EQ(WriteRecordJson(player.progress.progressData()), before) << refused.message;
+    }
+}
+
+// A grant never fails on its sum: it stops at the most a count holds, and a count already past
+// it (a record read unchecked) stays where it is.
+TEST(ProgressUtilitiesTest, GrantsStopAtTheMostACountHolds) {
+    constexpr int Max = ProgressData::MaxCounterValue;
+    constexpr int IntMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* name;
+        int ProgressData::*count;
+        int before;
+        void (*grant)(ProgressUtilities&);
+        int after;
+    } cases[] = {
+        {"gold just below", &ProgressData::Gold, Max - 10,
+         [](ProgressUtilities& u) { u.AddGoldToPlayer(28); }, Max},
+        {"gold granted the int's limit", &ProgressData::Gold, 2000,
+         [](ProgressUtilities& u) { u.AddGoldToPlayer(IntMax); }, Max},
+        {"stardust at the int's limit", &ProgressData::StarDust, IntMax,
+         [](ProgressUtilities& u) { u.AddStardustToPlayer(1); }, IntMax},
+        {"spinners", &ProgressData::SpinnerBooster, Max,
+         [](ProgressUtilities& u) { u.GiveBoosterToPlayer(ItemType::Spinner, IntMax); }, Max},
+        {"magic brushes", &ProgressData::MagicBrushPowerUp, Max - 1,
+         [](ProgressUtilities& u) { u.GivePowerUpToPlayer(PowerUpType::MagicBrush, 5); }, Max},
+        {"every consumable", &ProgressData::Gold, Max - 1,
+         [](ProgressUtilities& u) { u.AddConsumablesToPlayer(IntMax - 1); }, Max},
+        {"the win streak", &ProgressData::ConsecutiveWinsCount, IntMax,
+         [](ProgressUtilities& u) { u.IncreaseConsecutiveWinsCount(); }, IntMax},
+        {"the loss streak", &ProgressData::ConsecutiveFailCount, Max,
+         [](ProgressUtilities& u) { u.IncreaseConsecutiveFailCount(); }, Max},
+        {"the mega spinner's wins", &ProgressData::MegaSpinnerWinsCount, IntMax,
+         [](ProgressUtilities& u) { u.IncreaseMegaSpinnerWinsCount(); }, IntMax},
+    };
+    for (const auto& c : cases) {
+        ProgressData record(PlayerServicesStart);
+        record.*c.count = c.before;
+        PlayerServices player(record);
+        EXPECT_NO_THROW(c.grant(player.utilities)) << c.name;
+        EXPECT_EQ(player.progress.progressData().*c.count, c.after) << c.name;
     }
 }
 

@@ -41,12 +41,13 @@ struct RecordField {
     StoredForms forms = StoredForms::Everywhere;
 };
 
-// A value worked out from the fields, written beside them in the local save for whoever reads
-// the file and ignored when the file is read.
+// A value worked out from the fields, written beside them in the forms `forms` names for
+// whoever reads them, and ignored when they are read.
 template <class Record, class Value>
 struct DerivedField {
     std::string_view name;
     Value (Record::*getter)() const;
+    StoredForms forms = StoredForms::JsonWrittenAndCloud;
 };
 
 template <class Record, class Field>
@@ -56,9 +57,10 @@ constexpr RecordField<Record, Field> Stored(std::string_view name, Field Record:
 }
 
 template <class Record, class Value>
-constexpr DerivedField<Record, Value> Derived(std::string_view name,
-                                              Value (Record::*getter)() const) {
-    return {name, getter};
+constexpr DerivedField<Record, Value> Derived(
+    std::string_view name, Value (Record::*getter)() const,
+    StoredForms forms = StoredForms::JsonWrittenAndCloud) {
+    return {name, getter, forms};
 }
 
 template <class Record>

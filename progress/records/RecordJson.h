@@ -17,6 +17,7 @@
 #include "core/extensions/TimestampConverter.h"
 #include "platform/services/docdb/Document.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/JsonInput.h"
 #include "progress/records/PropertyChangeTracker.h"
 
 namespace glimvale {
@@ -62,18 +63,12 @@ void ReadRecordDocument(const nlohmann::json& json, Record& record, const std::s
 
 namespace record_json {
 
-inline std::string Shown(const nlohmann::json& json) {
-    constexpr std::size_t MaxShown = 40;
-    std::string text = json.dump();
-    if (text.size() > MaxShown)
-        text = text.substr(0, MaxShown) + "...";
-    return text;
-}
-
+// The message describes what the member holds without walking it: a stored value may nest as
+// deep as its reader allowed.
 [[noreturn]] inline void Fail(const std::string& path, const nlohmann::json& json,
                               std::string_view expected) {
-    throw StoredRecordError(
-        engine::Format("'{0}' holds {1}; expected {2}", path, Shown(json), expected));
+    throw StoredRecordError(engine::Format("'{0}' holds {1}; expected {2}", engine::Excerpt(path, 200),
+                                           engine::DescribeJson(json), expected));
 }
 
 // Floats go out in their shortest form (0.85, not 0.8500000238418579), which reads back as
@@ -273,7 +268,8 @@ void WriteRow(nlohmann::json& out, const Record& record, const RecordField<Recor
 }
 template <RecordForm Form, class Record, class Value>
 void WriteRow(nlohmann::json& out, const Record& record, const DerivedField<Record, Value>& row) {
-    Write<Form>(out[std::string(row.name)], (record.*row.getter)());
+    if (Has(row.forms, WrittenIn<Form>))
+        Write<Form>(out[std::string(row.name)], (record.*row.getter)());
 }
 
 template <RecordForm Form, class Record, class Field>

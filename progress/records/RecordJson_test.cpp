@@ -51,6 +51,11 @@ ProgressData FullRecord() {
     return record;
 }
 
+// A list inside a list, `depth` deep, as outside text may hold it.
+nlohmann::json Nested(std::size_t depth) {
+    return nlohmann::json::parse(std::string(depth, '[') + std::string(depth, ']'));
+}
+
 ProgressData Read(const nlohmann::json& json) {
     ProgressData record(ReadAt);
     ReadRecordJson(json, record, "");
@@ -134,7 +139,11 @@ TEST(RecordJsonTest, AMemberOfTheWrongKindNamesItsPathAndWhatWasExpected) {
          "'CurrentThemeData.CompletedInteractions[1]' holds \"two\"; expected a whole number of 32 bits"},
         {{{"PrizeBarData", {{"TasksAndPrizePackages", {{{"Prizes", 5}}}}}}},
          "'PrizeBarData.TasksAndPrizePackages[0].Prizes' holds 5; expected a list"},
-        {nlohmann::json::array(), "'ProgressData' holds []; expected an object of ProgressData"},
+        {nlohmann::json::array(),
+         "'ProgressData' holds an empty array; expected an object of ProgressData"},
+        // The message describes a value without walking it, however deep it nests.
+        {{{"Gold", Nested(100'000)}},
+         "'Gold' holds an array of 1 values; expected a whole number of 32 bits"},
         {{{"CurrentThemeData", "theme"}},
          "'CurrentThemeData' holds \"theme\"; expected an object of ThemeData"},
     };
@@ -154,9 +163,31 @@ TEST(RecordJsonTest, LongValuesAreCutShortInTheMessage) {
         FAIL();
     } catch (const StoredRecordError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("\"" + std::string(39, 'g') + "..."), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + std::string(37, 'g') + "...\""), std::string::npos) << message;
         EXPECT_LT(message.size(), 100u);
     }
+}
+
+// The cloud document holds the fields kept in the cloud: the prizes' derived flags, the
+// steps' editor labels and the device are the local save's alone, and the server sets the
+// time of each write.
+TEST(RecordJsonTest, TheCloudFormHoldsOnlyTheCloudFieldsWithTheDatabasesTimes) {
+    const nlohmann::json document = WriteRecordDocument(FullRecord());
+
+    EXPECT_EQ(document["Gold"], 340);
+    EXPECT_EQ(document["Version"], Orvek::VersionUtility::ApplicationVersion());
+    EXPECT_EQ(document["ModificationTimestamp"], docdb::ServerTimestamp());
+    EXPECT_EQ(document["LastPlayTimestamp"], docdb::TimeValue({1'700'000'000, 0}));
+    EXPECT_FALSE(document.contains("DeviceID"));
+    const nlohmann::json& step = document["PrizeBarData"]["TasksAndPrizePackages"][0];
+    EXPECT_FALSE(step.contains("name"));
+    const nlohmann::json& prize = step["Prizes"][0];
+    EXPECT_EQ(prize, (nlohmann::json{{"Amount", 150}, {"Prize", 1}, {"PrizeDurationInMinutes", 30}}));
+    EXPECT_EQ(document.size(), 33u);  // the local form's 34 members without DeviceID
+
+    ProgressData read(ReadAt);
+    ReadRecordDocument(document, read, "");
+    EXPECT_EQ(WriteRecordDocument(read), document);
 }
 
 }  // namespace

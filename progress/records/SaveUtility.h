@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/engine/JsonInput.h"
 #include "progress/records/RecordJson.h"
 
 namespace glimvale {
@@ -18,14 +20,20 @@ class SaveUtility {
 public:
     // The record stored under `key`, read over `defaultValue` (so fields the text lacks keep
     // their defaults); `defaultValue` itself when nothing is stored. Throws
-    // nlohmann::json::parse_error or StoredRecordError for text that does not hold the record.
+    // engine::JsonInputError for text that is not JSON or nests deeper than outside JSON may,
+    // StoredRecordError for JSON that does not hold the record.
     template <TrackedRecord Record>
     static Record GetObject(std::string_view key, Record defaultValue) {
         std::lock_guard lock(ReadWriteLock);
-        const std::string text = ReadText(key);
+        return ReadObject(ReadText(key), std::move(defaultValue));
+    }
+
+    // The record a stored text holds, as GetObject reads it.
+    template <TrackedRecord Record>
+    static Record ReadObject(std::string_view text, Record defaultValue) {
         if (text.empty())
             return defaultValue;
-        ReadRecordJson(nlohmann::json::parse(text), defaultValue, "");
+        ReadRecordJson(engine::ParseJson(text, engine::OutsideJsonLimits), defaultValue, "");
         return defaultValue;
     }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,75 @@ TEST_P(ProgressSyncContract, OfflineSignedOutOrCachedNothingIsExchangedButTheDev
     EXPECT_EQ(progress->PlayerLevel(), 12);
     stores.setServerReachable(true);
     EXPECT_EQ(CloudCopy()->Gold, Record().Gold) << "no upload";
+}
+
+// Plays as the game makes them, with the server killed and brought back at seeded points of
+// them: the start's forced synchronisation, the level's start charged as a loss and
+// synchronised, the win booked and synchronised, and the game left at once without waiting
+// for any of them. Every play that ended is in the device's progress at the next start, and
+// once the server is back the next synchronisation takes all of it there.
+TEST_P(ProgressSyncContract, PlaysEndedWhileTheServerIsAwayAreKeptAndReachItOnceItIsBack) {
+    if (!stores.setServerReachable)
+        GTEST_SKIP() << "the store is its own server: it never goes away";
+    constexpr int Plays = 8;
+    constexpr int PointsAPlay = 3;
+    std::mt19937 seeded(35);
+    const auto draw = [&](int most) { return std::uniform_int_distribution<int>(0, most)(seeded); };
+    // Two outages: the server is killed at one point and back at a later one, twice.
+    const int firstKill = draw(5);
+    const int firstReturn = firstKill + 1 + draw(5);
+    const int secondKill = firstReturn + 1 + draw(5);
+    int point = 0;
+    // Lets a seeded number of the database's answers reach the game, then kills the server or
+    // brings it back when the point is one of those.
+    const auto atAPoint = [&] {
+        for (int answers = draw(3); answers > 0; --answers) {
+            harness.main.dispatcher.WaitForPosted(std::chrono::milliseconds(50));
+            harness.main.dispatcher.Pump();
+        }
+        if (point == firstKill || point == secondKill)
+            stores.setServerReachable(false);
+        if (point == firstReturn)
+            stores.setServerReachable(true);
+        ++point;
+    };
+    StoreCloudCopy(Record());
+    MakeProgress(Record())->SaveProgressDataLocally();
+
+    for (int play = 0; play < Plays; ++play) {
+        SCOPED_TRACE("play " + std::to_string(play));
+        const ProgressData started = Progress::ReadLocalSave(LastPlay);
+        ASSERT_EQ(started.PlayerLevel, Record().PlayerLevel + play) << "the last play was lost";
+        ASSERT_EQ(started.Life, Record().Life);
+        auto progress = MakeProgress(started);
+        const auto startSync = progress->ForceSyncProgressWithFirestoreAsync();
+        atAPoint();
+        progress->SetLife(progress->Life() - 1);
+        progress->SetConsecutiveFailCount(progress->ConsecutiveFailCount() + 1);
+        progress->SyncProgressWithFirestoreAsyncFireAndForget();
+        atAPoint();
+        progress->SetLife(progress->Life() + 1);
+        progress->SetConsecutiveFailCount(0);
+        progress->SetPlayerLevel(progress->PlayerLevel() + 1);
+        progress->SetGold(progress->Gold() + 28);
+        progress->SetLastPlay(Orvek::Extensions::AddSeconds(LastPlay, 60.0 * (play + 1)));
+        progress->SyncProgressWithFirestoreAsyncFireAndForget();
+        atAPoint();
+    }
+    ASSERT_EQ(point, Plays * PointsAPlay);
+
+    stores.setServerReachable(true);
+    const ProgressData kept = Progress::ReadLocalSave(LastPlay);
+    EXPECT_EQ(kept.PlayerLevel, Record().PlayerLevel + Plays);
+    EXPECT_EQ(kept.Gold, Record().Gold + 28 * Plays);
+    EXPECT_EQ(kept.ConsecutiveFailCount, 0);
+    auto progress = MakeProgress(kept);
+    EXPECT_EQ(Await(progress->ForceSyncProgressWithFirestoreAsync()), SyncStatus::SyncedUsingLocal);
+    const std::optional<ProgressData> cloud = CloudCopy();
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->PlayerLevel, kept.PlayerLevel);
+    EXPECT_EQ(cloud->Gold, kept.Gold);
+    EXPECT_EQ(cloud->LastPlayTimestamp, kept.LastPlayTimestamp);
 }
 
 TEST_P(ProgressSyncContract, ASecondSyncDuringASlowOneAnswersPendingAndAForcedOneWaits) {

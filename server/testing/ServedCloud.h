@@ -31,8 +31,10 @@ public:
                                 Caller{player.userId, player.deviceId, player.developer, false}),
                             folder / "documents-cache.db", CacheOptions()),
                         cloud->StoreAs(Caller{"maintainer", "", false, true}),
+                        // Taken away as a crash would take it, in the middle of whatever
+                        // it was answering.
                         [cloud](bool reachable) {
-                            reachable ? cloud->Server().Start() : cloud->Server().Stop();
+                            reachable ? cloud->Server().Start() : cloud->Server().Kill();
                         }};
                 }};
     }
@@ -76,6 +78,7 @@ private:
                                     std::span<const docdb::Write> w) override {
             return _remote.Commit(r, w);
         }
+        void Abandon() override { _remote.Abandon(); }
 
     private:
         std::shared_ptr<ServedCloud> _cloud;

@@ -13,6 +13,9 @@
 #include "platform/skeleton/SkeletonComponent.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/text/Text.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Selectable.h"
+#include "presentation/widgets/ButtonClickComponent.h"
 #include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPanelController.h"
 #include "ui/popups/WinPanel.h"
@@ -81,6 +84,8 @@ WinPanel& BuildWinPanel(GameObject& container) {
     skip.SetActive(false);
     AddImage(skip, "UI/Button", {360.0f, 130.0f});
     AddText(Child(skip, "Label"), "Skip", 60.0f, engine::Color::white());
+    skip.AddComponent<engine::Button>();
+    skip.AddComponent<ButtonClickComponent>().buttonClick = Constants::ButtonClick::SkipToContentButton;
 
     auto& panel = object.AddComponent<WinPanel>();
     panel.background = &dimming;
@@ -99,6 +104,8 @@ LevelPanelController& BuildLevelPopUps(di::Container& container) {
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
     canvas.SetSortingOrder(PopUpSortingOrder);
+    // A popup's buttons take the pointer, and its dimming keeps it from the board below.
+    root.AddComponent<engine::GraphicRaycaster>();
 
     GameObject& controllerObject = Child(root, "Level Panel Controller");
     controllerObject.SetActive(false);  // wakes once its template values are set

@@ -12,7 +12,10 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/text/Text.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/popups/LevelPanelController.h"
 #include "ui/popups/LevelPopUps.h"
 #include "ui/popups/WinPanel.h"
@@ -142,6 +145,24 @@ TEST_F(WinScreenTest, TheAnimationsEndOnceBothHavePlayedThenTheSkipButtonShows) 
     EXPECT_TRUE(SkipShown());
 
     EventManager::ButtonClicked(Constants::ButtonClick::SkipToContentButton, false);
+    EXPECT_EQ(skips, 1);
+    EXPECT_FALSE(SkipShown());
+}
+
+// The skip button is a real button: the finger's tap on it skips, as the click of its
+// identifier does.
+TEST_F(WinScreenTest, TheFingerTapsTheSkipButton) {
+    engine::EventSystem events;
+    controller->ShowPlayAnimationPanel();
+    Seconds(1.6f);
+    ASSERT_TRUE(SkipShown());
+    const engine::Vector2 skip =
+        engine::RectTransform::LocalPointToScreenPoint(win->skipLevelEndDetonationsButton->transform(), {});
+    for (engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+        engine::Input::FeedTouch({0, skip, {}, phase});
+        engine.Step(Frame);
+    }
+    engine.Step(Frame);
     EXPECT_EQ(skips, 1);
     EXPECT_FALSE(SkipShown());
 }

@@ -19,8 +19,10 @@ class SkeletonComponent;
 
 namespace glimvale {
 
-// The won gold, counted up from 0 each time the panel is shown. Until the interface layer lets
-// the player press its continue button, the panel presses it itself a moment after the count.
+// The won gold, counted up from 0 each time the panel is shown. The panel has no continue button
+// of its own yet: it presses "return to the main menu" itself a moment after the count, and the
+// headless batch and its golden runs go on through that. A real button here (a Button with a
+// ButtonClickComponent, as the skip button has) changes that flow and those printouts.
 class WinGoldPanel final : public Panel {
 public:
     static constexpr float ContinueAfterCountInSeconds = 2.0f;

@@ -26,6 +26,7 @@ public:
     QueryResult Run(const Query& query, Source source) override;
     CommitOutcome Commit(std::span<const ReadVersion> reads,
                          std::span<const Write> writes) override;
+    void Abandon() override { _server->Abandon(); }
 
 private:
     template <class Work>

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/engine/JsonInput.h"
 #include "platform/services/docdb/DocumentDatabaseError.h"
 
 namespace docdb {
@@ -141,7 +142,7 @@ std::optional<Time> ReadTime(const nlohmann::json& value) {
                 return time;
     }
     throw DocumentDatabaseError(ErrorCode::InvalidArgument,
-                                "Not a time value: " + Shown(value.dump()));
+                                "Not a time value: " + engine::DescribeJson(value));
 }
 
 void CheckName(std::string_view kind, std::string_view name) {

@@ -69,7 +69,13 @@ void Transaction::Delete(const DocumentReference& document) {
 DocumentDatabase::DocumentDatabase(std::unique_ptr<IDocumentStore> store)
     : _store(std::move(store)) {}
 
-DocumentDatabase::~DocumentDatabase() = default;
+// A call still under way has nobody to answer: it is given up before the worker is waited for.
+DocumentDatabase::~DocumentDatabase() {
+    _store->Abandon();
+    // What was asked of the store still lands (a level's play record written as the game
+    // ends); an abandoned remote store fails its calls at once, so this stays short.
+    _worker.Drain();
+}
 
 async::Task<ReadResult> DocumentDatabase::ReadAsync(const DocumentReference& document,
                                                     Source source) {

@@ -61,7 +61,8 @@ private:
 // work runs on the database's own worker thread, one call at a time, and the tasks resume
 // on the main thread. Failures fault the tasks with DocumentDatabaseError; nothing is
 // retried except a conflicting transaction body. The database outlives the tasks it
-// handed out.
+// handed out; its end gives up the store's call under way (IDocumentStore::Abandon) rather
+// than wait for a slow server.
 class DocumentDatabase {
 public:
     // A body runs at most this many times; when its reads still conflict, the transaction

@@ -61,6 +61,11 @@ public:
     // answers Committed; otherwise changes nothing and answers Conflict.
     virtual CommitOutcome Commit(std::span<const ReadVersion> reads,
                                  std::span<const Write> writes) = 0;
+    // Gives up the call under way as soon as it can, and every call after it: the database is
+    // ending and nobody waits for the answers. Called from the ending database's thread while
+    // its worker may be inside a call. A store whose calls end soon on their own needs nothing
+    // here.
+    virtual void Abandon() {}
 };
 
 }  // namespace docdb

@@ -1,5 +1,7 @@
 #include "platform/services/docdb/RemoteDocumentStore.h"
 
+#include "platform/engine/JsonInput.h"
+
 #include "platform/services/docdb/DocumentDatabaseError.h"
 #include "platform/services/docdb/DocumentWire.h"
 
@@ -45,6 +47,7 @@ RemoteDocumentStore::RemoteDocumentStore(RemoteStoreOptions options)
     : _options(std::move(options)) {
     while (!_options.address.empty() && _options.address.back() == '/')
         _options.address.pop_back();
+    _options.http.cancellation = _abandoned.Token();
 }
 
 std::optional<nlohmann::json> RemoteDocumentStore::Post(const char* path,
@@ -67,7 +70,14 @@ std::optional<nlohmann::json> RemoteDocumentStore::Post(const char* path,
     }
     if (response.status == 409)
         return std::nullopt;
-    nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+    // What the server answers is outside input: its nesting is bounded before anything walks
+    // it (the device cache writes what it reads).
+    nlohmann::json answer;
+    try {
+        answer = engine::ParseJson(response.body, engine::OutsideJsonLimits);
+    } catch (const engine::JsonInputError&) {
+        answer = nlohmann::json(nlohmann::json::value_t::discarded);
+    }
     if (!response.IsSuccessStatusCode()) {
         std::string reason = "the server answered " + std::to_string(response.status);
         if (answer.is_object() && answer.contains("reason") && answer["reason"].is_string())

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/async/Cancellation.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/docdb/DocumentStore.h"
 
@@ -33,6 +34,9 @@ public:
     QueryResult Run(const Query& query, Source source) override;
     CommitOutcome Commit(std::span<const ReadVersion> reads,
                          std::span<const Write> writes) override;
+    // The request under way fails at once as an unreachable server does, and so does every
+    // later one.
+    void Abandon() override { _abandoned.Cancel(); }
 
 private:
     // The answer's body to a POST of `body` to `path`; Conflict answers (409) come back as
@@ -40,6 +44,7 @@ private:
     std::optional<nlohmann::json> Post(const char* path, const nlohmann::json& body);
 
     RemoteStoreOptions _options;
+    async::CancellationTokenSource _abandoned;
 };
 
 }  // namespace docdb

@@ -1,6 +1,9 @@
 #include "platform/services/docdb/SqliteDocumentStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -8,6 +11,7 @@
 #include <system_error>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/JsonInput.h"
 #include "platform/services/docdb/DocumentDatabaseError.h"
 
 namespace docdb {
@@ -63,6 +67,21 @@ std::string SuffixedPath(const std::filesystem::path& file, std::string_view suf
     return file.string() + std::string(suffix);
 }
 
+// The store holds the player's documents, so it is the owner's alone, as every file of the
+// profile: made owner-only before SQLite opens it, and tightened when an older version made
+// it readable to others. SQLite gives its journal files the mode of the store's file. A file
+// that cannot be opened here is left for SQLite to report.
+void KeepOwnerOnly(const std::filesystem::path& file) {
+    for (std::string_view suffix : {"", "-wal", "-shm"}) {
+        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (suffix.empty() ? O_CREAT : 0);
+        const int fd = ::open(SuffixedPath(file, suffix).c_str(), flags, 0600);
+        if (fd < 0)
+            continue;
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
 std::string TimeForFileName(Time time) {
     // 2024-03-05T07:08:09.000000000Z -> 20240305T070809Z
     std::string text = FormatTime(time), name;
@@ -78,6 +97,7 @@ std::string TimeForFileName(Time time) {
 class SqliteDocumentStore::Connection {
 public:
     Connection(const std::filesystem::path& file, const SqliteStoreOptions& options) : _file(file) {
+        KeepOwnerOnly(file);
         const int opened = sqlite3_open_v2(file.c_str(), &_db,
                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (opened != SQLITE_OK) {
@@ -244,7 +264,11 @@ public:
     StoredDocument Document(const Use& row, std::string_view collection) const {
         StoredDocument stored;
         stored.id = std::string(row.Text(0));
-        stored.fields = nlohmann::json::parse(row.Text(1), nullptr, false);
+        try {
+            stored.fields = engine::ParseJson(row.Text(1), engine::OutsideJsonLimits);
+        } catch (const engine::JsonInputError&) {
+            stored.fields = nullptr;
+        }
         if (!stored.fields.is_object())
             throw DocumentDatabaseError(ErrorCode::DataLoss,
                                         "Document " + std::string(collection) + "/" + stored.id +

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,29 @@ TEST_F(SqliteDocumentStoreTest, FirstDocumentsAreWrittenOnlyWhenTheFileIsMade) {
     }
     SqliteDocumentStore reopened(file, Options());
     EXPECT_FALSE(reopened.Read(probe, Source::Default).document);
+}
+
+// The store holds the player's documents: its file and the journal beside it are the owner's
+// alone, whatever the process's umask, also when an older version left the file open to all.
+TEST_F(SqliteDocumentStoreTest, TheStoreAndItsJournalAreTheOwnersAlone) {
+    const auto groupOrOthers = [](const fs::path& path) {
+        return fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all);
+    };
+    const mode_t umask = ::umask(0);
+    {
+        SqliteDocumentStore store(file, Options());
+        Put(store, DocumentReference("progress", "player-1"), {{"Gold", 1}});
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(file.string() + suffix)) << suffix;
+            EXPECT_EQ(groupOrOthers(file.string() + suffix), fs::perms::none) << suffix;
+        }
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    SqliteDocumentStore reopened(file, Options());
+    EXPECT_TRUE(reopened.Read(DocumentReference("progress", "player-1"), Source::Default).document);
+    EXPECT_EQ(groupOrOthers(file), fs::perms::none);
+    ::umask(umask);
 }
 
 TEST_F(SqliteDocumentStoreTest, ACacheOnlyReadIsRefused) {
