@@ -167,6 +167,8 @@ TEST_F(HeadlessBatchTest, AWonLevelLeavesItsPlayRecordInTheProfilesDocumentStore
     const nlohmann::json& record = plays.documents[0].Data();
     EXPECT_EQ(record["tilePathLengthsString"], ",4,4,3");
     EXPECT_EQ(record["IsSuccessful"], true);
+    // The two links of four each left a rocket.
+    EXPECT_EQ(record["RocketCreated"], 2);
     EXPECT_EQ(record["PlayerID"], "batch-device");
     EXPECT_EQ(record["TasksLeft"], nlohmann::json::object());
 }

@@ -124,20 +124,27 @@ Item* ItemHandlerComponent::CreateItem(ItemType itemType, bool activate, bool cr
         throw std::logic_error("The item handler has no template library to make items from");
     if (!_prefabLibrary->GetPrefabFromItemType(itemType, offset))
         return nullptr;
-    Item& item = GetOrInstantiate(itemType, activate, offset, parentTransform);
-    if (auto* tool = engine::ComponentAs<Tool>(&item))
-        tool->isCreatedByUser = createdByUser;
+    Item& item = GetOrInstantiate(itemType, activate, offset, parentTransform, createdByUser);
     item.gameObject().SetActive(activate);
     return &item;
 }
 
 Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, bool activate, int offset,
-                                             engine::Transform* parentTransform) {
+                                             engine::Transform* parentTransform, bool createdByUser) {
+    // A tool learns whose it is before its reset announces it (ItemCreated): the play records
+    // count only the player's tools.
+    auto reset = [createdByUser](Item& item) {
+        if (auto* tool = engine::ComponentAs<Tool>(&item))
+            tool->SetCreatedByUserForNextLife(createdByUser);
+        item.ResetToDefaultState();
+    };
     if (PoolManager* pools = PoolManager::Instance(); pools && pools->ItemIsPooled(itemType)) {
-        auto* pooled = dynamic_cast<Item*>(&pools->GetItemFromPool(itemType, activate));
+        auto* pooled = dynamic_cast<Item*>(&pools->TakeItemFromPool(itemType));
         if (!pooled)
             throw std::logic_error(
                 engine::Format("The pool of item type {0} holds something else", itemType));
+        reset(*pooled);
+        pooled->gameObject().SetActive(activate);
         return *pooled;
     }
     if (!_container)
@@ -149,7 +156,7 @@ Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, bool activate, i
             engine::Format("The template of item type {0} has no item component", itemType));
     Item& item = _container->InstantiatePrefab(
         *prefabItem, parentTransform ? parentTransform : GetItemParent(itemType));
-    item.ResetToDefaultState();
+    reset(item);
     return item;
 }
 

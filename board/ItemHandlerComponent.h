@@ -90,7 +90,7 @@ public:
 
 private:
     static Item& GetOrInstantiate(Constants::ItemType itemType, bool activate, int offset,
-                                  engine::Transform* parentTransform);
+                                  engine::Transform* parentTransform, bool createdByUser);
     static void PlaceContainer(ContainerBlocker& container, int x, int y);
 
     void CreateItemEventHandler(const CreateItemEventArgs& args);

@@ -157,6 +157,23 @@ TEST_F(ItemHandlerTest, MakesAnItemOfAKindFromItsTemplateUnderItsKindsParent) {
     EXPECT_EQ(ItemHandlerComponent::CreateItem(ItemType::None, true, false, nullptr, 0), nullptr);
 }
 
+// What hears a tool's announcement (the play records count the player's tools there) reads
+// whose it is already.
+TEST_F(ItemHandlerTest, AToolsAnnouncementAlreadySaysWhetherThePlayerMadeIt) {
+    struct Listener {
+        std::vector<bool> heard;
+        void OnCreated(const ItemCreatedEventArgs& args) {
+            if (const auto* tool = engine::ComponentAs<Tool>(args.item.Get()))
+                heard.push_back(tool->isCreatedByUser);
+        }
+    } listener;
+    EventManager::OnItemCreated.Subscribe(&listener, &Listener::OnCreated);
+    for (const bool byUser : {true, false, true})
+        ItemHandlerComponent::CreateItem(ItemType::RocketHorizontal, true, byUser, nullptr, 0);
+    EventManager::OnItemCreated.Unsubscribe(&listener, &Listener::OnCreated);
+    EXPECT_EQ(listener.heard, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(ItemHandlerTest, ARocketIsAlwaysOneOfTheTwoRocketsAtEvenOdds) {
     int horizontal = 0;
     int vertical = 0;

@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -36,6 +38,25 @@ std::size_t DescriptorLimit() {
     rlimit limit{};
     return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<std::size_t>(limit.rlim_cur) : 1024;
 }
+
+// Stops the server from a watcher thread, until the server is forgotten.
+class Stopper {
+public:
+    explicit Stopper(server::GameServer& server) : _server(&server) {}
+    void Stop() {
+        std::lock_guard lock(_mutex);
+        if (_server)
+            _server->Stop();
+    }
+    void Forget() {
+        std::lock_guard lock(_mutex);
+        _server = nullptr;
+    }
+
+private:
+    std::mutex _mutex;
+    server::GameServer* _server;
+};
 
 }  // namespace
 
@@ -156,20 +177,25 @@ int main(int argc, char** argv) {
 
         server::GameServer gameServer(settings, std::cerr);
         const int port = gameServer.Bind();
-        std::thread([&gameServer, stopSignals] {
+        // The watchers stay blocked in their waits when the server ends; they reach it only
+        // through this, which forgets the server before it is gone (a signal and a closed input
+        // together would otherwise stop a server already destroyed).
+        auto stopper = std::make_shared<Stopper>(gameServer);
+        std::thread([stopper, stopSignals] {
             int received = 0;
             sigwait(&stopSignals, &received);
-            gameServer.Stop();
+            stopper->Stop();
         }).detach();
         if (exitOnStdinClose)
-            std::thread([&gameServer] {
+            std::thread([stopper] {
                 char buffer[256];
                 while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
                 }
-                gameServer.Stop();
+                stopper->Stop();
             }).detach();
         std::cout << "Listening on http://" << settings.host << ":" << port << std::endl;
         gameServer.Listen();
+        stopper->Forget();
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "glimvale-server: " << error.what() << "\n";

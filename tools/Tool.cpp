@@ -11,6 +11,8 @@
 #include "tools/states/SpinnerStates.h"
 #include "tools/states/ToolStates.h"
 
+#include <utility>
+
 namespace glimvale {
 
 void Tool::OnEnable() {
@@ -32,14 +34,16 @@ void Tool::RemapReferences(const engine::ObjectRemap& remap) {
 }
 
 void Tool::ResetToDefaultState() {
-    Item::ResetToDefaultState();
-    SetRandomToolID();
-    creatorSpinnerId = 0;
-    _areaEffectsInFlight = 0;
-    SetIndicatorOff();
-    isCreatedByUser = false;
+    // This life's flags are in place before the item's reset announces the tool, so what
+    // hears ItemCreated never reads the last life's.
+    isCreatedByUser = std::exchange(_nextLifeCreatedByUser, false);
     isUsedInCombo = false;
     SentEnergyToMagicBallBar = false;
+    creatorSpinnerId = 0;
+    Item::ResetToDefaultState();
+    SetRandomToolID();
+    _areaEffectsInFlight = 0;
+    SetIndicatorOff();
     for (auto* group : {idleParticleSystemGroup.Get(), actionParticleSystemGroup.Get()}) {
         if (!group)
             continue;

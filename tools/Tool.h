@@ -35,6 +35,9 @@ public:
 
     // Made by the player's own link; only such tools feed the magic-ball meter.
     bool isCreatedByUser = false;
+    // What isCreatedByUser is in the tool's next life. Its maker says so before the reset that
+    // announces the tool (ItemCreated), so what hears the announcement reads this life's flag.
+    void SetCreatedByUserForNextLife(bool createdByUser) { _nextLifeCreatedByUser = createdByUser; }
     bool isUsedInCombo = false;
     // The identity of the spinner (or a mega spinner's secondary identity) that made this
     // tool; 0 when no spinner made it.
@@ -109,6 +112,7 @@ private:
 
     int _toolID = 0;
     int _areaEffectsInFlight = 0;
+    bool _nextLifeCreatedByUser = false;
     tween::Sequence _comboSuggestionMovementSequence;
 };
 

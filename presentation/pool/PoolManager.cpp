@@ -193,8 +193,12 @@ PoolManager::ItemPool& PoolManager::RequireItemPool(ItemType itemType) {
     return found->second;
 }
 
+IPooledItem& PoolManager::TakeItemFromPool(ItemType itemType) {
+    return RequireItemPool(itemType).pool.Take();
+}
+
 IPooledItem& PoolManager::GetItemFromPool(ItemType itemType, bool activate) {
-    IPooledItem& item = RequireItemPool(itemType).pool.Take();
+    IPooledItem& item = TakeItemFromPool(itemType);
     item.ResetToDefaultState();
     BehaviourOf(item).gameObject().SetActive(activate);
     return item;

@@ -143,6 +143,10 @@ public:
     // An item of the kind, reset to its template's state, its object active or inactive as
     // asked. std::out_of_range for a kind without a pool.
     IPooledItem& GetItemFromPool(Constants::ItemType itemType, bool activate);
+    // An item of the kind as it was put back (not reset, its object inactive), for a maker
+    // that readies it before the reset announces it. std::out_of_range for a kind without a
+    // pool.
+    IPooledItem& TakeItemFromPool(Constants::ItemType itemType);
     // The item component is disabled and its object deactivated. std::out_of_range for a kind
     // without a pool; releasing an item twice is std::logic_error (with collectionCheck).
     void ReturnItemToPool(IPooledItem& item) override;
