@@ -5,25 +5,17 @@
 
 namespace glimvale {
 
-engine::Ref<ApplicationFocusTracker> ApplicationFocusTracker::Instance;
-
 void ApplicationFocusTracker::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    gameObject().DontDestroyOnLoad();
+    Survive();
 }
 
 void ApplicationFocusTracker::OnDestroy() {
-    if (Instance.Get() == this)
-        Instance = nullptr;
+    StopSurviving();
 }
 
 void ApplicationFocusTracker::OnApplicationFocus(bool hasFocus) {
     // A duplicate lives on until the end of its first frame; it must not report twice.
-    if (Instance.Get() != this)
+    if (!IsSurvivor())
         return;
     EventManager::ApplicationFocusChanged(hasFocus, isFirstStart);
     isFirstStart = false;

@@ -27,9 +27,9 @@
 #include "level/GameContext.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/backends/SceneRenderer.h"
-#include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/backends/testing/DisplayLeakSuppressions.h"
+#include "platform/backends/testing/WindowTest.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -44,19 +44,6 @@
 
 namespace glimvale {
 namespace {
-
-// The display stays open to the end of the test program, never shut, so the display's
-// libraries stay loaded until the leak check has read them.
-class DisplayEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static backends::SdlSession* const session =
-            std::getenv("DISPLAY") ? new backends::SdlSession(true) : nullptr;
-        static_cast<void>(session);
-    }
-};
-
-const auto* const Display = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr int MaxFramesToRest = 900;
@@ -80,12 +67,6 @@ std::filesystem::path ArtifactsDirectory() {
     return std::filesystem::temp_directory_path() / "glimvale-test-artifacts";
 }
 
-// Where a test's picture is also kept for the docs, when GLIMVALE_SCREENSHOTS names a folder.
-void KeepForTheDocs(const backends::Screenshot& picture, const char* name) {
-    if (const char* folder = std::getenv("GLIMVALE_SCREENSHOTS"); folder && *folder)
-        picture.SavePng(std::filesystem::path(folder) / name);
-}
-
 // The game in a real window on the display the test command started (Xvfb), drawn by SDL's
 // software renderer so every machine draws the same pixels, on a device and profile of its
 // own. Without a display the tests are skipped, unless GLIMVALE_REQUIRE_DISPLAY says the run
@@ -93,11 +74,7 @@ void KeepForTheDocs(const backends::Screenshot& picture, const char* name) {
 class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            if (std::getenv("GLIMVALE_REQUIRE_DISPLAY"))
-                FAIL() << "GLIMVALE_REQUIRE_DISPLAY is set but there is no DISPLAY";
-            GTEST_SKIP() << "No display: the window tests run under the test command's Xvfb";
-        }
+        GLIMVALE_NEEDS_DISPLAY();
         _dataDirectory = std::filesystem::temp_directory_path() /
                          ("glimvale-window-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_dataDirectory);
@@ -236,7 +213,7 @@ TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
     WindowGame& game = Start(GetParam());
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     if (GetParam() == 1 || GetParam() == 8)
-        KeepForTheDocs(Capture(), GetParam() == 1 ? "level-1.png" : "level-8.png");
+        backends::testing::KeepForTheDocs(Capture(), GetParam() == 1 ? "level-1.png" : "level-8.png");
     const TileMatrix& grid = *game.board()->TileMatrix();
     const auto pieces = PrintedPieces(grid);
     ASSERT_FALSE(pieces.empty());
@@ -293,7 +270,7 @@ TEST_F(WindowGameTest, BlockersAndToolsShowTheirOwnArtAtTheirCells) {
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
     const backends::Screenshot& picture = Capture();
-    KeepForTheDocs(picture, "blockers-and-tools.png");
+    backends::testing::KeepForTheDocs(picture, "blockers-and-tools.png");
     const TileMatrix& grid = *game.board()->TileMatrix();
     int checked = 0;
     for (Tile* tile : grid.GetAllInsideBorderTiles()) {
@@ -612,7 +589,7 @@ TEST_F(WindowGameTest, TextsAreShapedStyledAndReadableAtTheSmallestSize) {
     name.SetText("<b>Player</b>");
     game.Frame(FrameSeconds);
     const backends::Screenshot& picture = Capture();
-    KeepForTheDocs(picture, "texts.png");
+    backends::testing::KeepForTheDocs(picture, "texts.png");
 
     const engine::TextInfo& info = rich.textInfo();
     EXPECT_EQ(info.lineCount, 2);
@@ -646,7 +623,7 @@ TEST_P(WindowGameLayoutTest, EveryElementIsInsideTheWindowAndClearOfTheOthers) {
         game.Frame(FrameSeconds);
         const backends::Screenshot& picture = Capture();
         if (tasks == 3 && size.width == 300)
-            KeepForTheDocs(picture, "three-tasks-300-wide.png");
+            backends::testing::KeepForTheDocs(picture, "three-tasks-300-wide.png");
         bool caption = false;
         bool moves = false;
         int counters = 0;
@@ -697,7 +674,7 @@ TEST_F(WindowGameTest, TheBoardFrameIsOneUnbrokenLineAtEveryWindowSize) {
         game.Frame(FrameSeconds);
         const backends::Screenshot& picture = Capture();
         if (size.width == 540)
-            KeepForTheDocs(picture, "board-frame.png");
+            backends::testing::KeepForTheDocs(picture, "board-frame.png");
         const Box board = BoardBox(*game.board()->TileMatrix(), picture);
         const int left = std::max(0, static_cast<int>(board.left) - 2);
         const int top = std::max(0, static_cast<int>(board.top) - 2);
@@ -770,7 +747,7 @@ TEST_F(WindowGameTest, TheMagicBallMeterFillsVisiblyWhenAToolGoesOff) {
         if (frame % 15 == 0)
             seen.push_back(drawnAnew(Capture()));
         if (frame == 105)
-            KeepForTheDocs(*_lastPicture, "magic-ball-meter.png");
+            backends::testing::KeepForTheDocs(*_lastPicture, "magic-ball-meter.png");
     }
     const auto described = [&] {
         std::ostringstream out;

@@ -108,7 +108,6 @@ double SecondsBetween(const Timestamp& later, const Timestamp& earlier) {
 
 }  // namespace
 
-engine::Ref<DataManager> DataManager::Instance;
 
 std::shared_ptr<const LevelFormat> LookUpLevel(const LevelLibrary& levels,
                                                const LevelLibrary* backupLevels,
@@ -155,12 +154,8 @@ void DataManager::InjectDependencies(IClientManager* clientManager,
 }
 
 void DataManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
+    if (!Survive())
         return;
-    }
-    Instance = this;
-    gameObject().DontDestroyOnLoad();
     try {
         _backupLevels = engine::Resources::Load<LevelLibrary>(LevelLibrary::BackupResourceName);
     } catch (const std::exception& failure) {
@@ -170,12 +165,8 @@ void DataManager::Awake() {
     }
     _uniqueDeviceID = engine::SystemInfo::deviceUniqueIdentifier();
     _sessionData.StartTime = Now();
-    if (!_container)
-        return;
-    di::Container* services = _container;
-    while (services->Parent())
-        services = services->Parent();
-    services->Rebind<DataManager>().FromInstance(*this);
+    if (_container)
+        _container->Root().Rebind<DataManager>().FromInstance(*this);
 }
 
 template <class Apply>
@@ -191,7 +182,7 @@ void DataManager::ForEachSubscription(Apply&& apply) {
 }
 
 void DataManager::Start() {
-    if (Instance.Get() != this)
+    if (!IsSurvivor())
         return;
     ForEachSubscription(
         [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
@@ -204,8 +195,7 @@ void DataManager::OnDestroy() {
         ForEachSubscription(
             [this](auto& handlers, auto handler) { handlers.Unsubscribe(this, handler); });
     _subscribed = false;
-    if (Instance.Get() == this)
-        Instance = nullptr;
+    StopSurviving();
 }
 
 std::shared_ptr<const LevelFormat> DataManager::GetLevelByIndex(int index, bool variant) const {
@@ -393,7 +383,7 @@ async::Task<void> DataManager::LevelEndedAsync(bool success) {
 }
 
 void DataManager::OnApplicationFocus(bool hasFocus) {
-    if (Instance.Get() == this)
+    if (IsSurvivor())
         RunLogged(FocusChangedAsync(hasFocus), "focus change's synchronisation");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/di/Injectable.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneSurvivor.h"
 #include "platform/services/Telemetry.h"
 #include "progress/auth/IAuthenticationManager.h"
 #include "progress/cloud/IClientManager.h"
@@ -51,14 +52,12 @@ std::shared_ptr<const LevelFormat> LookUpLevel(const LevelLibrary& levels,
 // (a later copy removes itself), so the level manager finds it there; the loading scene makes
 // it, so the level editor and the test scenes have none. Main thread only; the level end's
 // cloud work resumes on the main thread.
-class DataManager final : public di::Injectable<DataManager> {
+class DataManager final : public di::Injectable<DataManager>,
+                          public engine::SceneSurvivor<DataManager> {
 public:
     static constexpr int InitialBoardValuePoint = 2000;
     static constexpr int LinkBoardValuePenalty = 10;
     static constexpr int PowerUpBoardValuePenalty = 50;
-
-    // The live instance, or none: before the first is made and after it is gone.
-    static engine::Ref<DataManager> Instance;
 
     void InstallDependencies(Progress& progress, Configurations& configurations,
                              const LevelLibrary& levelLibrary, TimeManager& timeManager,

@@ -5,8 +5,6 @@
 
 namespace glimvale {
 
-engine::Ref<SessionManager> SessionManager::Instance;
-
 void SessionManager::InstallDependencies(Configurations& configurations,
                                          IAuthenticationManager* authenticationManager,
                                          di::Container& container) {
@@ -16,25 +14,15 @@ void SessionManager::InstallDependencies(Configurations& configurations,
 }
 
 void SessionManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    gameObject().DontDestroyOnLoad();
-    if (!_diContainer)
+    if (!Survive() || !_diContainer)
         return;
     // Bound where the application's services are, so every scene's components find it; a
     // destroyed session counts as absent there.
-    di::Container* services = _diContainer;
-    while (services->Parent())
-        services = services->Parent();
-    services->Rebind<SessionManager>().FromInstance(*this);
+    _diContainer->Root().Rebind<SessionManager>().FromInstance(*this);
 }
 
 void SessionManager::OnDestroy() {
-    if (Instance.Get() == this)
-        Instance = nullptr;
+    StopSurviving();
 }
 
 }  // namespace glimvale

@@ -3,6 +3,7 @@
 #include "platform/di/Fwd.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneSurvivor.h"
 #include "progress/auth/IAuthenticationManager.h"
 #include "progress/config/Configurations.h"
 
@@ -20,7 +21,8 @@ namespace glimvale {
 //   if (const SessionManager* session = container.TryResolve<SessionManager>()) ...
 //
 // Main thread only.
-class SessionManager final : public di::Injectable<SessionManager> {
+class SessionManager final : public di::Injectable<SessionManager>,
+                             public engine::SceneSurvivor<SessionManager> {
 public:
     // Link lengths of the tools as built; the game plays the configuration's (see
     // Configurations), which these never change.
@@ -36,9 +38,6 @@ public:
     int maxMagicBallStep = 10;
     // Rocket-mode mini magic balls fire the better line alone.
     bool rocketMagicBallSingle = true;
-
-    // The live session, or none: before the first is made and after it is gone.
-    static engine::Ref<SessionManager> Instance;
 
     void InstallDependencies(Configurations& configurations,
                              IAuthenticationManager* authenticationManager,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
+#include "platform/backends/testing/WindowTest.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -26,13 +26,7 @@ using engine::TouchPhase;
 class DesktopWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            if (std::getenv("GLIMVALE_REQUIRE_DISPLAY"))
-                FAIL() << "GLIMVALE_REQUIRE_DISPLAY is set but there is no DISPLAY";
-            GTEST_SKIP() << "No display: the window tests run under the test command's Xvfb";
-        }
-        static SdlSession* const session = new SdlSession(true);  // kept to the end, as the display's libraries are
-        static_cast<void>(session);
+        GLIMVALE_NEEDS_DISPLAY();
         _engine.emplace();
         engine::GameObject& object = engine::GameObject::Create("Camera");
         object.SetTag(std::string(engine::Camera::MainCameraTag));

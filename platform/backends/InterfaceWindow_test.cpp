@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/backends/DesktopWindow.h"
-#include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
+#include "platform/backends/testing/WindowTest.h"
 #include "platform/text/Text.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
@@ -51,13 +51,7 @@ bool Near(const Color& a, const Color& b) {
 class InterfaceWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            if (std::getenv("GLIMVALE_REQUIRE_DISPLAY"))
-                FAIL() << "GLIMVALE_REQUIRE_DISPLAY is set but there is no DISPLAY";
-            GTEST_SKIP() << "No display: the window tests run under the test command's Xvfb";
-        }
-        static SdlSession* const session = new SdlSession(true);  // kept to the end, as the display's libraries are
-        static_cast<void>(session);
+        GLIMVALE_NEEDS_DISPLAY();
         scene.emplace(Vector2(540.0f, 960.0f));
         static const SpriteArtTable art =
             SpriteArtTable::FromAsset(nlohmann::json::parse(R"({"sprites": []})"), "Sprite Art");
@@ -215,8 +209,7 @@ TEST_F(InterfaceWindowTest, TheMouseAndKeysDriveAButtonAToggleAListAndAField) {
     EXPECT_TRUE(Near(picture.At(belowList.x, belowList.y), Backdrop)) << "a row shows outside the list";
     const Color row = picture.At(insideList.x, insideList.y);
     EXPECT_TRUE(Near(row, RowColours[0]) || Near(row, RowColours[1]));
-    if (const char* folder = std::getenv("GLIMVALE_SCREENSHOTS"); folder && *folder)
-        picture.SavePng(std::filesystem::path(folder) / "interface.png");
+    testing::KeepForTheDocs(picture, "interface.png");
 }
 
 }  // namespace

@@ -263,6 +263,13 @@ public:
     // instances of the parent stay the parent's. Ends before its parent does.
     std::unique_ptr<Container> CreateChild();
     Container* Parent() const { return _parent; }
+    // The application's container, above every scene's.
+    Container& Root() {
+        Container* root = this;
+        while (root->_parent)
+            root = root->_parent;
+        return *root;
+    }
 
     // Every binding holds one instance. Binding order is the order of these
     // calls; it is the order of creation at start, of Initialize, Tick,
