@@ -58,7 +58,7 @@ constexpr bool PoolFrames = false;
 constexpr bool PoolFrames = true;
 #endif
 constexpr std::size_t FrameGranule = 64;
-constexpr std::size_t FrameClasses = 24;
+constexpr std::size_t FrameClasses = 64;  // frames up to 4 KiB are recycled
 thread_local std::array<void*, FrameClasses> t_freeFrames{};
 }  // namespace
 

@@ -62,6 +62,9 @@ struct Localization::Message {
     std::unique_ptr<icu::MessageFormat> format;
     std::vector<icu::UnicodeString> names;
     std::vector<std::string> utf8Names;
+    // Kept between formats, so a count shown again and again reuses them.
+    std::vector<icu::Formattable> values;
+    icu::UnicodeString result;
 };
 
 Localization& Localization::Shared() {
@@ -157,12 +160,13 @@ const std::string& Localization::Entry(std::string_view table, std::string_view 
     return _shownKey;
 }
 
-std::string Localization::Format(std::string_view table, std::string_view key, const IStringArguments* arguments) {
+const std::string& Localization::Format(std::string_view table, std::string_view key,
+                                        const IStringArguments* arguments) {
     const std::string& entry = Entry(table, key);
     if (entry.find('{') == std::string::npos && entry.find('\'') == std::string::npos)
         return entry;
-    const std::string id = _language + '\n' + std::string(table) + '\n' + std::string(key);
-    auto found = _messages.find(id);
+    _scratch.assign(_language).append(1, '\n').append(table).append(1, '\n').append(key);
+    auto found = _messages.find(std::string_view(_scratch));
     if (found == _messages.end()) {
         auto message = std::make_unique<Message>();
         UErrorCode status = U_ZERO_ERROR;
@@ -183,14 +187,14 @@ std::string Localization::Format(std::string_view table, std::string_view key, c
                 }
             }
         }
-        found = _messages.emplace(id, std::move(message)).first;
+        message->values.resize(message->names.size());
+        found = _messages.emplace(_scratch, std::move(message)).first;
     }
-    const Message& message = *found->second;
+    Message& message = *found->second;
     if (!message.format) {
         WarnOnce(table, key, "is not a valid message: shown as written");
         return entry;
     }
-    std::vector<icu::Formattable> values(message.names.size());
     for (std::size_t i = 0; i < message.names.size(); ++i) {
         // Without a source of values the entry is shown as written: its binding has not been
         // given one yet.
@@ -201,16 +205,19 @@ std::string Localization::Format(std::string_view table, std::string_view key, c
             WarnOnce(table, key, "asks for \"" + message.utf8Names[i] + "\", which its text does not give");
             return entry;
         }
-        values[i] = ToFormattable(value);
+        message.values[i] = ToFormattable(value);
     }
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString result;
-    message.format->format(message.names.data(), values.data(), static_cast<int32_t>(values.size()), result, status);
+    message.result.remove();
+    message.format->format(message.names.data(), message.values.data(),
+                           static_cast<int32_t>(message.values.size()), message.result, status);
     if (U_FAILURE(status)) {
         WarnOnce(table, key, "cannot be formatted: shown as written");
         return entry;
     }
-    return ToUtf8(result);
+    _formatted.clear();
+    message.result.toUTF8String(_formatted);
+    return _formatted;
 }
 
 std::string LocalizationUtility::GetLocalizedString(std::string_view table, std::string_view key) {

@@ -73,8 +73,9 @@ public:
     const std::string& Entry(std::string_view table, std::string_view key);
     // The entry formatted with `arguments`; without them it is shown as written. A value the
     // arguments lack, or an entry that is not a valid message, shows the entry as written and
-    // is warned about once.
-    std::string Format(std::string_view table, std::string_view key, const IStringArguments* arguments = nullptr);
+    // is warned about once. What it returns stays as it is until the next call.
+    const std::string& Format(std::string_view table, std::string_view key,
+                              const IStringArguments* arguments = nullptr);
 
     // Bound texts are formatted again on a change of language.
     void Bind(LocalizedString& binding);
@@ -95,6 +96,7 @@ private:
     std::set<std::string, std::less<>> _warned;
     std::vector<LocalizedString*> _bindings;
     std::string _scratch;
+    std::string _formatted;
     std::string _shownKey;
 };
 

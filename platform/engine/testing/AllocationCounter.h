@@ -10,16 +10,19 @@
 #include <new>
 
 namespace engine::testing {
-inline std::atomic<long> g_allocationCount{0};
+// Per thread: a frame's count is the main thread's own, not the background workers' (the
+// document database writes while the game plays).
+inline thread_local long t_allocationCount = 0;
 inline std::atomic<long> g_liveAllocationCount{0};
-inline long AllocationCount() { return g_allocationCount.load(std::memory_order_relaxed); }
+// Allocations this thread has made.
+inline long AllocationCount() { return t_allocationCount; }
 // Blocks allocated and not yet freed.
 inline long LiveAllocationCount() { return g_liveAllocationCount.load(std::memory_order_relaxed); }
 }  // namespace engine::testing
 
 namespace engine::testing {
 inline void* CountedAllocation(std::size_t size) noexcept {
-    g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocationCount;
     void* memory = std::malloc(size ? size : 1);
     if (memory) g_liveAllocationCount.fetch_add(1, std::memory_order_relaxed);
     return memory;
