@@ -12,14 +12,17 @@
 
 namespace services {
 
-// The crash reporter: custom keys, log lines and non-fatal errors sent with the next
-// report.
+// The crash reporter: custom keys, log lines and the user go with every later report;
+// a non-fatal error is a report of its own.
 class ICrashReporter {
 public:
     virtual ~ICrashReporter() = default;
     virtual void SetCustomKey(std::string_view key, std::string_view value) = 0;
     virtual void Log(std::string_view message) = 0;
     virtual void RecordException(std::exception_ptr error) = 0;
+    virtual void SetUserId(std::string_view userId) = 0;
+    // Off, nothing is written: the reports of this run stay unmade.
+    virtual void SetCollectionEnabled(bool enabled) = 0;
 };
 
 // No crash-reporting service here: what it was asked is kept, for tests and support.
@@ -30,8 +33,12 @@ public:
     }
     void Log(std::string_view message) override { lines.emplace_back(message); }
     void RecordException(std::exception_ptr error) override { exceptions.push_back(error); }
+    void SetUserId(std::string_view id) override { userId = std::string(id); }
+    void SetCollectionEnabled(bool enabled) override { collectionEnabled = enabled; }
 
     std::map<std::string, std::string, std::less<>> customKeys;
+    std::string userId;
+    std::optional<bool> collectionEnabled;
     std::vector<std::string> lines;
     std::vector<std::exception_ptr> exceptions;
 };
