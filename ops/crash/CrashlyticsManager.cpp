@@ -1,13 +1,22 @@
 #include "ops/crash/CrashlyticsManager.h"
 
 #include "platform/async/Combinators.h"
+#include "platform/services/CloudSettings.h"
+#include "platform/services/CrashReports.h"
 #include "progress/auth/IAuthenticationManager.h"
 
 namespace glimvale {
 
 CrashlyticsManager::CrashlyticsManager(IAuthenticationManager& authenticationManager,
-                                       services::ICrashReporter& crashReporter)
-    : _authenticationManager(authenticationManager), _crashReporter(crashReporter) {
+                                       services::ICrashReporter& crashReporter,
+                                       services::FileCrashReporter* reportFiles,
+                                       services::IAnalytics* analytics,
+                                       const services::CloudSettings* cloud)
+    : _authenticationManager(authenticationManager),
+      _crashReporter(crashReporter),
+      _reportFiles(reportFiles),
+      _analytics(analytics),
+      _uploadsReports(cloud && cloud->endpoint) {
     _reporter = &_crashReporter;
 }
 
@@ -32,6 +41,9 @@ async::Task<void> CrashlyticsManager::InitializeAsync() {
     if (const services::IAuthenticationService* auth = _authenticationManager.auth())
         if (const auto user = auth->CurrentUser())
             _crashReporter.SetUserId(user->UserId());
+    // Signed in by now, so the server takes them.
+    if (_uploadsReports && _reportFiles && _analytics)
+        services::UploadPendingCrashReports(*_reportFiles, *_analytics);
 }
 
 void CrashlyticsManager::Report(std::exception_ptr error) {

@@ -17,8 +17,18 @@ namespace glimvale {
 
 class IAuthenticationManager;
 
-// Switches crash-report collection on once sign-in has initialised and names the player to
-// the reporter. Its static wrappers run a piece of work and send what it throws to the crash
+}  // namespace glimvale
+
+namespace services {
+class FileCrashReporter;
+struct CloudSettings;
+}  // namespace services
+
+namespace glimvale {
+
+// Switches crash-report collection on once sign-in has initialised, names the player to the
+// reporter and, with a cloud, uploads the reports earlier runs left (without one they stay in
+// the profile). Its static wrappers run a piece of work and send what it throws to the crash
 // reporter as one non-fatal report; the caller always gets an error back:
 //
 //   bool still = CrashlyticsManager::RunWithCrashlyticsLogger([&] { return IsStill(); },
@@ -28,9 +38,14 @@ class IAuthenticationManager;
 // still run the work and throw on). Main thread.
 class CrashlyticsManager final : public di::IInitializable {
 public:
-    using Inject = di::Inject<IAuthenticationManager&, services::ICrashReporter&>;
+    using Inject = di::Inject<IAuthenticationManager&, services::ICrashReporter&,
+                              services::FileCrashReporter*, services::IAnalytics*,
+                              const services::CloudSettings*>;
     CrashlyticsManager(IAuthenticationManager& authenticationManager,
-                       services::ICrashReporter& crashReporter);
+                       services::ICrashReporter& crashReporter,
+                       services::FileCrashReporter* reportFiles = nullptr,
+                       services::IAnalytics* analytics = nullptr,
+                       const services::CloudSettings* cloud = nullptr);
     ~CrashlyticsManager() override;
     CrashlyticsManager(const CrashlyticsManager&) = delete;
     CrashlyticsManager& operator=(const CrashlyticsManager&) = delete;
@@ -90,6 +105,9 @@ private:
 
     IAuthenticationManager& _authenticationManager;
     services::ICrashReporter& _crashReporter;
+    services::FileCrashReporter* _reportFiles;
+    services::IAnalytics* _analytics;
+    bool _uploadsReports;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

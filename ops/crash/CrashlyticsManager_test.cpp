@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/services/CloudSettings.h"
+#include "platform/services/CrashReports.h"
+#include "platform/services/docdb/testing/TemporaryFolder.h"
 #include "progress/auth/testing/StubAuthenticationManager.h"
 
 namespace glimvale {
@@ -113,6 +116,29 @@ TEST_F(CrashlyticsManagerTest, AWrappingErrorCarriesTheCaughtOneAndIsWhatTheRepo
                   [] { return async::FromResult(7); })
                   .Result(),
               7);
+}
+
+TEST(CrashlyticsManagerStartTest, AfterSignInCollectionIsOnAndWithACloudTheLeftReportsAreUploaded) {
+    for (const bool withCloud : {false, true}) {
+        SCOPED_TRACE(withCloud ? "with a cloud" : "without one");
+        docdb::testing::TemporaryFolder folder;
+        services::FileCrashReporter reports(folder.Path() / "crash-reports");
+        reports.RecordException(std::make_exception_ptr(std::runtime_error("an earlier run's")));
+        testing::StubAuthenticationManager authentication;
+        authentication.firebaseInitialized = true;
+        authentication.user = std::make_shared<const CloudUser>("player-5", "Eve");
+        services::RecordingCrashReporter reporter;
+        services::RecordingAnalytics analytics;
+        const services::CloudSettings cloud{withCloud ? std::optional<std::string>("https://example.org")
+                                                      : std::nullopt,
+                                            std::nullopt};
+        CrashlyticsManager manager(authentication, reporter, &reports, &analytics, &cloud);
+        manager.Initialize();
+        EXPECT_EQ(reporter.collectionEnabled, std::optional<bool>(true));
+        EXPECT_EQ(reporter.userId, "player-5");
+        EXPECT_EQ(analytics.EventNames().size(), withCloud ? 1u : 0u);
+        EXPECT_EQ(reports.PendingReports().size(), withCloud ? 0u : 1u);
+    }
 }
 
 TEST(CrashlyticsManagerLifetimeTest, WithNoManagerTheWrappersStillThrowAndReportNowhere) {
