@@ -127,7 +127,7 @@ void BindDocumentDatabase(di::Container& container) {
 // client, the cloud services with their authentication service (custom tokens checked
 // against the issuer's key from the cloud settings, the session kept in the profile), the
 // remote configuration, the desktop's social SDK, the crash reporter (reports in the
-// profile, fatal signals caught while it lives) and the analytics service (batches to the
+// profile; the program has it catch fatal signals) and the analytics service (batches to the
 // game's server with a cloud, else JSON lines in the profile; drained when it ends).
 void BindPlatformServices(di::Container& container) {
     container.Bind<di::ServicesLifetime>();
@@ -158,10 +158,8 @@ void BindPlatformServices(di::Container& container) {
     container.Bind<services::DesktopSocialSdk>().AlsoAs<services::ISocialSdk>();
     container.Bind<services::FileCrashReporter>().AlsoAs<services::ICrashReporter>().FromFactory(
         [](di::Container&) {
-            auto reporter = std::make_unique<services::FileCrashReporter>(
+            return std::make_unique<services::FileCrashReporter>(
                 engine::PlayerPrefs::DataDirectory() / GameMainInstaller::CrashReportFolderName);
-            reporter->InstallFatalSignalHandler();
-            return reporter;
         });
     container.Bind<services::AnalyticsService>().AlsoAs<services::IAnalytics>().FromFactory(
         [](di::Container& services) -> std::unique_ptr<services::AnalyticsService> {
