@@ -10,6 +10,7 @@
 #include "board/BoardInvariants.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/ui/EventSystem.h"
 
 namespace glimvale {
@@ -36,6 +37,10 @@ public:
     engine::Engine& Engine() { return _engine; }
     glimvale::Progress& PlayerProgress();
     const BoardInvariants& Invariants() const { return _invariants; }
+    // The game's analytics service, once the application has made it.
+    services::AnalyticsService* Analytics() {
+        return _application.Container().TryResolve<services::AnalyticsService>();
+    }
 
 private:
     const HeadlessBatchOptions& _options;

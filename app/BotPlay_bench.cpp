@@ -11,7 +11,8 @@
 // the wall clock, and in the main thread's own processor time, which leaves out the time the
 // machine gave to other threads (the game's workers included) and so shows the frame's own
 // work on a shared machine. The worst frame's place tells where to look: its frame in the
-// play, and whether it ended the play.
+// play, and whether it ended the play. The game's analytics run as in the program (to a file
+// in the play's profile); the events their queue dropped are counted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,9 +92,15 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     FrameRecord frame;
     int worstFrameOfPlay = 0;
     bool worstEndedPlay = false;
-    const auto startPlay = [&] {
+    std::size_t analyticsDropped = 0;
+    const auto endPlay = [&] {
         bot.reset();
+        if (services::AnalyticsService* analytics = game ? game->Analytics() : nullptr)
+            analyticsDropped += analytics->DroppedEvents();
         game.reset();
+    };
+    const auto startPlay = [&] {
+        endPlay();
         game = std::make_unique<BotGame>(options, level, seed);
         Board* board = game->Start();
         if (!board)
@@ -141,8 +148,7 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         totalThreadSeconds += ThreadSeconds() - threadStart;
         state.SetIterationTime(seconds);
     }
-    bot.reset();
-    game.reset();
+    endPlay();
     if (frame.seconds.empty() || totalSeconds <= 0)
         return;
     const double worstThreadSeconds = frame.threadSeconds[frame.worstIndex];
@@ -158,6 +164,8 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
     state.counters["p99_frame_cpu_us"] = p99ThreadSeconds * 1e6;
     state.counters["worst_cpu_frame_of_play"] = worstFrameOfPlay;
     state.counters["worst_cpu_frame_ended_play"] = worstEndedPlay ? 1 : 0;
+    // The events the analytics queue had no room for: none, or the frames outran the sink.
+    state.counters["analytics_dropped"] = static_cast<double>(analyticsDropped);
     state.counters["most_allocs_frame"] = static_cast<double>(frame.mostAllocations);
     state.counters["most_allocs_warm_frame"] = static_cast<double>(frame.mostAllocationsWarm);
     state.counters["allocating_warm_frames"] =

@@ -9,6 +9,7 @@
 #include "core/constants/Constants.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/CrashReports.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
 
@@ -31,6 +32,10 @@ GameApplication::GameApplication(services::CloudSettings cloud, DebugModeManager
     GameScenes::Register(_container);
     GameMainInstaller::InstallBindings(_container);
     _container.Initialize();
+}
+
+void GameApplication::CatchFatalSignals() {
+    _container.Resolve<services::FileCrashReporter>().InstallFatalSignalHandler();
 }
 
 GameApplication::~GameApplication() {

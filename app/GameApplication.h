@@ -31,6 +31,10 @@ public:
 
     di::Container& Container() { return _container; }
 
+    // The program's own runs: a fatal signal leaves a crash report in the profile while the
+    // application lives. Tests leave it to the sanitizers' own handlers.
+    void CatchFatalSignals();
+
     // Loads the first scene of the build in place of whatever is there.
     void Start();
 

@@ -1,6 +1,8 @@
 #include "app/GameMainInstaller.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ApplicationSettingsInstaller.h"
@@ -15,9 +17,11 @@
 #include "platform/di/Lifecycle.h"
 #include "platform/async/ThreadPool.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/Authentication.h"
 #include "platform/services/CloudServices.h"
 #include "platform/services/CloudSettings.h"
+#include "platform/services/CrashReports.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/SocialSdk.h"
@@ -29,6 +33,7 @@
 #include "platform/services/docdb/SqliteDocumentStore.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
+#include "ops/crash/CrashlyticsManager.h"
 #include "progress/auth/AccessCheckMetadata.h"
 #include "progress/auth/AuthenticationManager.h"
 #include "progress/auth/FacebookLoginManager.h"
@@ -73,18 +78,24 @@ void BindProgress(di::Container& container, Creation creation) {
         binding.NonLazy();
 }
 
+// The signed-in player's session token for the game's server, read on any thread; none
+// signed out.
+std::function<std::optional<std::string>()> SessionTokenOf(di::Container& services) {
+    auto* auth = dynamic_cast<services::TokenAuthenticationService*>(
+        &services.Resolve<services::ICloudServices>().DefaultAuth());
+    return [auth]() -> std::optional<std::string> {
+        std::string token = auth ? auth->SessionToken() : std::string();
+        return token.empty() ? std::nullopt : std::optional<std::string>(std::move(token));
+    };
+}
+
 // The game's server (--cloud), read and written with the signed-in player's session token,
 // behind a cache file in the profile that answers reads while the server cannot be reached.
 std::unique_ptr<docdb::IDocumentStore> ServerStore(di::Container& services,
                                                    const std::string& address) {
-    auto* auth = dynamic_cast<services::TokenAuthenticationService*>(
-        &services.Resolve<services::ICloudServices>().DefaultAuth());
     docdb::RemoteStoreOptions options;
     options.address = address;
-    options.token = [auth]() -> std::optional<std::string> {
-        std::string token = auth ? auth->SessionToken() : std::string();
-        return token.empty() ? std::nullopt : std::optional<std::string>(std::move(token));
-    };
+    options.token = SessionTokenOf(services);
     docdb::SqliteStoreOptions cacheOptions;
     cacheOptions.orderedFields = {"PlayerLevel"};
     return std::make_unique<docdb::CachedDocumentStore>(
@@ -115,8 +126,9 @@ void BindDocumentDatabase(di::Container& container) {
 // whether they exist, workers for blocking requests, the HTTP
 // client, the cloud services with their authentication service (custom tokens checked
 // against the issuer's key from the cloud settings, the session kept in the profile), the
-// remote configuration, and the desktop's social SDK, crash reporter and analytics, which
-// record what they are asked.
+// remote configuration, the desktop's social SDK, the crash reporter (reports in the
+// profile; the program has it catch fatal signals) and the analytics service (batches to the
+// game's server with a cloud, else JSON lines in the profile; drained when it ends).
 void BindPlatformServices(di::Container& container) {
     container.Bind<di::ServicesLifetime>();
     container.Bind<async::ThreadPool>().FromFactory(
@@ -144,8 +156,22 @@ void BindPlatformServices(di::Container& container) {
                 engine::PlayerPrefs::DataDirectory() / GameMainInstaller::RemoteConfigFileName);
         });
     container.Bind<services::DesktopSocialSdk>().AlsoAs<services::ISocialSdk>();
-    container.Bind<services::RecordingCrashReporter>().AlsoAs<services::ICrashReporter>();
-    container.Bind<services::RecordingAnalytics>().AlsoAs<services::IAnalytics>();
+    container.Bind<services::FileCrashReporter>().AlsoAs<services::ICrashReporter>().FromFactory(
+        [](di::Container&) {
+            return std::make_unique<services::FileCrashReporter>(
+                engine::PlayerPrefs::DataDirectory() / GameMainInstaller::CrashReportFolderName);
+        });
+    container.Bind<services::AnalyticsService>().AlsoAs<services::IAnalytics>().FromFactory(
+        [](di::Container& services) -> std::unique_ptr<services::AnalyticsService> {
+            const auto* cloud = services.TryResolve<services::CloudSettings>();
+            if (cloud && cloud->endpoint)
+                return std::make_unique<services::AnalyticsService>(
+                    std::make_unique<services::ServerAnalyticsBackend>(*cloud->endpoint,
+                                                                       SessionTokenOf(services)));
+            return std::make_unique<services::AnalyticsService>(
+                std::make_unique<services::JsonLinesAnalyticsBackend>(
+                    engine::PlayerPrefs::DataDirectory() / GameMainInstaller::AnalyticsFileName));
+        });
 }
 
 // The cloud client, which tells level assets the board's last power-up use.
@@ -199,7 +225,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // first use: the live events are not built yet.
     // IAPManager, on first use: the store is not built yet.
     // PushNotificationManager, on first use: push messages are not built yet.
-    // CrashlyticsManager, on first use: crash reporting is not built yet.
+    GLIMVALE_SERVICE(CrashlyticsManager, OnFirstUse),
     GLIMVALE_SERVICE(GameSceneManager, OnFirstUse, IGameSceneManager),
     GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse, ISceneMessageQueue),
     GLIMVALE_SERVICE(FirebaseAccessibilityChecker, OnFirstUse),

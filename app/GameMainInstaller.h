@@ -42,6 +42,10 @@ public:
     static constexpr std::string_view RemoteConfigFileName = "RemoteConfig.json";
     // The signed-in session's file there, owner-only.
     static constexpr std::string_view SessionFileName = "CloudSession";
+    // Analytics events there when the game plays without a server, one JSON line each.
+    static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
+    // The crash reports' folder there.
+    static constexpr std::string_view CrashReportFolderName = "crash-reports";
 
     // The platform services first (HTTP, the cloud services, the document database), then
     // the services and the configuration assets. The cloud settings, when the container

@@ -17,6 +17,8 @@
 #include "level/SessionManager.h"
 #include "level/hud/LevelHud.h"
 #include "level/hud/LevelUIManager.h"
+#include "ops/analytics/AppsflyerAnalyticsManager.h"
+#include "ops/analytics/FirebaseAnalyticsManager.h"
 #include "platform/engine/Format.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
@@ -47,13 +49,16 @@ void BuildConsentScene(di::Container&) {
     GameObject::Create("Consent").AddComponent<ConsentController>().consentDialog = &dialog;
 }
 
-// The session and the play records are made with the first loading scene and survive it;
-// the copies every later loading scene builds remove themselves.
+// The session, the play records and the analytics and attribution managers are made with the
+// first loading scene and survive it; the copies every later loading scene builds remove
+// themselves.
 void BuildLoadingScene(di::Container& container) {
     constexpr int InformationPageCount = 4;
     AddFocusTracker();
     container.AddComponent<SessionManager>(GameObject::Create("Session Manager"));
     container.AddComponent<DataManager>(GameObject::Create("Data Manager"));
+    container.AddComponent<FirebaseAnalyticsManager>(GameObject::Create("Firebase Analytics Manager"));
+    container.AddComponent<AppsflyerAnalyticsManager>(GameObject::Create("Appsflyer Analytics Manager"));
     container.AddComponent<NextSceneLoader>(GameObject::Create("Next Scene Loader"));
     GameObject& pages = GameObject::Create("Information Pages");
     auto& handler = container.AddComponent<LoadingImageHandler>(pages);

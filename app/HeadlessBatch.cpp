@@ -233,6 +233,8 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
     engine::LogCapture logged(false);
     try {
         GameApplication application(options.cloud, DebugModeManager(options.developer));
+        if (options.catchFatalSignals)
+            application.CatchFatalSignals();
         di::Container& container = application.Container();
         const auto& library = container.Resolve<const LevelLibrary>();
         const Progress& progress = container.Resolve<Progress>();

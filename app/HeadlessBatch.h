@@ -38,6 +38,8 @@ struct HeadlessBatchOptions {
     // A developer run (--developer): the level scene's developer keys work. Never in a
     // player's run.
     bool developer = false;
+    // The program's own runs set it: a fatal signal leaves a crash report in the profile.
+    bool catchFatalSignals = false;
 };
 
 // The exit statuses of the batch and bot runs beside 0 (a still board without a script, a

@@ -60,6 +60,8 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
     }
     _application =
         std::make_unique<GameApplication>(options.cloud, DebugModeManager(options.developer));
+    if (options.catchFatalSignals)
+        _application->CatchFatalSignals();
     di::Container& container = _application->Container();
     const auto& library = container.Resolve<const LevelLibrary>();
     _levelScene.level = std::move(level);

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
     glimvale::HeadlessBatchOptions batch = commandLine.options.batch;
+    batch.catchFatalSignals = true;
     try {
         batch.cloud = services::CloudSettings::FromEnvironment(commandLine.options.cloud);
     } catch (const std::invalid_argument& error) {

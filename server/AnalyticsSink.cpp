@@ -28,7 +28,22 @@ constexpr Statement StoreEvents{
     "  RETURNING 1) "
     "SELECT count(*) FROM counted"};
 
+constexpr Statement SummariseEvents{
+    "analytics_summary",
+    "SELECT to_char((received AT TIME ZONE 'UTC')::date, 'YYYY-MM-DD'), event ->> 'name', count(*) "
+    "FROM analytics_events GROUP BY 1, 2 ORDER BY 1, 2"};
+
 }  // namespace
+
+std::vector<AnalyticsSink::DailyCount> AnalyticsSink::Summary(PostgresConnection& connection) {
+    const PostgresResult rows = connection.Run(SummariseEvents, {});
+    std::vector<DailyCount> counts;
+    counts.reserve(std::size_t(rows.Rows()));
+    for (int row = 0; row < rows.Rows(); ++row)
+        counts.push_back({std::string(rows.Text(row, 0)), std::string(rows.Text(row, 1)),
+                          rows.Integer(row, 2)});
+    return counts;
+}
 
 bool AnalyticsSink::Store(PostgresConnection& connection, const std::string& userId,
                           const std::string& events, std::size_t count,

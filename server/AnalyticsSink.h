@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "server/Postgres.h"
 
@@ -25,6 +27,14 @@ public:
     // it past a limit: then nothing is stored and it answers false.
     static bool Store(PostgresConnection& connection, const std::string& userId,
                       const std::string& events, std::size_t count, const AnalyticsLimits& limits);
+
+    // How many events of each name came on each day (UTC), by day and then name.
+    struct DailyCount {
+        std::string day;  // YYYY-MM-DD
+        std::string name;
+        std::int64_t count = 0;
+    };
+    static std::vector<DailyCount> Summary(PostgresConnection& connection);
 };
 
 }  // namespace server

@@ -17,6 +17,7 @@
 #include "platform/services/docdb/RemoteDocumentStore.h"
 #include "platform/services/docdb/testing/DatabaseHarness.h"
 #include "platform/services/docdb/testing/TemporaryFolder.h"
+#include "platform/services/AnalyticsService.h"
 #include "server/testing/GameServerFixture.h"
 
 namespace server {
@@ -233,6 +234,28 @@ TEST_F(GameServerTest, ServesTheRemoteConfigurationAndStoresAnalyticsBatches) {
     ASSERT_EQ(stored.Rows(), 2);
     EXPECT_EQ(stored.Text(0, 0), CallerOf(token).userId);
     EXPECT_EQ(stored.Text(1, 1), "level_end");
+}
+
+TEST_F(GameServerTest, TheGamesAnalyticsBatchesLandAndTheSummaryCountsThemByDayAndName) {
+    const std::string token = TokenOfDevice("device-1");
+    services::ServerAnalyticsBackend backend(server->Address(), [token] { return std::optional(token); });
+    std::vector<services::AnalyticsEvent> batch;
+    for (const char* name : {"level_start", "level_end", "level_start"})
+        batch.emplace_back(name, std::vector<services::AnalyticsParameter>{{"level", std::int64_t{3}}});
+    EXPECT_EQ(backend.Deliver(batch), services::DeliveryResult::Delivered);
+    EXPECT_EQ(backend.Deliver(std::vector<services::AnalyticsEvent>(501, batch[0])),
+              services::DeliveryResult::Rejected);
+
+    PostgresConnection database = schema->Connect();
+    const std::string today(
+        database.Execute("SELECT to_char((now() AT TIME ZONE 'UTC')::date, 'YYYY-MM-DD')").Text(0, 0));
+    const std::vector<AnalyticsSink::DailyCount> summary = AnalyticsSink::Summary(database);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[0].day, today);
+    EXPECT_EQ(summary[0].name, "level_end");
+    EXPECT_EQ(summary[0].count, 1);
+    EXPECT_EQ(summary[1].name, "level_start");
+    EXPECT_EQ(summary[1].count, 2);
 }
 
 TEST_F(GameServerTest, TheServerRefusesToStartWithoutAKeyOrWithABrokenConfiguration) {

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     std::string schema;
     std::string makeKeyFolder;
     bool exitOnStdinClose = false;
+    bool analyticsSummary = false;
 
     CLI::App app("The Glimvale server: tokens, documents, remote configuration and analytics "
                  "over PostgreSQL.",
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
         ->default_val(settings.analytics.perDay);
     app.add_option("--make-key", makeKeyFolder,
                    "Only write a new development key pair into this folder, then exit");
+    app.add_flag("--analytics-summary", analyticsSummary,
+                 "Only print how many analytics events of each name came each day (UTC), as "
+                 "tab-separated day, name and count, then exit");
     app.add_flag("--exit-on-stdin-close", exitOnStdinClose,
                  "Stop when standard input closes (for a parent process that owns the server)");
     CLI11_PARSE(app, argc, argv);
@@ -155,10 +159,16 @@ int main(int argc, char** argv) {
             std::cout << "Wrote " << makeKeyFolder << "/server-key.pem and server-key.pub.pem\n";
             return 0;
         }
-        settings.ioTimeout = std::chrono::seconds(ioTimeoutSeconds);
-        settings.requestTimeout = std::chrono::seconds(requestTimeoutSeconds);
         if (!schema.empty())
             settings.databaseSchema = schema;
+        if (analyticsSummary) {
+            server::PostgresConnection database(settings.databaseUrl, settings.databaseSchema);
+            for (const auto& [day, name, count] : server::AnalyticsSink::Summary(database))
+                std::cout << day << '\t' << name << '\t' << count << '\n';
+            return 0;
+        }
+        settings.ioTimeout = std::chrono::seconds(ioTimeoutSeconds);
+        settings.requestTimeout = std::chrono::seconds(requestTimeoutSeconds);
         settings.developerDevices = CommaList(developerDevices);
         settings.trustedProxies = CommaList(trustedProxies);
         RaiseDescriptorLimit();
