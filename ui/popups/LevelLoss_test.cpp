@@ -13,6 +13,7 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/presentation/Image.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "progress/testing/PlayerServices.h"
@@ -258,6 +259,38 @@ TEST_F(LevelLossTest, ABoughtBoosterClosesItsPanelAndIsSwitchedOn) {
     Press(ButtonClick::BuyBombBoosterButton);
     EXPECT_EQ(player.progress.BombBoosterCount(), bombs + 3);
     EXPECT_FALSE(Shown(controller->levelPopUpContainer));
+}
+
+TEST_F(LevelLossShortOfGoldTest, APowerUpPanelTellsTheHubWhenItsPriceIsOutOfReach) {
+    auto* hammers = dynamic_cast<PowerUpBuyPanel*>(controller->hammerBuyPanel.Get());
+    auto* balls = dynamic_cast<PowerUpBuyPanel*>(controller->wreckingBallBuyPanel.Get());
+    ASSERT_TRUE(hammers && balls);
+    EXPECT_EQ(hammers->PowerUpType(), Constants::PowerUpType::Hammer);
+    hammers->ButtonClickAction();  // 300 of 899
+    EXPECT_EQ(shortOfGold, 0);
+    balls->ButtonClickAction();    // 900 of 899
+    EXPECT_EQ(shortOfGold, 1);
+}
+
+TEST(SettingsPanelTest, EachShowingStartsWithTheTeamPageAndTheVibrationToggleHidden) {
+    engine::Engine engine;
+    engine::GameObject& object = engine::GameObject::Create("Settings");
+    object.SetActive(false);
+    auto& panel = object.AddComponent<SettingsPanel>();
+    engine::GameObject* parts[4];
+    const char* names[] = {"Team", "Left", "Right", "Vibration"};
+    for (int i = 0; i < 4; ++i) {
+        parts[i] = &engine::GameObject::Create(names[i]);
+        parts[i]->transform().SetParent(&object.transform(), false);
+    }
+    panel.teamPanel = parts[0];
+    panel.backgroundLeftMid = parts[1];
+    panel.backgroundRightMid = parts[2];
+    panel.vibrationToggle = parts[3];
+    panel.OpenPanel();
+    for (engine::GameObject* part : parts)
+        EXPECT_FALSE(part->activeSelf()) << part->name();
+    EXPECT_FALSE(panel.IsTeamPanelActive());
 }
 
 }  // namespace

@@ -281,6 +281,8 @@ LevelPanelController& BuildLevelPopUps(di::Container& container) {
         controller.spinnerBoosterBuyPanel = &BuildBuyPanel<SpinnerBuyPanel>(
             popUps, "Spinner Booster Buy Panel", "3 spinners", BuyBoosterBaseCost, ButtonClick::BuySpinnerBoosterButton);
     }
+    // The buy panels read the player's gold.
+    container.InjectGameObject(popUps);
     controllerObject.SetActive(true);
     return controller;
 }
