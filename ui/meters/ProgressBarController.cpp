@@ -56,6 +56,10 @@ void ProgressBarController::FillCompleted() {
         if (_progressBarCompletelyFilledCallback)
             _progressBarCompletelyFilledCallback();
         bar->ResetProgressBarFiller();
+        // A bar that stays full when reset (the mega spinner's) takes nothing more: what is
+        // queued would only count as full again, for ever.
+        if (bar->MaxValue() > 0 && bar->CurrentValue() == bar->MaxValue())
+            _fillStepsQueue.clear();
     }
     if (!_paused)
         FillRemaining();

@@ -66,10 +66,15 @@ TEST_F(ProgressBarKindsTest, AFullMegaSpinnerBarStaysFullWhenReset) {
     engine::GameObject& middle = Part("Middle", 200.0f);
     bar.middleFollower = &middle;
     EXPECT_EQ(bar.MaxValue(), 10);
-    ProgressBarController controller(bar, [] {});
+    int full = 0;
+    int done = 0;
+    ProgressBarController controller(bar, [&full] { ++full; }, [&done] { ++done; });
     controller.Fill(12);
-    Step(60);
+    Step(300);
     EXPECT_EQ(bar.CurrentValue(), 10) << "the wins stop at ten";
+    EXPECT_EQ(full, 1) << "what does not fit is dropped, not counted as full again and again";
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(controller.IsFilling());
     bar.ResetProgressBarFiller();
     EXPECT_EQ(bar.CurrentValue(), 10);
     EXPECT_FLOAT_EQ(FillOf(middle), 11.0f / 12.0f);
