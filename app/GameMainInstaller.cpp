@@ -45,6 +45,7 @@
 #include "progress/records/ProgressData.h"
 #include "progress/records/ProgressUtilities.h"
 #include "progress/records/TimeManager.h"
+#include "store/gold/BuyManager.h"
 
 namespace glimvale {
 
@@ -217,7 +218,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(FacebookLoginManager, OnFirstUse, IFacebookLoginManager),
     {"Progress", Creation::OnFirstUse, &BindProgress},
     GLIMVALE_SERVICE(ProgressUtilities, OnFirstUse),
-    // BuyManager, on first use: gold purchases are not built yet.
+    {"BuyManager", Creation::OnFirstUse, &BindService<Utils::BuyManager>},
     GLIMVALE_SERVICE(LifeManager, OnFirstUse),
     // MusicManager, on first use: music is not built yet.
     GLIMVALE_SERVICE(DynamicGenerationManager, OnFirstUse),

@@ -105,8 +105,9 @@ void BuildLevelScene(di::Container& container) {
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
     BuildLevelHud(container);
-    GameObject::Create("Level UI Manager").AddComponent<LevelUIManager>().levelPanelController =
-        &BuildLevelPopUps(container);
+    LevelPanelController& popUps = BuildLevelPopUps(container);
+    container.AddComponent<LevelUIManager>(GameObject::Create("Level UI Manager")).levelPanelController =
+        &popUps;
     context.level = LevelToPlay(container);
     root.SetActive(true);
 }

@@ -118,18 +118,20 @@ private:
     std::string _last;
 };
 
-// What the scripted level tells the run: the player's moves and the result.
+// What the scripted level tells the run: the player's moves and the result. A level out of
+// moves is lost only once the player turns down the extra moves (ExactLevelLost): until then
+// the script may still buy them and play on.
 class LevelWatch {
 public:
     LevelWatch() {
         EventManager::OnMoveSpent.Subscribe(this, &LevelWatch::MoveSpentEventHandler);
         EventManager::OnLevelWon.Subscribe(this, &LevelWatch::LevelWonEventHandler);
-        EventManager::OnLevelLost.Subscribe(this, &LevelWatch::LevelLostEventHandler);
+        EventManager::OnExactLevelLost.Subscribe(this, &LevelWatch::LevelLostEventHandler);
     }
     ~LevelWatch() {
         EventManager::OnMoveSpent.Unsubscribe(this, &LevelWatch::MoveSpentEventHandler);
         EventManager::OnLevelWon.Unsubscribe(this, &LevelWatch::LevelWonEventHandler);
-        EventManager::OnLevelLost.Unsubscribe(this, &LevelWatch::LevelLostEventHandler);
+        EventManager::OnExactLevelLost.Unsubscribe(this, &LevelWatch::LevelLostEventHandler);
     }
     LevelWatch(const LevelWatch&) = delete;
     LevelWatch& operator=(const LevelWatch&) = delete;
@@ -143,7 +145,7 @@ private:
             ++movesPlayed;
     }
     void LevelWonEventHandler(const LevelWonEventArgs&) { status = status.value_or(0); }
-    void LevelLostEventHandler(const LevelLostEventArgs&) {
+    void LevelLostEventHandler(const EventArgsBase&) {
         status = status.value_or(static_cast<int>(BatchLevelLost));
     }
 };

@@ -39,6 +39,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
+#include "platform/ui/EventSystem.h"
 #include "progress/records/Progress.h"
 #include "tools/Tool.h"
 
@@ -82,6 +83,7 @@ protected:
         engine::SystemInfo::SetDeviceUniqueIdentifier("window-device");
         _engine.emplace();
         _physics.emplace();
+        _events.emplace();  // as the program makes it: the popups' buttons take the mouse
     }
 
     void TearDown() override {
@@ -95,6 +97,7 @@ protected:
             std::cerr << "The last picture of the failed test: " << file << '\n';
         }
         _game.reset();
+        _events.reset();
         _physics.reset();
         _engine.reset();
         if (!_dataDirectory.empty()) {
@@ -163,6 +166,7 @@ protected:
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
+    std::optional<engine::EventSystem> _events;
     std::unique_ptr<WindowGame> _game;
     std::optional<backends::Screenshot> _lastPicture;
 };
@@ -415,6 +419,82 @@ TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheNex
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     EXPECT_EQ(game.board()->LevelManager()->MoveCount(), 4) << "a fresh level";
     EXPECT_EQ(progress.PlayerLevel(), 1) << "the second level starts as a loss, not a level down";
+}
+
+// Six reds to collect and one move: the top row's link leaves three, the row below wins once
+// extra moves are bought.
+constexpr std::string_view QuickLoss = R"({
+  "width": 3, "height": 4,
+  "grid": ["r r r", "r r r", "g g g", "b b b"],
+  "legend": {
+    "r": {"type": "Fillable", "midground": "RedPiece"},
+    "g": {"type": "Fillable", "midground": "GreenPiece"},
+    "b": {"type": "Fillable", "midground": "BluePiece"}
+  },
+  "levelTasks": [{"itemType": "RedPiece", "count": 6}],
+  "isBonusLevel": false, "moveCount": 1, "removeFromGenerationList": [], "levelDifficulty": "Easy",
+  "magicBallMaxFillStep": 10
+})";
+
+// An interface object shown on the screen by the last frame: the centre of its picture.
+std::optional<std::pair<int, int>> DrawnCentre(WindowGame& game, std::string_view objectName) {
+    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
+        const auto* image = dynamic_cast<const engine::Image*>(drawn.component);
+        if (image && image->gameObject().name() == objectName && image->gameObject().activeInHierarchy())
+            return std::pair{static_cast<int>(drawn.rect.x + drawn.rect.w / 2), static_cast<int>(drawn.rect.y + drawn.rect.h / 2)};
+    }
+    return std::nullopt;
+}
+
+TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {
+    LevelEndWatch watch;
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickLoss), "Levels/Quick loss")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    const Progress& progress = game.application().Container().Resolve<Progress>();
+    const int gold = progress.Gold();
+    ASSERT_GE(gold, 900);
+
+    DragWithTheMouse({{0, 3}, {1, 3}, {2, 3}});
+    std::optional<std::pair<int, int>> buy;
+    for (int frame = 0; frame < 3 * MaxFramesToRest && !buy; ++frame) {
+        game.Frame(FrameSeconds);
+        buy = DrawnCentre(game, "Buy Moves Button");
+    }
+    ASSERT_TRUE(buy) << "the extra-moves offer shows";
+    for (int frame = 0; frame < 30; ++frame)  // it slides in
+        game.Frame(FrameSeconds);
+    KeepForTheDocs(Capture(), "out-of-moves.png");
+    buy = DrawnCentre(game, "Buy Moves Button");
+    ASSERT_TRUE(buy);
+    ASSERT_EQ(game.board()->LevelManager()->MoveCount(), 0);
+
+    const Uint32 window = SDL_GetWindowID(&game.window().window());
+    for (const Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
+        SDL_Event event{};
+        event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                        static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED), 1, 0,
+                        buy->first, buy->second};
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        for (int frame = 0; frame < 3; ++frame)
+            game.Frame(FrameSeconds);
+    }
+    EXPECT_EQ(progress.Gold(), gold - 900);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    EXPECT_EQ(game.board()->LevelManager()->MoveCount(), LevelManagerComponent::ExtraMoveCount);
+
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    bool winShown = false;
+    for (int frame = 0; frame < 3 * MaxFramesToRest && watch.wins == 0; ++frame) {
+        game.Frame(FrameSeconds);
+        if (!winShown && DrawnCentre(game, "Win Animation Banners")) {
+            for (int more = 0; more < 20; ++more)
+                game.Frame(FrameSeconds);
+            KeepForTheDocs(Capture(), "win.png");
+            winShown = true;
+        }
+    }
+    EXPECT_TRUE(winShown) << "the win screen played";
+    EXPECT_EQ(watch.wins, 1) << "the level was won with the extra moves";
 }
 
 TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {

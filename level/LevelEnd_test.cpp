@@ -18,6 +18,8 @@
 #include "level/input/PointerDriver.h"
 #include "platform/engine/Format.h"
 #include "progress/records/Progress.h"
+#include "store/gold/BuyManager.h"
+#include "ui/popups/LevelPanelController.h"
 #include "tools/Tool.h"
 
 namespace glimvale {
@@ -224,6 +226,34 @@ TEST_F(LevelEndOnBoardTest, RunningOutOfMovesLosesAndASecondLossCountsTwoRetries
                   "LevelEnded(no identifier: lost, moves left 0, tasks left 6 x RedPiece, gold "
                   "2000, won gold 0)",
                   "LevelLost(retry 1)", lost, "LevelLost(retry 2)"}));
+}
+
+// The loss opens the extra-moves offer; its warnings weigh the streaks the level started with,
+// which the level-start charge has already taken from the record.
+TEST_F(LevelEndOnBoardTest, ALostLevelOffersExtraMovesWithTheStreaksItStartedWithAndBuyingThemPlaysOn) {
+    Progress& progress = container.Resolve<Progress>();
+    progress.SetPlayerLevel(50);
+    progress.SetConsecutiveDovrasWinsCount(2);
+    progress.SetMegaSpinnerWinsCount(10);
+    container.Bind<Utils::BuyManager>();
+    LevelPanelController& popUps = AddLevelPopUps();
+    Board& board = Load(9, 1);
+    EXPECT_EQ(progress.ConsecutiveDovrasWinsCount(), 0) << "charged at the level start";
+    LinkBottomRow();
+    Step(100);
+    ASSERT_TRUE(popUps.addExtraMovePanel->gameObject().activeInHierarchy());
+    const LossStakes stakes = popUps.CurrentLossStakes();
+    EXPECT_EQ(stakes.consecutiveDovrasWinsCount, 2);
+    EXPECT_TRUE(stakes.MegaSpinnerAtStake());
+    EXPECT_FALSE(board.GameStateController()->IsTouchEnabled());
+
+    const int gold = progress.Gold();
+    EventManager::ButtonClicked(Constants::ButtonClick::BuyMovesButton, false);
+    Step(2);
+    EXPECT_EQ(progress.Gold(), gold - 900);
+    EXPECT_EQ(board.LevelManager()->MoveCount(), LevelManagerComponent::ExtraMoveCount);
+    EXPECT_FALSE(popUps.levelPopUpContainer->activeSelf());
+    EXPECT_TRUE(board.GameStateController()->IsTouchEnabled()) << "the board is the player's again";
 }
 
 }  // namespace

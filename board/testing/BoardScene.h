@@ -134,9 +134,11 @@ public:
     // A configured board, made the way the level scene makes it, without a level yet.
     // The level's popups, for plays to a level's end: a won level runs its closing run once the
     // win screen has played, as in the game. Without them a test raises the screen's cue itself.
-    void AddLevelPopUps() {
-        engine::GameObject::Create("Level UI Manager").AddComponent<LevelUIManager>().levelPanelController =
-            &BuildLevelPopUps(container);
+    LevelPanelController& AddLevelPopUps() {
+        LevelPanelController& popUps = BuildLevelPopUps(container);
+        container.AddComponent<LevelUIManager>(engine::GameObject::Create("Level UI Manager"))
+            .levelPanelController = &popUps;
+        return popUps;
     }
 
     Board& CreateBoard() {

@@ -1,14 +1,30 @@
 #include "level/hud/LevelUIManager.h"
 
+#include "board/Board.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/GameObject.h"
+#include "progress/records/ProgressSnapshot.h"
+#include "store/gold/BuyManager.h"
 #include "ui/popups/LevelPanelController.h"
 
 namespace glimvale {
 
+void LevelUIManager::InstallDependencies(di::Container& container, Utils::BuyManager* buyManager) {
+    _container = &container;
+    _buyManager = buyManager;
+}
+
+template <class Apply>
+void LevelUIManager::Subscriptions(Apply&& apply) {
+    using Self = LevelUIManager;
+    apply(EventManager::OnLevelStarted, &Self::LevelStartedEventHandler);
+    apply(EventManager::OnLevelEndGame, &Self::LevelEndGameEventHandler);
+    apply(EventManager::OnLevelWon, &Self::LevelWonEventHandler);
+    apply(EventManager::OnLevelLost, &Self::LevelLostEventHandler);
+}
+
 void LevelUIManager::Awake() {
-    EventManager::OnLevelEndGame.Subscribe(this, &LevelUIManager::LevelEndGameEventHandler);
-    EventManager::OnLevelWon.Subscribe(this, &LevelUIManager::LevelWonEventHandler);
+    Subscriptions([this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
     _subscribed = true;
 }
 
@@ -16,8 +32,7 @@ void LevelUIManager::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnLevelEndGame.Unsubscribe(this, &LevelUIManager::LevelEndGameEventHandler);
-    EventManager::OnLevelWon.Unsubscribe(this, &LevelUIManager::LevelWonEventHandler);
+    Subscriptions([this](auto& handlers, auto handler) { handlers.Unsubscribe(this, handler); });
 }
 
 void LevelUIManager::RemapReferences(const engine::ObjectRemap& remap) {
@@ -29,6 +44,26 @@ void LevelUIManager::ShowWinPanel(int goldAmount) {
         popUps->ShowWinGoldStarDustPanel(goldAmount);
 }
 
+void LevelUIManager::ShowLosePanel() {
+    if (LevelPanelController* popUps = levelPanelController.Get())
+        popUps->ShowLosePanel();
+}
+
+void LevelUIManager::ReturnToLevelWithExtraMoves() {
+    if (_buyManager)
+        _buyManager->BuyMoves(_retryTimes);
+}
+
+// The record's streaks are already charged for this level when it starts; the snapshot keeps
+// them as they were.
+void LevelUIManager::LevelStartedEventHandler(const LevelStartedEventArgs&) {
+    LevelPanelController* popUps = levelPanelController.Get();
+    const Board* board = _container ? _container->TryResolve<Board>() : nullptr;
+    const ProgressSnapshot* snapshot = board ? board->ProgressSnapshot() : nullptr;
+    if (popUps && snapshot)
+        popUps->SetLevelStartStreaks(snapshot->ConsecutiveDovrasWinsCount(), snapshot->MegaSpinnerWinsCount());
+}
+
 void LevelUIManager::LevelEndGameEventHandler(const LevelEndGameEventArgs& args) {
     if (!args.Success)
         return;
@@ -38,6 +73,11 @@ void LevelUIManager::LevelEndGameEventHandler(const LevelEndGameEventArgs& args)
 
 void LevelUIManager::LevelWonEventHandler(const LevelWonEventArgs& args) {
     ShowWinPanel(args.WonGoldAmount);
+}
+
+void LevelUIManager::LevelLostEventHandler(const LevelLostEventArgs& args) {
+    _retryTimes = args.RetryTimes;
+    ShowLosePanel();
 }
 
 }  // namespace glimvale

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <optional>
+#include <exception>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "core/constants/Constants.h"
@@ -16,10 +18,19 @@ class LifeManager;
 class Progress;
 class TimeManager;
 
-// Spending more gold than the player holds.
+// Spending more gold than the player holds. The inventory throws it with its own message;
+// a caller that wraps another failure keeps it as the inner error.
 class InsufficientGoldException : public std::runtime_error {
 public:
     InsufficientGoldException() : std::runtime_error("Insufficient funds!") {}
+    explicit InsufficientGoldException(const std::string& message) : std::runtime_error(message) {}
+    InsufficientGoldException(const std::string& message, std::exception_ptr inner)
+        : std::runtime_error(message), _inner(std::move(inner)) {}
+
+    const std::exception_ptr& Inner() const { return _inner; }
+
+private:
+    std::exception_ptr _inner;
 };
 
 // Turns game actions into changes of the progress record: gold and stardust, boosters and

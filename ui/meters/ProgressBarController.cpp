@@ -28,7 +28,9 @@ void ProgressBarController::Fill(int amount) {
     ProgressBar* bar = _progressBar.Get();
     if (!bar)
         return;
-    if (IsFilling()) {
+    // A bar without a maximum yet has no room at all: filling it would count as full at once,
+    // over and over. The amount waits in the queue until the bar has a maximum.
+    if (IsFilling() || bar->MaxValue() <= 0) {
         AddFillAmountToQueue(amount);
         return;
     }
@@ -38,6 +40,11 @@ void ProgressBarController::Fill(int amount) {
         amount = room;
     }
     _fillSequence = bar->Fill(amount);
+    // A bar may have nothing to play (a full DovrasGift bar): the fill is over at once.
+    if (!_fillSequence.IsActive()) {
+        FillCompleted();
+        return;
+    }
     _fillSequence.OnComplete([this] { FillCompleted(); });
     bar->ShowFiller();
     _fillSequence.Play();
@@ -49,6 +56,10 @@ void ProgressBarController::FillCompleted() {
         if (_progressBarCompletelyFilledCallback)
             _progressBarCompletelyFilledCallback();
         bar->ResetProgressBarFiller();
+        // A bar that stays full when reset (the mega spinner's) takes nothing more: what is
+        // queued would only count as full again, for ever.
+        if (bar->MaxValue() > 0 && bar->CurrentValue() == bar->MaxValue())
+            _fillStepsQueue.clear();
     }
     if (!_paused)
         FillRemaining();
@@ -67,6 +78,13 @@ void ProgressBarController::FillRemaining() {
 void ProgressBarController::AddFillAmountToQueue(int amount) {
     const ProgressBar* bar = _progressBar.Get();
     const int maxValue = bar ? bar->MaxValue() : 0;
+    if (maxValue <= 0) {
+        if (_fillStepsQueue.empty())
+            _fillStepsQueue.push_back({amount});
+        else
+            _fillStepsQueue.back().Value += amount;
+        return;
+    }
     auto open = std::find_if(_fillStepsQueue.rbegin(), _fillStepsQueue.rend(),
                              [maxValue](const Amount& step) { return step.Value < maxValue; });
     if (open == _fillStepsQueue.rend()) {

@@ -16,6 +16,10 @@ class ProgressBar;
 // step fills, and once nothing is queued the filling-completed action runs. A paused
 // controller finishes its fill and keeps its queue until Unpause.
 //
+// A bar that is still full after its reset (the mega spinner's) drops what is queued.
+// A bar whose maximum is not set yet (0 or less) plays nothing: what it is given waits in one
+// queued step until FillRemaining, once it has a maximum.
+//
 // Queued steps each hold at most the bar's maximum: an amount tops up the last step below the
 // maximum and starts a new step with what does not fit (which a later fill splits again).
 //

@@ -95,6 +95,23 @@ TEST_F(ProgressBarControllerTest, APausedControllerEndsItsFillAndKeepsItsQueueUn
     EXPECT_EQ(fillingCompleted, 1);
 }
 
+TEST_F(ProgressBarControllerTest, ABarWithoutAMaximumPlaysNothingAndKeepsWhatItWasGiven) {
+    bar.SetMaxValue(0);
+    controller->Fill(5);
+    controller->Fill(2);
+    Step();
+    EXPECT_EQ(full, 0) << "an unset maximum is never full";
+    EXPECT_FALSE(controller->IsFilling());
+    EXPECT_EQ(bar.CurrentValue(), 0);
+    EXPECT_EQ(Queued(), (std::vector<int>{7}));
+    bar.SetMaxValue(5);
+    controller->FillRemaining();
+    Step(3 * FramesPerFill);
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(bar.CurrentValue(), 2);
+    EXPECT_EQ(fillingCompleted, 1);
+}
+
 // The middle part's picture fills with the value over the fill's second, shown from the first
 // fill on (the bar has no cap), and empties and hides when the bar is full and starts again.
 TEST_F(ProgressBarControllerTest, TheMagicBallBarsPictureFillsWithTheValueWhileItsNeedleTurns) {

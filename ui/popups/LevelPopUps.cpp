@@ -18,6 +18,7 @@
 #include "presentation/widgets/ButtonClickComponent.h"
 #include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPanelController.h"
+#include "ui/popups/LevelPanels.h"
 #include "ui/popups/WinPanel.h"
 
 namespace glimvale {
@@ -50,6 +51,143 @@ GameObject& AnimatedPart(GameObject& parent, std::string name, std::string_view 
     AddImage(part, sprite, size);
     part.AddComponent<skeleton::SkeletonGraphic>().SetSkeletonData(animation);
     return part;
+}
+
+// A button that reports `click` to the hub, with its label.
+GameObject& ReportingButton(GameObject& parent, std::string name, std::string label,
+                            Constants::ButtonClick click, Vector3 position, Vector2 size = {420.0f, 130.0f}) {
+    GameObject& object = Child(parent, std::move(name), position);
+    AddImage(object, "UI/Button", size);
+    AddText(Child(object, "Label"), std::move(label), 56.0f, engine::Color::white());
+    object.AddComponent<engine::Button>();
+    object.AddComponent<ButtonClickComponent>().buttonClick = click;
+    return object;
+}
+
+// A hidden popup under the container: its dimming behind it and its frame with a title.
+template <class PanelType>
+PanelType& PopUp(GameObject& container, std::string name, std::string title, Vector2 size,
+                 bool dimmed = true) {
+    GameObject& object = Child(container, std::move(name));
+    object.SetActive(false);  // wakes once its template values are set
+    auto& panel = object.AddComponent<PanelType>();
+    if (dimmed) {
+        GameObject& dimming = Child(object, "Background");
+        AddImage(dimming, "UI/PopUpDimming", DimmingSize);
+        dimming.SetActive(false);
+        panel.background = &dimming;
+    }
+    AddImage(Child(object, "Frame"), "UI/PopUpPanel", size);
+    AddText(Child(object, "Title", {0.0f, size.y / 2.0f - 90.0f, 0.0f}), std::move(title), 72.0f,
+            engine::Color::white());
+    return panel;
+}
+
+GameObject& Page(GameObject& parent, std::string name) {
+    GameObject& page = Child(parent, std::move(name));
+    page.SetActive(false);
+    return page;
+}
+
+GameObject& Label(GameObject& parent, std::string name, std::string text, Vector3 position,
+                  float size = 52.0f) {
+    GameObject& object = Child(parent, std::move(name), position);
+    AddText(object, std::move(text), size, engine::Color::white());
+    return object;
+}
+
+OutOfMovePanel& BuildOutOfMovePanel(GameObject& container) {
+    auto& panel = PopUp<OutOfMovePanel>(container, "Out Of Move Panel", "Out of moves!", {900.0f, 300.0f},
+                                        false);
+    panel.height = 300.0f;
+    return panel;
+}
+
+AddExtraMovePanel& BuildAddExtraMovePanel(GameObject& container) {
+    using Constants::ButtonClick;
+    auto& panel = PopUp<AddExtraMovePanel>(container, "Add Extra Move Panel", "Keep playing?",
+                                           {900.0f, AddExtraMovePanel::Height});
+    GameObject& offer = Page(panel.gameObject(), "Continue With Extra Move Panel");
+    Label(offer, "Offer", "Get 5 extra moves", {0.0f, 200.0f, 0.0f});
+    AddImage(Child(offer, "Gold Icon", {-140.0f, 20.0f, 0.0f}), "Items/GoldCoin", {110.0f, 110.0f});
+    Label(offer, "Price", "900", {60.0f, 20.0f, 0.0f}, 80.0f);
+    ReportingButton(offer, "Buy Moves Button", "Buy", ButtonClick::BuyMovesButton, {0.0f, -200.0f, 0.0f});
+    ReportingButton(offer, "Exit From Extra Moves Button", "Give up", ButtonClick::ExitFromExtraMovesButton,
+                    {0.0f, -400.0f, 0.0f});
+
+    GameObject& warning = Page(panel.gameObject(), "Lose Gain Prize Panel");
+    Label(warning, "Caption", "If you leave you will lose", {0.0f, 380.0f, 0.0f});
+    GameObject& prize = Page(warning, "Zuzid Uvuz Warning");
+    auto& taskImage = AddImage(Child(prize, "Task Image", {-200.0f, 160.0f, 0.0f}), "Items/GoldCoin", {120.0f, 120.0f});
+    auto& current = AddText(Child(prize, "Current Amount", {0.0f, 160.0f, 0.0f}), "0", 60.0f, engine::Color::white());
+    auto& target = AddText(Child(prize, "Target Amount", {160.0f, 160.0f, 0.0f}), "0", 60.0f, engine::Color::white());
+    GameObject& gift = Page(warning, "Dovras Gift Warning");
+    Label(gift, "Caption", "your gift chest", {0.0f, 60.0f, 0.0f});
+    auto& chest = AddImage(Child(gift, "Chest Image", {0.0f, 180.0f, 0.0f}), "Chests/DovrasGiftBronze", {160.0f, 160.0f});
+    GameObject& mega = Page(warning, "Mega Spinner Warning");
+    Label(mega, "Caption", "your mega spinner", {0.0f, -60.0f, 0.0f});
+    ReportingButton(warning, "Buy Moves Button", "Buy moves", ButtonClick::BuyMovesButton, {0.0f, -260.0f, 0.0f});
+    ReportingButton(warning, "Exit From Extra Moves Button", "Leave", ButtonClick::ExitFromExtraMovesButton,
+                    {0.0f, -440.0f, 0.0f});
+
+    panel.continueWithExtraMovePanel = &offer;
+    panel.loseGainPrizePanel = &warning;
+    panel.zuzidUvuzWarning = &prize;
+    panel.dovrasGiftWarning = &gift;
+    panel.megaSpinnerWarning = &mega;
+    panel.zuzidUvuzTaskImage = &taskImage;
+    panel.dovrasGiftChestImage = &chest;
+    panel.currentAmountText = &current;
+    panel.targetAmountText = &target;
+    return panel;
+}
+
+LeavePanel& BuildLeavePanel(GameObject& container) {
+    using Constants::ButtonClick;
+    auto& panel = PopUp<LeavePanel>(container, "Leave Panel", "Leave the level?", {900.0f, 800.0f});
+    GameObject& broken = Page(panel.gameObject(), "Broken Life Panel");
+    Label(broken, "Caption", "You will lose a life", {0.0f, 100.0f, 0.0f});
+    GameObject& infinite = Page(panel.gameObject(), "Infinite Life Panel");
+    Label(infinite, "Caption", "Your lives are unlimited", {0.0f, 100.0f, 0.0f});
+    ReportingButton(panel.gameObject(), "Leave Button", "Leave", ButtonClick::LeaveButton, {0.0f, -120.0f, 0.0f});
+    ReportingButton(panel.gameObject(), "Close Panel Button", "Stay", ButtonClick::ClosePanelButton,
+                    {0.0f, -290.0f, 0.0f});
+    panel.brokenLifePanel = &broken;
+    panel.infiniteLifePanel = &infinite;
+    return panel;
+}
+
+LevelStartPanel& BuildLevelStartPanel(GameObject& container) {
+    using Constants::ButtonClick;
+    auto& panel = PopUp<LevelStartPanel>(container, "Level Start Panel", "Level failed", {900.0f, 800.0f});
+    ReportingButton(panel.gameObject(), "Try Again Button", "Try again", ButtonClick::TryAgainButton,
+                    {0.0f, -60.0f, 0.0f});
+    ReportingButton(panel.gameObject(), "Return To Main Menu Button", "Main menu",
+                    ButtonClick::ReturnToMainMenuButton, {0.0f, -230.0f, 0.0f});
+    return panel;
+}
+
+MoreLifePanel& BuildMoreLifePanel(GameObject& container, std::string name) {
+    using Constants::ButtonClick;
+    auto& panel = PopUp<MoreLifePanel>(container, std::move(name), "Out of lives", {900.0f, 700.0f});
+    Label(panel.gameObject(), "Caption", "Fill your lives for 900 gold", {0.0f, 80.0f, 0.0f});
+    ReportingButton(panel.gameObject(), "Buy More Live Button", "Buy", ButtonClick::BuyMoreLiveButton,
+                    {0.0f, -100.0f, 0.0f});
+    ReportingButton(panel.gameObject(), "Close Panel Button", "Close", ButtonClick::ClosePanelButton,
+                    {0.0f, -260.0f, 0.0f});
+    return panel;
+}
+
+// One buy popup: the goods' title, the price and the buy button that reports what it buys.
+template <class PanelType>
+PanelType& BuildBuyPanel(GameObject& container, std::string name, std::string title, int price,
+                         Constants::ButtonClick buy) {
+    auto& panel = PopUp<PanelType>(container, std::move(name), std::move(title), {900.0f, 700.0f});
+    Label(panel.gameObject(), "Price", std::to_string(price), {0.0f, 80.0f, 0.0f}, 80.0f);
+    ReportingButton(panel.gameObject(), "Buy Button", "Buy", buy, {0.0f, -100.0f, 0.0f});
+    ReportingButton(panel.gameObject(), "Close Panel Button", "Close", Constants::ButtonClick::ClosePanelButton,
+                    {0.0f, -260.0f, 0.0f});
+    return panel;
 }
 
 WinGoldPanel& WonGold(GameObject& parent) {
@@ -117,6 +255,34 @@ LevelPanelController& BuildLevelPopUps(di::Container& container) {
     auto& controller = container.AddComponent<LevelPanelController>(controllerObject);
     controller.levelPopUpContainer = &popUps;
     controller.winPanel = &win.gameObject();
+    controller.outOfMovePanel = &BuildOutOfMovePanel(popUps);
+    controller.addExtraMovePanel = &BuildAddExtraMovePanel(popUps);
+    controller.leavePanel = &BuildLeavePanel(popUps);
+    controller.levelStartPanel = &BuildLevelStartPanel(popUps);
+    controller.moreLifePanel = &BuildMoreLifePanel(popUps, "More Life Panel");
+    controller.moreLifeWithoutTeamPanel = &BuildMoreLifePanel(popUps, "More Life Without Team Panel");
+    {
+        using Constants::ButtonClick;
+        using Constants::Cost::BuyBoosterBaseCost;
+        using Constants::Cost::BuyPowerUpCost;
+        using Constants::PowerUpType;
+        controller.hammerBuyPanel = &BuildBuyPanel<HammerPowerUpBuyPanel>(
+            popUps, "Hammer Buy Panel", "3 hammers", BuyPowerUpCost.At(PowerUpType::Hammer), ButtonClick::BuyHammerButton);
+        controller.wreckingBallBuyPanel = &BuildBuyPanel<WreckingBallBuyPanel>(
+            popUps, "Wrecking Ball Buy Panel", "3 wrecking balls", BuyPowerUpCost.At(PowerUpType::WreckingBall),
+            ButtonClick::BuyWreckingBallButton);
+        controller.magicBrushBuyPanel = &BuildBuyPanel<BrushBuyPanel>(
+            popUps, "Magic Brush Buy Panel", "3 magic brushes", BuyPowerUpCost.At(PowerUpType::MagicBrush),
+            ButtonClick::BuyMagicBrushButton);
+        controller.rocketBoosterBuyPanel = &BuildBuyPanel<RocketBuyPanel>(
+            popUps, "Rocket Booster Buy Panel", "3 rockets", BuyBoosterBaseCost, ButtonClick::BuyRocketBoosterButton);
+        controller.bombBoosterBuyPanel = &BuildBuyPanel<BombBuyPanel>(
+            popUps, "Bomb Booster Buy Panel", "3 bombs", BuyBoosterBaseCost, ButtonClick::BuyBombBoosterButton);
+        controller.spinnerBoosterBuyPanel = &BuildBuyPanel<SpinnerBuyPanel>(
+            popUps, "Spinner Booster Buy Panel", "3 spinners", BuyBoosterBaseCost, ButtonClick::BuySpinnerBoosterButton);
+    }
+    // The buy panels read the player's gold.
+    container.InjectGameObject(popUps);
     controllerObject.SetActive(true);
     return controller;
 }

@@ -2,6 +2,7 @@
 // closing run waits for, the skip, the won gold and the way on to the main menu.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,10 @@ protected:
 };
 
 TEST_F(PopUpControllerTest, OpeningHidesTheTopAndClosingShowsItAgain) {
-    stack.OpenPanel(a);
-    stack.OpenPanel(b);
+    stack.OpenPanel(&a);
+    stack.OpenPanel(&b);
     EXPECT_EQ(Shown({&a, &b}), "01");
-    stack.OpenPanel(b);  // already on top: nothing changes
+    stack.OpenPanel(&b);  // already on top: nothing changes
     stack.ClosePanel();
     EXPECT_EQ(Shown({&a, &b}), "10");
     stack.ClosePanel();
@@ -64,15 +65,23 @@ TEST_F(PopUpControllerTest, OpeningHidesTheTopAndClosingShowsItAgain) {
 }
 
 TEST_F(PopUpControllerTest, APanelLowerDownIsPushedAgainAndCloseAllShowsNone) {
-    stack.OpenPanel(a);
-    stack.OpenPanel(b);
-    stack.OpenPanel(a);
+    stack.OpenPanel(&a);
+    stack.OpenPanel(&b);
+    stack.OpenPanel(&a);
     EXPECT_EQ(Shown({&a, &b}), "10");
     stack.ClosePanel();
     EXPECT_EQ(Shown({&a, &b}), "01");
-    stack.OpenPanel(c);
+    stack.OpenPanel(&c);
     stack.CloseAllPanels();
     EXPECT_EQ(Shown({&a, &b, &c}), "000");
+    EXPECT_FALSE(stack.IsPanelOpen());
+}
+
+TEST_F(PopUpControllerTest, NoPanelIsRefusedAndTheStackStaysAsItWas) {
+    stack.OpenPanel(&a);
+    EXPECT_THROW(stack.OpenPanel(nullptr), std::invalid_argument);
+    EXPECT_EQ(Shown({&a}), "1");
+    stack.ClosePanel();
     EXPECT_FALSE(stack.IsPanelOpen());
 }
 
@@ -80,7 +89,7 @@ TEST_F(PopUpControllerTest, ABackgroundComesAndGoesWithItsPanel) {
     GameObject& dimming = GameObject::Create("Dimming");
     dimming.SetActive(false);
     a.background = &dimming;
-    stack.OpenPanel(a);
+    stack.OpenPanel(&a);
     EXPECT_TRUE(dimming.activeSelf());
     stack.ClosePanel();
     EXPECT_FALSE(dimming.activeSelf());

@@ -1,5 +1,7 @@
 #include "ui/popups/Panel.h"
 
+#include <stdexcept>
+
 #include "platform/engine/GameObject.h"
 
 namespace glimvale {
@@ -53,15 +55,17 @@ void WorkMonitorablePanel::StopAllMonitoredCoroutines() {
 
 // --- The stack -------------------------------------------------------------------------------
 
-void PopUpController::OpenPanel(Panel& panel) {
+void PopUpController::OpenPanel(Panel* panel) {
+    if (!panel)
+        throw std::invalid_argument("PopUpController.OpenPanel: there is no panel to open");
     if (!_panelStack.empty()) {
-        if (_panelStack.back().Get() == &panel)
+        if (_panelStack.back().Get() == panel)
             return;
         if (Panel* top = _panelStack.back().Get())
             top->ClosePanel();
     }
-    _panelStack.emplace_back(&panel);
-    panel.OpenPanel();
+    _panelStack.emplace_back(panel);
+    panel->OpenPanel();
 }
 
 void PopUpController::ClosePanel() {

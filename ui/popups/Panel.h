@@ -53,10 +53,11 @@ private:
 
 // A stack of open panels: opening one hides the panel on top and shows the new one; closing
 // the top shows the one below again. The stack holds references only and never makes or
-// destroys a panel; a panel destroyed meanwhile is skipped.
+// destroys a panel; a panel destroyed meanwhile is skipped. Opening the panel already on top
+// changes nothing; opening no panel at all is a caller's error (std::invalid_argument).
 class PopUpController final {
 public:
-    void OpenPanel(Panel& panel);
+    void OpenPanel(Panel* panel);
     void ClosePanel();
     void CloseAllPanels();
     bool IsPanelOpen() const { return !_panelStack.empty(); }
