@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/di/Container.h"
+
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -28,6 +30,7 @@ class Progress;
 class AudioManager final : public di::IInitializable, public di::ITickable, public di::IDisposable {
 public:
     static constexpr int RandomClip = -1;
+    using Inject = di::Inject<AudioLibrary&, DummyWorkMonitor&, Progress&>;
 
     AudioManager(AudioLibrary& audioLibrary, DummyWorkMonitor& routineRunner, Progress& progress);
     ~AudioManager() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/di/Container.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@ class Progress;
 // from the next frame and turning it off fades it. All routines run on the shared host.
 class MusicManager final : public di::IInitializable, public di::IDisposable {
 public:
+    using Inject = di::Inject<AudioManager&, Progress&, DummyWorkMonitor&>;
     MusicManager(AudioManager& audioManager, Progress& progress, DummyWorkMonitor& routineRunner);
     ~MusicManager() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/di/Container.h"
+
 #include <span>
 #include <unordered_set>
 
@@ -26,6 +28,7 @@ class Configurations;
 class AudioEventHandler final : public di::IInitializable, public di::IDisposable {
 public:
     static constexpr float BackgroundMusicVolume = 0.25f;
+    using Inject = di::Inject<AudioManager&, Configurations&>;
     // SpinnerEnergySend does not start again while one is less than this into its clip.
     static constexpr float SpinnerEnergySendGapInSeconds = 0.2f;
 
@@ -66,7 +69,7 @@ private:
     void TaskFlyActionCompletedEventHandler(const TaskFlyActionCompletedEventArgs& args);
     void ToolStartedDetonatingEventHandler(const ToolStartedDetonatingEventArgs& args);
     void SpinnerEnergySentEventHandler(const EventArgsBase& args);
-    void SpinnerActivationCompletedEventHandler(const SpinnerActivationCompletedEventArgs& args);
+    void SpinnerActivationCompletedEventHandler(const SpinnerActivationCompleteEventArgs& args);
     void ComboCreatedEventHandler(const ComboCreatedEventArgs& args);
     void MagicBallJrStartedFlyingEventHandler(const MagicBallJrStartedFlyingEventArgs& args);
     void LevelEndGameEventHandler(const LevelEndGameEventArgs& args);

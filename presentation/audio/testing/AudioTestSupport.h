@@ -45,32 +45,35 @@ inline const char* const TestAudioLibrary = R"({"AudioInfoList": [
     {"audioType": "LevelMusic", "audioMixerGroup": "Music", "audioClipInfoList": [{"audioClip": "Track/1"}]}],
   "BannedButtons": ["BackgroundButton"]})";
 
-// An engine, a player record, the routine host and a sound service over a sound table,
-// stepped a frame at a time as the program steps them; the engine's null output records
-// what would have been heard.
+// A player record, the routine host and a sound service over a sound table, stepped a frame
+// at a time as the program steps them, on the running engine (one of its own when none runs);
+// the engine's null output records what would have been heard.
 class AudioRig {
 public:
     static constexpr float FrameSeconds = 0.05f;
 
     explicit AudioRig(const std::string& library = TestAudioLibrary)
-        : audioLibrary(AudioLibrary::FromAsset(nlohmann::json::parse(library), "test library", TestSoundArt())) {
+        : AudioRig(AudioLibrary::FromAsset(nlohmann::json::parse(library), "test library", TestSoundArt())) {}
+    explicit AudioRig(AudioLibrary library) : audioLibrary(std::move(library)) {
         audioLibrary.Initialize();
         audioManager.Initialize();
     }
     ~AudioRig() { audioManager.Dispose(); }
 
     void Frame(float seconds = FrameSeconds) {
-        engine.Step(seconds);
+        engine().Step(seconds);
         audioManager.Tick();
     }
     void Frames(int count, float seconds = FrameSeconds) {
         for (int frame = 0; frame < count; ++frame)
             Frame(seconds);
     }
-    engine::NullAudioOutput& Output() { return static_cast<engine::NullAudioOutput&>(engine.Audio()); }
+    engine::Engine& engine() { return engine::Engine::Instance(); }
+    engine::NullAudioOutput& Output() { return static_cast<engine::NullAudioOutput&>(engine().Audio()); }
     AudioSourcePool& Pool() { return *audioManager.Pool(); }
 
-    engine::Engine engine;
+    std::unique_ptr<engine::Engine> ownEngine =
+        engine::Engine::HasInstance() ? nullptr : std::make_unique<engine::Engine>();
     engine::TemporaryDataDirectory profile{"glimvale-audio"};
     Progress progress{ProgressData(Orvek::Extensions::Timestamp(1'700'000'000, 0))};
     DummyWorkMonitor routines;
