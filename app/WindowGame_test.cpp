@@ -400,6 +400,9 @@ TEST_F(WindowGameTest, TheFirstMoveSoundsThroughTheMixerBesideTheLevelMusic) {
     WindowGame& game = Start(1);
     ASSERT_NE(game.mixer(), nullptr) << "SDL's dummy audio driver opens without a device";
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    // The level's music follows its scene's load after the stop's fade.
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
     EXPECT_EQ(game.mixer()->PlayingChannels("Music"), 1);
     const auto chain = ThreeOfAKind(PrintedPieces(*game.board()->TileMatrix()));
     ASSERT_EQ(chain.size(), 3u);

@@ -2,7 +2,6 @@
 
 #include "core/events/EventManager.h"
 #include "core/state/WorkMonitor.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "progress/records/Progress.h"
 
@@ -69,7 +68,7 @@ void AudioManager::PlayAudioImpl(GameAudioType type, Constants::ItemType itemTyp
                 clip.isplaying = false;
             unmarked = count;
         }
-        int draw = engine::Random::Range(0, unmarked);
+        int draw = std::uniform_int_distribution<int>(0, unmarked - 1)(_clipRandom);
         for (AudioClipInfo& clip : clips) {
             if (clip.isplaying)
                 continue;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,6 +28,8 @@ class Progress;
 // forward. A random clip is drawn among the clips of the entry not marked as the one played
 // last, so with two or more clips none plays twice in a row. The end notification comes from
 // the source's own end of playback, so a paused track never ends; stopping cancels it.
+// Which clip a random request plays is not reproducible, and draws nothing from the engine's
+// Random.
 class AudioManager final : public di::IInitializable, public di::ITickable, public di::IDisposable {
 public:
     static constexpr int RandomClip = -1;
@@ -81,6 +84,10 @@ private:
     std::unique_ptr<AudioSourcePool> _audioSourcePool;
     float _currentFrameTimestamp = 0.0f;
     AudioSourceWrapper::EndAction _onSourceEnded;
+    // The clip draws have a generator of their own, seeded unpredictably: a sound never
+    // takes a number from the game's random sequence, so a seeded play goes as it would
+    // without sound.
+    std::minstd_rand _clipRandom{std::random_device{}()};
 };
 
 }  // namespace glimvale

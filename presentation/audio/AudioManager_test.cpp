@@ -6,7 +6,6 @@
 
 #include "core/events/EventManager.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "presentation/audio/testing/AudioTestSupport.h"
 
@@ -28,7 +27,7 @@ std::vector<std::string> Started(const engine::NullAudioOutput& output) {
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    AudioManagerTest() { engine::Random::InitState(7); }
+    AudioManagerTest() = default;
     AudioRig rig;
     AudioManager& audio = rig.audioManager;
 };

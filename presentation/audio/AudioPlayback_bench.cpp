@@ -3,7 +3,6 @@
 // once every key has played once.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/Random.h"
 #include "platform/engine/testing/AllocationCounter.h"
 #include "presentation/audio/testing/AudioTestSupport.h"
 
@@ -25,7 +24,6 @@ void BusyFrame(AudioManager& audio, int frame) {
 }
 
 void BM_SoundsPlayingThroughAFrame(benchmark::State& state) {
-    engine::Random::InitState(5);
     testing::AudioRig rig;
     AudioManager& audio = rig.audioManager;
     audio.PlayMusic(GameAudioType::MainMenuMusic);

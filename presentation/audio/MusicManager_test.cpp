@@ -7,7 +7,6 @@
 
 #include "core/events/EventManager.h"
 #include "core/scenes/Scenes.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "presentation/audio/testing/AudioTestSupport.h"
 
@@ -22,7 +21,6 @@ using testing::AudioRig;
 class MusicManagerTest : public ::testing::Test {
 protected:
     MusicManagerTest() {
-        engine::Random::InitState(3);
         for (std::string_view name : {Scenes::MainMenuScene, Scenes::LevelScene})
             engine::SceneManager::AddToBuild(std::string(name), [](engine::Scene&) {});
         music.Initialize();
