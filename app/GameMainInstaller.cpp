@@ -22,6 +22,7 @@
 #include "platform/services/CloudServices.h"
 #include "platform/services/CloudSettings.h"
 #include "platform/services/CrashReports.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/SocialSdk.h"
@@ -31,6 +32,11 @@
 #include "platform/services/docdb/DocumentDatabase.h"
 #include "platform/services/docdb/RemoteDocumentStore.h"
 #include "platform/services/docdb/SqliteDocumentStore.h"
+#include "presentation/audio/AudioLibrary.h"
+#include "presentation/audio/AudioManager.h"
+#include "presentation/audio/MusicManager.h"
+#include "presentation/audio/events/AudioEventHandler.h"
+#include "presentation/haptics/HapticManager.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "ops/crash/CrashlyticsManager.h"
@@ -132,6 +138,8 @@ void BindDocumentDatabase(di::Container& container) {
 // game's server with a cloud, else JSON lines in the profile; drained when it ends).
 void BindPlatformServices(di::Container& container) {
     container.Bind<di::ServicesLifetime>();
+    // A desktop cannot vibrate: the cues are recorded.
+    container.Bind<services::RecordingHaptics>().AlsoAs<services::IHaptics>();
     container.Bind<async::ThreadPool>().FromFactory(
         [](di::Container&) { return std::make_unique<async::ThreadPool>(2); });
     container.Bind<services::CurlHttpClient>().AlsoAs<services::IHttpClient>().FromFactory(
@@ -201,6 +209,16 @@ void BindPrefabLibrary(di::Container& container, std::string_view resourceName) 
         });
 }
 
+// The sound table keeps state of the run (the clip played last, loaded data), so each
+// application plays from its own copy of the shared asset, initialised as it is made.
+void BindAudioLibrary(di::Container& container, std::string_view resourceName) {
+    container.Bind<AudioLibrary>().FromFactory([name = std::string(resourceName)](di::Container&) {
+        auto library = std::make_unique<AudioLibrary>(*engine::Resources::Load<AudioLibrary>(name));
+        library->Initialize();
+        return library;
+    });
+}
+
 // clang-format off
 #define GLIMVALE_SERVICE(Class, creation, ...) \
     {#Class, Creation::creation, &BindService<Class __VA_OPT__(,) __VA_ARGS__>}
@@ -208,9 +226,10 @@ void BindPrefabLibrary(di::Container& container, std::string_view resourceName) 
 
 // A service whose subsystem is not part of the program yet stands as a comment in its place.
 constexpr GameMainInstaller::ServiceBinding Services[] = {
-    // AudioManager, on first use: the sound library and audio sources are not built yet.
-    // AudioEventHandler, at once: sound by game event is not built yet.
-    // HapticManager, at once: haptic cues are not built yet.
+    // AudioManager has a start-up step and a tick, so the container makes it as it starts.
+    GLIMVALE_SERVICE(AudioManager, OnFirstUse),
+    GLIMVALE_SERVICE(AudioEventHandler, AtOnce),
+    GLIMVALE_SERVICE(HapticManager, AtOnce),
     GLIMVALE_SERVICE(AuthenticationManager, OnFirstUse, IAuthenticationManager, IFirebaseAccessibility),
     {"ClientManager", Creation::OnFirstUse, &BindClientManager},
     GLIMVALE_SERVICE(DummyWorkMonitor, OnFirstUse, IWorkMonitorable),
@@ -220,7 +239,7 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(ProgressUtilities, OnFirstUse),
     {"BuyManager", Creation::OnFirstUse, &BindService<Utils::BuyManager>},
     GLIMVALE_SERVICE(LifeManager, OnFirstUse),
-    // MusicManager, on first use: music is not built yet.
+    GLIMVALE_SERVICE(MusicManager, OnFirstUse),
     GLIMVALE_SERVICE(DynamicGenerationManager, OnFirstUse),
     // ZuzidUvuzEventManager, VerarudIvadodiEventManager, DovrasTreasureEventManager, on
     // first use: the live events are not built yet.
@@ -248,7 +267,7 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     {"LevelLibrary", LevelLibrary::MainResourceName, &BindAsset<LevelLibrary>},
     // ThemeLibrary "Theme Library": themes are not built yet.
     // NotificationSettings "NotificationSettings": notifications are not built yet.
-    // AudioLibrary "AudioLibrary": the sound library is not built yet.
+    {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary},
     // BundleLibrary "Bundle Library": the store is not built yet.
     // PrizeBarConfiguration by identifier "ZuzidUvuzRed", "ZuzidUvuzBlue", "ZuzidUvuzYellow"
     // and "ZuzidUvuzGreen" from "Events/PrizeBar/<identifier>": Zuzid Uvuz is not built yet.

@@ -149,15 +149,18 @@ TEST_F(GameMainInstallerTest, ServicesWithAStartUpStepExistFromTheStartTheOthers
     container.Initialize();
 
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);  // the settings ran at once
-    EXPECT_EQ(engine::SceneManager::sceneLoaded().ListenerCount(), sceneLoadListeners + 1);
+    // The music hears loaded scenes from the start.
+    EXPECT_EQ(engine::SceneManager::sceneLoaded().ListenerCount(), sceneLoadListeners + 2);
     EXPECT_EQ(EventManager::OnLoadingSceneTimeOut.HandlerCount(), timeOutHandlers + 1);
-    // The routine queue and its shared runner wait for their first use.
-    EXPECT_EQ(EventManager::OnSceneChange.HandlerCount(), sceneChangeHandlers);
-    EXPECT_EQ(engine::GameObject::Find("DummyWorkMonitorCoroutineRunner"), nullptr);
+    // Sound by event and the music hear scene changes from the start, and the sound
+    // services, made at start, made the shared routine runner and the sound sources; the
+    // routine queue waits for its first use.
+    EXPECT_EQ(EventManager::OnSceneChange.HandlerCount(), sceneChangeHandlers + 2);
+    EXPECT_NE(engine::GameObject::Find("DummyWorkMonitorCoroutineRunner"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("AudioSources"), nullptr);
 
     auto& queue = container.Resolve<CoroutineExecutionManager>();
-    EXPECT_EQ(EventManager::OnSceneChange.HandlerCount(), sceneChangeHandlers + 1);
-    EXPECT_NE(engine::GameObject::Find("DummyWorkMonitorCoroutineRunner"), nullptr);
+    EXPECT_EQ(EventManager::OnSceneChange.HandlerCount(), sceneChangeHandlers + 3);
     EXPECT_EQ(&container.Resolve<CoroutineExecutionManager>(), &queue);
     EXPECT_EQ(&container.Resolve<IWorkMonitorable>(),
               static_cast<IWorkMonitorable*>(&container.Resolve<DummyWorkMonitor>()));

@@ -16,6 +16,7 @@
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
 #include "level/GameContext.h"
+#include "platform/backends/SdlMixerOutput.h"
 #include "platform/backends/SdlSession.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/engine/Engine.h"
@@ -24,7 +25,9 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Debug.h"
 #include "platform/presentation/Camera.h"
+#include "platform/presentation/SoundArt.h"
 #include "progress/records/Progress.h"
 
 namespace glimvale {
@@ -50,10 +53,30 @@ void FrameLevelCamera(const Board& board) {
     camera->SetOrthographicSize(std::max(rule, halfWidth / aspect));
 }
 
+namespace {
+
+// The window sounds through SDL2_mixer; without an audio device (a server, CI) it plays on
+// the engine's null output, which records what would have played, and says so once.
+std::unique_ptr<backends::SdlMixerOutput> OpenMixer() {
+    const auto art = engine::Resources::Load<engine::SoundArtTable>(engine::SoundArtTable::ResourceName);
+    try {
+        return std::make_unique<backends::SdlMixerOutput>(*art);
+    } catch (const std::runtime_error& error) {
+        engine::Debug::LogWarning(engine::Format("No sound: {0}", error.what()));
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::DesktopWindow::Options& window,
                        std::shared_ptr<const LevelFormat> level)
     : _session(std::make_unique<backends::SdlSession>(true)),
       _art(engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName)) {
+    if (auto mixer = OpenMixer()) {
+        _mixer = mixer.get();
+        _previousAudio = engine::Engine::Instance().SetAudioOutput(std::move(mixer));
+    }
     if (options.profileDirectory) {
         _previousProfile = engine::PlayerPrefs::DataDirectory();
         engine::PlayerPrefs::SetDataDirectory(*options.profileDirectory);
@@ -77,6 +100,8 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
 WindowGame::~WindowGame() {
     _window.reset();
     _application.reset();
+    if (_mixer)
+        engine::Engine::Instance().SetAudioOutput(std::move(_previousAudio));
     if (_previousProfile)
         engine::PlayerPrefs::SetDataDirectory(*_previousProfile);
 }

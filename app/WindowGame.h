@@ -9,7 +9,12 @@
 #include "app/HeadlessBatch.h"
 #include "platform/backends/DesktopWindow.h"
 
+namespace engine {
+class AudioOutput;
+}
+
 namespace backends {
+class SdlMixerOutput;
 class SdlSession;
 class SpriteArtTable;
 }  // namespace backends
@@ -43,6 +48,9 @@ public:
     bool StepUntilStill(int maxFrames, float seconds);
 
     backends::DesktopWindow& window() { return *_window; }
+    // The mixer the game sounds through, or nullptr when no audio device could open and the
+    // game plays on the engine's null output.
+    backends::SdlMixerOutput* mixer() const { return _mixer; }
     GameApplication& application() { return *_application; }
     const Board* board() const;
     // The level camera framed again for the window's present size.
@@ -51,6 +59,8 @@ public:
 private:
     std::unique_ptr<backends::SdlSession> _session;
     std::shared_ptr<const backends::SpriteArtTable> _art;
+    std::unique_ptr<engine::AudioOutput> _previousAudio;
+    backends::SdlMixerOutput* _mixer = nullptr;
     std::optional<std::filesystem::path> _previousProfile;
     LevelSceneOptions _levelScene;
     std::unique_ptr<GameApplication> _application;

@@ -26,6 +26,7 @@
 #include "items/Item.h"
 #include "level/GameContext.h"
 #include "level/LevelManagerComponent.h"
+#include "platform/backends/SdlMixerOutput.h"
 #include "platform/backends/SceneRenderer.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/backends/testing/DisplayLeakSuppressions.h"
@@ -357,6 +358,40 @@ TEST_F(WindowGameTest, AMouseDragAlongThreePiecesOfAColourMakesAMove) {
         for (int y = 55; y < 110; ++y)
             changed += before.At(x, y) == after.At(x, y) ? 0 : 1;
     EXPECT_GT(changed, 20) << "the move counter is drawn anew";
+}
+
+// What the mixer had playing as each tile joined the link, read in the hub's raise right
+// after the sound service started the tile's sound.
+struct LinkSoundWatch {
+    explicit LinkSoundWatch(const backends::SdlMixerOutput& mixer) : mixer(mixer) {
+        EventManager::OnAddedTileToLink.Subscribe(this, &LinkSoundWatch::AddedTileToLinkEventHandler);
+    }
+    ~LinkSoundWatch() { EventManager::OnAddedTileToLink.Unsubscribe(this, &LinkSoundWatch::AddedTileToLinkEventHandler); }
+    void AddedTileToLinkEventHandler(const AddedTileToLinkEventArgs&) {
+        effectsPlaying.push_back(mixer.PlayingChannels("Effects"));
+    }
+    const backends::SdlMixerOutput& mixer;
+    std::vector<int> effectsPlaying;
+};
+
+TEST_F(WindowGameTest, TheFirstMoveSoundsThroughTheMixerBesideTheLevelMusic) {
+    WindowGame& game = Start(1);
+    ASSERT_NE(game.mixer(), nullptr) << "SDL's dummy audio driver opens without a device";
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    // The level's music follows its scene's load after the stop's fade.
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_EQ(game.mixer()->PlayingChannels("Music"), 1);
+    const auto chain = ThreeOfAKind(PrintedPieces(*game.board()->TileMatrix()));
+    ASSERT_EQ(chain.size(), 3u);
+
+    LinkSoundWatch watch(*game.mixer());
+    DragWithTheMouse(chain);
+    ASSERT_EQ(watch.effectsPlaying.size(), 3u);
+    for (int playing : watch.effectsPlaying)
+        EXPECT_GE(playing, 1);
+    EXPECT_EQ(game.mixer()->PlayingChannels("Music"), 1);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
 }
 
 // Three reds to collect and four moves: one link of them wins with three moves left.

@@ -36,6 +36,13 @@ Engine::~Engine() {
     g_instance = nullptr;
 }
 
+std::unique_ptr<AudioOutput> Engine::SetAudioOutput(std::unique_ptr<AudioOutput> output) {
+    if (!output)
+        output = std::make_unique<NullAudioOutput>();
+    std::swap(output, _audio);
+    return output;
+}
+
 Engine& Engine::Instance() {
     if (!g_instance) throw std::logic_error("No engine is running");
     return *g_instance;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AudioOutput.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 
@@ -77,6 +78,12 @@ public:
 
     RoutineScheduler& Routines() { return _routines; }
 
+    // Where the audio sources sound: a NullAudioOutput until the program plugs in another.
+    AudioOutput& Audio() { return *_audio; }
+    // Puts `output` in place (a null output when none is given) and hands back the one
+    // that was there. Sources playing on the old output are not moved to the new one.
+    std::unique_ptr<AudioOutput> SetAudioOutput(std::unique_ptr<AudioOutput> output);
+
     // Deferred and immediate destruction; see engine::Destroy.
     void Destroy(Object& object, float delaySeconds);
     void DestroyImmediate(Object& object);
@@ -113,6 +120,7 @@ private:
         double time;
     };
 
+    std::unique_ptr<AudioOutput> _audio = std::make_unique<NullAudioOutput>();
     RoutineScheduler _routines;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<SceneSystem> _sceneSystem;

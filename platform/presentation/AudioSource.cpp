@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -11,6 +12,10 @@ namespace engine {
 namespace {
 float Finite(float value, float fallback) {
     return std::isfinite(value) ? value : fallback;
+}
+
+AudioOutput& Output() {
+    return Engine::Instance().Audio();
 }
 }  // namespace
 
@@ -22,7 +27,12 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 }
 
 void AudioSource::SetVolume(float volume) {
-    _volume = Mathf::Clamp01(Finite(volume, 0.0f));
+    const float kept = Mathf::Clamp01(Finite(volume, 0.0f));
+    if (kept == _volume)
+        return;
+    _volume = kept;
+    if (_state != State::Stopped)
+        Output().SetVolume(GetInstanceID(), _volume);
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -44,21 +54,29 @@ void AudioSource::Play() {
         _clip->LoadAudioData();
     _time = 0.0f;
     _state = State::Playing;
+    Output().Start(GetInstanceID(), {.clip = _clip->name(), .volume = _volume, .loop = _loop, .group = _mixerGroup});
 }
 
 void AudioSource::Stop() {
-    _state = State::Stopped;
     _time = 0.0f;
+    if (_state == State::Stopped)
+        return;
+    _state = State::Stopped;
+    Output().Stop(GetInstanceID());
 }
 
 void AudioSource::Pause() {
-    if (_state == State::Playing)
-        _state = State::Paused;
+    if (_state != State::Playing)
+        return;
+    _state = State::Paused;
+    Output().Pause(GetInstanceID());
 }
 
 void AudioSource::UnPause() {
-    if (_state == State::Paused)
-        _state = State::Playing;
+    if (_state != State::Paused)
+        return;
+    _state = State::Playing;
+    Output().Resume(GetInstanceID());
 }
 
 void AudioSource::SetTime(float seconds) {

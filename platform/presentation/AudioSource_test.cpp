@@ -174,5 +174,54 @@ TEST_F(AudioSourceTest, SettingsStayInTheirRanges) {
     EXPECT_EQ(source.time(), 1.0f);
 }
 
+
+// The output hears what the source does, in order, at the time it does it; a source that
+// ends by itself stops its voice, and a volume set to what it was is not passed on.
+TEST_F(AudioSourceTest, TheOutputHearsEveryChangeWithItsTime) {
+    AudioSource& source = MakeSource(1.0f);
+    source.SetOutputAudioMixerGroup("Effects");
+    source.SetVolume(0.5f);  // before playing: no voice to tell
+    auto& output = static_cast<NullAudioOutput&>(engine.Audio());
+    source.Play();
+    engine.Step(Frame);
+    source.Pause();
+    source.SetVolume(0.25f);
+    source.SetVolume(0.25f);
+    engine.Step(Frame);
+    source.UnPause();
+    engine.StepFrames(4, Frame);
+
+    using Call = NullAudioOutput::Call;
+    struct Expected {
+        Call call;
+        float time;
+    };
+    const Expected expected[] = {{Call::Start, 0.0f}, {Call::Pause, 0.25f}, {Call::Volume, 0.25f},
+                                 {Call::Resume, 0.5f}, {Call::Stop, 1.25f}};
+    const auto records = output.Records();
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].call, expected[i].call) << i;
+        EXPECT_FLOAT_EQ(records[i].time, expected[i].time) << i;
+        EXPECT_EQ(records[i].voice, source.GetInstanceID()) << i;
+    }
+    EXPECT_EQ(records[0].Clip(), "click");
+    EXPECT_EQ(records[0].Group(), "Effects");
+    EXPECT_FLOAT_EQ(records[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(records[2].volume, 0.25f);
+}
+
+// The ring keeps the newest calls once it is full, and counts them all.
+TEST_F(AudioSourceTest, TheNullOutputKeepsTheNewestCalls) {
+    NullAudioOutput output;
+    for (int voice = 0; voice < static_cast<int>(NullAudioOutput::RecordCapacity) + 3; ++voice)
+        output.Stop(voice);
+    const auto records = output.Records();
+    ASSERT_EQ(records.size(), NullAudioOutput::RecordCapacity);
+    EXPECT_EQ(records.front().voice, 3);
+    EXPECT_EQ(records.back().voice, static_cast<int>(NullAudioOutput::RecordCapacity) + 2);
+    EXPECT_EQ(output.CallCount(), NullAudioOutput::RecordCapacity + 3);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "presentation/pool/PoolManager.h"
 
+#include "presentation/audio/AudioLibrary.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -95,6 +97,9 @@ bool PoolManager::IsRunning(engine::Coroutine routine) const {
 // --- Items ---------------------------------------------------------------------------------
 
 void PoolManager::InitializePooledItems(const LevelFormat& levelFormat, bool megaSpinnerActive) {
+    // The sounds of the level's items are loaded with them; pools alone (tests) have no
+    // sound table to load from.
+    AudioLibrary* audioLibrary = _diContainer ? _diContainer->TryResolve<AudioLibrary>() : nullptr;
     for (ItemType piece : Constants::Pieces)
         InstantiateAndPoolItems(piece, PiecePreInstantiateCount);
     for (ItemType tool : Constants::Tools) {
@@ -105,14 +110,16 @@ void PoolManager::InitializePooledItems(const LevelFormat& levelFormat, bool meg
     }
     InstantiateAndPoolItems(ItemType::MagicBallJr, 0);
 
-    // Preloading the sounds of these kinds comes with the sound library.
     for (const LevelFormat::ListWrapper& column : levelFormat.tileFormatMatrix)
         for (const TileFormat& tile : column.row) {
             if (tile.type == Constants::TileType::Empty)
                 continue;
             for (ItemType itemType : {tile.foreground.itemType, tile.midground.itemType})
-                if (itemType != ItemType::None)
+                if (itemType != ItemType::None) {
                     InstantiateAndPoolItems(itemType, 0);
+                    if (audioLibrary)
+                        audioLibrary->PreLoadAudioData(itemType);
+                }
         }
 
     for (ItemType generated : levelFormat.GetAllGenerationTypes(false))
