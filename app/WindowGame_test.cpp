@@ -498,7 +498,7 @@ TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {
     ASSERT_TRUE(buy) << "the extra-moves offer shows";
     for (int frame = 0; frame < 30; ++frame)  // it slides in
         game.Frame(FrameSeconds);
-    KeepForTheDocs(Capture(), "out-of-moves.png");
+    backends::testing::KeepForTheDocs(Capture(), "out-of-moves.png");
     buy = DrawnCentre(game, "Buy Moves Button");
     ASSERT_TRUE(buy);
     ASSERT_EQ(game.board()->LevelManager()->MoveCount(), 0);
@@ -524,7 +524,7 @@ TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {
         if (!winShown && DrawnCentre(game, "Win Animation Banners")) {
             for (int more = 0; more < 20; ++more)
                 game.Frame(FrameSeconds);
-            KeepForTheDocs(Capture(), "win.png");
+            backends::testing::KeepForTheDocs(Capture(), "win.png");
             winShown = true;
         }
     }
