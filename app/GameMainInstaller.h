@@ -42,6 +42,8 @@ public:
     static constexpr std::string_view RemoteConfigFileName = "RemoteConfig.json";
     // The signed-in session's file there, owner-only.
     static constexpr std::string_view SessionFileName = "CloudSession";
+    // What the desktop's test store sells, an asset.
+    static constexpr std::string_view TestStoreCatalogueName = "Store/Test Store Catalogue";
 
     // The platform services first (HTTP, the cloud services, the document database), then
     // the services and the configuration assets. The cloud settings, when the container

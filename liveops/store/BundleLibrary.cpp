@@ -29,9 +29,12 @@ constexpr AmountField AmountFields[] = {
     {"hammerPowerUpAmount", &IAPProductBundle::hammerPowerUpAmount},
     {"wreckingBallPowerUpAmount", &IAPProductBundle::wreckingBallPowerUpAmount},
     {"magicBrushPowerUpAmount", &IAPProductBundle::magicBrushPowerUpAmount},
-    {"infiniteRocketBoosterDurationInMinutes", &IAPProductBundle::infiniteRocketBoosterDurationInMinutes},
-    {"infiniteBombBoosterDurationInMinutes", &IAPProductBundle::infiniteBombBoosterDurationInMinutes},
-    {"infiniteSpinnerBoosterDurationInMinutes", &IAPProductBundle::infiniteSpinnerBoosterDurationInMinutes},
+    {"infiniteRocketBoosterDurationInMinutes",
+     &IAPProductBundle::infiniteRocketBoosterDurationInMinutes},
+    {"infiniteBombBoosterDurationInMinutes",
+     &IAPProductBundle::infiniteBombBoosterDurationInMinutes},
+    {"infiniteSpinnerBoosterDurationInMinutes",
+     &IAPProductBundle::infiniteSpinnerBoosterDurationInMinutes},
     {"infiniteLifeDurationInMinutes", &IAPProductBundle::infiniteLifeDurationInMinutes},
 };
 
@@ -46,9 +49,9 @@ IAPProductBundle BundleFromJson(const nlohmann::json& row, const std::string& wh
     bool named = false;
     for (const auto& [key, value] : row.items()) {
         if (key == "gameProductId") {
-            const auto product =
-                value.is_string() ? Constants::TryParse<GameProductId>(value.get<std::string>())
-                                  : std::nullopt;
+            const auto product = value.is_string()
+                                     ? Constants::TryParse<GameProductId>(value.get<std::string>())
+                                     : std::nullopt;
             if (!product)
                 Refuse(where, key, "not the name of a product");
             bundle.gameProductId = *product;
@@ -62,8 +65,8 @@ IAPProductBundle BundleFromJson(const nlohmann::json& row, const std::string& wh
                 Refuse(where, key, "not a list");
             for (const nlohmann::json& tag : value) {
                 if (!tag.is_string() || !Constants::TryParse<SpriteTag>(tag.get<std::string>()))
-                    Refuse(where, key, engine::Format("{0} is not a sprite tag",
-                                                      engine::Excerpt(tag.dump())));
+                    Refuse(where, key,
+                           engine::Format("{0} is not a sprite tag", engine::Excerpt(tag.dump())));
                 bundle.spriteTags.push_back(tag.get<std::string>());
             }
         } else {
@@ -86,14 +89,16 @@ IAPProductBundle BundleFromJson(const nlohmann::json& row, const std::string& wh
 
 }  // namespace
 
-const IAPProductBundle* BundleLibrary::GetProductBundleFromProductId(GameProductId productId) const {
+const IAPProductBundle* BundleLibrary::GetProductBundleFromProductId(
+    GameProductId productId) const {
     for (const IAPProductBundle& bundle : iapProductBundles)
         if (bundle.gameProductId == productId)
             return &bundle;
     return nullptr;
 }
 
-const IAPProductBundle* BundleLibrary::GetProductBundleFromProductId(std::string_view productId) const {
+const IAPProductBundle* BundleLibrary::GetProductBundleFromProductId(
+    std::string_view productId) const {
     const auto product = Constants::StoreProductId2GameProductId.TryGet(productId);
     return product ? GetProductBundleFromProductId(*product) : nullptr;
 }
@@ -110,7 +115,8 @@ BundleLibrary BundleLibrary::FromAsset(const nlohmann::json& asset) {
         if (bundle.gameProductId != GameProductId::None &&
             library.GetProductBundleFromProductId(bundle.gameProductId))
             Refuse(where, "gameProductId",
-                   engine::Format("{0} has a bundle already", Constants::ToString(bundle.gameProductId)));
+                   engine::Format("{0} has a bundle already",
+                                  Constants::ToString(bundle.gameProductId)));
         library.iapProductBundles.push_back(std::move(bundle));
     }
     return library;

@@ -39,9 +39,9 @@ std::vector<std::string> ReadJournal() {
     } catch (const std::exception& failure) {
         // Kept aside, never dropped: it may be all that tells of a paid purchase.
         const std::string aside = std::string(IAPManager::GrantJournalKey) + ".unreadable";
-        engine::Debug::LogError(engine::Format(
-            "The purchase grant journal cannot be read ({0}); it is kept as \"{1}\"",
-            failure.what(), aside));
+        engine::Debug::LogError(
+            engine::Format("The purchase grant journal cannot be read ({0}); it is kept as \"{1}\"",
+                           failure.what(), aside));
         engine::PlayerPrefs::SetString(aside, text);
         engine::PlayerPrefs::DeleteKey(IAPManager::GrantJournalKey);
         return {};
@@ -66,10 +66,9 @@ void JournalWithout(const std::string& transactionId) {
 
 }  // namespace
 
-IAPManager::IAPManager(IAuthenticationManager& authenticationManager,
-                       IClientManager& clientManager, Progress& progress,
-                       ProgressUtilities& progressUtilities, const BundleLibrary& bundleLibrary,
-                       services::IPurchaseService& store)
+IAPManager::IAPManager(IAuthenticationManager& authenticationManager, IClientManager& clientManager,
+                       Progress& progress, ProgressUtilities& progressUtilities,
+                       const BundleLibrary& bundleLibrary, services::IPurchaseService& store)
     : _authenticationManager(authenticationManager),
       _clientManager(clientManager),
       _progress(progress),
@@ -86,12 +85,14 @@ void IAPManager::Initialize() {
 }
 
 async::Task<void> IAPManager::StartUpAsync() {
-    co_await async::WhileAlive(_alive, _authenticationManager.WaitForAuthenticationInitializationAsync());
+    co_await async::WhileAlive(_alive,
+                               _authenticationManager.WaitForAuthenticationInitializationAsync());
     std::vector<std::string> products;
     for (const auto& entry : Constants::StoreProductId2GameProductId)
         products.emplace_back(entry.first);
+    // The store answers through OnInitialized or OnInitializeFailed; nothing here waits for it,
+    // so a program that ends first leaves no routine behind.
     _store.Initialize(std::move(products), *this);
-    co_await async::WhileAlive(_alive, _initialization.GetTask());
 }
 
 const services::Product& IAPManager::GetProduct(std::string_view productId) const {
@@ -105,9 +106,9 @@ void IAPManager::BuyProduct(std::string_view productId) {
     services::IAuthenticationService* auth = _authenticationManager.auth();
     const auto user = auth ? auth->CurrentUser() : nullptr;
     if (!_ready || !user) {
-        engine::Debug::LogWarning(engine::Format(
-            "The purchase of {0} is refused: {1}", productId,
-            _ready ? "nobody is signed in" : "the store is not ready"));
+        engine::Debug::LogWarning(
+            engine::Format("The purchase of {0} is refused: {1}", productId,
+                           _ready ? "nobody is signed in" : "the store is not ready"));
         EventManager::InAppPurchaseFailed(PurchaseFailureReason::PurchasingUnavailable);
         return;
     }
@@ -119,7 +120,8 @@ void IAPManager::OnInitialized() {
     _initialization.TrySetResult(true);
 }
 
-void IAPManager::OnInitializeFailed(services::InitializationFailureReason, const std::string& message) {
+void IAPManager::OnInitializeFailed(services::InitializationFailureReason,
+                                    const std::string& message) {
     engine::Debug::LogWarning("The store did not start: " + message);
     _initialization.TrySetResult(false);
 }
@@ -154,22 +156,25 @@ async::Task<void> IAPManager::ProcessPurchaseAsync(Purchase purchase) {
 }
 
 async::Task<void> IAPManager::ProcessUnguardedAsync(const Purchase& purchase) {
-    const IAPProductBundle* bundle = _bundleLibrary.GetProductBundleFromProductId(purchase.productId);
+    const IAPProductBundle* bundle =
+        _bundleLibrary.GetProductBundleFromProductId(purchase.productId);
     if (!bundle) {
-        engine::Debug::LogError(engine::Format(
-            "No bundle gives the product {0}; its purchase {1} stays pending", purchase.productId,
-            purchase.transactionId));
+        engine::Debug::LogError(
+            engine::Format("No bundle gives the product {0}; its purchase {1} stays pending",
+                           purchase.productId, purchase.transactionId));
         EventManager::InAppPurchaseFailed(PurchaseFailureReason::ProductUnavailable);
         co_return;
     }
 
     bool recorded = false;
-    co_await async::WhileAlive(_alive, _clientManager.RunInTransactionAsync(
-        [this, &purchase, &recorded](docdb::Transaction& transaction) -> async::Task<void> {
-            recorded = (co_await _clientManager.RetrievePurchaseDetailsFromFirestoreAsync(
-                            purchase.transactionId, &transaction))
-                           .has_value();
-        }));
+    co_await async::WhileAlive(
+        _alive,
+        _clientManager.RunInTransactionAsync(
+            [this, &purchase, &recorded](docdb::Transaction& transaction) -> async::Task<void> {
+                recorded = (co_await _clientManager.RetrievePurchaseDetailsFromFirestoreAsync(
+                                purchase.transactionId, &transaction))
+                               .has_value();
+            }));
     Step(PurchaseStep::Checked, purchase);
     if (recorded) {
         if (JournalHolds(purchase.transactionId)) {
@@ -198,27 +203,30 @@ async::Task<void> IAPManager::ProcessUnguardedAsync(const Purchase& purchase) {
     const auto user = auth ? auth->CurrentUser() : nullptr;
     SyncStatus status = SyncStatus::NotSynced;
     bool recordedMeanwhile = false;
-    co_await async::WhileAlive(_alive, _clientManager.RunInTransactionAsync(
-        [&](docdb::Transaction& transaction) -> async::Task<void> {
-            // Another device may have recorded the transaction since the first look; asked
-            // again inside the transaction that writes, a second writer conflicts instead.
-            recordedMeanwhile = (co_await _clientManager.RetrievePurchaseDetailsFromFirestoreAsync(
-                                     purchase.transactionId, &transaction))
-                                    .has_value();
-            status = SyncStatus::NotSynced;
-            if (recordedMeanwhile)
-                co_return;
-            status = co_await _progress.SyncProgressWithFirestoreAsync(&transaction);
-            if (status == SyncStatus::NotSynced || !user)
-                co_return;
-            PurchaseDetails details;
-            details.TransactionId = purchase.transactionId;
-            details.ProductId = purchase.productId;
-            details.UserId = user->UserId();
-            details.Receipt = purchase.receipt;
-            co_await _clientManager.SavePurchaseDetailsToFirestoreAsync(std::move(details),
-                                                                        &transaction);
-        }));
+    co_await async::WhileAlive(
+        _alive, _clientManager.RunInTransactionAsync(
+                    [&](docdb::Transaction& transaction) -> async::Task<void> {
+                        // Another device may have recorded the transaction since the first look;
+                        // asked again inside the transaction that writes, a second writer conflicts
+                        // instead.
+                        recordedMeanwhile =
+                            (co_await _clientManager.RetrievePurchaseDetailsFromFirestoreAsync(
+                                 purchase.transactionId, &transaction))
+                                .has_value();
+                        status = SyncStatus::NotSynced;
+                        if (recordedMeanwhile)
+                            co_return;
+                        status = co_await _progress.SyncProgressWithFirestoreAsync(&transaction);
+                        if (status == SyncStatus::NotSynced || !user)
+                            co_return;
+                        PurchaseDetails details;
+                        details.TransactionId = purchase.transactionId;
+                        details.ProductId = purchase.productId;
+                        details.UserId = user->UserId();
+                        details.Receipt = purchase.receipt;
+                        co_await _clientManager.SavePurchaseDetailsToFirestoreAsync(
+                            std::move(details), &transaction);
+                    }));
     if (recordedMeanwhile) {
         JournalWithout(purchase.transactionId);
         engine::PlayerPrefs::Save();
@@ -251,9 +259,9 @@ async::Task<void> IAPManager::GrantAndConfirmAsync(const Purchase& purchase,
     } catch (const async::OperationCanceledError&) {
         throw;
     } catch (const std::exception& failure) {
-        engine::Debug::LogWarning(engine::Format(
-            "The progress after the purchase {0} was not uploaded: {1}", purchase.transactionId,
-            failure.what()));
+        engine::Debug::LogWarning(
+            engine::Format("The progress after the purchase {0} was not uploaded: {1}",
+                           purchase.transactionId, failure.what()));
     }
     try {
         EventManager::InAppPurchaseCompleted(&bundle, std::make_shared<const Purchase>(purchase));

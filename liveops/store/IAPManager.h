@@ -48,8 +48,9 @@ struct IAPProductBundle;
 // Main thread only.
 class IAPManager final : public services::IPurchaseListener, public di::IInitializable {
 public:
-    using Inject = di::Inject<IAuthenticationManager&, IClientManager&, Progress&,
-                              ProgressUtilities&, const BundleLibrary&, services::IPurchaseService&>;
+    using Inject =
+        di::Inject<IAuthenticationManager&, IClientManager&, Progress&, ProgressUtilities&,
+                   const BundleLibrary&, services::IPurchaseService&>;
 
     static constexpr std::string_view GrantJournalKey = "Purchases.GrantJournal";
 

@@ -34,8 +34,8 @@ TEST(PurchaseCrashTest, AStopAtEveryStepOfAPurchaseThenARestartGrantsItExactlyOn
     const std::filesystem::path file = folder.Path() / "documents.db";
     const auto openStore = [&] { return std::make_unique<docdb::SqliteDocumentStore>(file); };
 
-    for (const Step stop : {Step::Checked, Step::Journaled, Step::Recorded, Step::Granted,
-                            Step::Confirmed}) {
+    for (const Step stop :
+         {Step::Checked, Step::Journaled, Step::Recorded, Step::Granted, Step::Confirmed}) {
         SCOPED_TRACE(static_cast<int>(stop));
         std::filesystem::remove(file);
         engine::PlayerPrefs::SetDataDirectory(profile.Path());
@@ -47,7 +47,8 @@ TEST(PurchaseCrashTest, AStopAtEveryStepOfAPurchaseThenARestartGrantsItExactlyOn
         if (child == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             docdb::testing::DatabaseHarness harness;
-            PurchasingDevice buyer(harness.Open(openStore()), "player-1", ProgressData(PurchaseStart));
+            PurchasingDevice buyer(harness.Open(openStore()), "player-1",
+                                   ProgressData(PurchaseStart));
             buyer.iap.SetStepObserver([stop](Step step, const services::Purchase&) {
                 if (step == stop)
                     ::_exit(0);
@@ -72,9 +73,7 @@ TEST(PurchaseCrashTest, AStopAtEveryStepOfAPurchaseThenARestartGrantsItExactlyOn
         ASSERT_EQ(restarted.store.UnconfirmedPurchases().size(), stop == Step::Confirmed ? 0u : 1u)
             << "the store keeps what was paid and not confirmed";
         ASSERT_TRUE(harness.Await(restarted.iap.InitializationTask()));
-        harness.main.PumpUntil([&] {
-            return restarted.store.UnconfirmedPurchases().empty();
-        });
+        harness.main.PumpUntil([&] { return restarted.store.UnconfirmedPurchases().empty(); });
         EXPECT_EQ(restarted.progress.Gold(), startGold + BundleGold);
         EXPECT_EQ(engine::PlayerPrefs::GetString(IAPManager::GrantJournalKey, "[]"), "[]");
         EXPECT_LE(events.completed.size(), 1u);
@@ -97,8 +96,8 @@ struct RecordingListener final : services::IPurchaseListener {
 TEST(TestStoreTest, APaidPurchaseIsKeptUntilConfirmedAndDeliveredAgainAtEachStart) {
     engine::TemporaryDataDirectory profile{"glimvale-test-store"};
     async::testing::MainThread main;
-    const auto catalogue = *engine::Resources::Load<services::TestStoreCatalogue>(
-        "Store/Test Store Catalogue");
+    const auto catalogue =
+        *engine::Resources::Load<services::TestStoreCatalogue>("Store/Test Store Catalogue");
     const std::string gold = StoreId(Constants::GameProductId::Gold1K);
     std::string paid;
     {
@@ -136,10 +135,11 @@ TEST(TestStoreTest, APaidPurchaseIsKeptUntilConfirmedAndDeliveredAgainAtEachStar
 TEST(TestStoreTest, AnUnreadableListOfPurchasesIsKeptAsideNotDropped) {
     engine::TemporaryDataDirectory profile{"glimvale-test-store"};
     async::testing::MainThread main;
-    engine::PlayerPrefs::SetString(services::TestStore::UnconfirmedPurchasesKey, "[{\"productId\": 7}]");
+    engine::PlayerPrefs::SetString(services::TestStore::UnconfirmedPurchasesKey,
+                                   "[{\"productId\": 7}]");
     engine::LogCapture log;
-    services::TestStore store(*engine::Resources::Load<services::TestStoreCatalogue>(
-        "Store/Test Store Catalogue"));
+    services::TestStore store(
+        *engine::Resources::Load<services::TestStoreCatalogue>("Store/Test Store Catalogue"));
     RecordingListener listener;
     store.Initialize({StoreId(Constants::GameProductId::Gold1K)}, listener);
     EXPECT_EQ(log.Count(engine::LogType::Error), 1u);

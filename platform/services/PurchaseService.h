@@ -20,7 +20,7 @@ namespace services {
 
 // A product the store sells, as the store describes it.
 struct Product {
-    std::string id;                    // the store's product identifier
+    std::string id;  // the store's product identifier
     std::string localizedTitle;
     std::string localizedPriceString;  // the price as the player's store shows it
 };
@@ -58,7 +58,8 @@ class IPurchaseListener {
 public:
     virtual ~IPurchaseListener() = default;
     virtual void OnInitialized() = 0;
-    virtual void OnInitializeFailed(InitializationFailureReason reason, const std::string& message) = 0;
+    virtual void OnInitializeFailed(InitializationFailureReason reason,
+                                    const std::string& message) = 0;
     virtual PurchaseProcessingResult ProcessPurchase(const Purchase& purchase) = 0;
     // `product` is null when the store does not sell the identifier asked for.
     virtual void OnPurchaseFailed(const Product* product, PurchaseFailureReason reason) = 0;

@@ -117,11 +117,14 @@ void TestStore::InitiatePurchase(std::string_view productId, std::string develop
                     [&](const Purchase& p) { return p.productId == productId; }))
         return fail(PurchaseFailureReason::ExistingPurchasePending);
     switch (_outcome) {
-        case TestStoreOutcome::Cancel: return fail(PurchaseFailureReason::UserCancelled);
-        case TestStoreOutcome::Fail: return fail(PurchaseFailureReason::PaymentDeclined);
+        case TestStoreOutcome::Cancel:
+            return fail(PurchaseFailureReason::UserCancelled);
+        case TestStoreOutcome::Fail:
+            return fail(PurchaseFailureReason::PaymentDeclined);
         case TestStoreOutcome::Approve:
         case TestStoreOutcome::StayPending:
-        case TestStoreOutcome::DeliverTwice: break;
+        case TestStoreOutcome::DeliverTwice:
+            break;
     }
     Purchase purchase{product->id, NewTransactionId(), {}, std::move(developerPayload)};
     purchase.receipt = nlohmann::json{{"Store", "TestStore"},

@@ -22,11 +22,11 @@ struct TestStoreCatalogue {
 
 // How the test store answers the purchases started from now on.
 enum class TestStoreOutcome {
-    Approve,      // paid and delivered once
-    Cancel,       // the player cancelled: UserCancelled
-    Fail,         // the payment was declined: PaymentDeclined
-    StayPending,  // paid, but delivered only at the next start
-    DeliverTwice, // paid and delivered twice, as a store may after a lost answer
+    Approve,       // paid and delivered once
+    Cancel,        // the player cancelled: UserCancelled
+    Fail,          // the payment was declined: PaymentDeclined
+    StayPending,   // paid, but delivered only at the next start
+    DeliverTwice,  // paid and delivered twice, as a store may after a lost answer
 };
 
 // THE LOCAL TEST STORE: a stand-in for a platform's store on the desktop. Nothing is charged

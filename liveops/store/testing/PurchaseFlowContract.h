@@ -230,7 +230,8 @@ TEST_P(PurchaseFlowContract, PurchasesTheStoreCannotTakeAreRefusedWithTheirReaso
     const std::string gold = StoreId(Constants::GameProductId::Gold1K);
     device->iap.BuyProduct(gold);  // before the store is ready
     Start(*device);
-    for (const auto outcome : {services::TestStoreOutcome::Cancel, services::TestStoreOutcome::Fail}) {
+    for (const auto outcome :
+         {services::TestStoreOutcome::Cancel, services::TestStoreOutcome::Fail}) {
         device->store.SetOutcome(outcome);
         device->iap.BuyProduct(gold);
     }
@@ -240,8 +241,9 @@ TEST_P(PurchaseFlowContract, PurchasesTheStoreCannotTakeAreRefusedWithTheirReaso
     device->authentication.user = signedIn;
     harness.main.PumpUntil([&] { return events.failed.size() == 4; });
     // A refusal is told at once; the store's answers come after.
-    EXPECT_EQ(events.failed, (std::vector{Reason::PurchasingUnavailable, Reason::PurchasingUnavailable,
-                                          Reason::UserCancelled, Reason::PaymentDeclined}));
+    EXPECT_EQ(events.failed,
+              (std::vector{Reason::PurchasingUnavailable, Reason::PurchasingUnavailable,
+                           Reason::UserCancelled, Reason::PaymentDeclined}));
     EXPECT_TRUE(device->store.UnconfirmedPurchases().empty());
     EXPECT_THROW(device->iap.GetProduct("com.vavavuzido.glimvale.mystery_pack"), std::out_of_range);
     EXPECT_EQ(device->iap.GetProduct(gold).localizedPriceString, "$0.99");

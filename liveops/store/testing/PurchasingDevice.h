@@ -48,8 +48,8 @@ struct PurchasingDevice {
     LifeManager lifeManager{timeManager, progress};
     ProgressUtilities utilities{progress, lifeManager, timeManager, levels};
     ClientManager client{authentication};
-    services::TestStore store{*engine::Resources::Load<services::TestStoreCatalogue>(
-        "Store/Test Store Catalogue")};
+    services::TestStore store{
+        *engine::Resources::Load<services::TestStoreCatalogue>("Store/Test Store Catalogue")};
     IAPManager iap{authentication, client, progress, utilities, *bundles, store};
 };
 
