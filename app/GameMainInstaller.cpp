@@ -13,6 +13,10 @@
 #include "core/level/LevelLibrary.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
+#include "liveops/events/PrizeBarConfiguration.h"
+#include "liveops/events/ZuzidUvuzEventManager.h"
+#include "liveops/store/BundleLibrary.h"
+#include "liveops/store/IAPManager.h"
 #include "platform/di/Container.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/async/ThreadPool.h"
@@ -27,6 +31,7 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/services/Telemetry.h"
+#include "platform/services/TestStore.h"
 #include "platform/engine/Resources.h"
 #include "platform/services/docdb/CachedDocumentStore.h"
 #include "platform/services/docdb/DocumentDatabase.h"
@@ -181,6 +186,13 @@ void BindPlatformServices(di::Container& container) {
                 std::make_unique<services::JsonLinesAnalyticsBackend>(
                     engine::PlayerPrefs::DataDirectory() / GameMainInstaller::AnalyticsFileName));
         });
+    // No platform store on the desktop: the local test store stands in, charging nothing.
+    container.Bind<services::TestStore>().AlsoAs<services::IPurchaseService>().FromFactory(
+        [](di::Container&) {
+            return std::make_unique<services::TestStore>(
+                *engine::Resources::Load<services::TestStoreCatalogue>(
+                    GameMainInstaller::TestStoreCatalogueName));
+        });
 }
 
 // The cloud client, which tells level assets the board's last power-up use.
@@ -192,6 +204,32 @@ void BindClientManager(di::Container& container, Creation creation) {
         });
     if (creation == Creation::AtOnce)
         binding.NonLazy();
+}
+
+// The four prize-bar events, by identifier.
+constexpr std::string_view PrizeBarEvents[] = {"ZuzidUvuzBlue", "ZuzidUvuzGreen", "ZuzidUvuzRed",
+                                               "ZuzidUvuzYellow"};
+
+void BindZuzidUvuzEventManager(di::Container& container, Creation creation) {
+    auto binding = container.Bind<ZuzidUvuzEventManager>().FromFactory([](di::Container& services) {
+        const auto event = [&services](std::string_view id) -> const PrizeBarConfiguration& {
+            return services.Resolve<const PrizeBarConfiguration>(id);
+        };
+        return std::make_unique<ZuzidUvuzEventManager>(
+            event(PrizeBarEvents[0]), event(PrizeBarEvents[1]), event(PrizeBarEvents[2]),
+            event(PrizeBarEvents[3]), services.Resolve<const SpriteLibrary>(),
+            services.Resolve<Progress>(), services.Resolve<ProgressUtilities>(),
+            services.Resolve<TimeManager>());
+    });
+    if (creation == Creation::AtOnce)
+        binding.NonLazy();
+}
+
+// A prize-bar event under the identifier its resource is named after.
+void BindPrizeBarConfiguration(di::Container& container, std::string_view resourceName) {
+    const std::string_view id = resourceName.substr(resourceName.rfind('/') + 1);
+    container.Bind<PrizeBarConfiguration>().WithId(std::string(id)).FromResource(
+        std::string(resourceName));
 }
 
 template <class Asset>
@@ -241,9 +279,10 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(LifeManager, OnFirstUse),
     GLIMVALE_SERVICE(MusicManager, OnFirstUse),
     GLIMVALE_SERVICE(DynamicGenerationManager, OnFirstUse),
-    // ZuzidUvuzEventManager, VerarudIvadodiEventManager, DovrasTreasureEventManager, on
-    // first use: the live events are not built yet.
-    // IAPManager, on first use: the store is not built yet.
+    {"ZuzidUvuzEventManager", Creation::OnFirstUse, &BindZuzidUvuzEventManager},
+    // VerarudIvadodiEventManager, DovrasTreasureEventManager, on first use: those live events
+    // are not built yet.
+    GLIMVALE_SERVICE(IAPManager, OnFirstUse),
     // PushNotificationManager, on first use: push messages are not built yet.
     GLIMVALE_SERVICE(CrashlyticsManager, OnFirstUse),
     GLIMVALE_SERVICE(GameSceneManager, OnFirstUse, IGameSceneManager),
@@ -268,9 +307,11 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     // ThemeLibrary "Theme Library": themes are not built yet.
     // NotificationSettings "NotificationSettings": notifications are not built yet.
     {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary},
-    // BundleLibrary "Bundle Library": the store is not built yet.
-    // PrizeBarConfiguration by identifier "ZuzidUvuzRed", "ZuzidUvuzBlue", "ZuzidUvuzYellow"
-    // and "ZuzidUvuzGreen" from "Events/PrizeBar/<identifier>": Zuzid Uvuz is not built yet.
+    {"BundleLibrary", BundleLibrary::ResourceName, &BindAsset<BundleLibrary>},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzRed", &BindPrizeBarConfiguration},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzBlue", &BindPrizeBarConfiguration},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzYellow", &BindPrizeBarConfiguration},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzGreen", &BindPrizeBarConfiguration},
     {"SpriteLibrary", SpriteLibrary::ResourceName, &BindAsset<SpriteLibrary>},
     // VerarudIvadodiConfiguration "Events/VerarudIvadodi/Verarud Ivadodi Configuration" and
     // VerarudIvadodiEventConfiguration "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration":

@@ -46,6 +46,8 @@ public:
     static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
     // The crash reports' folder there.
     static constexpr std::string_view CrashReportFolderName = "crash-reports";
+    // What the desktop's test store sells, an asset.
+    static constexpr std::string_view TestStoreCatalogueName = "Store/Test Store Catalogue";
 
     // The platform services first (HTTP, the cloud services, the document database), then
     // the services and the configuration assets. The cloud settings, when the container

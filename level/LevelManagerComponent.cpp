@@ -24,6 +24,7 @@
 #include "level/GameStateController.h"
 #include "level/ISceneMessageQueue.h"
 #include "level/SessionManager.h"
+#include "liveops/events/ZuzidUvuzEventManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -67,10 +68,17 @@ void LevelManagerComponent::InstallDependencies(Configurations& configurations,
 
 void LevelManagerComponent::InjectDependencies(const DebugModeManager* debugModeManager,
                                                ProgressUtilities* progressUtilities,
-                                               ISceneMessageQueue* sceneMessageQueue) {
+                                               ISceneMessageQueue* sceneMessageQueue,
+                                               ZuzidUvuzEventManager* zuzidUvuzEventManager) {
     _developerKeys = debugModeManager && debugModeManager->DebugModeEnabled();
     _progressUtilities = progressUtilities;
     _sceneMessageQueue = sceneMessageQueue;
+    _zuzidUvuzEventManager = zuzidUvuzEventManager;
+}
+
+void LevelManagerComponent::Start() {
+    _prizeTask = _zuzidUvuzEventManager ? _zuzidUvuzEventManager->ActiveEventTaskType()
+                                        : Constants::ItemType::None;
 }
 
 // The start boosters, the gift chest and the win panel's end join these with the level end.
@@ -448,6 +456,8 @@ void LevelManagerComponent::BookWin(glimvale::Progress& progress) {
     const int goldGranted = progress.Gold() - goldBefore;
     if (_progressUtilities)
         _progressUtilities->AddStardustToPlayer(LevelWonStarDustRewardAmount);
+    if (_zuzidUvuzEventManager)
+        _zuzidUvuzEventManager->AddUnprocessedTaskCompletionAmount(_prizeTaskDestroyedCount);
     const bool megaSpinnerUnlocked = _progressUtilities && _progressUtilities->IsMegaSpinnerUnLock();
     if (_sceneMessageQueue) {
         // The gold before the win, read when the menu runs: its coins fly from there.

@@ -10,6 +10,7 @@
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "level/ISceneMessageQueue.h"
+#include "liveops/events/ZuzidUvuzEventManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
@@ -88,17 +89,20 @@ public:
                              const IPrefabLibrary* prefabLibrary);
 
     // The developer switch; without one the developer keys are off.
-    // The record keeper and the message queue may be missing (level editor, test scenes);
-    // the win books nothing without a session anyway.
+    // The record keeper, the message queue and the prize-bar event may be missing (level
+    // editor, test scenes); the win books nothing without a session anyway.
     void InjectDependencies(const DebugModeManager* debugModeManager,
                             ProgressUtilities* progressUtilities,
-                            ISceneMessageQueue* sceneMessageQueue);
+                            ISceneMessageQueue* sceneMessageQueue,
+                            ZuzidUvuzEventManager* zuzidUvuzEventManager);
 
     void Awake() override;
     // The developer keys, read only in a developer run (DebugModeManager) while no level end
     // runs: Left Control with F ends the level as it stands, with W clears every task first (a
     // win).
     void Update() override;
+    // Takes the running prize-bar event's kind, which the level counts.
+    void Start() override;
     void OnDestroy() override;
 
     // Before any level: keeps the board and its progress snapshot.
@@ -210,6 +214,7 @@ private:
     ProgressSnapshot* _progressSnapshot = nullptr;
     ProgressUtilities* _progressUtilities = nullptr;
     ISceneMessageQueue* _sceneMessageQueue = nullptr;
+    ZuzidUvuzEventManager* _zuzidUvuzEventManager = nullptr;
     std::shared_ptr<TaskDictionary> _currentLevelTasks = std::make_shared<TaskDictionary>();
     TaskDictionary _itemTypesCurrentlyFlyingToTask;
     TaskDictionary _taskFlyItemTypes;

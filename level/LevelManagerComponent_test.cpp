@@ -15,12 +15,16 @@
 #include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
+#include "liveops/events/PrizeBarConfiguration.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Resources.h"
+#include "presentation/pool/SpriteLibrary.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/Progress.h"
+#include "progress/testing/PlayerServices.h"
 
 namespace glimvale {
 namespace {
@@ -321,7 +325,7 @@ TEST_F(LevelManagerTest, DeveloperKeysEndTheLevelAsItStandsOrWonOnlyInADeveloper
     };
     for (const bool developerRun : {false, true}) {
         const DebugModeManager debugMode(developerRun);
-        manager->InjectDependencies(&debugMode, nullptr, nullptr);
+        manager->InjectDependencies(&debugMode, nullptr, nullptr, nullptr);
         for (const Keys keys : {Keys{KeyCode::F, false}, Keys{KeyCode::W, true}}) {
             SCOPED_TRACE(developerRun ? "a developer run" : "a player's run");
             manager->SetLevel(LevelWith({{ItemType::RedPiece, 4}}, 10));
@@ -338,6 +342,32 @@ TEST_F(LevelManagerTest, DeveloperKeysEndTheLevelAsItStandsOrWonOnlyInADeveloper
             engine.StepFrames(1, 0.02f);
         }
     }
+}
+
+// The running prize-bar event's kind, taken when the level starts, counts whether an item is
+// of that kind or counted for it.
+TEST_F(LevelManagerTest, ItemsOfTheRunningPrizeBarKindAreCounted) {
+    ProgressData record(testing::PlayerServicesStart);
+    record.PlayerLevel = 24;
+    testing::PlayerServices player(record);
+    const auto configuration = [](const char* name) {
+        return engine::Resources::Load<PrizeBarConfiguration>(std::string("Events/PrizeBar/") + name);
+    };
+    const auto sprites = engine::Resources::Load<SpriteLibrary>(SpriteLibrary::ResourceName);
+    ZuzidUvuzEventManager events(*configuration("ZuzidUvuzBlue"), *configuration("ZuzidUvuzGreen"),
+                                 *configuration("ZuzidUvuzRed"), *configuration("ZuzidUvuzYellow"),
+                                 *sprites, player.progress, player.utilities, player.timeManager);
+    events.ActivatePrizeBarEvent();
+    const ItemType kind = events.ActiveEventTaskType();
+    ASSERT_NE(kind, ItemType::None);
+    manager->InjectDependencies(nullptr, nullptr, nullptr, &events);
+    manager->SetLevel(LevelWith({{ItemType::Honey, 9}}, 10));
+    engine.StepFrames(1, 0.02f);
+
+    Destroyed(kind, ItemType::None, 2);
+    Destroyed(ItemType::ColoredBalloonTask, kind);
+    Destroyed(ItemType::Honey);
+    EXPECT_EQ(manager->PrizeTaskDestroyedCount(), 3);
 }
 
 TEST_F(LevelManagerTest, WithoutALevelSourceThereIsNoNextLevel) {

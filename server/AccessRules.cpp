@@ -113,4 +113,8 @@ bool IsCreateOnly(const Caller& caller, const docdb::DocumentReference& document
     return !caller.admin && (IsPlayRecord(document) || Is(document, "purchases"));
 }
 
+bool AnswersSecondCreateAsConflict(const docdb::DocumentReference& document) {
+    return Is(document, "purchases");
+}
+
 }  // namespace server

@@ -39,5 +39,10 @@ std::optional<std::string> RefusalOfWrite(const Caller& caller,
 std::optional<std::string> ReaderField(const Caller& caller, const docdb::DocumentReference& document);
 // Whether the caller may only make the document, never change or delete it.
 bool IsCreateOnly(const Caller& caller, const docdb::DocumentReference& document);
+// Whether a create-only document that turns out to exist already is answered as a conflict
+// (409), not a refusal: a purchase record's second create is how one store transaction is
+// kept from being granted twice, and the device's transaction, run again, then reads the
+// record it lost the race to.
+bool AnswersSecondCreateAsConflict(const docdb::DocumentReference& document);
 
 }  // namespace server

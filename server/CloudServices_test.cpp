@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "liveops/store/testing/PurchaseFlowContract.h"
 #include "progress/testing/ClientManagerContract.h"
 #include "progress/testing/ProgressSyncContract.h"
 #include "progress/testing/RemoteConfigurationContract.h"
@@ -16,6 +17,7 @@ using glimvale::testing::CloudBackendName;
 using glimvale::testing::ConfigurationSource;
 using glimvale::testing::ConfigurationSourceName;
 using glimvale::testing::ProgressSyncContract;
+using glimvale::testing::PurchaseFlowContract;
 using glimvale::testing::RemoteConfigurationContract;
 using testing::ServedCloud;
 
@@ -24,6 +26,10 @@ INSTANTIATE_TEST_SUITE_P(Cloud, ClientManagerContract, ::testing::ValuesIn(Serve
                          CloudBackendName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ProgressSyncContract);
 INSTANTIATE_TEST_SUITE_P(Cloud, ProgressSyncContract, ::testing::ValuesIn(ServedCloud::Backends()),
+                         CloudBackendName);
+// Two devices delivering one store transaction grant it once on the real server too.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PurchaseFlowContract);
+INSTANTIATE_TEST_SUITE_P(Cloud, PurchaseFlowContract, ::testing::ValuesIn(ServedCloud::Backends()),
                          CloudBackendName);
 
 // The server's /config, serving the table's document.

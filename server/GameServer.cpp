@@ -389,6 +389,9 @@ http::Response GameServer::CommitDocuments(const http::Request& request, std::si
     const CommitResult result = store.Commit(commit.reads, commit.writes, bodies, conditions);
     if (result.refusedWrite) {
         const std::size_t index = *result.refusedWrite;
+        if (AnswersSecondCreateAsConflict(commit.writes[index].document))
+            return http::Refusal(409, "AlreadyExists",
+                                 commit.writes[index].document.Path() + " exists already");
         Refuse(403, ErrorCode::PermissionDenied,
                RefusalOfWrite(who, commit.writes[index].document, fields[index], true)
                    .value_or("the document exists already"));

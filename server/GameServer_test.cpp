@@ -127,7 +127,6 @@ TEST_F(GameServerTest, EveryAccessRuleRefusesWithAReasonAndTheRequestChangesNoth
         {"a changed play record", {Set({"plays", "p-yours"}, myPlay)}},
         {"a deleted play record", {{DocumentReference("plays", "p-yours"), std::nullopt}}},
         {"another's purchase", {Set({"purchases", "t-new"}, {{"UserId", you}, {"TransactionId", "t-new"}})}},
-        {"a changed purchase", {Set({"purchases", "t-yours"}, {{"UserId", me}, {"TransactionId", "t-yours"}})}},
         {"the probe document", {Set({"Metadata", "access-check"}, {{"Stored", false}})}},
         {"a level asset", {Set({"assets", "a-2"}, {{"data", "x"}})}},
         {"an unknown collection", {Set({"players", me}, {{"Admin", true}})}},
@@ -138,6 +137,10 @@ TEST_F(GameServerTest, EveryAccessRuleRefusesWithAReasonAndTheRequestChangesNoth
     for (const Case& c : refusedWrites)
         EXPECT_EQ(FailureOf([&] { mine.Commit({}, c.writes); }), ErrorCode::PermissionDenied)
             << c.name;
+    // A purchase record is made once: a second create, whoever's it is, conflicts (409).
+    EXPECT_EQ(mine.Commit({}, std::vector{Set({"purchases", "t-yours"},
+                                              {{"UserId", me}, {"TransactionId", "t-yours"}})}),
+              docdb::CommitOutcome::Conflict);
 
     const DocumentReference refusedReads[] = {{"progress", you}, {"sessions", you},
                                               {"plays", "p-yours"}, {"purchases", "t-yours"},
@@ -172,6 +175,13 @@ TEST_F(GameServerTest, EveryAccessRuleRefusesWithAReasonAndTheRequestChangesNoth
     EXPECT_EQ(mine.Run(docdb::Query("leaderboard"), docdb::Source::Server).documents.size(), 2u);
     EXPECT_TRUE(mine.Read({"leaderboard", you}, docdb::Source::Server).document);
     EXPECT_TRUE(mine.Read({"purchases", "t-mine"}, docdb::Source::Server).document);
+    // Made once: the player's own record is never changed by a second create either.
+    EXPECT_EQ(mine.Commit({}, std::vector{Set({"purchases", "t-mine"},
+                                              {{"UserId", me}, {"TransactionId", "t-mine"},
+                                               {"Receipt", "forged"}})}),
+              docdb::CommitOutcome::Conflict);
+    EXPECT_FALSE(maintainer.Read({"purchases", "t-mine"}, docdb::Source::Server)
+                     .document->fields.contains("Receipt"));
     EXPECT_TRUE(mine.Read({"Metadata", "access-check"}, docdb::Source::Server).document);
     auto developer = StoreFor(TokenOfDevice("developer-device"));
     EXPECT_EQ(developer.Commit({}, std::vector{Set({"assets", "a-2"}, {{"data", "x"}})}),

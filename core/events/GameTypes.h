@@ -10,6 +10,8 @@
 
 namespace services {
 class CloudUser;
+struct Purchase;
+enum class PurchaseFailureReason : int;
 }
 
 namespace glimvale {
@@ -41,7 +43,7 @@ enum class GameAudioType : int;
 
 // What the platform's cloud sign-in and in-app purchase services report.
 using CloudUser = services::CloudUser;
-struct Purchase;
-enum class PurchaseFailureReason : int;
+using Purchase = services::Purchase;
+using PurchaseFailureReason = services::PurchaseFailureReason;
 
 }  // namespace glimvale

@@ -10,6 +10,7 @@
 
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
+#include "progress/records/IAPProductBundle.h"
 #include "platform/engine/Format.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
@@ -297,28 +298,81 @@ void ProgressUtilities::IncreaseInfiniteSpinnerBoosterBonus(
 
 // --- Bundles of everything ------------------------------------------------------------------
 
-void ProgressUtilities::AddConsumablesToPlayer(int amount) {
-    // Every sum is checked before the first one is stored.
-    const int stardust = Granted("Stardust", _progress.StarDust(), amount);
-    const int gold = Granted("Gold", _progress.Gold(), amount);
+namespace {
+
+// The purses after a grant, every sum checked (and refused) before any of them is stored.
+struct GrantedPurses {
+    int gold = 0;
     std::array<int, std::size(Boosters)> boosters{};
+    std::array<int, std::size(PowerUps)> powerUps{};
+};
+
+GrantedPurses PursesAfterGrant(const Progress& progress, int gold,
+                               const std::array<int, std::size(Boosters)>& boosters,
+                               const std::array<int, std::size(PowerUps)>& powerUps) {
+    GrantedPurses purses;
+    purses.gold = Granted("Gold", progress.Gold(), gold);
+    std::size_t next = 0;
+    for (const BoosterSlot& slot : Boosters) {
+        purses.boosters[next] = Granted(slot.name, (progress.*slot.count)(), boosters[next]);
+        ++next;
+    }
+    next = 0;
+    for (const PowerUpSlot& slot : PowerUps) {
+        purses.powerUps[next] = Granted(slot.name, (progress.*slot.count)(), powerUps[next]);
+        ++next;
+    }
+    return purses;
+}
+
+void StorePurses(Progress& progress, const GrantedPurses& purses) {
+    if (purses.gold != progress.Gold())
+        progress.SetGold(purses.gold);
     std::size_t next = 0;
     for (const BoosterSlot& slot : Boosters)
-        boosters[next++] = Granted(slot.name, (_progress.*slot.count)(), amount);
-    std::array<int, std::size(PowerUps)> powerUps{};
+        (progress.*slot.setCount)(purses.boosters[next++]);
     next = 0;
     for (const PowerUpSlot& slot : PowerUps)
-        powerUps[next++] = Granted(slot.name, (_progress.*slot.count)(), amount);
+        (progress.*slot.setCount)(purses.powerUps[next++]);
+}
 
+}  // namespace
+
+void ProgressUtilities::AddConsumablesToPlayer(int amount) {
+    const int stardust = Granted("Stardust", _progress.StarDust(), amount);
+    const GrantedPurses purses =
+        PursesAfterGrant(_progress, amount, {amount, amount, amount}, {amount, amount, amount});
     _progress.SetStarDust(stardust);
-    _progress.SetGold(gold);
-    next = 0;
-    for (const BoosterSlot& slot : Boosters)
-        (_progress.*slot.setCount)(boosters[next++]);
-    next = 0;
-    for (const PowerUpSlot& slot : PowerUps)
-        (_progress.*slot.setCount)(powerUps[next++]);
+    StorePurses(_progress, purses);
     _progress.SendProgressDataToFirestoreFireAndForget();
+}
+
+void ProgressUtilities::AddBundleToPlayer(const IAPProductBundle& bundle) {
+    const std::chrono::minutes bonusMinutes[] = {
+        std::chrono::minutes(bundle.infiniteLifeDurationInMinutes),
+        std::chrono::minutes(bundle.infiniteBombBoosterDurationInMinutes),
+        std::chrono::minutes(bundle.infiniteRocketBoosterDurationInMinutes),
+        std::chrono::minutes(bundle.infiniteSpinnerBoosterDurationInMinutes)};
+    for (const auto minutes : bonusMinutes)
+        if (minutes.count() < 0)
+            throw std::invalid_argument(
+                engine::Format("Invalid bonus duration '{0}' in the bundle of product {1}",
+                               minutes.count(), static_cast<int>(bundle.gameProductId)));
+    // In the order of the booster and power-up tables.
+    StorePurses(_progress,
+                PursesAfterGrant(_progress, bundle.goldAmount,
+                                 {bundle.bombBoosterAmount, bundle.rocketBoosterAmount,
+                                  bundle.spinnerBoosterAmount},
+                                 {bundle.hammerPowerUpAmount, bundle.wreckingBallPowerUpAmount,
+                                  bundle.magicBrushPowerUpAmount}));
+    if (bonusMinutes[0].count() > 0)
+        IncreaseInfiniteLifeBonus(bonusMinutes[0]);
+    std::size_t next = 1;
+    for (const BoosterSlot& slot : Boosters) {
+        if (bonusMinutes[next].count() > 0)
+            ExtendBoosterBonus(_progress, slot, _timeManager.ReadDeviceClock(), bonusMinutes[next]);
+        ++next;
+    }
 }
 
 void ProgressUtilities::GiveStardustToPlayer() {

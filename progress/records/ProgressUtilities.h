@@ -13,6 +13,7 @@
 
 namespace glimvale {
 
+struct IAPProductBundle;
 class LevelLibrary;
 class LifeManager;
 class Progress;
@@ -118,6 +119,10 @@ public:
     void IncreaseInfiniteRocketBoosterBonus(std::chrono::duration<double> duration);
     void IncreaseInfiniteSpinnerBoosterBonus(std::chrono::duration<double> duration);
 
+    // Every count of the bundle added to its purse and every duration to its unlimited bonus.
+    // A negative count is refused before anything is stored, so a bundle is never half
+    // granted. Neither saves nor uploads: the purchase flow does, at the point it chooses.
+    void AddBundleToPlayer(const IAPProductBundle& bundle);
     // `amount` more of stardust, gold, the three boosters and the three power-ups, then an
     // upload; each stops at the most a count holds.
     void AddConsumablesToPlayer(int amount);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/extensions/TimestampExtensions.h"
+#include "progress/records/IAPProductBundle.h"
 #include "progress/records/RecordJson.h"
 #include "progress/testing/PlayerServices.h"
 
@@ -153,6 +154,21 @@ TEST(ProgressUtilitiesTest, NegativeAmountsAreRefusedAndChangeNothing) {
         {"Invalid HammerPowerUp value '-1'",
          [](ProgressUtilities& u) { u.GivePowerUpToPlayer(PowerUpType::Hammer, -1); }},
         {"Invalid Stardust value '-1'", [](ProgressUtilities& u) { u.AddConsumablesToPlayer(-1); }},
+        {"Invalid RocketBooster value '-3'",
+         [](ProgressUtilities& u) {
+             IAPProductBundle bundle;
+             bundle.goldAmount = 100;  // nothing of it is granted either
+             bundle.rocketBoosterAmount = -3;
+             u.AddBundleToPlayer(bundle);
+         }},
+        {"Invalid bonus duration '-1' in the bundle of product 100",
+         [](ProgressUtilities& u) {
+             IAPProductBundle bundle;
+             bundle.gameProductId = Constants::GameProductId::Gold1K;
+             bundle.goldAmount = 100;
+             bundle.infiniteSpinnerBoosterDurationInMinutes = -1;
+             u.AddBundleToPlayer(bundle);
+         }},
         {"Invalid bonus duration '-60' seconds",
          [](ProgressUtilities& u) { u.IncreaseInfiniteBombBoosterBonus(std::chrono::minutes(-1)); }},
     };
@@ -319,6 +335,40 @@ TEST(ProgressUtilitiesTest, TouchingTheLifeCountdownRestartsItOnTheFrameClock) {
     player.deviceNow = AddSeconds(player.deviceNow, 5);  // not yet a frame
     player.utilities.TouchLifeCountdownStartTimestamp();
     EXPECT_EQ(player.progress.LifeCountdownStartTimestamp(), AddSeconds(PlayerServicesStart, 90));
+}
+
+TEST(ProgressUtilitiesTest, ABundleAddsEachCountToItsPurseAndEachDurationToItsBonus) {
+    PlayerServices player;
+    const ProgressData before = player.progress.progressData();
+    IAPProductBundle bundle;
+    bundle.goldAmount = 1000;
+    bundle.bombBoosterAmount = 1;
+    bundle.rocketBoosterAmount = 2;
+    bundle.spinnerBoosterAmount = 3;
+    bundle.hammerPowerUpAmount = 4;
+    bundle.wreckingBallPowerUpAmount = 5;
+    bundle.magicBrushPowerUpAmount = 6;
+    bundle.infiniteBombBoosterDurationInMinutes = 10;
+    bundle.infiniteRocketBoosterDurationInMinutes = 20;
+    bundle.infiniteSpinnerBoosterDurationInMinutes = 30;
+    bundle.infiniteLifeDurationInMinutes = 40;
+    player.utilities.AddBundleToPlayer(bundle);
+
+    const Progress& p = player.progress;
+    EXPECT_EQ(p.Gold(), before.Gold + 1000);
+    EXPECT_EQ(p.BombBoosterCount(), before.BombBooster + 1);
+    EXPECT_EQ(p.RocketBoosterCount(), before.RocketBooster + 2);
+    EXPECT_EQ(p.SpinnerBoosterCount(), before.SpinnerBooster + 3);
+    EXPECT_EQ(p.HammerPowerUp(), before.HammerPowerUp + 4);
+    EXPECT_EQ(p.WreckingBallPowerUp(), before.WreckingBallPowerUp + 5);
+    EXPECT_EQ(p.MagicBrushPowerUp(), before.MagicBrushPowerUp + 6);
+    const std::pair<const std::optional<BonusData>&, int> bonuses[] = {
+        {p.InfiniteBombBoosterBonus(), 10}, {p.InfiniteRocketBoosterBonus(), 20},
+        {p.InfiniteSpinnerBoosterBonus(), 30}, {p.InfiniteLifeBonus(), 40}};
+    for (const auto& [bonus, minutes] : bonuses) {
+        ASSERT_TRUE(bonus) << minutes;
+        EXPECT_EQ(bonus->EndTimestamp, AddSeconds(bonus->StartTimestamp, minutes * 60)) << minutes;
+    }
 }
 
 TEST(ProgressUtilitiesTest, UnlimitedBonusesAreExtendedFromTheirEndWhileActive) {

@@ -36,6 +36,9 @@ struct CloudStores {
     // Takes the server away from the player (false) or brings it back, the player's reads
     // then coming from its device cache; empty for a store that is its own server.
     std::function<void(bool reachable)> setServerReachable;
+    // The same player's connection from another device, with a cache of its own, for what two
+    // devices do at once; empty for a store that lives on one device (the embedded one).
+    std::function<std::unique_ptr<docdb::IDocumentStore>(const std::string& deviceId)> anotherDevice;
 };
 
 struct CloudBackend {
@@ -60,7 +63,7 @@ inline CloudBackend EmbeddedCloudBackend() {
                     options.orderedFields = {"PlayerLevel"};
                     return std::make_unique<docdb::SqliteDocumentStore>(file, std::move(options));
                 };
-                return CloudStores{open(), open(), {}};
+                return CloudStores{open(), open(), {}, {}};
             }};
 }
 

@@ -35,6 +35,12 @@ public:
                         // it was answering.
                         [cloud](bool reachable) {
                             reachable ? cloud->Server().Start() : cloud->Server().Kill();
+                        },
+                        [cloud, folder, player](const std::string& deviceId) {
+                            return std::make_unique<docdb::CachedDocumentStore>(
+                                cloud->StoreAs(
+                                    Caller{player.userId, deviceId, player.developer, false}),
+                                folder / ("documents-cache-" + deviceId + ".db"), CacheOptions());
                         }};
                 }};
     }
