@@ -77,6 +77,10 @@ class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GLIMVALE_NEEDS_DISPLAY();
+        // Silent unless a test listens to the mixer (it asks for SDL's dummy device itself):
+        // with the device open, the leak check at the program's end has crashed under load.
+        // A driver chosen outside stays.
+        setenv("SDL_AUDIODRIVER", "none", 0);
         _dataDirectory = std::filesystem::temp_directory_path() /
                          ("glimvale-window-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_dataDirectory);
@@ -375,7 +379,10 @@ struct LinkSoundWatch {
 };
 
 TEST_F(WindowGameTest, TheFirstMoveSoundsThroughTheMixerBesideTheLevelMusic) {
+    // The test machine has no sound card: SDL's dummy driver mixes without one.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     WindowGame& game = Start(1);
+    setenv("SDL_AUDIODRIVER", "none", 1);
     ASSERT_NE(game.mixer(), nullptr) << "SDL's dummy audio driver opens without a device";
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     // The level's music follows its scene's load after the stop's fade.

@@ -15,9 +15,6 @@ inline bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
 // The video session every window test of a program shares. It stays open to the end of the
 // program, never shut, so the display's libraries stay loaded until the leak check has read them.
 inline void KeepDisplaySessionOpen() {
-    // The test machine has no sound card: SDL's dummy driver mixes without one, so a window
-    // plays through SDL2_mixer as on a desktop. A driver chosen outside stays.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     static SdlSession* const session = new SdlSession(true);
     static_cast<void>(session);
 }
