@@ -20,7 +20,6 @@ std::string Text(int value) { return std::to_string(value); }
 
 }  // namespace
 
-engine::Ref<AppsflyerAnalyticsManager> AppsflyerAnalyticsManager::Instance;
 
 void AppsflyerAnalyticsManager::InstallDependencies(Progress& progress) {
     _playerProgress = &progress;
@@ -32,12 +31,8 @@ void AppsflyerAnalyticsManager::InjectDependencies(services::IAnalytics* analyti
 }
 
 void AppsflyerAnalyticsManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
+    if (!Survive())
         return;
-    }
-    Instance = this;
-    gameObject().DontDestroyOnLoad();
 }
 
 template <class Apply>
@@ -56,7 +51,7 @@ void AppsflyerAnalyticsManager::ForEachSubscription(Apply&& apply) {
 }
 
 void AppsflyerAnalyticsManager::Start() {
-    if (Instance.Get() != this)
+    if (!IsSurvivor())
         return;
     ForEachSubscription(
         [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
@@ -64,12 +59,12 @@ void AppsflyerAnalyticsManager::Start() {
 }
 
 void AppsflyerAnalyticsManager::OnDestroy() {
-    if (Instance.Get() != this)
+    if (!IsSurvivor())
         return;
     if (std::exchange(_subscribed, false))
         ForEachSubscription(
             [this](auto& handlers, auto handler) { handlers.Unsubscribe(this, handler); });
-    Instance = nullptr;
+    StopSurviving();
 }
 
 void AppsflyerAnalyticsManager::SendEventWithThread(std::string eventName,

@@ -6,6 +6,7 @@
 
 #include "platform/di/Injectable.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneSurvivor.h"
 #include "platform/services/Telemetry.h"
 
 namespace glimvale {
@@ -27,11 +28,10 @@ struct SpentVirtualCurrencyEventArgs;
 // them in the order they came and outlives no one: it is drained and joined when the service
 // ends, and nothing it meets reaches the game. One lives for the whole run (a later copy
 // removes itself). Main thread only.
-class AppsflyerAnalyticsManager final : public di::Injectable<AppsflyerAnalyticsManager> {
+class AppsflyerAnalyticsManager final : public di::Injectable<AppsflyerAnalyticsManager>,
+                                        public engine::SceneSurvivor<AppsflyerAnalyticsManager> {
 public:
     using EventValues = std::vector<std::pair<std::string, std::string>>;
-
-    static engine::Ref<AppsflyerAnalyticsManager> Instance;
 
     // The player is named here, where the services arrive, not when the component is made.
     void InstallDependencies(Progress& progress);

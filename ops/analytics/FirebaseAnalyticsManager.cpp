@@ -69,7 +69,6 @@ bool ReportsItsLife(const Tool& tool) {
 
 }  // namespace
 
-engine::Ref<FirebaseAnalyticsManager> FirebaseAnalyticsManager::Instance;
 
 void FirebaseAnalyticsManager::InstallDependencies(di::Container& container, Progress& progress,
                                                    Configurations& configurations) {
@@ -86,12 +85,8 @@ void FirebaseAnalyticsManager::InjectDependencies(services::IAnalytics* analytic
 }
 
 void FirebaseAnalyticsManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        engine::Destroy(gameObject());
+    if (!Survive())
         return;
-    }
-    Instance = this;
-    gameObject().DontDestroyOnLoad();
     _movesToJudge.reserve(16);
     _delayed.reserve(64);
     EventManager::OnApplicationFocusChanged.Subscribe(
@@ -134,7 +129,7 @@ void FirebaseAnalyticsManager::ForEachSubscription(Apply&& apply) {
 }
 
 void FirebaseAnalyticsManager::Start() {
-    if (Instance.Get() != this)
+    if (!IsSurvivor())
         return;
     ForEachSubscription(
         [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
@@ -142,14 +137,14 @@ void FirebaseAnalyticsManager::Start() {
 }
 
 void FirebaseAnalyticsManager::OnDestroy() {
-    if (Instance.Get() != this)
+    if (!IsSurvivor())
         return;
     EventManager::OnApplicationFocusChanged.Unsubscribe(
         this, &FirebaseAnalyticsManager::ApplicationFocusChangedEventHandler);
     if (std::exchange(_subscribed, false))
         ForEachSubscription(
             [this](auto& handlers, auto handler) { handlers.Unsubscribe(this, handler); });
-    Instance = nullptr;
+    StopSurviving();
 }
 
 // Each frame: the moves spent last frame are judged now that the level has counted them, due

@@ -8,6 +8,7 @@
 #include "ops/analytics/LevelAttemptRelatedEventDefaultParameters.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneSurvivor.h"
 #include "platform/services/Telemetry.h"
 
 namespace di {
@@ -49,10 +50,9 @@ struct TileTouchedEventArgs;
 // when the hub event comes and sent by the next frame's Update; a "move_spent" that is due
 // waits for the level's board to be still, and is dropped if that board went meanwhile.
 // Main thread only; the service it writes to never blocks.
-class FirebaseAnalyticsManager final : public di::Injectable<FirebaseAnalyticsManager> {
+class FirebaseAnalyticsManager final : public di::Injectable<FirebaseAnalyticsManager>,
+                                       public engine::SceneSurvivor<FirebaseAnalyticsManager> {
 public:
-    static engine::Ref<FirebaseAnalyticsManager> Instance;
-
     // Predefined names of the analytics service.
     static constexpr const char* SpendVirtualCurrencyEvent = "spend_virtual_currency";
     static constexpr const char* EarnVirtualCurrencyEvent = "earn_virtual_currency";
