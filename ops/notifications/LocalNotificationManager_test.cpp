@@ -155,12 +155,15 @@ TEST_F(LocalNotificationManagerTest, ComingBackCancelsWhatLeavingScheduled) {
 // A countdown whose full time has passed (the lives regenerate on the next tick) would
 // notify at once or in the past: that notice is not scheduled.
 TEST_F(LocalNotificationManagerTest, ALivesFullTimeNotInTheFutureIsNotScheduled) {
-    Make(Local(10, 12, 0), 4, {0, 23});
-    progress->SetLifeCountdownStartTimestamp(Timestamp::FromDateTime(Local(10, 11, 0)));  // full at 11:30
-    manager->SendLivesFullNotification();
-    progress->SetLifeCountdownStartTimestamp(Timestamp::FromDateTime(Local(10, 11, 30)));  // full at 12:00, now
-    manager->SendLivesFullNotification();
+    Make(Local(10, 11, 0), 4, {0, 23});  // full at 11:30
+    for (const DateTime now : {Local(10, 11, 30), Local(10, 12, 0)}) {
+        clockNow = Timestamp::FromDateTime(now);
+        manager->SendLivesFullNotification();
+    }
     EXPECT_TRUE(device.scheduled.empty());
+    clockNow = Timestamp::FromDateTime(Local(10, 11, 29));
+    manager->SendLivesFullNotification();
+    EXPECT_EQ(device.scheduled.size(), 1u);
 }
 
 TEST_F(LocalNotificationManagerTest, TimesInThePastOrOutsideTheHoursAreNotAllowed) {

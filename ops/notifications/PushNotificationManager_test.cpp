@@ -22,7 +22,7 @@ protected:
         manager->Initialize();
         main.dispatcher.Pump();
     }
-    std::size_t Handlers() const {
+    std::size_t Handlers() {
         return push.TokenReceived().ListenerCount() + push.MessageReceived().ListenerCount();
     }
 
