@@ -2,6 +2,7 @@
 
 #include "core/scenes/Scenes.h"
 #include "core/constants/EconomyConstants.h"
+#include "core/constants/WebPages.h"
 #include "core/events/EventManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -31,6 +32,10 @@ void ConsentController::SetConsentState(std::string_view identifier, ConsentStat
     } catch (const engine::PlayerPrefsException& failure) {
         engine::Debug::LogException(failure);
     }
+}
+
+void ConsentController::InstallDependencies(const WebPages& webPages) {
+    _webPages = &webPages;
 }
 
 void ConsentController::ShowConsentDialog() {
@@ -63,10 +68,12 @@ void ConsentController::StopListening() {
 void ConsentController::ButtonClickEventHandler(const ButtonClickEventArgs& args) {
     switch (args.ButtonClick) {
         case Constants::ButtonClick::PrivacyPolicyButton:
-            engine::Application::OpenURL(Constants::PrivacyPolicyURL);
+            if (_webPages)
+                engine::Application::OpenURL(_webPages->PrivacyPolicyURL());
             break;
         case Constants::ButtonClick::TermsAndServicesButton:
-            engine::Application::OpenURL(Constants::TermsOfServiceURL);
+            if (_webPages)
+                engine::Application::OpenURL(_webPages->TermsOfServiceURL());
             break;
         case Constants::ButtonClick::AcceptTermsButton:
             // Answered once: a second tap while the next scene loads must not load it again.

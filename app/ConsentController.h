@@ -3,18 +3,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/di/Injectable.h"
 #include "platform/engine/Fwd.h"
-#include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
 
 namespace glimvale {
 
 struct ButtonClickEventArgs;
+struct WebPages;
 
 // The first scene of the build: once per device, the player accepts the privacy policy and
 // the terms of service before anything else runs. With an answer already stored for this
-// device the next scene of the build loads at once.
-class ConsentController final : public engine::MonoBehaviour {
+// device the next scene of the build loads at once. The two pages are the maker's web pages
+// of the settings (WebPages).
+class ConsentController final : public di::Injectable<ConsentController> {
 public:
     // Stored as an int; a missing key reads as Unknown. The program writes only Yes, and any
     // stored answer skips the dialog.
@@ -30,6 +32,8 @@ public:
     // session; a failed write is logged and the answer stays for this run.
     static void SetConsentState(std::string_view identifier, ConsentState value);
 
+    void InstallDependencies(const WebPages& webPages);
+
     void ShowConsentDialog();
     // Acts on the dialog's three buttons; other buttons are ignored.
     void ButtonClickEventHandler(const ButtonClickEventArgs& args);
@@ -40,6 +44,7 @@ public:
 private:
     void StopListening();
 
+    const WebPages* _webPages = nullptr;
     std::string _deviceID;
     bool _listening = false;
 };

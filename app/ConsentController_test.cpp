@@ -5,13 +5,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/GameScenes.h"
 #include "core/scenes/Scenes.h"
 #include "core/constants/EconomyConstants.h"
+#include "core/constants/WebPages.h"
 #include "core/events/EventManager.h"
+#include "platform/di/Container.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -31,7 +37,8 @@ constexpr float Frame = 0.02f;
 constexpr const char* Device = "device-under-test";
 constexpr const char* ConsentKey = "GDPR_device-under-test";
 
-// The consent scene first in the build, as the program ships it, with preferences of its own.
+// The consent scene first in the build, as the program ships it, with preferences of its own
+// and web pages of the test's settings.
 class ConsentControllerTest : public ::testing::Test {
 protected:
     ConsentControllerTest()
@@ -42,11 +49,14 @@ protected:
         engine::SystemInfo::SetDeviceUniqueIdentifier(Device);
         engine::Application::SetUrlOpener(
             [this](std::string_view url) { opened.emplace_back(url); });
-        SceneManager::AddToBuild(std::string(GameScenes::ConsentScene), [](engine::Scene&) {
+        container.Bind<WebPages>().FromInstance(pages);
+        SceneManager::AddToBuild(std::string(GameScenes::ConsentScene), [this](engine::Scene&) {
             auto& dialog = engine::GameObject::Create(std::string(GameScenes::ConsentDialog));
             dialog.SetActive(false);
-            engine::GameObject::Create("Consent").AddComponent<ConsentController>().consentDialog =
-                &dialog;
+            auto& object = engine::GameObject::Create("Consent");
+            object.SetActive(false);
+            container.AddComponent<ConsentController>(object).consentDialog = &dialog;
+            object.SetActive(true);
         });
         SceneManager::AddToBuild(std::string(Scenes::LoadingScene), [](engine::Scene&) {});
         _loadWatch = SceneManager::sceneLoaded().Subscribe(
@@ -69,6 +79,8 @@ protected:
     }
 
     engine::Engine engine;
+    WebPages pages{"https://pages.example.org", "/legal/privacy/", "/legal/terms/"};
+    di::Container container;
     std::vector<std::string> loads;
     std::vector<std::string> opened;
 
@@ -97,7 +109,8 @@ TEST_F(ConsentControllerTest, TheDialogStaysUntilAcceptedAndTheAnswerIsKept) {
     EventManager::ButtonClicked(Button::TermsAndServicesButton, false);
     EventManager::ButtonClicked(Button::PlayButton, false);
     engine.StepFrames(3, Frame);
-    EXPECT_THAT(opened, ElementsAre(Constants::PrivacyPolicyURL, Constants::TermsOfServiceURL));
+    EXPECT_THAT(opened, ElementsAre("https://pages.example.org/legal/privacy/",
+                                    "https://pages.example.org/legal/terms/"));
     EXPECT_TRUE(DialogShown());
     EXPECT_THAT(loads, ElementsAre(GameScenes::ConsentScene));
 
@@ -110,6 +123,29 @@ TEST_F(ConsentControllerTest, TheDialogStaysUntilAcceptedAndTheAnswerIsKept) {
     // On the disk, as the next start of the program reads it.
     PlayerPrefs::SetDataDirectory(PlayerPrefs::DataDirectory());
     EXPECT_EQ(PlayerPrefs::GetInt(ConsentKey), 2);
+}
+
+TEST(WebPagesTest, TheShippedPagesLoadAndBrokenAddressesOrPathsAreRefused) {
+    const WebPages shipped = WebPages::FromAsset(
+        {{"address", "https://www.vavavuzido.com/"}, {"privacyPolicyPath", "/privacy-policy/"},
+         {"termsOfServicePath", "/terms-of-service/"}});
+    EXPECT_EQ(shipped.PrivacyPolicyURL(), "https://www.vavavuzido.com/privacy-policy/");
+    EXPECT_EQ(shipped.TermsOfServiceURL(), "https://www.vavavuzido.com/terms-of-service/");
+    const std::pair<const char*, const char*> broken[][3] = {
+        {{"address", "http://www.vavavuzido.com"}, {"privacyPolicyPath", "/p/"}, {"termsOfServicePath", "/t/"}},
+        {{"address", "https://user@evil.example"}, {"privacyPolicyPath", "/p/"}, {"termsOfServicePath", "/t/"}},
+        {{"address", "https://a.example/sub"}, {"privacyPolicyPath", "/p/"}, {"termsOfServicePath", "/t/"}},
+        {{"address", "https://a.example"}, {"privacyPolicyPath", "/privacy-policy"}, {"termsOfServicePath", "/t/"}},
+        {{"address", "https://a.example"}, {"privacyPolicyPath", "/p/"}, {"termsOfServicePath", "terms/"}},
+        {{"address", "https://a.example"}, {"privacyPolicyPath", "/../p/"}, {"termsOfServicePath", "/t/"}},
+        {{"address", "https://a.example"}, {"privacyPolicyPath", "/p/?x=1/"}, {"termsOfServicePath", "/t/"}},
+    };
+    for (const auto& fields : broken) {
+        nlohmann::json asset;
+        for (const auto& [key, value] : fields)
+            asset[key] = value;
+        EXPECT_THROW(WebPages::FromAsset(asset), std::invalid_argument) << asset.dump();
+    }
 }
 
 }  // namespace

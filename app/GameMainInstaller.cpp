@@ -44,7 +44,17 @@
 #include "presentation/haptics/HapticManager.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
+#include "core/constants/WebPages.h"
 #include "ops/crash/CrashlyticsManager.h"
+#include "ops/notifications/DesktopNotificationManager.h"
+#include "ops/notifications/LaunchTrackerUtility.h"
+#include "ops/notifications/LocalNotificationManager.h"
+#include "ops/notifications/NotificationSettings.h"
+#include "ops/notifications/PushNotificationManager.h"
+#include "ops/support/SupportService.h"
+#include "platform/backends/LibnotifyNotices.h"
+#include "platform/services/PushMessaging.h"
+#include "platform/services/SupportSdk.h"
 #include "progress/auth/AccessCheckMetadata.h"
 #include "progress/auth/AuthenticationManager.h"
 #include "progress/auth/FacebookLoginManager.h"
@@ -186,6 +196,15 @@ void BindPlatformServices(di::Container& container) {
                 std::make_unique<services::JsonLinesAnalyticsBackend>(
                     engine::PlayerPrefs::DataDirectory() / GameMainInstaller::AnalyticsFileName));
         });
+    // The desktop's notices (libnotify; a line in the log where no service runs), no push
+    // service (no token is ever issued), and the support site's help page in the browser,
+    // with the support SDK's identifier and domain from the environment.
+    container.Bind<backends::LibnotifyNotices>().AlsoAs<services::IDesktopNotices>().FromFactory(
+        [](di::Container&) { return std::make_unique<backends::LibnotifyNotices>("Glimvale"); });
+    container.Bind<services::DesktopPushMessaging>().AlsoAs<services::IPushMessaging>();
+    container.Bind<services::DesktopSupportSdk>().AlsoAs<services::ISupportSdk>();
+    container.Bind<SupportSettings>().FromFactory(
+        [](di::Container&) { return std::make_unique<SupportSettings>(SupportSettings::FromEnvironment()); });
     // No platform store on the desktop: the local test store stands in, charging nothing.
     container.Bind<services::TestStore>().AlsoAs<services::IPurchaseService>().FromFactory(
         [](di::Container&) {
@@ -283,20 +302,23 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     // VerarudIvadodiEventManager, DovrasTreasureEventManager, on first use: those live events
     // are not built yet.
     GLIMVALE_SERVICE(IAPManager, OnFirstUse),
-    // PushNotificationManager, on first use: push messages are not built yet.
+    GLIMVALE_SERVICE(PushNotificationManager, OnFirstUse),
     GLIMVALE_SERVICE(CrashlyticsManager, OnFirstUse),
     GLIMVALE_SERVICE(GameSceneManager, OnFirstUse, IGameSceneManager),
     GLIMVALE_SERVICE(MessageQueueManager, OnFirstUse, ISceneMessageQueue),
     GLIMVALE_SERVICE(FirebaseAccessibilityChecker, OnFirstUse),
-    // LaunchTrackerUtility, on first use: first-launch tracking is not built yet.
+    GLIMVALE_SERVICE(LaunchTrackerUtility, OnFirstUse),
     GLIMVALE_SERVICE(Configurations, OnFirstUse),
     GLIMVALE_SERVICE(TimeManager, OnFirstUse),
     GLIMVALE_SERVICE(ApplicationSettingsInstaller, AtOnce),
     // HourlyTimer, at once: the hourly timer is not built yet.
     //
-    // Then the notification back ends, not built yet: INotificationManager served by
-    // DummyNotificationManager off Android and iOS, and LocalNotificationManager; after the
-    // assets below, INotificationManager served by AndroidNotificationManager on Android.
+    // INotificationManager: on a desktop the manager that shows notices through the desktop's
+    // service while the game runs (DummyNotificationManager stands for platforms with none;
+    // there is no Android build).
+    GLIMVALE_SERVICE(DesktopNotificationManager, OnFirstUse, INotificationManager),
+    GLIMVALE_SERVICE(LocalNotificationManager, OnFirstUse),
+    GLIMVALE_SERVICE(SupportService, OnFirstUse, ISupportService),
 };
 
 #undef GLIMVALE_SERVICE
@@ -305,7 +327,7 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     {"PrefabLibrary", PrefabLibraryAsset::ResourceName, &BindPrefabLibrary},
     {"LevelLibrary", LevelLibrary::MainResourceName, &BindAsset<LevelLibrary>},
     // ThemeLibrary "Theme Library": themes are not built yet.
-    // NotificationSettings "NotificationSettings": notifications are not built yet.
+    {"NotificationSettings", NotificationSettings::ResourceName, &BindAsset<NotificationSettings>},
     {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary},
     {"BundleLibrary", BundleLibrary::ResourceName, &BindAsset<BundleLibrary>},
     {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzRed", &BindPrizeBarConfiguration},
@@ -319,6 +341,7 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     // TutorialLibrary "Tutorial Library": tutorials are not built yet.
     // DovrasTreasureEventConfiguration "Events/DovrasTreasure/DovrasTreasureEventConfiguration":
     // DovrasTreasure is not built yet.
+    {"WebPages", WebPages::ResourceName, &BindAsset<WebPages>},
 };
 
 }  // namespace

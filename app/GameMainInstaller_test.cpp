@@ -83,6 +83,9 @@ constexpr Expected FullServiceTable[] = {
     {"TimeManager", Creation::OnFirstUse},
     {"ApplicationSettingsInstaller", Creation::AtOnce},
     {"HourlyTimer", Creation::AtOnce},
+    {"DesktopNotificationManager", Creation::OnFirstUse},
+    {"LocalNotificationManager", Creation::OnFirstUse},
+    {"SupportService", Creation::OnFirstUse},
 };
 constexpr std::string_view FullAssetTable[][2] = {
     {"PrefabLibrary", "Prefab Library"},
@@ -100,6 +103,7 @@ constexpr std::string_view FullAssetTable[][2] = {
     {"VerarudIvadodiEventConfiguration", "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration"},
     {"TutorialLibrary", "Tutorial Library"},
     {"DovrasTreasureEventConfiguration", "Events/DovrasTreasure/DovrasTreasureEventConfiguration"},
+    {"WebPages", "Web Pages"},
 };
 
 TEST(GameMainInstallerTableTest, BindsTheBuiltServicesInTheTablesOrderAndMoments) {

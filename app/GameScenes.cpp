@@ -29,7 +29,19 @@
 #include "presentation/pool/PrefabLibrary.h"
 #include "progress/records/Progress.h"
 #include "ui/popups/LevelPanelController.h"
+#include "core/constants/DebugModeManager.h"
+#include "ops/debug/UILogger.h"
+#include "core/constants/WebPages.h"
+#include "ops/support/HelpshiftManager.h"
+#include "ops/support/SupportService.h"
+#include "platform/presentation/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPopUps.h"
+#include "platform/presentation/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "core/constants/Constants.h"
 
 namespace glimvale {
 
@@ -42,11 +54,79 @@ void AddFocusTracker() {
     GameObject::Create("Application Focus Tracker").AddComponent<ApplicationFocusTracker>();
 }
 
-void BuildConsentScene(di::Container&) {
-    AddFocusTracker();
-    GameObject& dialog = GameObject::Create(std::string(GameScenes::ConsentDialog));
+// The consent dialog on a canvas of its own that takes the pointer: a dimmed screen, the
+// question, the two pages to read and the button that accepts.
+GameObject& BuildConsentDialog() {
+    using Constants::ButtonClick;
+    using engine::Vector3;
+    GameObject& root = GameObject::Create("Consent Canvas");
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    root.AddComponent<engine::GraphicRaycaster>();
+    GameObject& dialog = ui::Child(root, std::string(GameScenes::ConsentDialog));
     dialog.SetActive(false);
-    GameObject::Create("Consent").AddComponent<ConsentController>().consentDialog = &dialog;
+    ui::AddImage(ui::Child(dialog, "Background"), "UI/PopUpDimming", {6000.0f, 6000.0f});
+    ui::AddImage(ui::Child(dialog, "Frame"), "UI/PopUpPanel", {940.0f, 1100.0f});
+    ui::AddText(ui::Child(dialog, "Title", {0.0f, 420.0f, 0.0f}), "Welcome to Glimvale", 72.0f,
+                engine::Color::white());
+    auto& body = ui::AddText(ui::Child(dialog, "Text", {0.0f, 210.0f, 0.0f}),
+                             "Before you play, please read and accept our privacy policy and our "
+                             "terms of service.",
+                             46.0f, engine::Color::white());
+    body.SetBox({800.0f, 260.0f});
+    body.SetWrapping(true);
+    ui::ReportingButton(dialog, "Privacy Policy Button", "Privacy policy", ButtonClick::PrivacyPolicyButton,
+                        {0.0f, 0.0f, 0.0f}, {640.0f, 130.0f});
+    ui::ReportingButton(dialog, "Terms And Services Button", "Terms of service",
+                        ButtonClick::TermsAndServicesButton, {0.0f, -180.0f, 0.0f}, {640.0f, 130.0f});
+    ui::ReportingButton(dialog, "Accept Terms Button", "Accept", ButtonClick::AcceptTermsButton,
+                        {0.0f, -400.0f, 0.0f}, {640.0f, 150.0f});
+    return dialog;
+}
+
+// Developer runs: the on-screen log, over everything and kept through every scene, hidden
+// until Left Control and L show it.
+void AddDeveloperConsole(di::Container& container) {
+    const auto* debugMode = container.TryResolve<const DebugModeManager>();
+    if (!debugMode || !debugMode->DebugModeEnabled())
+        return;
+    constexpr int ConsoleSortingOrder = 1000;
+    GameObject& root = GameObject::Create("Developer Console");
+    root.DontDestroyOnLoad();
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    canvas.SetSortingOrder(ConsoleSortingOrder);
+    root.AddComponent<engine::RectTransform>();
+    GameObject& console = ui::Child(root, "Debug Console");
+    console.SetActive(false);
+    console.AddComponent<engine::RectTransform>().SetSizeDelta({1040.0f, 1800.0f});
+    ui::AddImage(console, "UI/PopUpDimming", {1040.0f, 1800.0f});
+    GameObject& content = ui::Child(console, "Debug Console Content");
+    content.AddComponent<engine::RectTransform>().SetSizeDelta({1000.0f, 1760.0f});
+    auto& column = content.AddComponent<engine::VerticalLayoutGroup>();
+    column.childForceExpandHeight = false;
+    GameObject& entry = ui::Child(root, "Debug Console Entry");
+    entry.SetActive(false);
+    entry.AddComponent<engine::RectTransform>().SetSizeDelta({1000.0f, 60.0f});
+    entry.AddComponent<engine::LayoutElement>().preferredSize = {-1.0f, 60.0f};
+    entry.AddComponent<engine::Image>();
+    auto& text = ui::AddText(ui::Child(entry, "Text"), "", 26.0f, engine::Color::white());
+    text.SetBox({980.0f, 56.0f});
+    text.SetRichText(false);  // log lines are shown as written
+    auto& logger = root.AddComponent<UILogger>();
+    logger.debugConsoleContent = &content;
+    logger.debugConsoleEntryPrefab = &entry;
+    root.AddComponent<UILoggerToggle>().console = &console;
+}
+
+void BuildConsentScene(di::Container& container) {
+    AddFocusTracker();
+    AddDeveloperConsole(container);
+    GameObject& dialog = BuildConsentDialog();
+    GameObject& object = GameObject::Create("Consent");
+    object.SetActive(false);  // wakes once its scene values are set
+    container.AddComponent<ConsentController>(object).consentDialog = &dialog;
+    object.SetActive(true);
 }
 
 // The session, the play records and the analytics and attribution managers are made with the
@@ -70,8 +150,9 @@ void BuildLoadingScene(di::Container& container) {
 }
 
 // The main-menu screens join this scene as they are built; until then it hands the player
-// on to their next level.
+// on to their next level. Its Support button (SupportButton) opens the help page.
 void BuildMainMenuScene(di::Container& container) {
+    container.AddComponent<HelpshiftManager>(GameObject::Create("Helpshift Manager"));
     container.AddComponent<MainMenuPlayHandOff>(GameObject::Create("Main Menu Play"));
 }
 

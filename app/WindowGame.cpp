@@ -18,6 +18,8 @@
 #include "level/GameContext.h"
 #include "platform/backends/SdlMixerOutput.h"
 #include "platform/backends/SdlSession.h"
+#include "platform/backends/SdlUrlOpener.h"
+#include "platform/engine/Application.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
@@ -93,11 +95,13 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
             library, container.Resolve<Progress>().PlayerLevel(), options.levelIndex)];
     container.Bind<LevelSceneOptions>().FromInstance(_levelScene);
     _window = std::make_unique<backends::DesktopWindow>(window, *_art);
+    _previousUrlOpener = engine::Application::SetUrlOpener(backends::SdlUrlOpener());
     _window->onResized = [this](int, int) { Reframe(); };
     _application->Start();
 }
 
 WindowGame::~WindowGame() {
+    engine::Application::SetUrlOpener(std::move(_previousUrlOpener));
     _window.reset();
     _application.reset();
     if (_mixer)
@@ -119,7 +123,7 @@ bool WindowGame::Frame(float seconds) {
     _open = _window->PumpEvents() && _open;
     _window->FeedInput();
     engine::Engine::Instance().Step(seconds);
-    if (!_consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
+    if (_acceptConsent && !_consentAnswered && engine::GameObject::Find(GameScenes::ConsentDialog)) {
         EventManager::ButtonClicked(Constants::ButtonClick::AcceptTermsButton, false);
         _consentAnswered = true;
     }
@@ -145,6 +149,7 @@ int RunWindowGame(const HeadlessBatchOptions& options, std::ostream& out,
     try {
         if (screenshot) {
             WindowGame game(options, {.vsync = false, .softwareRenderer = true});
+            game.AcceptConsentWhenAsked();
             const bool still = game.StepUntilStill(options.maxFrames, options.frameSeconds);
             game.window().Capture().SavePng(*screenshot);
             out << engine::Format("Saved {0}{1}\n", screenshot->string(),

@@ -8,6 +8,7 @@
 #include "app/GameScenes.h"
 #include "app/HeadlessBatch.h"
 #include "platform/backends/DesktopWindow.h"
+#include "platform/engine/Application.h"
 
 namespace engine {
 class AudioOutput;
@@ -29,7 +30,7 @@ class GameApplication;
 // player's own profile (or the one named), with the level scene set to play the chosen level,
 // shown in a DesktopWindow and played with the mouse. The
 // level camera keeps the board framed whatever the window's shape (FrameLevelCamera). The
-// consent dialog has no window of its own yet, so it is accepted as the batch run accepts it.
+// player answers the consent dialog with the mouse; addresses open in the system's browser.
 // Made on a running engine; needs a display.
 class WindowGame {
 public:
@@ -43,6 +44,9 @@ public:
     // One frame of `seconds`: the window's events, the engine's input, the engine's step, then
     // the picture presented. False once the player has left (Escape, or the window closed).
     bool Frame(float seconds);
+    // For runs with nobody at the window (screenshots, tests of the level): the consent dialog
+    // is accepted as soon as it shows, as the batch run accepts it.
+    void AcceptConsentWhenAsked() { _acceptConsent = true; }
     // Frames of `seconds` until the level scene's board is still, or `maxFrames` passed; true
     // when it came to rest.
     bool StepUntilStill(int maxFrames, float seconds);
@@ -65,6 +69,8 @@ private:
     LevelSceneOptions _levelScene;
     std::unique_ptr<GameApplication> _application;
     std::unique_ptr<backends::DesktopWindow> _window;
+    engine::Application::UrlOpener _previousUrlOpener;
+    bool _acceptConsent = false;
     bool _consentAnswered = false;
     bool _open = true;
 };

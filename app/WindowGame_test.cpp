@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BoardReport.h"
+#include "app/ConsentController.h"
+#include "app/GameScenes.h"
 #include "app/GameApplication.h"
 #include "board/Board.h"
 #include "board/Tile.h"
@@ -41,6 +43,7 @@
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/records/Progress.h"
 #include "tools/Tool.h"
 
@@ -125,6 +128,8 @@ protected:
         // The display's pointer away from the window, so only the test's events move the finger.
         SDL_WarpMouseGlobal(0, 0);
         _game = std::make_unique<WindowGame>(options, window, std::move(level));
+        if (!_askForConsent)
+            _game->AcceptConsentWhenAsked();
         return *_game;
     }
 
@@ -174,6 +179,7 @@ protected:
     std::optional<engine::EventSystem> _events;
     std::unique_ptr<WindowGame> _game;
     std::optional<backends::Screenshot> _lastPicture;
+    bool _askForConsent = false;  // the tests of a level have the dialog accepted for them
 };
 
 // The printout's middle layer: the kind's name at each cell, by (x, y) from the lower left.
@@ -273,6 +279,47 @@ constexpr std::string_view BlockersAndTools = R"({
   "isBonusLevel": false, "moveCount": 20, "removeFromGenerationList": [], "levelDifficulty": "Medium",
   "magicBallMaxFillStep": 10
 })";
+
+// A new device asks for consent in the window: the dialog is drawn with its buttons, reading
+// a page leaves it open, and a click on Accept stores the answer and goes on to the level.
+TEST_F(WindowGameTest, TheConsentDialogIsDrawnAndAcceptedWithTheMouse) {
+    _askForConsent = true;
+    WindowGame& game = Start(1);
+    std::vector<std::string> opened;
+    engine::Application::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
+    for (int frame = 0; frame < 5; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_NE(engine::GameObject::Find(GameScenes::ConsentDialog), nullptr);
+    const backends::Screenshot& picture = Capture();
+    backends::testing::KeepForTheDocs(picture, "consent.png");
+
+    const Uint32 window = SDL_GetWindowID(&game.window().window());
+    auto click = [&](std::string_view buttonName) {
+        const engine::GameObject* button = engine::GameObject::Find(buttonName);
+        ASSERT_NE(button, nullptr) << buttonName;
+        const engine::Vector2 screen = engine::RectTransform::LocalPointToScreenPoint(button->transform(), {});
+        const int x = static_cast<int>(screen.x);
+        const int y = picture.height - static_cast<int>(screen.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED), 1, 0, x, y};
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            for (int frame = 0; frame < 3; ++frame)
+                game.Frame(FrameSeconds);
+        }
+    };
+    click("Privacy Policy Button");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://www.vavavuzido.com/privacy-policy/"});
+    EXPECT_NE(engine::GameObject::Find(GameScenes::ConsentDialog), nullptr) << "reading a page moves nothing on";
+
+    click("Accept Terms Button");
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds)) << "the level did not start";
+    EXPECT_EQ(ConsentController::GetConsentState("window-device"),
+              static_cast<int>(ConsentController::ConsentState::Yes));
+    Capture();
+}
 
 TEST_F(WindowGameTest, BlockersAndToolsShowTheirOwnArtAtTheirCells) {
     WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(BlockersAndTools), "Levels/Blockers and tools")));

@@ -24,6 +24,14 @@ if(GLIMVALE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(GLIMVALE_TSAN)
+  if(GLIMVALE_SANITIZE)
+    message(FATAL_ERROR "GLIMVALE_TSAN and GLIMVALE_SANITIZE cannot be on in one build")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # A fuzzing build instruments every library for coverage and checks it with the
 # sanitizers; only the fuzz targets link libFuzzer's own main.
 if(GLIMVALE_FUZZERS)

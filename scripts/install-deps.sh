@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libsqlite3-dev zlib1g-dev libcpp-httplib-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb libnotify-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   libcurl4-openssl-dev libssl-dev libcpp-jwt-dev libpq-dev postgresql-15
   clang-14 libclang-rt-14-dev

@@ -71,8 +71,11 @@ PROGRAM="$PWD/$release/app/glimvale" OUT="$release/difficulty" bash scripts/diff
 # test summary stays the last thing printed.
 bash scripts/fuzz.sh
 
-# Both builds' tests run even when the first fails, so one run shows every failure.
+# The tests that log from several threads, under ThreadSanitizer (a small build of their own).
 status=0
+bash scripts/tsan.sh || status=$?
+
+# Both builds' tests run even when the first fails, so one run shows every failure.
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
 GLIMVALE_TEST_ARTIFACTS="$PWD/$release/test-artifacts" \
   ctest --test-dir "$release" --output-on-failure --parallel "$jobs" || status=$?

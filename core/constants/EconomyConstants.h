@@ -470,9 +470,6 @@ inline constexpr std::string_view CLOUD_PLAYS_KEY = "plays";
 inline constexpr std::string_view CLOUD_METADATA_KEY = "Metadata";
 inline constexpr std::string_view CLOUD_SESSION_KEY = "sessions";
 
-inline constexpr std::string_view PrivacyPolicyURL = "https://www.vavavuzido.com/privacy-policy";
-inline constexpr std::string_view TermsOfServiceURL = "https://www.vavavuzido.com/terms-of-service";
-
 }  // namespace glimvale::Constants
 
 namespace glimvale::CostCalculator {

@@ -1,6 +1,10 @@
 #include "platform/engine/Debug.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <shared_mutex>
+
+#include "platform/engine/StackTrace.h"
 
 namespace engine {
 namespace {
@@ -25,6 +29,24 @@ std::mutex& SinkMutex() {
 
 ILogSink* g_sink = nullptr;
 
+// Callers of the listeners hold it shared, so lines from several threads reach them at once;
+// adding and removing hold it alone, so a removed listener is no longer being called.
+std::shared_mutex& ListenerMutex() {
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+std::vector<ILogListener*>& Listeners() {
+    static std::vector<ILogListener*> listeners;
+    return listeners;
+}
+
+// Set while this thread is inside a listener: what the listener logs stops at the sink.
+thread_local bool t_notifying = false;
+
+// The stack seen from a listener leaves out the log's own calls (this file's three).
+constexpr int LoggingFrames = 3;
+
 }  // namespace
 
 ILogSink* Debug::SetSink(ILogSink* sink) {
@@ -34,10 +56,41 @@ ILogSink* Debug::SetSink(ILogSink* sink) {
     return previous;
 }
 
+void Debug::AddListener(ILogListener& listener) {
+    std::unique_lock lock(ListenerMutex());
+    Listeners().push_back(&listener);
+}
+
+void Debug::RemoveListener(ILogListener& listener) {
+    std::unique_lock lock(ListenerMutex());
+    std::erase(Listeners(), &listener);
+}
+
 void Debug::Write(LogType type, std::string_view message) {
-    std::lock_guard lock(SinkMutex());
-    ILogSink* sink = g_sink ? g_sink : &DefaultSink();
-    sink->Write(LogEntry{type, std::string(message)});
+    {
+        std::lock_guard lock(SinkMutex());
+        ILogSink* sink = g_sink ? g_sink : &DefaultSink();
+        sink->Write(LogEntry{type, std::string(message)});
+    }
+    NotifyListeners(type, message);
+}
+
+void Debug::NotifyListeners(LogType type, std::string_view message) {
+    if (t_notifying)
+        return;
+    std::shared_lock lock(ListenerMutex());
+    if (Listeners().empty())
+        return;
+    t_notifying = true;
+    const std::string stack = type == LogType::Log ? std::string() : StackTrace::Capture(LoggingFrames);
+    for (ILogListener* listener : Listeners()) {
+        try {
+            listener->OnLogMessage(message, stack, type);
+        } catch (...) {
+            // A listener that throws loses its line; the log goes on for the others.
+        }
+    }
+    t_notifying = false;
 }
 
 void Debug::Log(std::string_view message) { Write(LogType::Log, message); }

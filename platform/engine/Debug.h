@@ -23,7 +23,20 @@ public:
     virtual void Write(const LogEntry& entry) = 0;
 };
 
-// The engine's log. Safe to call from any thread.
+// Hears every log line beside the sink: the on-screen console, developer tools. Several may
+// listen at once, each called on the thread that logged, in the order they were added.
+class ILogListener {
+public:
+    virtual ~ILogListener() = default;
+    // Warnings, errors and exceptions come with the stack where they were logged (see
+    // StackTrace); plain lines with an empty one. Must not throw; a line the listener logs
+    // itself reaches the sink only.
+    virtual void OnLogMessage(std::string_view message, std::string_view stackTrace, LogType type) = 0;
+};
+
+// The engine's log. Safe to call from any thread: each line goes to the sink, then to every
+// listener. A line logged from inside a listener goes to the sink and to no listener, so a
+// listener can never call itself again.
 class Debug {
 public:
     static void Log(std::string_view message);
@@ -35,8 +48,14 @@ public:
     // Installs a sink; returns the previous one. nullptr restores the default.
     static ILogSink* SetSink(ILogSink* sink);
 
+    // From any thread, but not from inside a listener's call. Once RemoveListener has
+    // returned, the listener is not being called and will not be again.
+    static void AddListener(ILogListener& listener);
+    static void RemoveListener(ILogListener& listener);
+
 private:
     static void Write(LogType type, std::string_view message);
+    static void NotifyListeners(LogType type, std::string_view message);
 };
 
 // Collects every log line while it lives, for tests and batch runs; lines

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace engine {
@@ -62,6 +64,59 @@ TEST(LogCaptureTest, IsWholeBeforeAnotherThreadWritesToIt) {
     logger.join();
     Debug::SetSink(previous);
     EXPECT_GT(counter.count, 0);
+}
+
+// Keeps what it heard; with `echo` it logs a line of its own from inside its call.
+class RecordingListener final : public ILogListener {
+public:
+    struct Heard {
+        std::string message;
+        std::string stackTrace;
+        LogType type;
+    };
+    void OnLogMessage(std::string_view message, std::string_view stackTrace, LogType type) override {
+        heard.push_back({std::string(message), std::string(stackTrace), type});
+        if (echo)
+            Debug::LogWarning("echo of " + std::string(message));
+    }
+    std::vector<Heard> heard;
+    bool echo = false;
+};
+
+TEST(LogListenerTest, EveryListenerHearsEachLineWithTheStackOfWhatIsNotPlain) {
+    LogCapture sink;
+    RecordingListener first;
+    RecordingListener second;
+    Debug::AddListener(first);
+    Debug::AddListener(second);
+    Debug::Log("plain");
+    Debug::LogError("broken");
+    Debug::RemoveListener(first);
+    Debug::LogWarning("only the second");
+    Debug::RemoveListener(second);
+    Debug::Log("nobody");
+
+    ASSERT_EQ(first.heard.size(), 2u);
+    ASSERT_EQ(second.heard.size(), 3u);
+    EXPECT_EQ(first.heard[0].message, "plain");
+    EXPECT_EQ(first.heard[0].stackTrace, "");
+    EXPECT_EQ(first.heard[1].type, LogType::Error);
+    EXPECT_TRUE(first.heard[1].stackTrace.starts_with("at ")) << first.heard[1].stackTrace;
+    EXPECT_EQ(second.heard[2].message, "only the second");
+    EXPECT_EQ(sink.Count(LogType::Log), 2u);
+}
+
+// A listener that logs while it hears a line must not hear its own line again: that would
+// recurse without end.
+TEST(LogListenerTest, ALineLoggedInsideAListenerReachesTheSinkOnly) {
+    LogCapture sink;
+    RecordingListener listener;
+    listener.echo = true;
+    Debug::AddListener(listener);
+    Debug::Log("once");
+    Debug::RemoveListener(listener);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_TRUE(sink.Contains("echo of once"));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Selectable.h"
+#include "presentation/widgets/ButtonClickComponent.h"
 
 namespace glimvale::ui {
 
@@ -37,6 +39,18 @@ inline engine::Text& AddText(engine::GameObject& object, std::string text, float
     label.SetColor(color);
     label.SetText(std::move(text));
     return label;
+}
+
+// A button that reports `click` to the hub, with its label.
+inline engine::GameObject& ReportingButton(engine::GameObject& parent, std::string name, std::string label,
+                                           Constants::ButtonClick click, engine::Vector3 position,
+                                           engine::Vector2 size = {420.0f, 130.0f}) {
+    engine::GameObject& object = Child(parent, std::move(name), position);
+    AddImage(object, "UI/Button", size);
+    AddText(Child(object, "Label"), std::move(label), 56.0f, engine::Color::white());
+    object.AddComponent<engine::Button>();
+    object.AddComponent<ButtonClickComponent>().buttonClick = click;
+    return object;
 }
 
 }  // namespace glimvale::ui

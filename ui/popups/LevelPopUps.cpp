@@ -41,6 +41,7 @@ constexpr engine::Color Shadow{0.1f, 0.07f, 0.02f, 0.8f};
 using ui::AddImage;
 using ui::AddText;
 using ui::Child;
+using ui::ReportingButton;
 
 // One animated part of the win screen: its picture and the skeleton that times it.
 GameObject& AnimatedPart(GameObject& parent, std::string name, std::string_view sprite, Vector2 size,
@@ -53,16 +54,6 @@ GameObject& AnimatedPart(GameObject& parent, std::string name, std::string_view 
     return part;
 }
 
-// A button that reports `click` to the hub, with its label.
-GameObject& ReportingButton(GameObject& parent, std::string name, std::string label,
-                            Constants::ButtonClick click, Vector3 position, Vector2 size = {420.0f, 130.0f}) {
-    GameObject& object = Child(parent, std::move(name), position);
-    AddImage(object, "UI/Button", size);
-    AddText(Child(object, "Label"), std::move(label), 56.0f, engine::Color::white());
-    object.AddComponent<engine::Button>();
-    object.AddComponent<ButtonClickComponent>().buttonClick = click;
-    return object;
-}
 
 // A hidden popup under the container: its dimming behind it and its frame with a title.
 template <class PanelType>
