@@ -54,6 +54,10 @@ std::string Describe(const Item& item) {
 }  // namespace
 
 BoardInvariants::BoardInvariants() {
+    // Room for the items of a long play, so the checker's own lists do not grow in its frames.
+    constexpr std::size_t ExpectedItems = 2048;
+    _seen.reserve(ExpectedItems);
+    _items.reserve(ExpectedItems);
     EventManager::OnItemCreated.Subscribe(this, &BoardInvariants::ItemCreatedEventHandler);
 }
 

@@ -62,6 +62,9 @@ void ListenForLevelStarts() {
 
 void Piece::Awake() {
     Item::Awake();
+    // Room for a long link, so releasing one does not grow each piece's copy of it.
+    constexpr std::size_t CollapsePathRoom = 24;
+    collapsePath.reserve(CollapsePathRoom);
     if (spriteDefault.empty())
         if (const auto* sprite = spriteRenderer.Get())
             spriteDefault = sprite->sprite();

@@ -78,21 +78,30 @@ int LevelAttemptData::*ComboField(CountedTool a, CountedTool b) {
 }
 
 // The engine's text form of an object: its name and its type.
-std::string TextOf(const Tool& tool) {
-    return engine::Format("{0} ({1})", tool.gameObject().name(), ToString(tool.itemType));
+// "Bomb (Bomb)": the tool's object and its kind.
+void AppendTextOf(std::string& text, const Tool& tool) {
+    text += tool.gameObject().name();
+    text += " (";
+    text += ToString(tool.itemType);
+    text += ')';
 }
 
 // The device's local date and time in the general form of its culture (en-US):
 // "12/31/2026 1:05:09 AM".
-std::string LocalGeneralDateTime(const Timestamp& now) {
+void AppendLocalGeneralDateTime(std::string& text, const Timestamp& now) {
     const DateTime local = Orvek::Extensions::LocalTimeZone::ToLocal(now.ToDateTime());
     const int hour12 = local.Hour() % 12 == 0 ? 12 : local.Hour() % 12;
-    char text[40];
-    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", local.Month(), local.Day(),
-                  local.Year(), hour12, local.Minute(), local.Second(),
-                  local.Hour() < 12 ? "AM" : "PM");
-    return text;
+    char written[40];
+    const int length =
+        std::snprintf(written, sizeof written, "%d/%d/%d %d:%02d:%02d %s", local.Month(),
+                      local.Day(), local.Year(), hour12, local.Minute(), local.Second(),
+                      local.Hour() < 12 ? "AM" : "PM");
+    text.append(written, static_cast<std::size_t>(std::clamp(length, 0, int(sizeof written) - 1)));
 }
+
+// A level's list of items made and destroyed grows with every tool; room for a long level is
+// made when it starts, so the list does not grow while it plays.
+constexpr std::size_t ItemInformationRoom = 16 * 1024;
 
 std::map<std::string, int> ByEnumerationName(const TaskDictionary* tasks) {
     std::map<std::string, int> named;
@@ -269,10 +278,21 @@ void DataManager::SetPlayerProgress() {
     _progress->SetDeviceName(engine::SystemInfo::deviceName());
 }
 
-void DataManager::AddItemInformationToList(std::string_view itemName, std::string_view itemType,
+// Appends ",{type}_{names}_{mode}_{local time}", the names of the tools one after another.
+void DataManager::AddItemInformationToList(std::initializer_list<const Tool*> tools,
+                                           std::string_view itemType,
                                            std::string_view operationMode) {
-    _levelAttempt.ItemInformationSequence += engine::Format(
-        ",{0}_{1}_{2}_{3}", itemType, itemName, operationMode, LocalGeneralDateTime(Now()));
+    std::string& sequence = _levelAttempt.ItemInformationSequence;
+    sequence += ',';
+    sequence += itemType;
+    sequence += '_';
+    for (const Tool* tool : tools)
+        if (tool)
+            AppendTextOf(sequence, *tool);
+    sequence += '_';
+    sequence += operationMode;
+    sequence += '_';
+    AppendLocalGeneralDateTime(sequence, Now());
 }
 
 void DataManager::LogTaskStatusToFirebase() {
@@ -292,7 +312,7 @@ void DataManager::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
     const auto* tool = engine::ComponentAs<Tool>(args.item.Get());
     if (!tool || !tool->isCreatedByUser)
         return;
-    AddItemInformationToList(TextOf(*tool), "Item", "Create");
+    AddItemInformationToList({tool}, "Item", "Create");
     CountTool(*tool, false);
 }
 
@@ -300,16 +320,14 @@ void DataManager::ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args) 
     const auto* tool = engine::ComponentAs<Tool>(args.item.Get());
     if (!tool || _levelAttempt.IsSuccessful)
         return;
-    AddItemInformationToList(TextOf(*tool), "Item", "Destroy");
+    AddItemInformationToList({tool}, "Item", "Destroy");
     CountTool(*tool, true);
 }
 
 void DataManager::ComboCreatedEventHandler(const ComboCreatedEventArgs& args) {
     const Tool* first = args.tool1.Get();
     const Tool* second = args.tool2.Get();
-    AddItemInformationToList(
-        (first ? TextOf(*first) : std::string()) + (second ? TextOf(*second) : std::string()),
-        "Combo", "Destroy");
+    AddItemInformationToList({first, second}, "Combo", "Destroy");
     ++_levelData.ToolsGiven;
     if (!first || !second)
         return;
@@ -321,7 +339,7 @@ void DataManager::ComboCreatedEventHandler(const ComboCreatedEventArgs& args) {
 
 void DataManager::PowerUpUsedEventHandler(const PowerUpEventArgs&) {
     // The power-ups' own objects are not part of the game yet, so the entry names none.
-    AddItemInformationToList("", "PowerUp", "Destroy");
+    AddItemInformationToList({}, "PowerUp", "Destroy");
     UpdateBoardValuePoint("PowerUp", PowerUpBoardValuePenalty);
 }
 
@@ -355,6 +373,7 @@ void DataManager::LevelStartedEventHandler(const LevelStartedEventArgs& args) {
         attempt.EnhancedDynamicGenerationReductionPercentage =
             _dynamicGenerationManager->EnhancedDynamicGenerationReductionPercentage();
     _levelAttempt = std::move(attempt);
+    _levelAttempt.ItemInformationSequence.reserve(ItemInformationRoom);
 }
 
 void DataManager::LevelEndedEventHandler(const LevelEndedEventArgs& args) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,8 +91,8 @@ public:
     // database runs the body) and the session record. Signed out, the play record alone.
     async::Task<void> LogDataToFirestore();
     void SetPlayerProgress();
-    void AddItemInformationToList(std::string_view itemName, std::string_view itemType,
-                                  std::string_view operationMode);
+    void AddItemInformationToList(std::initializer_list<const Tool*> tools,
+                                  std::string_view itemType, std::string_view operationMode);
     void LogTaskStatusToFirebase();
 
     int BoardValuePoint() const { return _boardValuePoint; }

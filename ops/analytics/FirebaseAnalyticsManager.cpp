@@ -28,7 +28,13 @@ using services::AnalyticsEvent;
 // booleans as "True" and "False", texts as they are.
 class Parameters {
 public:
-    explicit Parameters(std::string name) { _event.name = std::move(name); }
+    // Room for the longest event with the level's defaults, so building one grows nothing.
+    static constexpr std::size_t MostParameters = 20;
+
+    explicit Parameters(std::string name) {
+        _event.name = std::move(name);
+        _event.parameters.reserve(MostParameters);
+    }
     Parameters& Integer(std::string name, std::int64_t value) {
         _event.parameters.push_back({std::move(name), value});
         return *this;

@@ -37,8 +37,13 @@ struct RoutineRun {
     const void* predicate = nullptr;
     bool (*test)(const void*) = nullptr;
     bool resumeWhen = true;
+    // The runs waiting for this one to end, in the order they began to wait, linked through
+    // the waiters themselves so that waiting never allocates.
     RoutineRun* waitingOn = nullptr;
-    std::vector<RoutineRun*> waiters;
+    RoutineRun* firstWaiter = nullptr;
+    RoutineRun* lastWaiter = nullptr;
+    RoutineRun* previousWaiter = nullptr;
+    RoutineRun* nextWaiter = nullptr;
 
     bool executing = false;
     bool stopRequested = false;
@@ -187,9 +192,23 @@ bool WaitForCoroutine::await_suspend(Routine::Handle routine) const noexcept {
     run->leaf = routine;
     run->wait = WaitKind::Routine;
     run->waitingOn = awaited;
-    awaited->waiters.push_back(run);
+    run->previousWaiter = awaited->lastWaiter;
+    run->nextWaiter = nullptr;
+    if (awaited->lastWaiter) awaited->lastWaiter->nextWaiter = run;
+    else awaited->firstWaiter = run;
+    awaited->lastWaiter = run;
     return true;
 }
+
+namespace {
+// A batch of waiters goes on the scheduler's resume stack; this takes it off again however
+// the batch ends. A waiter that wakes another batch stacks it above and takes it off first.
+struct Unstack {
+    std::vector<std::uint64_t>& stack;
+    std::size_t base;
+    ~Unstack() { stack.resize(base); }
+};
+}  // namespace
 
 RoutineParking::~RoutineParking() {
     // A parked routine never hangs: when the signal goes away, its waiters go on.
@@ -220,11 +239,7 @@ void RoutineParking::ResumeAll() {
     stack.insert(stack.end(), _waiters.begin(), _waiters.end());
     _waiters.clear();
     const std::size_t end = stack.size();
-    struct Unstack {
-        std::vector<std::uint64_t>& stack;
-        std::size_t base;
-        ~Unstack() { stack.resize(base); }
-    } unstack{stack, base};
+    const Unstack unstack{stack, base};
     for (std::size_t i = base; i < end; ++i)
         if (RoutineRun* run = scheduler->Find(stack[i]); run && run->wait == WaitKind::Parked && !run->executing)
             scheduler->Step(run);
@@ -232,7 +247,36 @@ void RoutineParking::ResumeAll() {
 
 // --- Scheduler ---------------------------------------------------------------
 
-RoutineScheduler::RoutineScheduler() { g_current = this; }
+namespace {
+// Routines are stored in blocks of this many, made when the running count reaches a new
+// high: a scene starts its first block at once, so its first frames do not grow it run by run.
+constexpr std::size_t RunBlockSize = 256;
+}  // namespace
+
+RoutineScheduler::RoutineScheduler() {
+    g_current = this;
+    AddRunBlock();
+    _fixedWaiters.reserve(RunBlockSize);
+    _fixedBatch.reserve(RunBlockSize);
+    _resumeStack.reserve(RunBlockSize);
+}
+
+// Every list that holds runs gets room for all of them with each block, so starting, waiting
+// and ending allocate only when a block is added.
+void RoutineScheduler::AddRunBlock() {
+    if (_runCount + RunBlockSize > StorageIndexMask + 1) throw std::length_error("Too many routines at once");
+    _runBlocks.push_back(std::make_unique<RoutineRun[]>(RunBlockSize));
+    RoutineRun* block = _runBlocks.back().get();
+    const std::size_t capacity = _runCount + RunBlockSize;
+    _free.reserve(capacity);
+    // Ended runs leave holes until a compaction, which keeps them under about half the list.
+    _runs.reserve(2 * capacity + CompactionHoles);
+    for (std::size_t i = RunBlockSize; i-- > 0;) {
+        block[i].storageIndex = _runCount + i;
+        _free.push_back(&block[i]);
+    }
+    _runCount = capacity;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (std::size_t i = 0; i < _runs.size(); ++i)
@@ -242,25 +286,15 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineScheduler* RoutineScheduler::Current() noexcept { return g_current; }
 
-namespace {
-constexpr int StorageIndexBits = 24;
-constexpr std::uint64_t StorageIndexMask = (std::uint64_t{1} << StorageIndexBits) - 1;
-}  // namespace
-
 RoutineRun* RoutineScheduler::Find(std::uint64_t id) const noexcept {
     const std::uint64_t index = id & StorageIndexMask;
-    if (id == 0 || index >= _storage.size()) return nullptr;
-    RoutineRun* run = _storage[index].get();
+    if (id == 0 || index >= _runCount) return nullptr;
+    RoutineRun* run = &_runBlocks[index / RunBlockSize][index % RunBlockSize];
     return run->id == id ? run : nullptr;
 }
 
 RoutineRun* RoutineScheduler::Acquire() {
-    if (_free.empty()) {
-        if (_storage.size() > StorageIndexMask) throw std::length_error("Too many routines at once");
-        _storage.push_back(std::make_unique<RoutineRun>());
-        _storage.back()->storageIndex = _storage.size() - 1;
-        return _storage.back().get();
-    }
+    if (_free.empty()) AddRunBlock();
     RoutineRun* run = _free.back();
     _free.pop_back();
     return run;
@@ -347,8 +381,11 @@ void RoutineScheduler::Finish(RoutineRun* run, bool stopped) {
     ++_holes;
     DetachOwner(run);
     if (RoutineRun* awaited = run->waitingOn) {
-        auto& list = awaited->waiters;
-        list.erase(std::find(list.begin(), list.end(), run));
+        if (run->previousWaiter) run->previousWaiter->nextWaiter = run->nextWaiter;
+        else awaited->firstWaiter = run->nextWaiter;
+        if (run->nextWaiter) run->nextWaiter->previousWaiter = run->previousWaiter;
+        else awaited->lastWaiter = run->previousWaiter;
+        run->previousWaiter = run->nextWaiter = nullptr;
         run->waitingOn = nullptr;
     }
     if (run->wait == WaitKind::FixedStep) {
@@ -357,28 +394,27 @@ void RoutineScheduler::Finish(RoutineRun* run, bool stopped) {
     }
 
     Routine::Handle root = std::exchange(run->root, {});
-    // Waiters are told by id, as each may end while an earlier one runs. A routine rarely
-    // has more than a few; more go to the heap.
-    constexpr std::size_t InlineWaiters = 8;
-    std::array<std::uint64_t, InlineWaiters> inlineIds;
-    std::vector<std::uint64_t> moreIds;
-    const std::size_t waiterCount = run->waiters.size();
-    if (waiterCount > InlineWaiters) moreIds.resize(waiterCount);
-    std::uint64_t* waiterIds = waiterCount > InlineWaiters ? moreIds.data() : inlineIds.data();
-    for (std::size_t i = 0; i < waiterCount; ++i) {
-        run->waiters[i]->waitingOn = nullptr;
-        waiterIds[i] = run->waiters[i]->id;
+    // Waiters are told by id, as each may end while an earlier one runs. The ids go on the
+    // resume stack, which a waiter that ends another routine in turn stacks above.
+    const std::size_t base = _resumeStack.size();
+    while (RoutineRun* waiter = run->firstWaiter) {
+        run->firstWaiter = waiter->nextWaiter;
+        waiter->previousWaiter = waiter->nextWaiter = nullptr;
+        waiter->waitingOn = nullptr;
+        _resumeStack.push_back(waiter->id);
     }
-    run->waiters.clear();
+    run->lastWaiter = nullptr;
     run->wait = WaitKind::None;
     _free.push_back(run);
+    const std::size_t end = _resumeStack.size();
+    const Unstack unstack{_resumeStack, base};
 
     // Destroying the frame runs the routine's scope guards; it is already
     // unlinked, so they may start or stop routines freely.
     if (root) root.destroy();
 
-    for (std::size_t i = 0; i < waiterCount; ++i) {
-        RoutineRun* waiter = Find(waiterIds[i]);
+    for (std::size_t i = base; i < end; ++i) {
+        RoutineRun* waiter = Find(_resumeStack[i]);
         if (!waiter || waiter->wait != WaitKind::Routine) continue;
         if (stopped) StopRun(waiter);
         else if (!waiter->executing) Step(waiter);
@@ -415,7 +451,7 @@ void RoutineScheduler::ResumeFrameWaits() {
         }
         if (resume) Step(run);
     }
-    if (_holes > 32 && _holes * 2 > _runs.size()) Compact();
+    if (_holes > CompactionHoles && _holes * 2 > _runs.size()) Compact();
 }
 
 void RoutineScheduler::ResumeFixedWaits() {

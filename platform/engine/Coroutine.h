@@ -262,9 +262,15 @@ private:
     std::vector<std::uint64_t> _fixedWaiters;  // run ids
     std::vector<std::uint64_t> _fixedBatch;
     std::vector<std::uint64_t> _resumeStack;  // the parked runs RoutineParking::ResumeAll wakes
+    static constexpr int StorageIndexBits = 24;
+    static constexpr std::uint64_t StorageIndexMask = (std::uint64_t{1} << StorageIndexBits) - 1;
+    static constexpr std::size_t CompactionHoles = 32;
+    void AddRunBlock();
+
     // A run's id is its start number above its storage index, so a look-up is an index and
     // ids still grow with each start.
-    std::vector<std::unique_ptr<detail::RoutineRun>> _storage;
+    std::vector<std::unique_ptr<detail::RoutineRun[]>> _runBlocks;
+    std::size_t _runCount = 0;  // runs made, free or not
     std::vector<detail::RoutineRun*> _free;
     std::size_t _running = 0;
     std::uint64_t _nextStart = 1;

@@ -149,6 +149,53 @@ TEST_F(RoutineTest, AwaitingAHandleResumesRightAfterItEnds) {
     EXPECT_EQ(trace, (std::vector<std::string>{"worker end@2", "waiter@2"}));
 }
 
+// Waiters resume in the order they began to wait; one stopped meanwhile leaves the others'
+// order alone and is never resumed.
+TEST_F(RoutineTest, WaitersResumeInTheOrderTheyWaitedAndAStoppedOneDropsOut) {
+    auto worker = [this]() -> Routine {
+        co_await WaitFrames{2};
+        Mark("worker end");
+    };
+    Coroutine work = runner.StartCoroutine(worker());
+    auto waiter = [this, work](std::string name) -> Routine {
+        co_await work;
+        Mark(name);
+    };
+    std::vector<Coroutine> waiters;
+    for (const char* name : {"first", "second", "third", "fourth"})
+        waiters.push_back(runner.StartCoroutine(waiter(name)));
+    runner.StopCoroutine(waiters[1]);
+    engine.StepFrames(3, Frame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"worker end@2", "first@2", "third@2", "fourth@2"}));
+}
+
+// More routines at once than the scheduler keeps room for at its start, each waiting on the
+// one before it: every one runs, in order, and a later start reuses what they held.
+TEST_F(RoutineTest, AChainLongerThanTheFirstStorageRunsThroughAndTheStorageIsReused) {
+    constexpr int ChainLength = 700;
+    std::vector<int> order;
+    auto link = [&order](int index, Coroutine previous) -> Routine {
+        if (previous)
+            co_await previous;
+        else
+            co_await NextFrame{};
+        order.push_back(index);
+    };
+    Coroutine previous;
+    for (int i = 0; i < ChainLength; ++i)
+        previous = runner.StartCoroutine(link(i, previous));
+    EXPECT_EQ(engine.Routines().RunningCount(), std::size_t(ChainLength));
+    engine.Step(Frame);
+    ASSERT_EQ(order.size(), std::size_t(ChainLength));
+    for (int i = 0; i < ChainLength; ++i)
+        ASSERT_EQ(order[std::size_t(i)], i);
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+    Coroutine later = runner.StartCoroutine(link(ChainLength, {}));
+    EXPECT_TRUE(engine.Routines().IsRunning(later));
+    engine.Step(Frame);
+    EXPECT_EQ(order.back(), ChainLength);
+}
+
 TEST_F(RoutineTest, AwaitingAnEndedHandleGoesOnAtOnce) {
     auto instant = []() -> Routine { co_return; };
     Coroutine ended = runner.StartCoroutine(instant());

@@ -66,6 +66,18 @@ Physics2DWorld::Physics2DWorld() {
     Engine& engine = Engine::Instance();
     engine.AddSystem(*this);
     g_current = this;
+    // Room for a board's play (its pieces, tools and flying effects, the triggers' grid over
+    // the board and around it), so a busy moment does not grow these lists mid-level.
+    constexpr std::size_t ExpectedColliders = 512;
+    constexpr std::size_t ExpectedGridCells = 1024;
+    _colliders.reserve(ExpectedColliders);
+    _proxies.reserve(ExpectedColliders);
+    _largeProxies.reserve(ExpectedColliders / 8);
+    _cellStarts.reserve(ExpectedGridCells);
+    _cellTriggers.reserve(ExpectedGridCells);
+    _overlaps.reserve(ExpectedColliders);
+    _contacts.reserve(ExpectedColliders);
+    _nextContacts.reserve(ExpectedColliders);
     std::vector<Collider2D*> found;
     for (const auto& scene : engine.Scenes())
         for (GameObject* root : scene->GetRootGameObjects())

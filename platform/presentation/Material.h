@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
@@ -32,6 +33,12 @@ class Material {
 public:
     explicit Material(std::string name = {}, std::string shader = {})
         : _name(std::move(name)), _shader(std::move(shader)) {}
+    // A copy is mostly a renderer's own material, about to be given a parameter of its own:
+    // it has room for a few more than it copies.
+    Material(const Material& other);
+    Material& operator=(const Material&) = default;
+    Material(Material&&) noexcept = default;
+    Material& operator=(Material&&) noexcept = default;
 
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -59,26 +66,29 @@ public:
     static constexpr std::string_view RevealCentreProperty = "_centerCoordinates";
     static constexpr std::string_view RevealRadiusProperty = "_maskRadius";
 
-private:
-    struct StringHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    template <class T>
-    using Table = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
+    // The longest parameter name a material keeps.
+    static constexpr std::size_t MaxPropertyName = 47;
 
-    template <class T>
-    static void Put(Table<T>& table, std::string_view property, const T& value);
-    template <class T>
-    static T Read(const Table<T>& table, std::string_view property, const T& fallback);
+private:
+    enum class Kind : std::uint8_t { Float, Vector, Color };
+    // A material has a few parameters (a shine, a mask's centre and radius), kept in one short
+    // list with their names inline: a renderer that copies the shared material back into its
+    // own one and sets a parameter again reuses the list's storage instead of allocating.
+    struct Parameter {
+        std::array<char, MaxPropertyName> name{};
+        std::uint8_t nameLength = 0;
+        Kind kind = Kind::Float;
+        Vector4 value;
+
+        std::string_view Name() const { return {name.data(), nameLength}; }
+    };
+
+    void Put(std::string_view property, Kind kind, const Vector4& value);
+    const Parameter* Find(std::string_view property, Kind kind) const;
 
     std::string _name;
     std::string _shader;
-    Table<float> _floats;
-    Table<Vector4> _vectors;
-    Table<Color> _colors;
+    std::vector<Parameter> _parameters;
 };
 
 }  // namespace engine

@@ -71,6 +71,20 @@ void ParticleSystem::StopSelf(bool clear) {
         _particles.clear();
 }
 
+// Effects are made when their pools fill, before play: the particles a cycle can hold get
+// their room then, so the first burst in play does not allocate.
+void ParticleSystem::Awake() {
+    constexpr float MostReserved = 256.0f;
+    const float fromRate =
+        _emission.enabled ? std::max(_emission.rateOverTime, 0.0f) * std::max(_main.startLifetime, 0.0f)
+                          : 0.0f;
+    const float expected = std::min({static_cast<float>(std::max(_main.maxParticles, 0)),
+                                     static_cast<float>(std::max(_emission.burstCount, 0)) +
+                                         std::ceil(fromRate),
+                                     MostReserved});
+    _particles.reserve(static_cast<std::size_t>(expected));
+}
+
 void ParticleSystem::OnEnable() {
     if (_main.playOnAwake)
         PlaySelf();

@@ -74,6 +74,7 @@ public:
     int GetParticles(std::span<Particle> out) const;
     std::span<const Particle> particles() const { return _particles; }
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -15,8 +15,7 @@ Material& Renderer::material() {
         if (_ownMaterial && _ownMaterial != _material && _ownMaterial.use_count() == 1)
             *_ownMaterial = _material ? *_material : Material();
         else
-            _ownMaterial = _material ? std::make_shared<Material>(*_material)
-                                     : std::make_shared<Material>();
+            _ownMaterial = std::make_shared<Material>(_material ? *_material : Material());
         _material = _ownMaterial;
         _ownsMaterial = true;
     }

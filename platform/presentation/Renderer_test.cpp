@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -105,6 +106,14 @@ TEST_F(RendererTest, MaterialParametersAreKeptByNameAndType) {
     EXPECT_FLOAT_EQ(material.GetFloat("_maskRadius"), 0.3f);
     EXPECT_EQ(material.color(), Color(0.5f, 0.5f, 0.5f, 0.5f));
     EXPECT_EQ(material.GetFloat("_centerCoordinates"), 0.0f);  // a vector is not a float
+    EXPECT_FALSE(material.Holds("_centerCoordinates", 0.5f));
+
+    // A name the material cannot keep is refused, not cut to a name it never had.
+    const std::string tooLong(Material::MaxPropertyName + 1, 'x');
+    EXPECT_THROW(material.SetFloat(tooLong, 1.0f), std::length_error);
+    EXPECT_FALSE(material.HasProperty(tooLong));
+    material.SetFloat(tooLong.substr(1), 1.0f);
+    EXPECT_FLOAT_EQ(material.GetFloat(tooLong.substr(1)), 1.0f);
 }
 
 TEST_F(RendererTest, ImageFillStaysWithinZeroAndOne) {
