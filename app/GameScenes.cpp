@@ -7,7 +7,6 @@
 #include "app/ApplicationFocusTracker.h"
 #include "app/ConsentController.h"
 #include "app/LoadingImageHandler.h"
-#include "app/MainMenuPlayHandOff.h"
 #include "app/NextSceneLoader.h"
 #include "board/BoardTemplate.h"
 #include "core/level/LevelLibrary.h"
@@ -30,6 +29,7 @@
 #include "progress/records/Progress.h"
 #include "ui/popups/LevelPanelController.h"
 #include "ui/popups/LevelPopUps.h"
+#include "ui/menu/MainMenuScene.h"
 
 namespace glimvale {
 
@@ -69,11 +69,7 @@ void BuildLoadingScene(di::Container& container) {
     }
 }
 
-// The main-menu screens join this scene as they are built; until then it hands the player
-// on to their next level.
-void BuildMainMenuScene(di::Container& container) {
-    container.AddComponent<MainMenuPlayHandOff>(GameObject::Create("Main Menu Play"));
-}
+void BuildMainMenuScene(di::Container& container) { BuildMainMenu(container); }
 
 // The level camera looks at the board from in front; the board generator frames it.
 engine::Camera& AddLevelCamera() {
@@ -105,6 +101,7 @@ void BuildLevelScene(di::Container& container) {
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
     BuildLevelHud(container);
+    BuildLevelSettings(container);
     LevelPanelController& popUps = BuildLevelPopUps(container);
     container.AddComponent<LevelUIManager>(GameObject::Create("Level UI Manager")).levelPanelController =
         &popUps;
