@@ -217,7 +217,8 @@ GameObject& BuildLevelHud(di::Container& container) {
 GameObject& BuildLevelSettings(di::Container& container) {
     // Above the level's interface, below its popups.
     constexpr int SettingsSortingOrder = 5;
-    constexpr float CogX = -430.0f;
+    // At the right edge, so it slides in from beyond it without crossing the meter.
+    constexpr float CogX = 430.0f;
     constexpr Vector2 CogSize{150.0f, 150.0f};
     constexpr Vector2 SubButtonSize{300.0f, 120.0f};
     constexpr float SubButtonSpacing = 140.0f;
