@@ -103,9 +103,9 @@ engine::Text& Counter(GameObject& topBar, std::string name, std::string_view ico
                       std::optional<ButtonClick> plus, GameObject** plusButton = nullptr) {
     GameObject& counter = Child(topBar, std::move(name), {x, 0.0f, 0.0f});
     AddImage(Child(counter, "Icon", {-90.0f, 0.0f, 0.0f}), icon, {90.0f, 90.0f});
-    engine::Text& value = AddText(Child(counter, "Value", {10.0f, 0.0f, 0.0f}), "0", 60.0f, engine::Color::white());
+    engine::Text& value = AddText(Child(counter, "Value", {20.0f, 0.0f, 0.0f}), "0", 48.0f, engine::Color::white());
     if (plus) {
-        GameObject& button = Child(counter, std::string(Constants::ToString(*plus)), {110.0f, 0.0f, 0.0f});
+        GameObject& button = Child(counter, std::string(Constants::ToString(*plus)), {130.0f, 0.0f, 0.0f});
         AddImage(button, "UI/PlusButton", {80.0f, 80.0f});
         button.AddComponent<engine::Button>();
         button.AddComponent<ButtonClickComponent>().buttonClick = *plus;
@@ -118,7 +118,7 @@ engine::Text& Counter(GameObject& topBar, std::string name, std::string_view ico
 GameObject& SideButton(GameObject& parent, std::string name, std::string label, ButtonClick click, Vector3 position) {
     GameObject& button = Child(parent, std::move(name), position);
     AddImage(button, "UI/SideButton", SideButtonSize);
-    AddText(Child(button, "Label"), std::move(label), 34.0f, engine::Color::white());
+    AddText(Child(button, "Label"), std::move(label), 28.0f, engine::Color::white());
     button.AddComponent<engine::Button>();
     button.AddComponent<ButtonClickComponent>().buttonClick = click;
     return button;
@@ -169,9 +169,9 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
     GameObject& topBar = Child(page, "Top Bar", {0.0f, TopBarY, 0.0f});
     AddImage(Child(topBar, "Background"), "UI/TopPanel", {1040.0f, 150.0f});
     GameObject* addLife = nullptr;
-    counters.lifeText = &Counter(topBar, "Lives", "UI/MenuIcon", -330.0f, ButtonClick::MoreLifeButton, &addLife);
-    counters.goldText = &Counter(topBar, "Gold", "Items/GoldCoin", 20.0f, ButtonClick::AddGoldButton);
-    counters.starDustText = &Counter(topBar, "Star Dust", "Icons/10", 340.0f, ButtonClick::StarDustButton);
+    counters.lifeText = &Counter(topBar, "Lives", "UI/MenuIcon", -350.0f, ButtonClick::MoreLifeButton, &addLife);
+    counters.goldText = &Counter(topBar, "Gold", "Items/GoldCoin", 0.0f, ButtonClick::AddGoldButton);
+    counters.starDustText = &Counter(topBar, "Star Dust", "UI/WinLogo", 330.0f, ButtonClick::StarDustButton);
     container.AddComponent<AddLifeButtonController>(topBar).addPanel = addLife;
 
     Label(page, "Title", "Glimvale", {0.0f, 600.0f, 0.0f}, 120.0f);
