@@ -795,6 +795,8 @@ TEST_P(WindowGameLayoutTest, EveryElementIsInsideTheWindowAndClearOfTheOthers) {
     const int tasks = GetParam();
     WindowGame& game = Start(0, 540, 960, LevelWithTasks(tasks));
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    for (int frame = 0; frame < 60; ++frame)  // the settings cog slides in from the edge
+        game.Frame(FrameSeconds);
     for (const WindowSize size : WindowSizes) {
         game.window().Resize(size.width, size.height);
         game.Frame(FrameSeconds);
