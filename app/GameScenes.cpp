@@ -7,7 +7,6 @@
 #include "app/ApplicationFocusTracker.h"
 #include "app/ConsentController.h"
 #include "app/LoadingImageHandler.h"
-#include "app/MainMenuPlayHandOff.h"
 #include "app/NextSceneLoader.h"
 #include "board/BoardTemplate.h"
 #include "core/level/LevelLibrary.h"
@@ -42,6 +41,7 @@
 #include "platform/presentation/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "core/constants/Constants.h"
+#include "ui/menu/MainMenuScene.h"
 
 namespace glimvale {
 
@@ -149,11 +149,10 @@ void BuildLoadingScene(di::Container& container) {
     }
 }
 
-// The main-menu screens join this scene as they are built; until then it hands the player
-// on to their next level. Its Support button (SupportButton) opens the help page.
+// The menu, and the help page its Support button (SupportButton) opens.
 void BuildMainMenuScene(di::Container& container) {
+    BuildMainMenu(container);
     container.AddComponent<HelpshiftManager>(GameObject::Create("Helpshift Manager"));
-    container.AddComponent<MainMenuPlayHandOff>(GameObject::Create("Main Menu Play"));
 }
 
 // The level camera looks at the board from in front; the board generator frames it.
@@ -186,6 +185,7 @@ void BuildLevelScene(di::Container& container) {
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
     BuildLevelHud(container);
+    BuildLevelSettings(container);
     LevelPanelController& popUps = BuildLevelPopUps(container);
     container.AddComponent<LevelUIManager>(GameObject::Create("Level UI Manager")).levelPanelController =
         &popUps;

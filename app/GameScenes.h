@@ -14,7 +14,9 @@ class LevelLibrary;
 
 // What a developer run asks of the level scene, bound in the container before the scene
 // loads. Without it the level scene plays the player's next level, chosen as it is built, so
-// a level won leads to the one after it.
+// a level won leads to the one after it. A run that names a level (scripts, bots, benchmarks)
+// goes from the loading scene straight into it, past the main menu; the menu's Play plays it
+// again.
 struct LevelSceneOptions {
     std::shared_ptr<const LevelFormat> level;  // none: the player's next level
 };

@@ -161,7 +161,10 @@ int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, i
     PointerDriver pointer;
     PointerScriptPlayer player(std::move(steps), pointer, &out);
     int boardsShown = 0;
-    for (int levelFrame = 0; levelFrame < framesLeft && !level.status; ++levelFrame) {
+    bool resultShown = false;
+    // A script with steps left after the level's end plays on: through the popups and the main
+    // menu, into the next level.
+    for (int levelFrame = 0; levelFrame < framesLeft && !(level.status && player.Finished()); ++levelFrame) {
         const Board* board = container.TryResolve<Board>();
         const GameStateController* gate = board ? board->GameStateController() : nullptr;
         const bool still = BoardIsStill(board);
@@ -177,15 +180,18 @@ int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, i
                           board->LevelManager() ? board->LevelManager()->MoveCount() : 0);
             WriteBoard(*board->TileMatrix(), out);
         }
+        if (level.status && !resultShown) {
+            out << Format(*level.status == 0 ? "frame {0}: the level is won\n" : "frame {0}: the level is lost\n",
+                          engine::Time::frameCount());
+            resultShown = true;
+        }
     }
-    if (level.status == 0)
-        out << Format("frame {0}: the level is won\n", engine::Time::frameCount());
-    else if (level.status)
-        out << Format("frame {0}: the level is lost\n", engine::Time::frameCount());
-    else
+    if (!level.status)
         out << Format("frame {0}: the level is still being played; the frames ran out{1}\n",
                       engine::Time::frameCount(),
                       player.Finished() ? "" : " before the script ended");
+    else if (!player.Finished())
+        out << Format("frame {0}: the frames ran out before the script ended\n", engine::Time::frameCount());
     return level.status.value_or(static_cast<int>(BatchStillPlaying));
 }
 
@@ -244,9 +250,10 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         const std::size_t index =
             ChooseLevelIndex(library, progress.PlayerLevel(), options.levelIndex);
         // An entry asked for is always the one played; else the level scene picks the same
-        // next level as it is built.
+        // next level as it is built. A player past the first level would land on the main
+        // menu, so the batch names the next level and goes straight into it.
         LevelSceneOptions levelScene;
-        if (options.levelIndex)
+        if (options.levelIndex || progress.PlayerLevel() > 0)
             levelScene.level = library.levelList[index];
         container.Bind<LevelSceneOptions>().FromInstance(levelScene);
         ReportLevel(*library.levelList[index], index, library.levelList.size(), out);

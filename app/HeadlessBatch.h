@@ -78,7 +78,9 @@ enum HeadlessBatchStatus : int {
 // time it comes to rest after a move, the batch stands in for the win panel (its animations
 // end at once), and the run ends with the level's result: 0 won, 3 lost, 4 still playing when
 // the frames ran out; 2 for a script that cannot be read, before anything runs. A script's taps
-// are printed as they happen.
+// are printed as they happen. A script with steps left once the level has ended plays on
+// (through the popups and the main menu, and into the next level) until its last step or the
+// last frame; the status stays the first level's result.
 //
 // With `printInterface`, after every frame whose interface differs from the frame before's, the
 // run prints "frame N: the interface:" and one line per element that could be pressed, its path

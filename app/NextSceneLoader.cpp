@@ -1,5 +1,7 @@
 #include "app/NextSceneLoader.h"
 
+#include "app/GameScenes.h"
+
 #include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "level/SessionManager.h"
@@ -34,8 +36,10 @@ engine::Routine NextSceneLoader::LoadNextSceneRoutine() {
     _gameSceneManager->SetLoadingSceneAtAppStart(false);
     while (!CanLoadNextScene())
         co_await engine::NextFrame{};
+    const auto* asked = _diContainer->TryResolve<const LevelSceneOptions>();
+    const bool levelNamed = asked && asked->level;
     _gameSceneManager->LoadSceneThroughLoadingSceneAsync(
-        _progress->PlayerLevel() > 0 ? Scenes::MainMenuScene : Scenes::LevelScene);
+        _progress->PlayerLevel() > 0 && !levelNamed ? Scenes::MainMenuScene : Scenes::LevelScene);
 }
 
 bool NextSceneLoader::CanLoadNextScene() {

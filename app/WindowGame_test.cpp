@@ -1,4 +1,7 @@
 #include "app/WindowGame.h"
+#include "core/scenes/Scenes.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -448,6 +451,42 @@ TEST_F(WindowGameTest, TheFirstMoveSoundsThroughTheMixerBesideTheLevelMusic) {
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
 }
 
+// An interface object shown on the screen by the last frame: the centre of its picture.
+std::optional<std::pair<int, int>> DrawnCentre(WindowGame& game, std::string_view objectName) {
+    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
+        const auto* image = dynamic_cast<const engine::Image*>(drawn.component);
+        if (image && image->gameObject().name() == objectName && image->gameObject().activeInHierarchy())
+            return std::pair{static_cast<int>(drawn.rect.x + drawn.rect.w / 2), static_cast<int>(drawn.rect.y + drawn.rect.h / 2)};
+    }
+    return std::nullopt;
+}
+
+// Steps frames until the interface object is drawn, at most a few seconds' worth.
+bool StepUntilDrawn(WindowGame& game, std::string_view objectName) {
+    for (int frame = 0; frame < 6 * MaxFramesToRest; ++frame) {
+        game.Frame(FrameSeconds);
+        if (DrawnCentre(game, objectName))
+            return true;
+    }
+    return false;
+}
+
+// A click of the left button on the drawn object, as the window gets it: down, then up.
+void ClickWithTheMouse(WindowGame& game, std::string_view objectName) {
+    const std::optional<std::pair<int, int>> at = DrawnCentre(game, objectName);
+    ASSERT_TRUE(at) << objectName << " is not drawn";
+    const Uint32 window = SDL_GetWindowID(&game.window().window());
+    for (const Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
+        SDL_Event event{};
+        event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                        static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED), 1, 0,
+                        at->first, at->second};
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        for (int frame = 0; frame < 3; ++frame)
+            game.Frame(FrameSeconds);
+    }
+}
+
 // Three reds to collect and four moves: one link of them wins with three moves left.
 constexpr std::string_view QuickWin = R"({
   "width": 3, "height": 3,
@@ -483,7 +522,7 @@ struct LevelEndWatch {
     int levelsStarted = 0;
 };
 
-TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheNextLevel) {
+TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheMainMenu) {
     LevelEndWatch watch;
     WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
@@ -500,14 +539,40 @@ TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheNex
     EXPECT_EQ(progress.ConsecutiveWinsCount(), 1);
     EXPECT_GT(progress.Gold(), 0);
 
-    // The won gold counts up, then the game goes on through the main menu to the next level,
-    // on the same profile.
+    // The won gold counts up, then the game goes on to the main menu and stays there.
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button")) << "the main menu shows";
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_EQ(watch.levelsStarted, 1);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), Scenes::MainMenuScene);
+}
+
+TEST_F(WindowGameTest, PlayInTheMenuStartsTheLevelWhoseEndLeadsBackToTheMenu) {
+    LevelEndWatch watch;
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
+    for (int frame = 0; frame < 30; ++frame)  // the bottom bar settles
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "main-menu.png");
+
+    ClickWithTheMouse(game, "Level Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Play Button")) << "the level start panel opens";
+    ClickWithTheMouse(game, "Play Button");
     for (int frame = 0; frame < 3 * MaxFramesToRest && watch.levelsStarted < 2; ++frame)
         game.Frame(FrameSeconds);
-    EXPECT_EQ(watch.levelsStarted, 2);
+    ASSERT_EQ(watch.levelsStarted, 2) << "Play started the level";
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     EXPECT_EQ(game.board()->LevelManager()->MoveCount(), 4) << "a fresh level";
-    EXPECT_EQ(progress.PlayerLevel(), 1) << "the second level starts as a loss, not a level down";
+
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    for (int frame = 0; frame < 3 * MaxFramesToRest && watch.wins < 2; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_EQ(watch.wins, 2) << "played to its end";
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button")) << "back in the menu";
+    const Progress& progress = game.application().Container().Resolve<Progress>();
+    EXPECT_EQ(progress.PlayerLevel(), 2);
 }
 
 // Six reds to collect and one move: the top row's link leaves three, the row below wins once
@@ -524,16 +589,6 @@ constexpr std::string_view QuickLoss = R"({
   "isBonusLevel": false, "moveCount": 1, "removeFromGenerationList": [], "levelDifficulty": "Easy",
   "magicBallMaxFillStep": 10
 })";
-
-// An interface object shown on the screen by the last frame: the centre of its picture.
-std::optional<std::pair<int, int>> DrawnCentre(WindowGame& game, std::string_view objectName) {
-    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
-        const auto* image = dynamic_cast<const engine::Image*>(drawn.component);
-        if (image && image->gameObject().name() == objectName && image->gameObject().activeInHierarchy())
-            return std::pair{static_cast<int>(drawn.rect.x + drawn.rect.w / 2), static_cast<int>(drawn.rect.y + drawn.rect.h / 2)};
-    }
-    return std::nullopt;
-}
 
 TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {
     LevelEndWatch watch;
@@ -787,6 +842,8 @@ TEST_P(WindowGameLayoutTest, EveryElementIsInsideTheWindowAndClearOfTheOthers) {
     const int tasks = GetParam();
     WindowGame& game = Start(0, 540, 960, LevelWithTasks(tasks));
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    for (int frame = 0; frame < 60; ++frame)  // the settings cog slides in from the edge
+        game.Frame(FrameSeconds);
     for (const WindowSize size : WindowSizes) {
         game.window().Resize(size.width, size.height);
         game.Frame(FrameSeconds);

@@ -79,6 +79,10 @@ public:
     static std::shared_ptr<const LevelFormat> CurrentLevel;
     static TaskDictionary RemainingGenerationTask;
 
+    // True while the level's start boosters and gift chest play onto the board; the settings
+    // cog only bumps then.
+    bool boosterAndGiftRoutineIsPlaying = false;
+
     LevelManagerComponent() = default;
     // A copy of the board template starts without a level.
     LevelManagerComponent(const LevelManagerComponent& other);

@@ -4,6 +4,7 @@
 
 #include "core/constants/Constants.h"
 #include "level/hud/LevelInfoDisplay.h"
+#include "level/hud/LevelSettingsButtonController.h"
 #include "level/hud/MagicBallPanelController.h"
 #include "level/hud/LevelTopPanel.h"
 #include "level/hud/TaskPanel.h"
@@ -19,6 +20,11 @@
 #include "platform/presentation/SortingGroup.h"
 #include "platform/localisation/LocalizedString.h"
 #include "platform/text/Text.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Selectable.h"
+#include "presentation/widgets/ButtonClickComponent.h"
+#include "progress/records/Progress.h"
+#include "progress/records/ProgressUtilities.h"
 #include "presentation/localisation/LocalizationComponent.h"
 #include "presentation/effects/ParticleSystemGroup.h"
 #include "ui/meters/ProgressBar.h"
@@ -205,6 +211,70 @@ GameObject& BuildLevelHud(di::Container& container) {
     panel.coinTask = &coins;
     panelObject.SetActive(true);
     AddMagicBallMeter(root, container);
+    return root;
+}
+
+GameObject& BuildLevelSettings(di::Container& container) {
+    // Above the level's interface, below its popups.
+    constexpr int SettingsSortingOrder = 5;
+    // At the right edge, so it slides in from beyond it without crossing the meter.
+    constexpr float CogX = 430.0f;
+    constexpr Vector2 CogSize{150.0f, 150.0f};
+    constexpr Vector2 SubButtonSize{300.0f, 120.0f};
+    constexpr float SubButtonSpacing = 140.0f;
+    GameObject& root = GameObject::Create("Level Settings");
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    canvas.SetSortingOrder(SettingsSortingOrder);
+    root.AddComponent<engine::GraphicRaycaster>();
+    GameObject& corner = Child(root, "Settings Corner");
+    AnchorToEdge(corner, engine::CanvasEdgeAnchor::Edge::Bottom, MeterFromBottom);
+
+    GameObject& owner = Child(root, "Level Settings Button Controller");
+    owner.SetActive(false);  // wakes once its template values are set
+    GameObject& background = Child(corner, "Settings Background");
+    AddImage(background, "UI/PopUpDimming", {6000.0f, 6000.0f}).SetColor({1.0f, 1.0f, 1.0f, 0.3f});
+    background.AddComponent<engine::Button>();
+    background.SetActive(false);
+    GameObject& cog = Child(corner, "Settings Button", {CogX, 0.0f, 0.0f});
+    AddImage(cog, "UI/Cog", CogSize);
+    GameObject& image = Child(cog, "Settings Image");
+    auto& controller = container.AddComponent<LevelSettingsButtonController>(owner);
+    const engine::Ref<LevelSettingsButtonController> self(&controller);
+    cog.AddComponent<engine::Button>().onClick.Subscribe([self] {
+        if (LevelSettingsButtonController* settings = self.Get())
+            settings->SettingsPanelClickAction();
+    });
+    controller.background = &background;
+    controller.settingsButtonTransform = &cog.transform();
+    controller.settingsImageTransform = &image.transform();
+    struct Sub {
+        const char* name;
+        const char* label;
+        Constants::ButtonClick click;
+        bool toggle;
+    };
+    constexpr Sub subs[] = {{"Sounds Toggle", "Sounds", Constants::ButtonClick::SoundsToggle, true},
+                            {"Music Toggle", "Music", Constants::ButtonClick::MusicToggle, true},
+                            {"Level Leave Button", "Leave", Constants::ButtonClick::LevelLeaveButton, false}};
+    float y = SubButtonSpacing + 20.0f;
+    for (const Sub& sub : subs) {
+        // Children of the cog, so they draw over the background that lies just below it.
+        GameObject& button = Child(cog, sub.name, {0.0f, y, 0.0f});
+        AddImage(button, "UI/Button", SubButtonSize);
+        AddText(Child(button, "Label"), sub.label, 48.0f, engine::Color::white());
+        if (sub.toggle) {
+            button.AddComponent<engine::Toggle>();
+            container.AddComponent<ToggleComponent>(button).buttonClick = sub.click;
+        } else {
+            button.AddComponent<engine::Button>();
+            button.AddComponent<ButtonClickComponent>().buttonClick = sub.click;
+        }
+        button.SetActive(false);  // shown from the opening to the end of the closing
+        controller.subButtons.emplace_back(&button.transform());
+        y += SubButtonSpacing;
+    }
+    owner.SetActive(true);
     return root;
 }
 

@@ -10,4 +10,8 @@ namespace glimvale {
 // `container`. Returns the canvas's object.
 engine::GameObject& BuildLevelHud(di::Container& container);
 
+// Builds the level's settings cog at the lower right, on a canvas of its own that takes the
+// pointer, with its sub-buttons (sounds, music, leaving the level). Returns the canvas's object.
+engine::GameObject& BuildLevelSettings(di::Container& container);
+
 }  // namespace glimvale

@@ -176,7 +176,40 @@ void Progress::SetDeviceName(std::optional<std::string> value) {
 void Progress::SetUserID(std::optional<std::string> value) {
     _progressData.SetPropertyAndMarkDirty(&ProgressData::UserID, std::move(value));
 }
+std::optional<std::string> Progress::CleanUsername(std::string_view typed) {
+    // Each character in whole: a UTF-8 lead byte and its continuation bytes.
+    std::string name;
+    std::size_t characters = 0;
+    bool pendingSpace = false;
+    for (std::size_t i = 0; i < typed.size() && characters < MaxUsernameLength;) {
+        const auto lead = static_cast<unsigned char>(typed[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, typed.size() - i);
+        if (lead <= 0x20 || lead == 0x7F) {
+            pendingSpace = !name.empty();
+            i += 1;
+            continue;
+        }
+        if (pendingSpace && characters + 1 < MaxUsernameLength) {
+            name += ' ';
+            ++characters;
+        }
+        pendingSpace = false;
+        name.append(typed.substr(i, length));
+        ++characters;
+        i += length;
+    }
+    if (name.empty())
+        return std::nullopt;
+    return name;
+}
+
 void Progress::SetUsername(std::optional<std::string> value) {
+    if (value) {
+        value = CleanUsername(*value);
+        if (!value)
+            InvalidArgument("The player's name cannot be blank");
+    }
     StoreAndNotify(&ProgressData::Username, std::move(value));
 }
 

@@ -119,7 +119,14 @@ public:
     const std::optional<std::string>& UserID() const { return _progressData.UserID; }
     void SetUserID(std::optional<std::string> value);
     const std::optional<std::string>& Username() const { return _progressData.Username; }
+    // The name as typed, trimmed and cut to MaxUsernameLength characters; other players see
+    // it on the leaderboard. "The player's name cannot be blank".
     void SetUsername(std::optional<std::string> value);
+    static constexpr std::size_t MaxUsernameLength = 20;
+    // A typed name as it is stored: spaces and control characters trimmed from both ends and
+    // replaced inside, cut to MaxUsernameLength characters (never inside one); none when
+    // nothing is left.
+    static std::optional<std::string> CleanUsername(std::string_view typed);
 
     int PlayerLevel() const { return _progressData.PlayerLevel; }
     // "Player level cannot be less than zero".

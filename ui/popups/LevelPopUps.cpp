@@ -19,6 +19,7 @@
 #include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPanelController.h"
 #include "ui/popups/LevelPanels.h"
+#include "ui/popups/PopUpParts.h"
 #include "ui/popups/WinPanel.h"
 
 namespace glimvale {
@@ -33,14 +34,18 @@ using engine::Vector3;
 constexpr std::string_view WinAnimationResource = "UI/Win Animation";
 // Above the level's interface, which is drawn at order 0 of the same layer.
 constexpr int PopUpSortingOrder = 10;
-// Far beyond any window's edges in canvas units, so the dimming covers every shape of window.
-constexpr Vector2 DimmingSize{6000.0f, 6000.0f};
 constexpr engine::Color Gold{0.96f, 0.82f, 0.18f, 1.0f};
 constexpr engine::Color Shadow{0.1f, 0.07f, 0.02f, 0.8f};
 
 using ui::AddImage;
 using ui::AddText;
+using ui::BuildBuyPanel;
+using ui::BuildMoreLifePanel;
 using ui::Child;
+using ui::DimmingSize;
+using ui::Label;
+using ui::Page;
+using ui::PopUp;
 using ui::ReportingButton;
 
 // One animated part of the win screen: its picture and the skeleton that times it.
@@ -52,39 +57,6 @@ GameObject& AnimatedPart(GameObject& parent, std::string name, std::string_view 
     AddImage(part, sprite, size);
     part.AddComponent<skeleton::SkeletonGraphic>().SetSkeletonData(animation);
     return part;
-}
-
-
-// A hidden popup under the container: its dimming behind it and its frame with a title.
-template <class PanelType>
-PanelType& PopUp(GameObject& container, std::string name, std::string title, Vector2 size,
-                 bool dimmed = true) {
-    GameObject& object = Child(container, std::move(name));
-    object.SetActive(false);  // wakes once its template values are set
-    auto& panel = object.AddComponent<PanelType>();
-    if (dimmed) {
-        GameObject& dimming = Child(object, "Background");
-        AddImage(dimming, "UI/PopUpDimming", DimmingSize);
-        dimming.SetActive(false);
-        panel.background = &dimming;
-    }
-    AddImage(Child(object, "Frame"), "UI/PopUpPanel", size);
-    AddText(Child(object, "Title", {0.0f, size.y / 2.0f - 90.0f, 0.0f}), std::move(title), 72.0f,
-            engine::Color::white());
-    return panel;
-}
-
-GameObject& Page(GameObject& parent, std::string name) {
-    GameObject& page = Child(parent, std::move(name));
-    page.SetActive(false);
-    return page;
-}
-
-GameObject& Label(GameObject& parent, std::string name, std::string text, Vector3 position,
-                  float size = 52.0f) {
-    GameObject& object = Child(parent, std::move(name), position);
-    AddText(object, std::move(text), size, engine::Color::white());
-    return object;
 }
 
 OutOfMovePanel& BuildOutOfMovePanel(GameObject& container) {
@@ -155,29 +127,6 @@ LevelStartPanel& BuildLevelStartPanel(GameObject& container) {
                     {0.0f, -60.0f, 0.0f});
     ReportingButton(panel.gameObject(), "Return To Main Menu Button", "Main menu",
                     ButtonClick::ReturnToMainMenuButton, {0.0f, -230.0f, 0.0f});
-    return panel;
-}
-
-MoreLifePanel& BuildMoreLifePanel(GameObject& container, std::string name) {
-    using Constants::ButtonClick;
-    auto& panel = PopUp<MoreLifePanel>(container, std::move(name), "Out of lives", {900.0f, 700.0f});
-    Label(panel.gameObject(), "Caption", "Fill your lives for 900 gold", {0.0f, 80.0f, 0.0f});
-    ReportingButton(panel.gameObject(), "Buy More Live Button", "Buy", ButtonClick::BuyMoreLiveButton,
-                    {0.0f, -100.0f, 0.0f});
-    ReportingButton(panel.gameObject(), "Close Panel Button", "Close", ButtonClick::ClosePanelButton,
-                    {0.0f, -260.0f, 0.0f});
-    return panel;
-}
-
-// One buy popup: the goods' title, the price and the buy button that reports what it buys.
-template <class PanelType>
-PanelType& BuildBuyPanel(GameObject& container, std::string name, std::string title, int price,
-                         Constants::ButtonClick buy) {
-    auto& panel = PopUp<PanelType>(container, std::move(name), std::move(title), {900.0f, 700.0f});
-    Label(panel.gameObject(), "Price", std::to_string(price), {0.0f, 80.0f, 0.0f}, 80.0f);
-    ReportingButton(panel.gameObject(), "Buy Button", "Buy", buy, {0.0f, -100.0f, 0.0f});
-    ReportingButton(panel.gameObject(), "Close Panel Button", "Close", Constants::ButtonClick::ClosePanelButton,
-                    {0.0f, -260.0f, 0.0f});
     return panel;
 }
 
