@@ -34,7 +34,7 @@ using Type = ISkeletonAnimationController::AnimationType;
 
 constexpr int MaxFramesToRest = 3000;
 constexpr int FramesPerRun = 120;
-constexpr int WarmUpRuns = 3;
+constexpr int WarmUpRuns = 12;
 constexpr int FramesBetweenTaps = 4;
 
 constexpr const char* ItemSkeleton = R"({"bones": ["root", "body", "face"], "animations": [
