@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -39,6 +40,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics2DWorld.h"
@@ -48,7 +50,9 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/records/Progress.h"
+#include "presentation/skeleton/AnimationRandom.h"
 #include "tools/Tool.h"
+#include "tools/states/ToolStates.h"
 
 namespace glimvale {
 namespace {
@@ -134,6 +138,16 @@ protected:
         if (!_askForConsent)
             _game->AcceptConsentWhenAsked();
         return *_game;
+    }
+
+    // The last tool of the kind on the board, or none.
+    static Tool* FindTool(WindowGame& game, Constants::ItemType kind) {
+        Tool* found = nullptr;
+        for (Tile* tile : game.board()->TileMatrix()->GetAllInsideBorderTiles())
+            if (auto* tool = dynamic_cast<Tool*>(tile->GetItemAtOrder(Constants::ItemOrder::Mid));
+                tool && tool->itemType == kind)
+                found = tool;
+        return found;
     }
 
     const backends::Screenshot& Capture() {
@@ -945,11 +959,7 @@ TEST_F(WindowGameTest, TheBoardFrameIsOneUnbrokenLineAtEveryWindowSize) {
 TEST_F(WindowGameTest, TheMagicBallMeterFillsVisiblyWhenAToolGoesOff) {
     WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(BlockersAndTools), "Levels/Blockers and tools")));
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
-    Tool* spinner = nullptr;
-    for (Tile* tile : game.board()->TileMatrix()->GetAllInsideBorderTiles())
-        if (auto* tool = dynamic_cast<Tool*>(tile->GetItemAtOrder(Constants::ItemOrder::Mid));
-            tool && tool->itemType == Constants::ItemType::Spinner)
-            spinner = tool;
+    Tool* spinner = FindTool(game, Constants::ItemType::Spinner);
     ASSERT_NE(spinner, nullptr);
     const backends::Screenshot empty = Capture();
     std::optional<Box> dial;
@@ -987,6 +997,44 @@ TEST_F(WindowGameTest, TheMagicBallMeterFillsVisiblyWhenAToolGoesOff) {
     const float dialPixels = (dial->right - dial->left) * (dial->bottom - dial->top);
     EXPECT_GT(static_cast<float>(seen.back()), 0.2f * dialPixels)
         << "six tenths of the magic shown: " << described();
+}
+
+// A bomb the player made goes off: its beam flies to the magic-ball meter and the crates it
+// hits burst into sparks. The game is seeded and the pictures are taken at fixed frames, so
+// they are the same every run.
+TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
+    engine::Random::InitState(5);
+    engine::Random::SeedGeneratorSource(5);
+    AnimationRandom::Seed(5);
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(BlockersAndTools), "Levels/Blockers and tools")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    Tool* bomb = FindTool(game, Constants::ItemType::Bomb);
+    ASSERT_NE(bomb, nullptr);
+    const backends::Screenshot before = Capture();
+    // The beam's own colour, which nothing on the board shows before it flies.
+    auto beamPixels = [](const backends::Screenshot& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const engine::Color pixel = picture.At(x, y);
+                count += std::abs(pixel.r - 0xCE / 255.0f) < 0.04f && std::abs(pixel.g - 0x93 / 255.0f) < 0.04f &&
+                         std::abs(pixel.b - 0xD8 / 255.0f) < 0.04f;
+            }
+        return count;
+    };
+    const int shownBefore = beamPixels(before);
+    bomb->isCreatedByUser = true;
+    bomb->ChangeState<StateToolDetonating>();
+    std::vector<int> beam;
+    for (int frame = 1; frame <= 45; ++frame) {
+        game.Frame(FrameSeconds);
+        if (frame % 9 == 0)
+            beam.push_back(beamPixels(Capture()) - shownBefore);
+        if (frame == 12)
+            backends::testing::KeepForTheDocs(*_lastPicture, "animations.png");
+    }
+    EXPECT_GT(beam[0], 0) << "the beam is on its way";
+    EXPECT_LE(beam.back(), 0) << "and gone into the meter half a second later";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "items/FlyEffect.h"
 #include "items/Item.h"
 #include "items/NestedItem.h"
 #include "items/Piece.h"
@@ -33,10 +34,12 @@
 #include "platform/engine/Format.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/AnimationCurve.h"
+#include "presentation/effects/ParticleShadow.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
 #include "tools/BlastCollider.h"
 #include "tools/ComboAnimation.h"
+#include "tools/MagicBallBarBeam.h"
 #include "tools/RocketPiece.h"
 #include "tools/SelectionLight.h"
 #include "tools/ToolKinds.h"
@@ -308,6 +311,39 @@ void ReadFields(ComboAnimation& animation, TemplateFields& fields) {
     fields.Read("detonateParticles", animation.detonateParticles);
 }
 
+void ReadFields(FlyEffect& effect, TemplateFields& fields) {
+    fields.Read("shadowTransform", effect.shadowTransform);
+    fields.Read("shadowRenderer", effect.shadowRenderer);
+    fields.Read("shadowStartPosition", effect.shadowStartPosition);
+}
+
+void ReadFields(HedgehogFlyEffect& effect, TemplateFields& fields) {
+    ReadFields(static_cast<FlyEffect&>(effect), fields);
+    fields.Read("firstPhaseYCurve", effect.firstPhaseYCurve);
+    fields.Read("secondPhaseXCurve", effect.secondPhaseXCurve);
+    fields.Read("secondPhaseYCurve", effect.secondPhaseYCurve);
+    fields.Read("secondPhaseShadowCurve", effect.secondPhaseShadowCurve);
+}
+
+void ReadFields(MailFlyEffect& effect, TemplateFields& fields) {
+    ReadFields(static_cast<FlyEffect&>(effect), fields);
+    fields.Read("secondPhaseXCurve", effect.secondPhaseXCurve);
+    fields.Read("secondPhaseYCurve", effect.secondPhaseYCurve);
+    fields.Read("secondPhaseShadowCurve", effect.secondPhaseShadowCurve);
+    // The glide varies the curve's middle key.
+    if (effect.secondPhaseYCurve.length() < 2)
+        fields.Fail("secondPhaseYCurve", "the mail's glide needs at least two keys");
+}
+
+void ReadFields(MagicBallBarBeam& beam, TemplateFields& fields) {
+    fields.Read("flightDurationInSeconds", beam.flightDurationInSeconds);
+}
+
+void ReadFields(ParticleShadow& shadow, TemplateFields& fields) {
+    fields.Read("shadowSprite", shadow.shadowSprite);
+    fields.Read("particleSystem", shadow.particleSystem);
+}
+
 void ReadFields(skeleton::SkeletonAnimation& look, TemplateFields& fields) {
     fields.Read("skeletonData", look, &skeleton::SkeletonComponent::SetSkeletonData);
     fields.Read("timeScale", look, &skeleton::SkeletonComponent::SetTimeScale);
@@ -397,7 +433,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     X(SpecialBreakAction) X(PlaceOnBreakAction) X(SpreadOnBreakAction)                      \
     X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(BottomCollectibleComponent)   \
     X(Link) X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)             \
-    X(ComboAnimation)
+    X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/level/LevelFormat.h"
+#include "items/FlyEffect.h"
 #include "items/Item.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/tween/AnimationCurve.h"
@@ -205,6 +206,25 @@ TEST_F(ShippedPrefabLibraryTest, ABrokenSpeedCurveIsRefusedNamingWhatIsWrong) {
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
     }
+}
+
+TEST_F(ShippedPrefabLibraryTest, AMailGlideCurveWithFewerThanTwoKeysIsRefusedWhenTheTemplateLoads) {
+    engine::GameObject& holder = engine::GameObject::Create("Templates");
+    holder.SetActive(false);
+    const nlohmann::json description = {
+        {"components",
+         {{{"type", "MailFlyEffect"}, {"secondPhaseYCurve", nlohmann::json::parse(R"([{"time": 0, "value": 0}])")}}}}};
+    try {
+        engine::TemplateBuilder builder("Test Library", nullptr);
+        builder.Build(description, holder.transform(), "Mail");
+        ADD_FAILURE() << "built";
+    } catch (const engine::TemplateError& error) {
+        EXPECT_NE(std::string(error.what()).find("at least two keys"), std::string::npos) << error.what();
+    }
+    const engine::GameObject* shipped = PrefabLibrary::Tables().GetPrefabFromItemType(ItemType::Mail, 0);
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_NE(shipped->GetComponent<MailFlyEffect>(), nullptr);
+    EXPECT_GE(shipped->GetComponent<MailFlyEffect>()->secondPhaseYCurve.length(), 2);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct FreshOnCopy {
 // whether and how the item reacts. Every use starts with ResetToDefaultState, which takes
 // the template's values and starts the state machine (built at the first use) anew in
 // StateItemCreate.
-class Item : public di::Injectable<Item, WorkMonitorableBehaviour>, public IPooledItem {
+class Item : public di::Injectable<Item, WorkMonitorableBehaviour>, public IPooledItem, public IItemHealth {
 public:
     // Plain animations an item can play; `idle` is lower-case in the game's vocabulary.
     enum class AnimationType : int {
@@ -125,6 +125,7 @@ public:
     // --- State of this use ----------------------------------------------------------------
     Constants::ItemColor color = Constants::ItemColor::None;
     int health = 1;
+    int CurrentHealth() const override { return health; }
     Constants::ItemOrder itemOrder = Constants::ItemOrder::Mid;
     Constants::ItemType itemType = Constants::ItemType::None;
     Constants::ItemType taskType = Constants::ItemType::None;  // None: counted as itemType

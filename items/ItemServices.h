@@ -97,6 +97,14 @@ public:
     virtual void Initialize(bool overwrite) = 0;
 };
 
+// What the skeletons of an item's visual read of the item they show: its health, whose
+// damage stage they pose.
+class IItemHealth {
+public:
+    virtual ~IItemHealth() = default;
+    virtual int CurrentHealth() const = 0;
+};
+
 // Several sub-skeletons of one visual, played together by animation name.
 class ISkeletonAnimationGroup {
 public:

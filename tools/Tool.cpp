@@ -7,6 +7,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "tools/MagicBallBarBeam.h"
 #include "tools/Spinner.h"
 #include "tools/states/SpinnerStates.h"
 #include "tools/states/ToolStates.h"
@@ -126,6 +127,10 @@ void Tool::SetIndicatorOff() {
     if (_comboSuggestionMovementSequence.IsActive())
         _comboSuggestionMovementSequence.Kill(true);
     _comboSuggestionMovementSequence = tween::Sequence();
+}
+
+void Tool::SendEnergyToMagicBallBar() {
+    MagicBallBarBeam::Send(transform().position());
 }
 
 void Tool::PlayActionParticleSystemGroup() {

@@ -95,6 +95,8 @@ public:
 
     void PlayCreationFx();
     void PlayActionParticleSystemGroup();
+    // The beam that shows this tool feeding the magic-ball meter.
+    void SendEnergyToMagicBallBar();
     // Hides the tool's look as it enters a combo.
     virtual void DisableSpriteRendererForCombo();
 

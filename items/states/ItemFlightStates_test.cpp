@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/testing/LooseItems.h"
 #include "board/FlyMotion.h"
+#include "items/FlyEffect.h"
 #include "board/ItemHandlerComponent.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
@@ -332,6 +335,75 @@ TEST_F(ItemFlightStatesTest, ATaskFlightWithNowhereToGoDestroysTheItemWithoutFly
     EXPECT_TRUE(log.Contains("has no task counter"));
     engine.StepFrames(2, Frame);
     EXPECT_EQ(testing::ItemTraceCount(trace, "ReturnItemToPool"), 1);
+}
+
+// --- Fly effects ------------------------------------------------------------------------------
+
+TEST(HedgehogFlyEffect, TheHopShiftsTowardsTheCounterByHalfTheWayAtMostHalfAUnit) {
+    const Vector3 offsetPosition = Vector3(2, 5, 0) + HedgehogFlyEffect::hedgehogOffset;
+    const struct {
+        float targetX;
+        float shift;
+    } cases[] = {{2.0f + 3.0f, 0.5f}, {2.0f - 0.4f, -0.2f}, {2.0f - 9.0f, -0.5f}, {2.0f, 0.0f}};
+    for (const auto& c : cases) {
+        const Vector3 hop = HedgehogFlyEffect::HopTarget(offsetPosition, 2.0f, Vector3(c.targetX, 14, 0));
+        EXPECT_NEAR(hop.x, offsetPosition.x + c.shift, 1e-5f) << c.targetX;
+        EXPECT_NEAR(hop.y, offsetPosition.y - 1.5f, 1e-5f);
+    }
+}
+
+TEST(MailFlyEffect, TheGlideTakesTheVerticalDistanceAtItsVariedSpeed) {
+    EXPECT_FLOAT_EQ(MailFlyEffect::FlightDuration(7.5f, 0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(MailFlyEffect::FlightDuration(-7.5f, 0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(MailFlyEffect::FlightDuration(7.5f, 1.0f), 7.5f / 16.0f);
+    EXPECT_FLOAT_EQ(MailFlyEffect::FlightDuration(7.5f, -1.0f), 7.5f / 14.0f);
+}
+
+// Each collectible's choreography leaves the board at its moment and lands on its counter.
+TEST_F(ItemFlightStatesTest, AFlyEffectTakesOverTheHopOffAndTheFlight) {
+    struct Case {
+        ItemType itemType;
+        float leavesAfter;  // seconds into the hop-off
+        float flightAtMost;
+    };
+    const Case cases[] = {{ItemType::Hedgehog, Frame + 0.25f, 2.0f}, {ItemType::Mail, 0.3f, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.itemType));
+        Item& prefab = *library.templates.at(c.itemType)->GetComponent<Item>();
+        if (!prefab.GetComponent<IFlyEffect>()) {
+            auto& shadow = engine::GameObject::Create("Shadow");
+            shadow.transform().SetParent(&prefab.transform(), false);
+            auto& renderer = shadow.AddComponent<engine::SpriteRenderer>();
+            FlyEffect* effect = nullptr;
+            if (c.itemType == ItemType::Hedgehog)
+                effect = &prefab.gameObject().AddComponent<HedgehogFlyEffect>();
+            else
+                effect = &prefab.gameObject().AddComponent<MailFlyEffect>();
+            effect->shadowTransform = &shadow.transform();
+            effect->shadowRenderer = &renderer;
+            if (auto* mail = dynamic_cast<MailFlyEffect*>(effect))
+                mail->secondPhaseYCurve = tween::AnimationCurve::Linear(0, 0, 1, 1);
+        }
+        panel.counters[c.itemType] = Vector3(6, 14, 0);
+        Item& item = SpawnStill(c.itemType);
+        item.SetItemPosition(Vector3(2, 3, 0));
+        const std::optional<Vector3> target = StateItemFlyingToTaskPanel::FindTarget(item);
+        ASSERT_TRUE(target.has_value());
+        trace.Clear();
+        item.ChangeState<StateItemFlyingToTaskPanel>();
+        const auto left = [&] {
+            const Strings seen = testing::ItemTrace(trace);
+            return std::find(seen.begin(), seen.end(), "ItemRemovedFromBoard") != seen.end();
+        };
+        const int framesToLeave = engine.StepUntil(left, 100, Frame);
+        ASSERT_GT(framesToLeave, 0);
+        EXPECT_NEAR(static_cast<float>(framesToLeave) * Frame, c.leavesAfter, 2.0f * Frame);
+        const int frames = engine.StepUntil([&] { return item.CurrentStateIs<StateItemDestroy>(); }, 300, Frame);
+        ASSERT_GT(frames, 0);
+        EXPECT_LT(static_cast<float>(frames) * Frame, c.flightAtMost);
+        EXPECT_TRUE(engine::ExactlyEqual(item.transform().position(), *target));
+        EXPECT_TRUE(engine::ExactlyEqual(item.transform().localScale(), Vector3::one() * 0.625f));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "level/hud/TaskPanel.h"
 #include "level/hud/TaskUIElement.h"
 #include "level/tutorial/ArrowPointerAnimator.h"
+#include "tools/MagicBallBarBeam.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -149,6 +150,7 @@ ArrowPointerAnimator& ArrowTemplate(GameObject& holder) {
 void AddMagicBallMeter(GameObject& root, di::Container& container) {
     GameObject& meter = Child(root, "Magic Ball Panel");
     meter.SetActive(false);  // wakes once its template values are set
+    meter.SetTag(std::string(MagicBallBarBeam::MeterTag));  // where the tools' beams fly
     AnchorToEdge(meter, engine::CanvasEdgeAnchor::Edge::Bottom, MeterFromBottom);
     AddImage(meter, "UI/MagicBallPanel", MeterSize);
     GameObject& fill = Child(meter, "Fill");

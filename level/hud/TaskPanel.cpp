@@ -1,8 +1,7 @@
 #include "level/hud/TaskPanel.h"
 
 #include "core/events/EventManager.h"
-#include "platform/presentation/Camera.h"
-#include "platform/presentation/Canvas.h"
+#include "level/hud/InterfaceWorldPosition.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -85,16 +84,9 @@ std::optional<engine::Vector3> TaskPanel::FindTaskCounterPosition(Constants::Ite
         if (!chosen)
             chosen = counter;
     }
-    const engine::Camera* camera = engine::Camera::main();
-    const engine::Canvas* canvas = chosen ? engine::Canvas::RootOf(chosen->transform()) : nullptr;
-    if (!camera || !canvas)
+    if (!chosen)
         return std::nullopt;
-    const engine::Vector2 screen{static_cast<float>(camera->pixelWidth()),
-                                 static_cast<float>(camera->pixelHeight())};
-    engine::Vector3 world =
-        camera->ViewportToWorldPoint(canvas->ViewportPoint(chosen->transform().position(), screen));
-    world.z = 0.0f;
-    return world;
+    return InterfaceWorldPosition(chosen->transform());
 }
 
 void TaskPanel::Awake() {

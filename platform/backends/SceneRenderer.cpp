@@ -17,6 +17,7 @@
 #include "platform/presentation/Image.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/Material.h"
+#include "platform/presentation/ParticleLook.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SpriteMask.h"
@@ -232,8 +233,11 @@ void SceneRenderer::Collect(engine::GameObject& object, CanvasContext context, c
                 AddWorld(group, layer, order, sequence, Kind::Text, *text);
             }
         } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(&component)) {
-            if (!root && Draws(*particles) && particles->particleCount() > 0)
-                AddWorld(group, 0, 0, sequence, Kind::Particles, *particles);
+            if (!root && Draws(*particles) && particles->particleCount() > 0) {
+                const auto* look = object.GetComponent<engine::ParticleLook>();
+                AddWorld(group, look ? look->sortingLayerID() : 0, look ? look->sortingOrder() : 0, sequence,
+                         Kind::Particles, *particles);
+            }
         } else if (const auto* line = dynamic_cast<const engine::LineRenderer*>(&component)) {
             if (Draws(*line) && line->positionCount() > 1)
                 AddWorld(group, line->sortingLayerID(), line->sortingOrder(), sequence, Kind::Line, *line);
@@ -272,21 +276,12 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     SDL_SetTextureBlendMode(art.texture,
                             art.opaque && sprite.color().a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     auto copy = [&] { CopySnapped(art.texture, where, angle, static_cast<SDL_RendererFlip>(flip)); };
-    // A sprite still being revealed shows only the part its reveal has reached.
+    // A sprite still being revealed shows only the round part its reveal has reached.
     if (const auto& material = sprite.sharedMaterial();
         material && material->HasProperty(engine::Material::RevealRadiusProperty)) {
         const float radius = material->GetFloat(engine::Material::RevealRadiusProperty);
         const engine::Vector4 centre = material->GetVector(engine::Material::RevealCentreProperty);
-        const SDL_FRect reveal{where.x + (centre.x - radius) * where.w,
-                               where.y + (1.0f - centre.y - radius) * where.h, 2.0f * radius * where.w,
-                               2.0f * radius * where.h};
-        SDL_FRect shown;
-        if (!SDL_IntersectFRect(&reveal, &where, &shown))
-            return;
-        const SDL_Rect clip = Covering(shown);
-        SDL_RenderSetClipRect(&_renderer, &clip);
-        copy();
-        SDL_RenderSetClipRect(&_renderer, nullptr);
+        DrawRevealed(art.texture, where, {centre.x, 1.0f - centre.y}, radius, sprite.color());
         return;
     }
     const engine::SpriteMaskInteraction interaction = sprite.maskInteraction();
@@ -317,6 +312,36 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
         });
     }
     SDL_RenderSetClipRect(&_renderer, nullptr);
+}
+
+void SceneRenderer::DrawRevealed(SDL_Texture* texture, const SDL_FRect& where, SDL_FPoint centre, float radius,
+                                 const Color& color) {
+    if (!(radius > 0.0f))
+        return;
+    // A fan over the reveal's circle, its rim held inside the sprite: the circle's part that
+    // lies on the sprite, in the sprite's own texture coordinates (from its top-left corner).
+    constexpr int RimPoints = 48;
+    const SDL_Color tint = ToSdl(color);
+    auto vertex = [&](float u, float v) {
+        u = std::clamp(u, 0.0f, 1.0f);
+        v = std::clamp(v, 0.0f, 1.0f);
+        return SDL_Vertex{{where.x + u * where.w, where.y + v * where.h}, tint, {u, v}};
+    };
+    _vertices.clear();
+    _indices.clear();
+    _vertices.push_back(vertex(centre.x, centre.y));
+    for (int point = 0; point < RimPoints; ++point) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(point) / RimPoints;
+        _vertices.push_back(vertex(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)));
+        _indices.push_back(0);
+        _indices.push_back(1 + point);
+        _indices.push_back(1 + (point + 1) % RimPoints);
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(&_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                       static_cast<int>(_indices.size()));
 }
 
 void SceneRenderer::CopySnapped(SDL_Texture* texture, const SDL_FRect& where, double angle,
@@ -361,16 +386,43 @@ void SceneRenderer::CopySnapped(SDL_Texture* texture, const SDL_FRect& where, do
 }
 
 void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles) {
+    const auto* own = particles.GetComponent<engine::ParticleLook>();
+    const engine::ParticleLook* look = own && own->enabled() ? own : nullptr;
+    const SpriteTexture& art = _atlas.Get(look ? std::string_view(look->sprite) : engine::ParticleLook::DefaultSprite);
+    const float spread = look ? look->spread : engine::ParticleLook::DefaultSpread;
+    const float endSize = look ? look->endSize : engine::ParticleLook::DefaultEndSize;
+    const int trail = look ? std::clamp(look->trail, 0, engine::ParticleLook::MaxTrail) : 0;
     const float ppu = PixelsPerUnit();
+    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+    // Particles do not move in the simulation; the look throws each one out along a direction
+    // of its own. The direction follows from when the particle was emitted and its place among
+    // those emitted with it, which stay the same over its life, so it never jumps.
+    float previousBirth = -1.0f;
+    int rank = 0;
     for (const engine::Particle& particle : particles.particles()) {
-        const SDL_FPoint centre = ToScreen(particle.position);
-        const float side = std::max(particle.size3D.x * ppu * 0.25f, 2.0f);
-        // Fades out over its life.
-        const float life = particle.startLifetime > 0.0f ? particle.remainingLifetime / particle.startLifetime : 1.0f;
-        const SDL_Color color = ToSdl(particle.color.WithAlpha(particle.color.a * std::clamp(life, 0.0f, 1.0f)));
-        SDL_SetRenderDrawColor(&_renderer, color.r, color.g, color.b, color.a);
-        const SDL_FRect rect{centre.x - side / 2.0f, centre.y - side / 2.0f, side, side};
-        SDL_RenderFillRectF(&_renderer, &rect);
+        const float life = particle.startLifetime > 0.0f ? particle.startLifetime : 1.0f;
+        const float age = std::clamp(particle.startLifetime - particle.remainingLifetime, 0.0f, life);
+        const float birth = std::round((particles.time() - age) * 1000.0f);
+        rank = birth == previousBirth ? rank + 1 : 0;
+        previousBirth = birth;
+        const float angle = static_cast<float>(rank) * 2.39996f + birth * 0.618034f;
+        const Vector3 direction{std::cos(angle), std::sin(angle), 0.0f};
+        const float reach = spread * (0.6f + 0.4f * std::fmod(static_cast<float>(rank) * 0.7548f, 1.0f));
+        for (int copy = trail; copy >= 0; --copy) {
+            const float t = std::max(age / life - 0.06f * static_cast<float>(copy), 0.0f);
+            const float travelled = reach * (1.0f - (1.0f - t) * (1.0f - t));
+            const SDL_FPoint centre = ToScreen(particle.position + direction * travelled);
+            const float scale = 1.0f + (endSize - 1.0f) * t;
+            const float w = art.size.x * particle.size3D.x * scale * ppu;
+            const float h = art.size.y * particle.size3D.y * scale * ppu;
+            if (w < 0.5f || h < 0.5f)
+                continue;
+            const float fade = (1.0f - age / life) / static_cast<float>(copy + 1);
+            Tint(art.texture, particle.color.WithAlpha(particle.color.a * std::clamp(fade, 0.0f, 1.0f)));
+            const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
+            SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, -static_cast<double>(particle.rotation3D.z),
+                              nullptr, SDL_FLIP_NONE);
+        }
     }
 }
 

@@ -109,6 +109,10 @@ private:
     // The texture over `where`, turned clockwise by `angle` degrees about its centre, edges on
     // whole pixels.
     void CopySnapped(SDL_Texture* texture, const SDL_FRect& where, double angle, SDL_RendererFlip flip);
+    // The part of the texture over `where` inside the circle about `centre` (from its top-left
+    // corner, in shares of its size) of `radius` shares of its width and height.
+    void DrawRevealed(SDL_Texture* texture, const SDL_FRect& where, SDL_FPoint centre, float radius,
+                      const engine::Color& color);
     void DrawParticles(const engine::ParticleSystem& particles);
     void DrawLine(const engine::LineRenderer& line);
     void DrawImage(const CanvasItem& item);

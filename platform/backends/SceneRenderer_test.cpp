@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -19,6 +20,8 @@
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/LineRenderer.h"
+#include "platform/presentation/ParticleLook.h"
+#include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SortingLayers.h"
 #include "platform/presentation/SpriteMask.h"
@@ -110,6 +113,44 @@ TEST_F(SceneRendererTest, SortsByLayerThenOrderAndCutsSpritesAtMasks) {
     EXPECT_PRED2(Near, At(picture, -1.5f, 1.5f), SceneRenderer::Background) << "an inactive object draws nothing";
 }
 
+// A burst drawn as its look's sprite, on its look's layer over a sprite of a lower one: at
+// first where it was emitted, half a life later thrown out from there, each particle its own way.
+TEST_F(SceneRendererTest, ParticlesAreDrawnAsTheirLooksSpriteThrownOutAndSortedByTheLook) {
+    Sprite("Blue", {0.0f, 0.0f, 0.0f}, "Back", 0).transform().SetLocalScale(Vector3(4.0f, 4.0f, 1.0f));
+    GameObject& burst = GameObject::Create("Burst");
+    auto& system = burst.AddComponent<engine::ParticleSystem>();
+    system.main().loop = false;
+    system.main().duration = 1.0f;
+    system.main().startLifetime = 1.0f;
+    system.main().startSize = 1.0f;
+    system.emission().rateOverTime = 0.0f;
+    system.emission().burstCount = 3;
+    auto& look = burst.AddComponent<engine::ParticleLook>();
+    look.sprite = "Red";
+    look.spread = 1.5f;
+    look.endSize = 1.0f;
+    look.SetSortingLayerName("Front");
+    system.Play();
+    engine.StepFrames(1, 0.001f);
+    EXPECT_PRED2(Near, At(renderer.Capture(), 0.0f, 0.0f), Color::red()) << "where it was emitted";
+
+    engine.StepFrames(25, 0.02f);
+    const Screenshot later = renderer.Capture();
+    EXPECT_PRED2(Near, At(later, 0.0f, 0.0f), Color::blue()) << "thrown out from there";
+    int reddish = 0;
+    float left = 1e9f;
+    float right = -1e9f;
+    for (int y = 0; y < later.height; ++y)
+        for (int x = 0; x < later.width; ++x)
+            if (later.At(x, y).r > 0.3f) {
+                ++reddish;
+                left = std::min(left, static_cast<float>(x));
+                right = std::max(right, static_cast<float>(x));
+            }
+    EXPECT_GT(reddish, 25 * 25) << "three fading squares";
+    EXPECT_GT(right - left, 40.0f) << "apart from each other";
+}
+
 // A 2 x 2 sprite revealed from the middle of its left side to a quarter of its width.
 TEST_F(SceneRendererTest, ASpriteBeingRevealedShowsOnlyWhatTheRevealReached) {
     auto& sprite = Sprite("Red", {0.0f, 0.0f, 0.0f}, "Front", 0);
@@ -121,6 +162,13 @@ TEST_F(SceneRendererTest, ASpriteBeingRevealedShowsOnlyWhatTheRevealReached) {
     EXPECT_PRED2(Near, At(growing, -0.8f, 0.0f), Color::red()) << "by the side it grows from";
     EXPECT_PRED2(Near, At(growing, 0.2f, 0.0f), SceneRenderer::Background) << "not yet reached";
     EXPECT_PRED2(Near, At(growing, -0.8f, 0.8f), SceneRenderer::Background) << "above the reveal";
+
+    // Grown to the sprite's sides, the reveal is round: its corners are still to come.
+    material.SetVector(engine::Material::RevealCentreProperty, engine::Vector4(0.5f, 0.5f));
+    material.SetFloat(engine::Material::RevealRadiusProperty, 0.5f);
+    const Screenshot round = renderer.Capture();
+    EXPECT_PRED2(Near, At(round, 0.9f, 0.0f), Color::red()) << "out to the side";
+    EXPECT_PRED2(Near, At(round, 0.85f, 0.85f), SceneRenderer::Background) << "not yet the corner";
 
     sprite.SetSharedMaterial(nullptr);
     const Screenshot whole = renderer.Capture();

@@ -85,6 +85,10 @@ engine::Routine ParticleSystemGroup::ReturnToParentRoutine(engine::Ref<ParticleS
     ParticleSystemGroup* effect = group.Get();
     if (!effect)
         co_return;
+    if (parent.Identity() && !parent) {
+        engine::Destroy(effect->gameObject());
+        co_return;
+    }
     effect->Clear();
     effect->Stop(true, engine::ParticleSystemStopBehavior::StopEmitting);
     if (!stayActive)
@@ -92,6 +96,19 @@ engine::Routine ParticleSystemGroup::ReturnToParentRoutine(engine::Ref<ParticleS
     engine::Transform& own = effect->transform();
     own.SetParent(parent.Get(), false);
     own.SetLocalPosition(engine::Vector3::zero());
+}
+
+void ParticleSystemGroup::PlayAndDestroyObject() {
+    transform().SetParent(nullptr, true);
+    Play(false);
+    engine::Destroy(gameObject(), animTime);
+}
+
+void ParticleSystemGroup::SetParticleColors(const engine::Color& color) {
+    CollectEffects();
+    for (const engine::Ref<engine::ParticleSystem>& effect : _effects)
+        if (engine::ParticleSystem* system = effect.Get())
+            system->main().startColor = color;
 }
 
 }  // namespace glimvale

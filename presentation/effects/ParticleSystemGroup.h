@@ -14,7 +14,8 @@ namespace glimvale {
 // The particle systems of one object and its children, played as one effect. The systems are
 // collected once, when the group wakes. The timed return routines run on the pool manager's
 // object (on the group's own without one), so they finish even when the effect's owner is
-// switched off or goes back to its pool meanwhile.
+// switched off or goes back to its pool meanwhile; an effect whose parent was destroyed
+// meanwhile has nowhere to go back to and is destroyed with it.
 class ParticleSystemGroup final : public engine::MonoBehaviour, public IParticleSystemGroup {
 public:
     static constexpr float DefaultAnimTimeInSeconds = 0.5f;
@@ -32,6 +33,10 @@ public:
     void SetActive(bool active) override;
     void PlayAndReturnToParent(engine::Transform* parent) override;
     void WaitForCompletionAndReturnToParent(engine::Transform* parent) override;
+    // Plays detached and destroys the object animTime later.
+    void PlayAndDestroyObject();
+    // The start colour of every particle system of the group.
+    void SetParticleColors(const engine::Color& color);
 
 private:
     void CollectEffects();

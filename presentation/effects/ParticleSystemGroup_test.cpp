@@ -97,5 +97,27 @@ TEST_F(ParticleSystemGroupTest, TheReturnsComeBackUnderTheParentAfterTheirTimeWh
     }
 }
 
+TEST_F(ParticleSystemGroupTest, AnEffectWhoseParentDiedMeanwhileIsDestroyedInsteadOfLeftBehind) {
+    auto& holder = engine::GameObject::Create("Holder");
+    engine::Ref<engine::GameObject> effectHandle = &effect;
+    group->PlayAndReturnToParent(&holder.transform());
+    engine::Destroy(holder);
+    Seconds(0.6f);
+    EXPECT_FALSE(effectHandle);
+}
+
+TEST_F(ParticleSystemGroupTest, PlaysDetachedAndGoesAwayAfterItsTimeInTheColourItIsGiven) {
+    engine::Ref<engine::GameObject> effectHandle = &effect;
+    group->SetParticleColors(engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(sparks->main().startColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    group->PlayAndDestroyObject();
+    EXPECT_EQ(effect.transform().parent(), nullptr);
+    EXPECT_TRUE(burst->isPlaying());
+    Seconds(0.4f);
+    EXPECT_TRUE(effectHandle);
+    Seconds(0.2f);
+    EXPECT_FALSE(effectHandle);
+}
+
 }  // namespace
 }  // namespace glimvale

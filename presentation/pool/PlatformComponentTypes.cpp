@@ -9,6 +9,7 @@
 #include "core/constants/Constants.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/presentation/ParticleLook.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SpriteMask.h"
@@ -120,6 +121,14 @@ void ReadFields(engine::SortingGroup& group, TemplateFields& fields) {
     ReadSorting(group, fields);
 }
 
+void ReadFields(engine::ParticleLook& look, TemplateFields& fields) {
+    fields.Read("sprite", look.sprite);
+    fields.Read("spread", look.spread);
+    fields.Read("endSize", look.endSize);
+    fields.Read("trail", look.trail);
+    ReadSorting(look, fields);
+}
+
 void ReadFields(engine::ParticleSystem& system, TemplateFields& fields) {
     auto& main = system.main();
     fields.Read("duration", main.duration);
@@ -165,6 +174,7 @@ void RegisterPlatformComponentTypes() {
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(SortingGroup)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(Text)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(ParticleSystem)
+    GLIMVALE_REGISTER_PLATFORM_COMPONENT(ParticleLook)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(BoxCollider2D)
     GLIMVALE_REGISTER_PLATFORM_COMPONENT(CircleCollider2D)
 }

@@ -31,6 +31,7 @@ void FeedMagicBallMeter(Tool& tool) {
         engine::ComponentAs<MagicBallJr>(&tool))
         return;
     EventManager::MagicBallFillEligibleToolStartedDetonating(&tool);
+    tool.SendEnergyToMagicBallBar();
     tool.SentEnergyToMagicBallBar = true;
 }
 
