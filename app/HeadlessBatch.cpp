@@ -246,6 +246,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         // An entry asked for is always the one played; else the level scene picks the same
         // next level as it is built.
         LevelSceneOptions levelScene;
+        levelScene.tutorials = options.tutorials;
         if (options.levelIndex)
             levelScene.level = library.levelList[index];
         container.Bind<LevelSceneOptions>().FromInstance(levelScene);

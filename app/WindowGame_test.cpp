@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -116,6 +117,7 @@ protected:
                       std::shared_ptr<const LevelFormat> level = nullptr) {
         HeadlessBatchOptions options;
         options.levelIndex = levelIndex;
+        options.tutorials = _tutorials;
         backends::DesktopWindow::Options window;
         window.title = "Glimvale window test";
         window.width = width;
@@ -168,6 +170,8 @@ protected:
         send(SDL_MOUSEBUTTONUP, cells.back());
     }
 
+    // The levels show as they play without their tutorials, unless a test looks at one.
+    bool _tutorials = false;
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
@@ -240,6 +244,27 @@ TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1, 2, 4, 8));
+
+// The first level's tutorial, once its overlay has faded in: the four reds of the taught link
+// show through their holes, every other cell lies under the blackout.
+TEST_F(WindowGameTest, TheFirstLevelsTutorialDarkensAllButTheTaughtLink) {
+    _tutorials = true;
+    WindowGame& game = Start(1);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    for (int frame = 0; frame < 150; ++frame)
+        game.Frame(FrameSeconds);
+    const backends::Screenshot& picture = Capture();
+    backends::testing::KeepForTheDocs(picture, "tutorial.png");
+    const TileMatrix& grid = *game.board()->TileMatrix();
+    const auto pieces = PrintedPieces(grid);
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    const std::set<std::pair<int, int>> taught{{1, 3}, {2, 4}, {3, 4}, {4, 3}};
+    for (const auto& [cell, kind] : pieces) {
+        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), picture);
+        const bool shows = Near(picture.At(x, y), art->Find("Items/" + kind)->fill);
+        EXPECT_EQ(shows, taught.contains(cell)) << "cell (" << cell.first << ", " << cell.second << ")";
+    }
+}
 
 // Blockers on every layer and the tools, among pieces.
 constexpr std::string_view BlockersAndTools = R"({
