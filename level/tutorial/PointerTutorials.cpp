@@ -146,8 +146,9 @@ engine::Routine PowerUpTutorialStrategy::StrategyRoutine() {
 
 void PowerUpTutorialStrategy::PowerUpClickedHandler() {
     _lifted.PutBack();
-    if (_onCompleteAction)
-        _onCompleteAction();
+    // Advancing disposes this strategy: the action runs from a copy of its own.
+    if (const std::function<void()> complete = _onCompleteAction)
+        complete();
 }
 
 void PowerUpTutorialStrategy::Dispose() {

@@ -37,9 +37,7 @@ TutorialManager::~TutorialManager() = default;
 
 void TutorialManager::InstallDependencies(di::Container& container) {
     _container = &container;
-    _tutorialLibrary = nullptr;
-    if (const TutorialLibrary* library = container.TryResolve<const TutorialLibrary>())
-        _tutorialLibrary = std::shared_ptr<const TutorialLibrary>(std::shared_ptr<void>(), library);
+    _tutorialLibrary = container.TryResolve<const TutorialLibrary>();
     _levelLibrary = container.TryResolve<const LevelLibrary>();
     _progress = container.TryResolve<Progress>();
     _powerUps = container.TryResolve<ITutorialPowerUps>();

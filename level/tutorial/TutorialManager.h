@@ -114,7 +114,7 @@ private:
     void TutorialIncrementedEventHandler(const EventArgsBase& args);
 
     di::Container* _container = nullptr;
-    std::shared_ptr<const TutorialLibrary> _tutorialLibrary;
+    const TutorialLibrary* _tutorialLibrary = nullptr;
     const LevelLibrary* _levelLibrary = nullptr;
     const Progress* _progress = nullptr;
     ITutorialPowerUps* _powerUps = nullptr;

@@ -25,7 +25,8 @@ public:
 
 // The level's power-ups as the tutorials see them: the button of each kind, the player's stock,
 // a free use granted for the lesson, and word of the button's press. A listener set with
-// SetPressedListener replaces the one before; an empty function removes it.
+// SetPressedListener replaces the one before; an empty function removes it. The listener may
+// remove itself while it runs, so the source calls a copy of it.
 class ITutorialPowerUps {
 public:
     virtual ~ITutorialPowerUps() = default;

@@ -356,7 +356,9 @@ TEST_F(TutorialTest, AToolStepOpensTheToolsAndEachNeighbourOnceButCoversOnlyTheT
 }
 
 TEST_F(TutorialTest, TheBonusHoleIsOneLargeMaskOverTheMiddleOfTheBoard) {
-    Play({StepOf(TutorialType::Bonus)});
+    TutorialStep bonus = StepOf(TutorialType::Bonus);
+    bonus.forceStart = false;
+    Play({bonus});
     ASSERT_EQ(BoardStrategy().Masks().size(), 1u);
     const engine::GameObject& hole = *BoardStrategy().Masks()[0];
     const Vector2 centre = manager->stage.OverlayPointOf(BonusLevelTutorialStrategy::HoleCentreCell);
@@ -419,7 +421,8 @@ TEST_F(TutorialTest, PressingThePowerUpPutsItsButtonBackAndAdvances) {
     Step(3);
     EXPECT_NE(powerUps.hammer->transform().parent(), &powerUps.row->transform()) << "lifted over the blackout";
     ASSERT_TRUE(powerUps.pressed);
-    powerUps.pressed();
+    const std::function<void()> press = powerUps.pressed;  // the press removes its listener
+    press();
     EXPECT_EQ(powerUps.hammer->transform().parent(), &powerUps.row->transform());
     EXPECT_EQ(powerUps.hammer->transform().GetSiblingIndex(), 1);
     EXPECT_EQ(manager->CurrentTutorialIndex(), 2);
