@@ -6,12 +6,14 @@
 
 #include "board/Board.h"
 #include "board/Tile.h"
+#include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
 #include "level/LevelManagerComponent.h"
 #include "level/hud/MagicBallPanelController.h"
+#include "level/input/TouchStateController.h"
 #include "level/tutorial/PointerTutorials.h"
 #include "level/tutorial/TutorialDescription.h"
 #include "platform/di/Container.h"
@@ -258,8 +260,11 @@ std::unique_ptr<TutorialStrategy> TutorialManager::MakeStrategy(const TutorialSt
         case TutorialType::MagicBall: {
             auto strategy = std::make_unique<MagicBallTutorialStrategy>(stage, MagicBallTutorialStrategy::DelayInSeconds,
                                                                         _openTiles);
-            if (MagicBallPanelController* meter = magicBallPanelController.Get())
+            // The ball is thrown now, whether or not the meter is full.
+            if (MagicBallPanelController* meter = magicBallPanelController.Get()) {
                 meter->ForceFireMagicBall();
+                meter->MagicBallPlacement();
+            }
             return strategy;
         }
         case TutorialType::Bonus: {
@@ -329,24 +334,45 @@ void TutorialManager::ToggleLockTiles(bool isToggled) {
         ReleaseLocks();
 }
 
+TouchStateController* TutorialManager::Touch() const {
+    const GameContext* context = gameContext.Get();
+    Board* board = context ? context->GetBoard() : nullptr;
+    return board ? board->TouchStateController() : nullptr;
+}
+
+// Open positions off the board's playing cells are skipped, so each release undoes its lock.
+bool TutorialManager::IsPlayable(Constants::TilePosition position) const {
+    const GameContext* context = gameContext.Get();
+    const Board* board = context ? context->GetBoard() : nullptr;
+    const TileMatrix* grid = board ? board->TileMatrix() : nullptr;
+    const Tile* tile = grid ? grid->TryGet(position.x, position.y) : nullptr;
+    return tile && tile->IsInsideBorder();
+}
+
+// The board is closed to the finger, not locked: a locked tile is work, and a board held by a
+// step would never turn still. Closed cells outside the border are ignored by the touch.
 void TutorialManager::LockClosedTiles() {
-    GameContext* context = gameContext.Get();
-    if (_isTilesLocked || !context)
+    TouchStateController* touch = Touch();
+    if (_isTilesLocked || !touch)
         return;
-    context->LockBoard();
+    for (const Constants::TilePosition cell : gameContext->GetAllPlayableTilePositions())
+        touch->CloseCell(cell.x, cell.y);
     for (std::size_t index = 0; index < OpenTilesLocked(); ++index)
-        context->ReleaseLockTile(_openTiles[index].x, _openTiles[index].y);
+        if (IsPlayable(_openTiles[index]))
+            touch->OpenCell(_openTiles[index].x, _openTiles[index].y);
     EventManager::EnableTouch();
     _isTilesLocked = true;
 }
 
 void TutorialManager::ReleaseLocks() {
-    GameContext* context = gameContext.Get();
-    if (!_isTilesLocked || !context)
+    TouchStateController* touch = Touch();
+    if (!_isTilesLocked || !touch)
         return;
     for (std::size_t index = 0; index < OpenTilesLocked(); ++index)
-        context->LockTile(_openTiles[index].x, _openTiles[index].y);
-    context->ReleaseLockBoard();
+        if (IsPlayable(_openTiles[index]))
+            touch->CloseCell(_openTiles[index].x, _openTiles[index].y);
+    for (const Constants::TilePosition cell : gameContext->GetAllPlayableTilePositions())
+        touch->OpenCell(cell.x, cell.y);
     EventManager::DisableTouch();
     _isTilesLocked = false;
 }

@@ -27,14 +27,15 @@ class GameContext;
 class LevelLibrary;
 class MagicBallPanelController;
 class Progress;
+class TouchStateController;
 struct EventArgsBase;
 struct LevelStartedEventArgs;
 struct MoveCountChangedEventArgs;
 
 // Plays the tutorial of the level being played, step after step: at the level's start it
 // shuts touch, and each time the board is still with no step running it starts the next step's
-// strategy, which darkens the board but for the open tiles, locks every other tile and lets the
-// finger in again. A move, the skip button, a power-up used for the lesson or the power-up
+// strategy, which darkens the board but for the open tiles, closes every other tile to the
+// finger (TouchStateController::CloseCell) and lets the finger in again. A move, the skip button, a power-up used for the lesson or the power-up
 // step's press ends the step; after the last the tutorial ends and touch is as it was before.
 //
 // The flow is the tutorial library's for the level's place in the level library (a level from
@@ -99,6 +100,8 @@ private:
     std::unique_ptr<TutorialStrategy> MakeStrategy(const TutorialStep& step);
     void StartStrategy();
     void ToggleLockTiles(bool isToggled);
+    TouchStateController* Touch() const;
+    bool IsPlayable(Constants::TilePosition position) const;
     void LockClosedTiles();
     void ReleaseLocks();
     // The open tiles a lock touches: the first only when the step forces its start.

@@ -166,8 +166,11 @@ engine::GameObject& BoardTutorialStrategy::AddMask(Vector2 overlayPoint, Vector2
     engine::Transform* parent = blackout ? blackout->transform().parent() : nullptr;
     engine::GameObject& mask = engine::Instantiate(*_stage.tileMaskPrefab, parent);
     mask.SetActive(true);
-    if (auto* rect = mask.GetComponent<engine::RectTransform>())
+    // The layout places the mask by its rectangle.
+    if (auto* rect = mask.GetComponent<engine::RectTransform>()) {
         rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(overlayPoint);
+    }
     if (TileMask* tileMask = mask.GetComponent<TileMask>(); tileMask && tileMask->tileImage)
         tileMask->tileImage->SetSize(size);
     mask.transform().SetLocalPosition(Vector3(overlayPoint.x, overlayPoint.y, 0.0f));

@@ -18,6 +18,7 @@
 #include "level/hud/LevelHud.h"
 #include "level/hud/MagicBallPanelController.h"
 #include "level/input/PointerDriver.h"
+#include "level/input/TouchStateController.h"
 #include "level/tutorial/MainMenuTutorialManager.h"
 #include "level/tutorial/PointerTutorials.h"
 #include "level/tutorial/TutorialDescription.h"
@@ -223,13 +224,15 @@ protected:
 
     Board& PlayedBoard() const { return *context->GetBoard(); }
     bool TouchOpen() const { return PlayedBoard().GameStateController()->IsTouchEnabled(); }
-    bool Locked(int x, int y) const { return (*PlayedBoard().TileMatrix())(x, y)->IsLocked(); }
+    bool Closed(int x, int y) const { return PlayedBoard().TouchStateController()->IsCellClosed(x, y); }
+    // The cells the finger may use.
     std::vector<TilePosition> UnlockedTiles() const {
         std::vector<TilePosition> open;
         const TileMatrix& grid = *PlayedBoard().TileMatrix();
+        const TouchStateController& touch = *PlayedBoard().TouchStateController();
         for (int x = 0; x < grid.Width(); ++x)
             for (int y = 0; y < grid.Height(); ++y)
-                if (grid(x, y) && grid(x, y)->IsInsideBorder() && !grid(x, y)->IsLocked())
+                if (grid(x, y) && grid(x, y)->IsInsideBorder() && touch.IsTileTouchable(*grid(x, y)))
                     open.push_back({x, y});
         return open;
     }
@@ -293,12 +296,14 @@ TEST_F(TutorialTest, ALinkStepOpensItsTilesCutsTheirHolesAndRunsTheCursorAlongTh
     Play({LinkStep(false)});
     EXPECT_TRUE(TutorialManager::IsTutorialActive);
     EXPECT_TRUE(TouchOpen());
+    EXPECT_TRUE(IsStill(PlayedBoard())) << "the closed board holds no work";
     EXPECT_TRUE(SameTiles(UnlockedTiles(), ArcTiles));
     EXPECT_EQ(BoardStrategy().Masks().size(), 4u + 3u) << "a hole per tile and one between each two";
     // Fade and press 0.5 s, four tiles in 0.5 s, release and fade 0.7 s.
     Step(10);
     EXPECT_NEAR(BoardStrategy().CursorSequence().Duration(), 0.5f + 4 * 0.125f + 0.7f, 1e-4f);
-    EXPECT_EQ(manager->descriptionField->text().find("Link"), std::string::npos) << "the text is the table's";
+    EXPECT_EQ(manager->descriptionField->text(), TutorialDescription::GetDescription("Link", 1));
+    EXPECT_NE(manager->descriptionField->text().find("four"), std::string::npos) << "the table's text";
 }
 
 TEST_F(TutorialTest, ForceStartOpensOnlyTheFirstTile) {
@@ -320,7 +325,7 @@ TEST_F(TutorialTest, TheTaughtLinkAdvancesAndSkippingTheLastStepEndsTheTutorialW
     PressSkip();
     EXPECT_FALSE(TutorialManager::IsTutorialActive);
     EXPECT_TRUE(TouchOpen());
-    EXPECT_FALSE(Locked(0, 0));
+    EXPECT_FALSE(Closed(0, 0));
     // Ended inside the button's call: switched off now, gone at the frame's end.
     ASSERT_TRUE(managerObject);
     EXPECT_FALSE(manager->enabled());
