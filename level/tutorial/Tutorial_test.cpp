@@ -374,23 +374,36 @@ TEST_F(TutorialTest, TheBonusHoleIsOneLargeMaskOverTheMiddleOfTheBoard) {
 }
 
 TEST_F(TutorialTest, AMagicBallStepShowsNothingUntilTheThrownBallHasLanded) {
+    // The step's own play: the meter throws at once, the step opens the ball's tile.
     Play({StepOf(TutorialType::MagicBall)});
-    auto& strategy = dynamic_cast<MagicBallTutorialStrategy&>(*manager->ActiveStrategy());
-    bool sawWaiting = false;
-    for (int frame = 0; frame < 600 && !strategy.MagicBallOnBoard(); ++frame) {
-        sawWaiting = sawWaiting || (strategy.Masks().empty() && !manager->IsTilesLocked());
-        Step();
-    }
-    EXPECT_TRUE(sawWaiting);
-    ASSERT_TRUE(strategy.MagicBallOnBoard());
-    Step(3);
-    EXPECT_FALSE(strategy.Masks().empty());
+    auto& played = dynamic_cast<MagicBallTutorialStrategy&>(*manager->ActiveStrategy());
+    ASSERT_TRUE(played.MagicBallOnBoard());
     EXPECT_TRUE(manager->IsTilesLocked());
-    ASSERT_GE(manager->OpenTiles().size(), 3u) << "the ball's tile and its neighbours";
-    const TilePosition ball = manager->OpenTiles().front();
-    const Item* landed = (*PlayedBoard().TileMatrix())(ball.x, ball.y)->GetItemAtOrder(Constants::ItemOrder::Mid);
-    ASSERT_TRUE(landed);
-    EXPECT_EQ(landed->itemType, ItemType::MagicBall);
+    const TilePosition at = manager->OpenTiles().front();
+    Tile& tile = *(*PlayedBoard().TileMatrix())(at.x, at.y);
+    Item* ball = tile.GetItemAtOrder(Constants::ItemOrder::Mid);
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->itemType, ItemType::MagicBall);
+
+    // A second strategy on the same overlay waits, frame after frame, for a ball to land.
+    std::vector<TilePosition> openTiles;
+    MagicBallTutorialStrategy waiting(manager->stage, 0.0f, openTiles);
+    int lockRequests = 0;
+    waiting.OnToggleLocks = [&](bool locked) { lockRequests += locked ? 1 : 0; };
+    waiting.Initialize({});
+    Host& host = engine::GameObject::Create("Host").AddComponent<Host>();
+    host.StartCoroutine(waiting.PlayTutorial());
+    Step(30);
+    EXPECT_TRUE(waiting.Masks().empty());
+    EXPECT_EQ(lockRequests, 0);
+    EventManager::ItemAttachedToTile(ball, &tile);
+    Step(2);
+    EXPECT_FALSE(waiting.Masks().empty());
+    EXPECT_EQ(lockRequests, 1);
+    ASSERT_GE(openTiles.size(), 3u) << "the ball's tile and its neighbours";
+    EXPECT_EQ(openTiles.front().x, at.x);
+    EXPECT_EQ(openTiles.front().y, at.y);
+    waiting.Dispose();
 }
 
 TEST_F(TutorialTest, ABlockerStepShowsThePopUpIsAlwaysSkippableAndKeepsTouchShut) {
