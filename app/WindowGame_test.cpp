@@ -42,6 +42,7 @@
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InterfaceReport.h"
 #include "progress/records/Progress.h"
 #include "tools/Tool.h"
 
@@ -253,8 +254,13 @@ TEST_F(WindowGameTest, TheFirstLevelsTutorialDarkensAllButTheTaughtLink) {
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     for (int frame = 0; frame < 150; ++frame)
         game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "tutorial.png");
+    // The cursor runs over the taught cells; between its rounds it is out of sight.
+    const engine::Image& cursor = *engine::FindObjectByPath("Tutorial/Tutorial Parent/Cursor")->GetComponent<engine::Image>();
+    for (int frame = 0; frame < 300 && cursor.color().a > 0.0f; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_EQ(cursor.color().a, 0.0f);
     const backends::Screenshot& picture = Capture();
-    backends::testing::KeepForTheDocs(picture, "tutorial.png");
     const TileMatrix& grid = *game.board()->TileMatrix();
     const auto pieces = PrintedPieces(grid);
     const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);

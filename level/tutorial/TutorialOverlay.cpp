@@ -43,7 +43,7 @@ constexpr Vector2 TextBoxSize{900.0f, 260.0f};
 constexpr Vector2 CursorSize{90.0f, 90.0f};
 constexpr Vector2 PopUpSize{860.0f, 900.0f};
 constexpr Vector2 SkipButtonSize{420.0f, 110.0f};
-constexpr float SkipButtonY = -820.0f;
+constexpr float SkipButtonY = -760.0f;
 constexpr std::string_view TutorialTable = "Tutorials";
 
 // A pop-up's ease: up past its size and back.
