@@ -55,7 +55,6 @@ void TutorialManager::UseElementFinder(std::unique_ptr<IInterfaceElementFinder> 
 void TutorialManager::Awake() {
     Enabled = true;
     _currentTutorialIndex = 0;
-    stage.host = this;
     stage.gameContext = gameContext.Get();
     EventManager::OnLevelStarted.Subscribe(this, &TutorialManager::LevelStartedEventHandler);
     EventManager::OnStillStateStarted.Subscribe(this, &TutorialManager::StillStateStartedEventHandler);

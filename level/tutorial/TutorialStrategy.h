@@ -56,8 +56,6 @@ struct TutorialStage {
     engine::Ref<ArrowPointerAnimator> pointerPrefab;
     engine::Ref<NewItemPopUp> newItemPopUp;
     tween::AnimationCurve textParentPopupCurve;
-    // Runs the strategies' routines.
-    engine::MonoBehaviour* host = nullptr;
 
     // Where the cell's centre shows in the overlay's space, and one cell's size there.
     engine::Vector2 OverlayPointOf(engine::Vector2 cell) const;
