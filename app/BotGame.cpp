@@ -15,7 +15,7 @@ namespace glimvale {
 BotGame::BotGame(const HeadlessBatchOptions& options, std::shared_ptr<const LevelFormat> level,
                  int seed)
     : _options(options), _profile(options.profileDirectory), _seeded(seed),
-      _application(options.cloud), _levelScene{std::move(level)} {
+      _application(options.cloud), _levelScene{std::move(level), options.tutorials} {
     _application.Container().Bind<LevelSceneOptions>().FromInstance(_levelScene);
 }
 

@@ -90,6 +90,8 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
     app.add_option("--plays", batch.plays, "With --bot: the plays of each level")
         ->check(AtLeast(1))
         ->needs(bot);
+    app.add_flag("!--no-tutorials", batch.tutorials,
+                 "Play the levels without their tutorials, as levels that teach nothing");
     app.add_flag("--print-interface", batch.printInterface,
                  "Print the interface's pressable elements, by object path, each time they change");
     app.add_option_function<std::string>(

@@ -11,6 +11,7 @@
 #include "board/BoardChecker.h"
 #include "board/DynamicGenerationManager.h"
 #include "core/level/LevelLibrary.h"
+#include "core/level/TutorialFlow.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
 #include "liveops/events/PrizeBarConfiguration.h"
@@ -338,7 +339,7 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     // VerarudIvadodiConfiguration "Events/VerarudIvadodi/Verarud Ivadodi Configuration" and
     // VerarudIvadodiEventConfiguration "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration":
     // Verarud Ivadodi is not built yet.
-    // TutorialLibrary "Tutorial Library": tutorials are not built yet.
+    {"TutorialLibrary", TutorialLibrary::ResourceName, &BindAsset<TutorialLibrary>},
     // DovrasTreasureEventConfiguration "Events/DovrasTreasure/DovrasTreasureEventConfiguration":
     // DovrasTreasure is not built yet.
     {"WebPages", WebPages::ResourceName, &BindAsset<WebPages>},

@@ -16,6 +16,8 @@
 #include "level/SessionManager.h"
 #include "level/hud/LevelHud.h"
 #include "level/hud/LevelUIManager.h"
+#include "level/hud/MagicBallPanelController.h"
+#include "level/tutorial/TutorialOverlay.h"
 #include "ops/analytics/AppsflyerAnalyticsManager.h"
 #include "ops/analytics/FirebaseAnalyticsManager.h"
 #include "platform/engine/Format.h"
@@ -171,10 +173,16 @@ std::shared_ptr<const LevelFormat> LevelToPlay(di::Container& container) {
     return options ? options->level : nullptr;
 }
 
+bool TutorialsPlay(di::Container& container) {
+    const auto* options = container.TryResolve<const LevelSceneOptions>();
+    return !options || options->tutorials;
+}
+
 // The scene's root, GameContext, creates the board from the board template at its start,
 // raises BoardCreated (which runs this scene's queued steps) and loads the level onto it,
 // filling the pools of the scene's pool manager for it. The level's interface shows the moves
-// and the task counters; its popups show the level's result. The level background comes with
+// and the task counters; its tutorial, when it has one, teaches over it; its popups show the
+// level's result. The level background comes with
 // the meta screens.
 void BuildLevelScene(di::Container& container) {
     container.AddComponent<PoolManager>(GameObject::Create("Pool Manager"));
@@ -184,8 +192,10 @@ void BuildLevelScene(di::Container& container) {
     auto& context = container.AddComponent<GameContext>(root);
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
-    BuildLevelHud(container);
+    GameObject& hud = BuildLevelHud(container);
     BuildLevelSettings(container);
+    if (TutorialsPlay(container))
+        BuildLevelTutorial(container, context, hud, hud.GetComponentInChildren<MagicBallPanelController>());
     LevelPanelController& popUps = BuildLevelPopUps(container);
     container.AddComponent<LevelUIManager>(GameObject::Create("Level UI Manager")).levelPanelController =
         &popUps;

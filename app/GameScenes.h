@@ -19,6 +19,8 @@ class LevelLibrary;
 // again.
 struct LevelSceneOptions {
     std::shared_ptr<const LevelFormat> level;  // none: the player's next level
+    // The level's tutorial plays when it has one; off, the level plays as any other.
+    bool tutorials = true;
 };
 
 // The library entry to play: the one asked for, else the player's next level (player level

@@ -253,6 +253,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         // next level as it is built. A player past the first level would land on the main
         // menu, so the batch names the next level and goes straight into it.
         LevelSceneOptions levelScene;
+        levelScene.tutorials = options.tutorials;
         if (options.levelIndex || progress.PlayerLevel() > 0)
             levelScene.level = library.levelList[index];
         container.Bind<LevelSceneOptions>().FromInstance(levelScene);

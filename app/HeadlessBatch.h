@@ -33,6 +33,8 @@ struct HeadlessBatchOptions {
     // Prints the interface's visible, interactable elements whenever they change
     // (engine::WriteInterface), so menus and popups replay and compare like boards.
     bool printInterface = false;
+    // The levels' tutorials play (--no-tutorials turns them off).
+    bool tutorials = true;
     // The screen's safe-area insets (--safe-area); none: the whole screen is safe.
     std::optional<engine::Screen::Insets> safeAreaInsets{};
     // A developer run (--developer): the level scene's developer keys work. Never in a

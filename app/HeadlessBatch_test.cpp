@@ -54,9 +54,11 @@ protected:
         std::ostringstream out;
         services::CloudSettings cloudSettings;
         cloudSettings.endpoint = std::move(cloud);
-        result = RunHeadlessBatch({maxFrames, 1.0f / 60.0f, levelIndex, cloudSettings, profile,
-                                   std::nullopt, script, std::nullopt, 1, false},
-                                  out);
+        HeadlessBatchOptions options{maxFrames, 1.0f / 60.0f, levelIndex, cloudSettings, profile,
+                                     std::nullopt, script, std::nullopt, 1, false};
+        // The golden scripts these runs replay play "Level 1" without its tutorial.
+        options.tutorials = false;
+        result = RunHeadlessBatch(options, out);
         return out.str();
     }
 

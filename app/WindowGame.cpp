@@ -90,6 +90,7 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
     di::Container& container = _application->Container();
     const auto& library = container.Resolve<const LevelLibrary>();
     _levelScene.level = std::move(level);
+    _levelScene.tutorials = options.tutorials;
     if (!_levelScene.level && options.levelIndex)
         _levelScene.level = library.levelList[ChooseLevelIndex(
             library, container.Resolve<Progress>().PlayerLevel(), options.levelIndex)];

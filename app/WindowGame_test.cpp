@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -48,6 +49,7 @@
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InterfaceReport.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/records/Progress.h"
 #include "presentation/skeleton/AnimationRandom.h"
@@ -126,6 +128,7 @@ protected:
                       std::shared_ptr<const LevelFormat> level = nullptr) {
         HeadlessBatchOptions options;
         options.levelIndex = levelIndex;
+        options.tutorials = _tutorials;
         backends::DesktopWindow::Options window;
         window.title = "Glimvale window test";
         window.width = width;
@@ -190,6 +193,8 @@ protected:
         send(SDL_MOUSEBUTTONUP, cells.back());
     }
 
+    // The levels show as they play without their tutorials, unless a test looks at one.
+    bool _tutorials = false;
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
@@ -263,6 +268,32 @@ TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1, 2, 4, 8));
+
+// The first level's tutorial, once its overlay has faded in: the four reds of the taught link
+// show through their holes, every other cell lies under the blackout.
+TEST_F(WindowGameTest, TheFirstLevelsTutorialDarkensAllButTheTaughtLink) {
+    _tutorials = true;
+    WindowGame& game = Start(1);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    for (int frame = 0; frame < 150; ++frame)
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "tutorial.png");
+    // The cursor runs over the taught cells; between its rounds it is out of sight.
+    const engine::Image& cursor = *engine::FindObjectByPath("Tutorial/Tutorial Parent/Cursor")->GetComponent<engine::Image>();
+    for (int frame = 0; frame < 300 && cursor.color().a > 0.0f; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_EQ(cursor.color().a, 0.0f);
+    const backends::Screenshot& picture = Capture();
+    const TileMatrix& grid = *game.board()->TileMatrix();
+    const auto pieces = PrintedPieces(grid);
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    const std::set<std::pair<int, int>> taught{{1, 3}, {2, 4}, {3, 4}, {4, 3}};
+    for (const auto& [cell, kind] : pieces) {
+        const auto [x, y] = CellCentre(*grid.TryGet(cell.first, cell.second), picture);
+        const bool shows = Near(picture.At(x, y), art->Find("Items/" + kind)->fill);
+        EXPECT_EQ(shows, taught.contains(cell)) << "cell (" << cell.first << ", " << cell.second << ")";
+    }
+}
 
 // Blockers on every layer and the tools, among pieces.
 constexpr std::string_view BlockersAndTools = R"({

@@ -56,10 +56,15 @@ const ToolFootprint& FootprintOf(ItemType kind) {
     return DefaultFootprint;
 }
 
+// The finger may use the tile: inside the border, neither locked nor closed by a tutorial.
+bool Touchable(const Tile* tile, const TouchStateController* touch) {
+    return tile && tile->IsInsideBorder() && (touch ? touch->IsTileTouchable(*tile) : !tile->IsLocked());
+}
+
 // The piece on top of the tile when it may join a link now.
-const Piece* LinkablePiece(const TileMatrix& grid, Vector2Int cell) {
+const Piece* LinkablePiece(const TileMatrix& grid, const TouchStateController* touch, Vector2Int cell) {
     const Tile* tile = grid.TryGet(cell.x, cell.y);
-    if (!tile || !tile->IsInsideBorder() || tile->IsLocked())
+    if (!Touchable(tile, touch))
         return nullptr;
     const auto* piece = engine::ComponentAs<Piece>(tile->GetTopDown());
     return piece && piece->IsLinkable() && piece->CanChangeStateTo<StatePieceLinked>() ? piece
@@ -87,7 +92,7 @@ void BotMoveFinder::Find(const Board& board) {
         for (const auto& [kind, left] : level->GetCurrentLevelTask())
             _tasks.push_back({kind, left});
     const TouchStateController* touch = board.TouchStateController();
-    FindLinks(*grid, touch ? touch->MinLinkCount : TouchStateController::DefaultMinLinkCount);
+    FindLinks(*grid, touch, touch ? touch->MinLinkCount : TouchStateController::DefaultMinLinkCount);
     FindToolMoves(board);
 }
 
@@ -110,11 +115,11 @@ void BotMoveFinder::ExtendPath(Vector2Int cell, std::uint8_t color, int& stepsLe
     _path.pop_back();
 }
 
-void BotMoveFinder::FindLinks(const TileMatrix& grid, int minLinkCount) {
+void BotMoveFinder::FindLinks(const TileMatrix& grid, const TouchStateController* touch, int minLinkCount) {
     // The searches run on the colours of the pieces that may join a link, 0 elsewhere.
     for (int x = 0; x < _width; ++x)
         for (int y = 0; y < _height; ++y) {
-            const Piece* piece = LinkablePiece(grid, Vector2Int(x, y));
+            const Piece* piece = LinkablePiece(grid, touch, Vector2Int(x, y));
             _linkColor[Index(Vector2Int(x, y))] =
                 piece ? static_cast<std::uint8_t>(piece->color) : std::uint8_t{0};
         }
@@ -142,11 +147,12 @@ void BotMoveFinder::FindLinks(const TileMatrix& grid, int minLinkCount) {
 void BotMoveFinder::FindToolMoves(const Board& board) {
     const TileMatrix& grid = *board.TileMatrix();
     const GameStateController& gate = *board.GameStateController();
+    const TouchStateController* touch = board.TouchStateController();
     const bool stillPieces = grid.GetAvailablePieceCount() > 0;
     for (int x = 0; x < grid.Width(); ++x)
         for (int y = 0; y < grid.Height(); ++y) {
             const Tile* tile = grid.TryGet(x, y);
-            const Tool* tool = tile && tile->IsInsideBorder() && !tile->IsLocked()
+            const Tool* tool = Touchable(tile, touch)
                                    ? engine::ComponentAs<Tool>(tile->GetTopDown())
                                    : nullptr;
             if (!tool)
@@ -165,7 +171,7 @@ void BotMoveFinder::FindToolMoves(const Board& board) {
             for (const Vector2Int offset : Neighbours4) {
                 const Vector2Int target = at + offset;
                 const Tile* into = grid.TryGet(target.x, target.y);
-                if (!into || !into->IsInsideBorder() || into->IsLocked())
+                if (!Touchable(into, touch))
                     continue;
                 const Item* top = into->GetTopDown();
                 // A tool swiped at a blocker only comes back: no move is spent and nothing

@@ -12,6 +12,7 @@ namespace glimvale {
 class Board;
 class Item;
 class TileMatrix;
+class TouchStateController;
 
 enum class BotMoveKind : std::uint8_t { Link, Tap, Swipe };
 
@@ -32,7 +33,8 @@ struct BotMove {
 // first search finds its longest such path, and every start of it from that length on is a
 // move (so each piece offers a link of every length it reaches). Tools at rest offer a tap
 // (a spinner only while a still piece is on the board) and a swipe into each straight
-// neighbour inside the border that is not locked, as the touch gate allows, where the tool
+// neighbour inside the border that is neither locked nor closed by a tutorial, as the touch
+// gate allows, where the tool
 // goes off or meets another tool: one swiped at a blocker only comes back, for nothing.
 //
 // The lists are kept and refilled, so once they have grown a search allocates nothing.
@@ -57,7 +59,7 @@ private:
         int left;
     };
 
-    void FindLinks(const TileMatrix& grid, int minLinkCount);
+    void FindLinks(const TileMatrix& grid, const TouchStateController* touch, int minLinkCount);
     void ExtendPath(engine::Vector2Int cell, std::uint8_t color, int& stepsLeft);
     void FindToolMoves(const Board& board);
     // The open task that `item` counts for, by its own kind first; -1 for none.

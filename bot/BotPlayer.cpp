@@ -14,6 +14,9 @@
 #include "tools/SpinnerControllerComponent.h"
 #include "tools/ToolManagerComponent.h"
 #include "board/Tile.h"
+#include "level/tutorial/TutorialManager.h"
+#include "platform/ui/InterfaceReport.h"
+#include "platform/ui/RectTransform.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
@@ -120,7 +123,7 @@ const BotPlayResult& BotPlayer::Play() {
 bool BotPlayer::Step() {
     if (_phase == Phase::Over)
         return false;
-    if (_phase == Phase::Choosing)
+    if (_phase == Phase::Choosing && !SkipTutorialStep())
         Choose();
     if (_phase == Phase::Fingering)
         Finger();
@@ -201,6 +204,25 @@ std::string BotPlayer::DescribeBusyBoard() const {
 bool BotPlayer::TouchIsOpen() const {
     const GameStateController* gate = _board.GameStateController();
     return gate && gate->IsTouchEnabled();
+}
+
+bool BotPlayer::SkipTutorialStep() {
+    if (std::exchange(_skipPressed, false)) {
+        _pointer.Release();
+        return true;
+    }
+    const engine::GameObject* skip = engine::FindObjectByPath(TutorialManager::SkipButtonPath);
+    if (!skip || !BoardIsStill())
+        return false;
+    if (TouchIsOpen()) {
+        _finder.Find(_board);
+        if (!_finder.Moves().empty())
+            return false;
+    }
+    _pointer.PressOnScreen(engine::RectTransform::LocalPointToScreenPoint(skip->transform(), {}));
+    _skipPressed = true;
+    _framesSinceProgress = 0;
+    return true;
 }
 
 void BotPlayer::Choose() {

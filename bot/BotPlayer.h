@@ -77,7 +77,8 @@ struct BotPlayResult {
 // checks what it saw against the level: the move was charged once (a link: exactly the link it
 // drew) unless the touch gate shut under the finger, the moves left are the start's less the
 // moves charged, no task grows by more than the items announced for it (TaskItemCreated), and,
-// given BoardInvariants, the board at rest is in order. The first fault ends the play as failed, as does a board that stays busy, a still board that offers no move
+// given BoardInvariants, the board at rest is in order. A tutorial step that takes no move is
+// skipped by a tap on its skip button. The first fault ends the play as failed, as does a board that stays busy, a still board that offers no move
 // and does not end, or touch left shut, for `stuckAfterSeconds`.
 //
 // Made once the level's board is still; lives no longer than the board. Main thread only.
@@ -109,6 +110,9 @@ private:
     enum class Phase { Choosing, Fingering, Settling, Ending, Over };
 
     void Choose();
+    // A tutorial step that waits for no move (a pop-up, a pointer at the HUD) is skipped by a
+    // tap on its skip button, as a player would; true while the bot is at it.
+    bool SkipTutorialStep();
     void Finger();
     void AfterFrame();
     // The checks of a move that has settled; false after a fault.
@@ -150,6 +154,7 @@ private:
     int _chargedBeforeMove = 0;
     int _framesSinceProgress = 0;
     int _settleFrames = 0;
+    bool _skipPressed = false;
 
     // What the bot saw of the level.
     int _startMoves = 0;

@@ -1,6 +1,7 @@
-// Both bots on every shipped level, through the touch as a finger plays, on fixed seeds: after
-// every move the board at rest must be in order and the level's counts must agree with what
-// the bot did; a board that stays busy, or a still one with no move and no end, fails.
+// Both bots on every shipped level, with its tutorial, through the touch as a finger plays, on
+// fixed seeds: after every move the board at rest must be in order and the level's counts must
+// agree with what the bot did; a board that stays busy, or a still one with no move and no end,
+// fails.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,6 +13,12 @@
 #include "board/testing/BoardScene.h"
 #include "bot/BotPlayer.h"
 #include "core/level/LevelLibrary.h"
+#include "core/level/TutorialFlow.h"
+#include "level/GameContext.h"
+#include "level/hud/LevelHud.h"
+#include "level/hud/MagicBallPanelController.h"
+#include "level/tutorial/TutorialOverlay.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 
 namespace glimvale {
@@ -26,13 +33,42 @@ struct SoakPlay {
     int moveLimit;  // 0: to the level's end
 };
 
+// The level's board: a level with a tutorial is played through the level scene's root with its
+// tutorial (the bots make the taught moves and skip the steps that take none), any other is
+// loaded straight.
+Board* LoadLevel(BoardScene& scene, std::shared_ptr<const LevelFormat> level) {
+    const auto tutorials = engine::Resources::Load<TutorialLibrary>(TutorialLibrary::ResourceName);
+    const int index = scene.container.Resolve<const LevelLibrary>().FindIndex(*level);
+    if (!tutorials->GetTutorialFlow(index))
+        return &scene.LoadBoard(std::move(level));
+    scene.container.Bind<TutorialLibrary>().FromResource(std::string(TutorialLibrary::ResourceName));
+    engine::GameObject& root = engine::GameObject::Create("Game Context");
+    root.SetActive(false);
+    GameContext& context = scene.container.AddComponent<GameContext>(root);
+    context.sceneCamera = scene.camera;
+    context.boardPrefab = scene.boardTemplate;
+    context.level = std::move(level);
+    engine::GameObject& hud = BuildLevelHud(scene.container);
+    BuildLevelTutorial(scene.container, context, hud, hud.GetComponentInChildren<MagicBallPanelController>());
+    root.SetActive(true);
+    scene.engine.StepFrames(1, BoardScene::FrameSeconds);
+    return context.GetBoard();
+}
+
 // Plays the level with the bot; the result, or a failure naming what went wrong.
 BotPlayResult PlayLevel(std::shared_ptr<const LevelFormat> level, BotKind kind, int seed,
                         int moveLimit, float frameSeconds = BoardScene::FrameSeconds) {
     BoardScene scene(BoardScene::ShippedTemplates(), seed);
     scene.AddLevelPopUps();
     BoardInvariants invariants;
-    Board& board = scene.LoadBoard(std::move(level));
+    Board* loaded = LoadLevel(scene, std::move(level));
+    if (!loaded) {
+        BotPlayResult result;
+        result.outcome = BotPlayOutcome::Failed;
+        result.failure = "the level scene's root made no board";
+        return result;
+    }
+    Board& board = *loaded;
     if (!BoardScene::IsStill(board) && !scene.StepUntilStill(board, MaxFramesToLoad)) {
         BotPlayResult result;
         result.outcome = BotPlayOutcome::Failed;

@@ -197,6 +197,9 @@ void MagicBallPanelController::MagicBallPlacement() {
 
 // Each full meter throws once, however often the board turns busy again meanwhile.
 engine::Routine MagicBallPanelController::MagicBallPlacementRoutine() {
+    // A panel that started before the level's board was made finds it now.
+    if (!_board && _diContainer)
+        _board = _diContainer->TryResolve<Board>();
     for (;;) {
         co_await engine::WaitUntil{[this] { return BoardIsStill() || _forceMagicBall; }};
         if (LevelEndHasBegun() || !_board)

@@ -165,7 +165,7 @@ void StateTouchPiece::OfferTile(Tile& touched) {
         if (tile && tile != last)
             candidate = tile;
     }
-    if (!candidate || !TileIsNeighbor(last, candidate, true))
+    if (!candidate || !TileIsNeighbor(last, candidate, true) || !_stateController.IsTileTouchable(*candidate))
         return;
     const Item* top = candidate->GetTopDown();
     if (!top || !top->IsLinkable())

@@ -106,7 +106,7 @@ bool StateTouchTool::TrySwipe() {
         return false;
     Tile* target = grid->TryGet(x, y);
     // Only a tool at rest can be swiped: a move is never spent on a swipe that cannot happen.
-    if (!target || target->IsLocked() || !tool->CanChangeStateTo<StateToolSwiping>())
+    if (!target || !_stateController.IsTileTouchable(*target) || !tool->CanChangeStateTo<StateToolSwiping>())
         return false;
 
     const Item* top = target->GetTopDown();

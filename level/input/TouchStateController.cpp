@@ -110,7 +110,7 @@ void StateTouchDefault::UpdateState() {
         return;
     const std::optional<engine::Vector2> pointer = PointerPosition();
     Tile* tile = pointer ? GetTouchedTile() : nullptr;
-    Item* item = tile && !tile->IsLocked() ? tile->GetTopDown() : nullptr;
+    Item* item = tile && _stateController.IsTileTouchable(*tile) ? tile->GetTopDown() : nullptr;
     if (!item)
         return;
     _stateController.FirstTouchedTile = tile;
@@ -166,6 +166,37 @@ TouchStateController::TouchStateController(Board& board, Configurations& configu
     if (const PrefabLibrary* library = container.TryResolve<PrefabLibrary>())
         LinkPrefab = library->link();
     Initialize(&_stateTouchDefault);
+}
+
+// --- Closed cells ------------------------------------------------------------------------------
+
+namespace {
+
+int ClosedCellIndex(int x, int y) {
+    if (x < 0 || y < 0 || x >= Constants::BoardMaxWidth || y >= Constants::BoardMaxHeight)
+        return -1;
+    return y * Constants::BoardMaxWidth + x;
+}
+
+}  // namespace
+
+void TouchStateController::CloseCell(int x, int y) {
+    if (const int index = ClosedCellIndex(x, y); index >= 0)
+        ++_closedCells[static_cast<std::size_t>(index)];
+}
+
+void TouchStateController::OpenCell(int x, int y) {
+    if (const int index = ClosedCellIndex(x, y); index >= 0 && _closedCells[static_cast<std::size_t>(index)] > 0)
+        --_closedCells[static_cast<std::size_t>(index)];
+}
+
+bool TouchStateController::IsCellClosed(int x, int y) const {
+    const int index = ClosedCellIndex(x, y);
+    return index >= 0 && _closedCells[static_cast<std::size_t>(index)] > 0;
+}
+
+bool TouchStateController::IsTileTouchable(const Tile& tile) const {
+    return !tile.IsLocked() && !IsCellClosed(tile.xIndex, tile.yIndex);
 }
 
 }  // namespace glimvale

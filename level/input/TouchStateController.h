@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <type_traits>
 
+#include "core/constants/Constants.h"
 #include "core/state/StateController.h"
 #include "level/input/StateTouchPiece.h"
 #include "level/input/StateTouchTool.h"
@@ -14,8 +17,9 @@
 namespace glimvale {
 
 class Item;
+class Tile;
 
-// No finger is down on the board. A press on an unlocked tile with an item starts, by its top
+// No finger is down on the board. A press on a touchable tile with an item starts, by its top
 // item, link drawing (a piece), a tool move (a tool) or a blocker tap (anything else).
 class StateTouchDefault final : public TouchState {
 public:
@@ -61,6 +65,15 @@ public:
     int MinLinkCount = DefaultMinLinkCount;
     void ResetMinLinkCount() { MinLinkCount = DefaultMinLinkCount; }
 
+    // Cells the finger may not use: a tutorial closes all but the ones of its lesson. Closing
+    // counts (each close is undone by one open) and holds no work, so the board stays still;
+    // cells outside the largest board are ignored.
+    void CloseCell(int x, int y);
+    void OpenCell(int x, int y);
+    bool IsCellClosed(int x, int y) const;
+    // The finger may start on, link through or swipe onto the tile: not locked, not closed.
+    bool IsTileTouchable(const Tile& tile) const;
+
     // The link visual's template, the template library's link entry; none without a library.
     engine::Ref<const engine::GameObject> LinkPrefab;
 
@@ -99,6 +112,7 @@ private:
     StateTouchPiece _stateTouchPiece;
     StateTouchTool _stateTouchTool;
     StateTouchNotReleased _stateTouchNotReleased;
+    std::array<std::uint8_t, Constants::BoardMaxWidth * Constants::BoardMaxHeight> _closedCells{};
 };
 
 }  // namespace glimvale

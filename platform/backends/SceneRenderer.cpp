@@ -492,14 +492,11 @@ void SceneRenderer::DrawClipped(const SDL_FRect& where, int clip, bool outsideMa
     SDL_FRect shown = where;
     if (clip >= 0 && !SDL_IntersectFRect(&_clips[static_cast<std::size_t>(clip)], &where, &shown))
         return;
-    const SDL_FRect* hole = nullptr;
+    bool holed = false;
     if (outsideMasks)
         for (const SDL_FRect& mask : _clips)
-            if (SDL_HasIntersectionF(&mask, &shown)) {
-                hole = &mask;
-                break;
-            }
-    if (!hole) {
+            holed = holed || SDL_HasIntersectionF(&mask, &shown);
+    if (!holed) {
         if (clip < 0) {
             copy();
             return;
@@ -510,12 +507,29 @@ void SceneRenderer::DrawClipped(const SDL_FRect& where, int clip, bool outsideMa
         SDL_RenderSetClipRect(&_renderer, nullptr);
         return;
     }
-    SDL_FRect overlap;
-    SDL_IntersectFRect(hole, &shown, &overlap);
-    ForEachPartOutside(shown, overlap, [&](const SDL_Rect& part) {
-        SDL_RenderSetClipRect(&_renderer, &part);
+    // Every mask it meets cuts its hole: the parts left after each cut are cut by the next.
+    _partsLeft.assign(1, shown);
+    for (const SDL_FRect& mask : _clips) {
+        _partsCut.clear();
+        for (const SDL_FRect& part : _partsLeft) {
+            SDL_FRect overlap;
+            if (!SDL_IntersectFRect(&mask, &part, &overlap)) {
+                _partsCut.push_back(part);
+                continue;
+            }
+            ForEachPartOutside(part, overlap, [&](const SDL_Rect& piece) {
+                _partsCut.push_back({static_cast<float>(piece.x), static_cast<float>(piece.y),
+                                     static_cast<float>(piece.w), static_cast<float>(piece.h)});
+            });
+        }
+        _partsLeft.swap(_partsCut);
+    }
+    for (const SDL_FRect& part : _partsLeft) {
+        const SDL_Rect pixels{static_cast<int>(part.x), static_cast<int>(part.y), static_cast<int>(part.w),
+                              static_cast<int>(part.h)};
+        SDL_RenderSetClipRect(&_renderer, &pixels);
         copy();
-    });
+    }
     SDL_RenderSetClipRect(&_renderer, nullptr);
 }
 

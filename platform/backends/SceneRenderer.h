@@ -148,6 +148,9 @@ private:
     std::vector<CanvasItem> _interface;
     std::vector<SDL_FRect> _masks;
     std::vector<SDL_FRect> _clips;  // the interface's masks on the screen, each within those above
+    // A picture drawn outside the masks: what is left of it after each mask's cut.
+    std::vector<SDL_FRect> _partsLeft;
+    std::vector<SDL_FRect> _partsCut;
     std::vector<SDL_Vertex> _vertices;
     std::vector<DrawnElement> _drawn;
     std::vector<int> _indices;

@@ -106,6 +106,7 @@ void RichTextParser::Parse(std::string_view text, Color base, bool rich, std::st
     _alphas.clear();
     _sizes.clear();
     int bold = 0;
+    bool displayFace = false;
     auto style = [&] {
         TextRun run;
         run.color = _colors.back();
@@ -115,7 +116,7 @@ void RichTextParser::Parse(std::string_view text, Color base, bool rich, std::st
             run.size = _sizes.back().size;
             run.scale = _sizes.back().scale;
         }
-        run.weight = bold > 0 ? FontWeight::Bold : FontWeight::Regular;
+        run.weight = bold > 0 || displayFace ? FontWeight::Bold : FontWeight::Regular;
         return run;
     };
     auto extend = [&](std::string_view piece) {
@@ -138,6 +139,10 @@ void RichTextParser::Parse(std::string_view text, Color base, bool rich, std::st
         }
         if (body == "/b")
             return bold > 0 && bold-- > 0;
+        if (body == "/font") {
+            displayFace = false;
+            return true;
+        }
         if (body == "/color") {
             if (_colors.size() < 2)
                 return false;
@@ -179,6 +184,18 @@ void RichTextParser::Parse(std::string_view text, Color base, bool rich, std::st
             if (number)
                 _sizes.push_back(percent ? Size{0.0f, *number / 100.0f} : Size{*number, 1.0f});
             return number.has_value();
+        }
+        if (name == "font") {
+            // "<font=\"NAME\" ...>" until the next font tag or "</font>": the face by name,
+            // quoted, with anything after it (a material) left aside. "default" is the text's
+            // own face, any other the display face, drawn bold.
+            if (value.size() < 3 || value.front() != '"')
+                return false;
+            const std::size_t end = value.find('"', 1);
+            if (end == std::string_view::npos || end == 1)
+                return false;
+            displayFace = value.substr(1, end - 1) != "default";
+            return true;
         }
         if (name == "sprite") {
             int index = 0;

@@ -93,6 +93,24 @@ TEST(TextModelTest, StylesNestAndIconsStandAsOneCharacter) {
     }
 }
 
+// The tutorials' markup names font faces: "default" is the text's own, any other the display
+// (bold) face, until the next font tag; a font tag without a quoted name is text.
+TEST(TextModelTest, AFontTagPicksTheDisplayFaceUntilTheDefaultComesBack) {
+    Engine engine;
+    Text& text = GameObject::Create("Label").AddComponent<Text>();
+    text.SetText("<font=\"default\">a <font=\"Display SDF\" material=\"Blue\">b<font=\"default\">c");
+    EXPECT_EQ(text.shownText(), "a bc");
+    const auto runs = text.runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].weight, FontWeight::Regular);
+    EXPECT_EQ(runs[1].weight, FontWeight::Bold);
+    EXPECT_EQ(runs[2].weight, FontWeight::Regular);
+    for (const char* broken : {"<font=>", "<font=plain>", "<font=\"\">"}) {
+        text.SetText(broken);
+        EXPECT_EQ(text.shownText(), broken) << "shown as written";
+    }
+}
+
 TEST(TextModelTest, PlainTextShowsTagsAndChangesBumpTheRevision) {
     Engine engine;
     Text& text = GameObject::Create("Label").AddComponent<Text>();
