@@ -126,7 +126,7 @@ void PowerUp::PowerUpClickAction() {
     }
     if (!BoardIsStill() || !TouchIsEnabled() || _isShowedInfoPanel || _holdsTouch)
         return;
-    const int stock = _progressUtilities ? _progressUtilities->GetPowerUpCount(_powerUpType) : 0;
+    const int stock = Stock();
     const bool free = isFree || TutorialIsActive();
     if (stock <= 0 && !free) {
         if (engine::GameObject* add = addButton.Get())
@@ -168,6 +168,14 @@ std::optional<engine::Ref<Tile>> PowerUp::TileUnderLiftedPointer() {
 }
 
 bool PowerUp::Accepts(const Item&) const { return true; }
+
+int PowerUp::Stock() const { return _progressUtilities ? _progressUtilities->GetPowerUpCount(_powerUpType) : 0; }
+
+bool PowerUp::CanBeUsed() const {
+    if (!IsPowerUpUnlocked(_powerUpType, _progress ? _progress->PlayerLevel() : 0))
+        return false;
+    return isFree || TutorialIsActive() || Stock() > 0;
+}
 
 bool PowerUp::AcceptsTile(const Tile& tile) const {
     const Item* top = tile.GetTopDown();

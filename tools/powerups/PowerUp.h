@@ -97,6 +97,10 @@ public:
     bool IsEffectRunning() const { return static_cast<bool>(_selectedTileRoutine); }
     // The selection view is up or an effect still runs: the power-up holds the touch gate.
     bool HoldsTouch() const { return _holdsTouch; }
+    // The player's stock of this kind.
+    int Stock() const;
+    // Unlocked, and with stock or a free use.
+    bool CanBeUsed() const;
     // Whether the kind acts on the tile: inside the border, not locked, its top item passes
     // the kind's test.
     bool AcceptsTile(const Tile& tile) const;
