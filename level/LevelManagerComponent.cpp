@@ -56,7 +56,7 @@ void RequireDistinctTaskKinds(const LevelFormat& level) {
 }  // namespace
 
 LevelManagerComponent::LevelManagerComponent(const LevelManagerComponent& other)
-    : Injectable(other) {}
+    : Injectable(other), dovrasGiftHandler(other.dovrasGiftHandler) {}
 
 void LevelManagerComponent::InstallDependencies(Configurations& configurations,
                                                 DynamicGenerationManager& dynamicGenerationManager,
