@@ -142,17 +142,18 @@ TEST_F(PowerUpTest, AHammerBreaksTheTopItemAndIsChargedOnceAndAFreeUseCostsNothi
     Play(Board5);
     HammerPowerUp& hammer = Find<HammerPowerUp>();
     HubCount count;
+    const int stock = hammer.Stock();
     const Item* hit = &RequireMidAt(2, 2);
     Use(hammer, {2, 2});
     ASSERT_TRUE(Settle(hammer));
     EXPECT_NE(MidAt(2, 2), hit);
-    EXPECT_EQ(Stock().GetPowerUpCount(PowerUpType::Hammer), 2);
+    EXPECT_EQ(hammer.Stock(), stock - 1);
     EXPECT_EQ(count.uses, 1);
 
     hammer.GrantFreeUse();
     Use(hammer, {1, 1});
     ASSERT_TRUE(Settle(hammer));
-    EXPECT_EQ(Stock().GetPowerUpCount(PowerUpType::Hammer), 2) << "a tutorial's use is free";
+    EXPECT_EQ(hammer.Stock(), stock - 1) << "a tutorial's use is free";
     EXPECT_EQ(count.uses, 2);
     EXPECT_FALSE(AnyTileLocked());
 }
@@ -164,16 +165,18 @@ TEST_F(PowerUpTest, AHammerRightOfTheMiddleSwingsItsSecondVariant) {
 }
 
 TEST_F(PowerUpTest, TheBrushBesideABlockerPaintsTheOtherThreeNeighbours) {
-    Play("r g r / b y # / r b r");
+    Play("r g r / b y C / r b r", 30, {{"C", testing::Cell("Fillable", "NeutralWoodCrate")}});
     MagicBrushPowerUp& brush = Find<MagicBrushPowerUp>();
+    const int stock = brush.Stock();
+    ASSERT_EQ(RequireMidAt(2, 1).itemType, ItemType::NeutralWoodCrate);
     Use(brush, {1, 1});
     ASSERT_TRUE(Settle(brush));
     EXPECT_EQ(RequireMidAt(1, 2).itemType, ItemType::YellowPiece);
     EXPECT_EQ(RequireMidAt(1, 0).itemType, ItemType::YellowPiece);
     EXPECT_EQ(RequireMidAt(0, 1).itemType, ItemType::YellowPiece);
-    EXPECT_EQ(RequireMidAt(2, 1).itemType, ItemType::Statue);
+    EXPECT_EQ(RequireMidAt(2, 1).itemType, ItemType::NeutralWoodCrate);
     EXPECT_EQ(RequireMidAt(0, 0).itemType, ItemType::RedPiece) << "diagonals are not painted";
-    EXPECT_EQ(Stock().GetPowerUpCount(PowerUpType::MagicBrush), 2);
+    EXPECT_EQ(brush.Stock(), stock - 1);
 }
 
 TEST_F(PowerUpTest, APressWhileTheBoardFallsIsIgnored) {
@@ -217,13 +220,14 @@ TEST_F(PowerUpTest, ATapTheKindCannotActOnKeepsItSelectedAndTheNextOneIsUsed) {
     Play("r r r / r h r / r r r", 30, {{"h", testing::Cell("Fillable", "Hedgehog")}});
     ASSERT_FALSE(RequireMidAt(1, 1).CanHammer());
     HammerPowerUp& hammer = Find<HammerPowerUp>();
+    const int stock = hammer.Stock();
     Use(hammer, {1, 1});
     EXPECT_TRUE(hammer.IsSelected());
     EXPECT_FALSE(hammer.IsEffectRunning());
     Tap({0.0f, 0.0f});
     EXPECT_TRUE(hammer.IsEffectRunning());
     ASSERT_TRUE(Settle(hammer));
-    EXPECT_EQ(Stock().GetPowerUpCount(PowerUpType::Hammer), 2);
+    EXPECT_EQ(hammer.Stock(), stock - 1);
 }
 
 // Cut short by the interface going away (a scene change): before the hit the use is free,
@@ -232,25 +236,26 @@ TEST_F(PowerUpTest, AUseCutShortIsChargedOnlyOnceItHasHitAndReleasesItsTile) {
     struct Case {
         const char* name;
         float secondsBeforeTheEnd;
-        int stockAfter;
+        int charged;
         int uses;
     };
     const Case cases[] = {
-        {"before the hit", HammerPowerUp::startAfter * 0.5f, 3, 0},
-        {"after the hit", HammerPowerUp::startAfter + HammerPowerUp::hitAfter + 0.1f, 2, 1},
+        {"before the hit", HammerPowerUp::startAfter * 0.5f, 0, 0},
+        {"after the hit", HammerPowerUp::startAfter + HammerPowerUp::hitAfter + 0.1f, 1, 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Play(Board5);
         HubCount count;
         HammerPowerUp& hammer = Find<HammerPowerUp>();
+        const int stock = hammer.Stock();
         Use(hammer, {2, 2});
         ASSERT_TRUE(hammer.IsEffectRunning());
         Step(static_cast<int>(row.secondsBeforeTheEnd / FrameSeconds));
         engine::Destroy(*hud);
         Step(HammerPowerUp::WaitBeforeReleaseFrameCount + 2);
         EXPECT_FALSE(AnyTileLocked());
-        EXPECT_EQ(Stock().GetPowerUpCount(PowerUpType::Hammer), row.stockAfter);
+        EXPECT_EQ(Stock().GetPowerUpCount(PowerUpType::Hammer), stock - row.charged);
         EXPECT_EQ(count.uses, row.uses);
         EXPECT_EQ(count.touchShut, count.touchOpened);
         engine::Destroy(board->gameObject());

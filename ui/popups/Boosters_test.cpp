@@ -63,12 +63,12 @@ protected:
     }
     ~BoostersTest() override { EventManager::OnBoostersUsed.Unsubscribe(this, &BoostersTest::Used); }
 
-    // The panel shown as the level's loss shows it.
+    // The panel shown as the level's loss shows it, once the extra moves are turned down.
     void ShowPanel() {
         controller = &BuildLevelPopUps(container);
-        controller->levelPopUpContainer->SetActive(true);
-        controller->levelStartPanel->gameObject().SetActive(true);
+        EventManager::ButtonClicked(ButtonClick::ExitFromExtraMovesButton, false);
         engine.Step(Frame);
+        ASSERT_TRUE(controller->levelStartPanel->gameObject().activeInHierarchy());
     }
     Booster& Of(ItemType kind) const {
         for (Booster* booster : controller->levelStartPanel->gameObject().GetComponentsInChildren<Booster>(true))
@@ -145,10 +145,22 @@ TEST_F(BoostersTest, ATogglePressedTwiceIsOffAndTheLevelGetsWhatIsOn) {
 }
 
 TEST_F(BoostersTest, AnEmptyStockOpensThePurchaseAndABoughtBoosterComesBackSelected) {
+    player.progress.SetSpinnerBoosterCount(0);
     ShowPanel();
     Booster& spinner = Of(ItemType::Spinner);
     ASSERT_TRUE(spinner.IsAddButtonActive());
+    int opened = 0;
+    struct Watch {
+        int* opened;
+        void Clicked(const ButtonClickEventArgs& args) {
+            if (args.ButtonClick == ButtonClick::OpenSpinnerBuyPanelButton)
+                ++*opened;
+        }
+    } watch{&opened};
+    EventManager::OnButtonClick.Subscribe(&watch, &Watch::Clicked);
     Tap(spinner.gameObject());
+    EventManager::OnButtonClick.Unsubscribe(&watch, &Watch::Clicked);
+    EXPECT_EQ(opened, 1);
     EXPECT_TRUE(controller->spinnerBoosterBuyPanel->gameObject().activeInHierarchy());
     EXPECT_FALSE(Manager().Selection().at(ItemType::Spinner));
 
