@@ -18,7 +18,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "progress/records/Progress.h"
-#include "progress/records/ProgressUtilities.h"
 #include "tools/powerups/PowerUp.h"
 
 namespace glimvale {
@@ -104,11 +103,11 @@ TEST(BotSoakLongFramesTest, PiecesComeToRestOnTheirCellsWhenFramesAreLong) {
 
 // Every power-up on every shipped level, through its button and a tap on its tile: each use
 // charged once, no level move charged for it, and the board at rest in order with no tile left
-// locked. Two of each kind, taken before any link.
+// locked. A full stock of each kind, taken before any link.
 class BotPowerUpSoakTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(BotPowerUpSoakTest, EveryPowerUpIsChargedOnceAndLeavesTheBoardInOrder) {
-    constexpr int UsesOfEachKind = 2;
+    constexpr int UsesOfEachKind = Constants::MaxPowerUpCount;
     constexpr int PowerUpKinds = 3;
     const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
     const int index = GetParam();
@@ -119,10 +118,10 @@ TEST_P(BotPowerUpSoakTest, EveryPowerUpIsChargedOnceAndLeavesTheBoardInOrder) {
     scene.AddLevelPopUps();
     // Every power-up unlocked; the gift chest not yet.
     scene.container.Resolve<Progress>().SetPlayerLevel(Constants::DovrasGiftUnlockLevel - 1);
-    auto& stock = scene.container.Resolve<ProgressUtilities>();
-    for (const auto kind : {Constants::PowerUpType::Hammer, Constants::PowerUpType::WreckingBall,
-                            Constants::PowerUpType::MagicBrush})
-        stock.GivePowerUpToPlayer(kind, UsesOfEachKind);
+    Progress& progress = scene.container.Resolve<Progress>();
+    progress.SetHammerPowerUp(UsesOfEachKind);
+    progress.SetWreckingBallPowerUp(UsesOfEachKind);
+    progress.SetMagicBrushPowerUp(UsesOfEachKind);
     BoardInvariants invariants;
     Board& board = scene.LoadBoard(library->levelList[static_cast<std::size_t>(index)]);
     engine::GameObject& hud = BuildLevelHud(scene.container);

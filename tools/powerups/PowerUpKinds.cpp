@@ -200,7 +200,11 @@ engine::Routine WreckingBallPowerUp::HandleSelection(engine::Ref<Tile> tile) {
 
 // --- Magic brush -----------------------------------------------------------------------------
 
-bool MagicBrushPowerUp::Accepts(const Item& topItem) const { return topItem.CanMagicBrush(); }
+// Only a piece has a colour to spread: a tap on anything else keeps the brush selected, as a
+// tap any power-up cannot act on does, rather than ending the selection for nothing.
+bool MagicBrushPowerUp::Accepts(const Item& topItem) const {
+    return topItem.CanMagicBrush() && engine::ComponentAs<Piece>(&topItem) != nullptr;
+}
 
 bool MagicBrushPowerUp::PaintNeighbour(const TileMatrix& grid, int column, int row, engine::Vector2Int offset,
                                        Constants::ItemType kind) {
