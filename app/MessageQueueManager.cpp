@@ -14,7 +14,6 @@
 namespace glimvale {
 
 static_assert(ISceneMessageQueue::MainMenuScene == Scenes::MainMenuScene);
-static_assert(ISceneMessageQueue::LevelScene == Scenes::LevelScene);
 
 MessageQueueManager::MessageQueueManager() {
     // The build list names scenes as their files would be named, without folder or extension.

@@ -12,9 +12,8 @@ class ISceneMessageQueue {
 public:
     using Message = std::function<void()>;
 
-    // The scenes' names in the build list.
+    // The main menu's name in the build list.
     static constexpr std::string_view MainMenuScene = "Main Menu";
-    static constexpr std::string_view LevelScene = "Level Scene";
 
     virtual void AddMessageToSceneQueue(std::string_view sceneName, Message message) = 0;
 
