@@ -16,6 +16,7 @@
 #include "core/events/EventManager.h"
 #include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
+#include "level/tutorial/ITutorialState.h"
 #include "progress/records/Progress.h"
 #include "tools/Tool.h"
 
@@ -149,6 +150,39 @@ TEST_F(LevelStartToolsTest, ASpinnerBoosterComesAsAMegaSpinnerWhileThatIsActive)
     Board& made = Start(FullBoard, {{ItemType::Spinner, true}});
     ASSERT_TRUE(SettleStartTools(made));
     EXPECT_EQ(ToolsOnBoard(), std::multiset<ItemType>{ItemType::MegaSpinner});
+}
+
+// A tutorial holding the board.
+struct TutorialHold final : ITutorialState {
+    bool active = true;
+    bool Enabled() const override { return true; }
+    bool IsTutorialActive() const override { return active; }
+};
+
+TEST(LevelStartToolsTutorialTest, TheStartToolsWaitForTheTutorialToLetGo) {
+    TutorialHold tutorial;
+    testing::BoardScene scene;
+    scene.container.Bind<ITutorialState>().FromInstance(tutorial);
+    Progress& progress = scene.container.Resolve<Progress>();
+    progress.SetPlayerLevel(10);
+    progress.SetBombBoosterCount(1);
+    Board& made = scene.CreateBoard();
+    EventManager::BoostersUsed(std::make_shared<const BoosterDictionary>(BoosterDictionary{{ItemType::Bomb, true}}));
+    made.LoadLevel(MakeLevel(PictureRows("b g r / y b g / r y b"), {}, MailTask));
+    scene.engine.StepFrames(120, testing::BoardScene::FrameSeconds);
+    EXPECT_FALSE(made.LevelManager()->IsBoosterAndGiftCheckCompleted());
+    EXPECT_EQ(progress.BombBoosterCount(), 1);
+
+    tutorial.active = false;
+    const int frames = scene.engine.StepUntil(
+        [&made] {
+            return made.LevelManager()->IsBoosterAndGiftCheckCompleted() &&
+                   !made.LevelManager()->IsBoosterAndGiftRoutinePlaying() &&
+                   made.GameStateController()->IsTouchEnabled();
+        },
+        600, testing::BoardScene::FrameSeconds);
+    ASSERT_GE(frames, 0);
+    EXPECT_EQ(progress.BombBoosterCount(), 0);
 }
 
 // A booster whose tool cannot be made is neither counted as landing, which would hold the
