@@ -89,8 +89,8 @@ void HammerPowerUp::Awake() {
     engine::GameObject& holder = engine::GameObject::Create("Hammer Hits");
     holder.SetActive(false);
     holder.transform().SetParent(&transform(), false);
+    // Its identity is drawn at each hit: a draw here would move the level's random sequence.
     _dummyTool = &holder.AddComponent<Tool>();
-    _dummyTool->SetRandomToolID();
 }
 
 int HammerPowerUp::Variant(int column) {
@@ -123,6 +123,8 @@ engine::Routine HammerPowerUp::HandleSelection(engine::Ref<Tile> tile) {
     co_await engine::WaitForSeconds{hitAfter};
 
     PlayParticlesAt(effect, column, row);
+    if (Tool* hits = _dummyTool.Get())
+        hits->SetRandomToolID();
     if (Tile* hit = tile.Get())
         if (Item* top = hit->GetTopDown())
             ToolHits::DamageItem(*top, _dummyTool.Get());
@@ -135,8 +137,6 @@ engine::Routine HammerPowerUp::HandleSelection(engine::Ref<Tile> tile) {
         tween::Rotate(object->transform(), StartRotation, destroyAfter);
         co_await tween::Move(object->transform(), LeaveTo, destroyAfter);
     }
-    if (Tool* hits = _dummyTool.Get())
-        hits->SetRandomToolID();
     co_await engine::NextFrame{};
 }
 
