@@ -212,15 +212,16 @@ Kind& AddPowerUp(GameObject& bar, di::Container& container, const PowerUpLook& l
 
     GameObject& object = Child(bar, look.name, {look.x, 0.0f, 0.0f});
     object.SetActive(false);  // wakes once its template values are set
-    AddImage(object, look.sprite, PowerUpSize);
     object.AddComponent<ShrinkButton>();
+    // The button's picture is the backdrop its lock and "+" sit on.
+    AddImage(Child(object, "Background"), look.sprite, PowerUpSize);
     GameObject& unlocked = Child(object, "Unlocked");
     GameObject& add = Child(unlocked, "Add Button", {55.0f, 55.0f, 0.0f});
     AddImage(add, "UI/AddButton", AddButtonSize);
     add.AddComponent<engine::Button>();
     add.AddComponent<ButtonClickComponent>().buttonClick = look.addClick;
     GameObject& lock = Child(object, "Lock Icon");
-    AddImage(lock, "UI/PowerUpLock", PowerUpSize);
+    AddImage(lock, "UI/PowerUpLock", {PowerUpSize.x * 0.8f, PowerUpSize.y * 0.8f});
     GameObject& info = Child(object, "Info Panel", {0.0f, 150.0f, 0.0f});
     AddText(info, look.hint, 40.0f, engine::Color::white());
     info.SetActive(false);
