@@ -26,7 +26,10 @@
 #include "board/testing/FrameTimings.h"
 #include "bot/BotPlayer.h"
 #include "core/level/LevelLibrary.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "progress/records/Progress.h"
+#include "tools/powerups/PowerUp.h"
 #include "platform/engine/testing/AllocationCounter.h"
 
 namespace glimvale {
@@ -80,7 +83,24 @@ private:
     double _threadStart = 0;
 };
 
-void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) {
+// The level interface's power-ups unlocked, with a full stock each, for a bot that takes them
+// first: every play then begins with nine uses.
+std::vector<PowerUp*> ArmPowerUps(Progress& progress) {
+    progress.SetPlayerLevel(Constants::DovrasGiftUnlockLevel - 1);
+    progress.SetHammerPowerUp(Constants::MaxPowerUpCount);
+    progress.SetWreckingBallPowerUp(Constants::MaxPowerUpCount);
+    progress.SetMagicBrushPowerUp(Constants::MaxPowerUpCount);
+    std::vector<PowerUp*> powerUps;
+    for (const char* name : {"Hammer Power Up", "Wrecking Ball Power Up", "Magic Brush Power Up"})
+        if (engine::GameObject* object = engine::GameObject::Find(name))
+            if (auto* powerUp = object->GetComponent<PowerUp>()) {
+                powerUp->SetActive(true);
+                powerUps.push_back(powerUp);
+            }
+    return powerUps;
+}
+
+void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind, bool powerUps) {
     using Clock = std::chrono::steady_clock;
     const HeadlessBatchOptions options;
     const auto level =
@@ -109,7 +129,10 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
         botOptions.kind = kind;
         botOptions.seed = static_cast<std::uint32_t>(seed++);
         botOptions.frameSeconds = options.frameSeconds;
+        botOptions.preferPowerUps = powerUps;
         bot = std::make_unique<BotPlayer>(*board, game->Engine(), botOptions);
+        if (powerUps)
+            bot->UsePowerUps(ArmPowerUps(game->PlayerProgress()));
         bot->onMoveSettled = [&](int) { settled = true; };
         bot->onFrameBegin = [&] { frame.Begin(); };
         bot->onFrameEnd = [&] { frame.End(bot->Result().movesMade > WarmUpMovesPerPlay); };
@@ -174,10 +197,13 @@ void BM_BotMovesOnTheLargestShippedLevel(benchmark::State& state, BotKind kind) 
                              : 0.0;
     state.SetLabel(level->name);
 }
-BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, random, BotKind::Random)
+BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, random, BotKind::Random, false)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, greedy, BotKind::Greedy)
+BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, greedy, BotKind::Greedy, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BotMovesOnTheLargestShippedLevel, power_ups_first, BotKind::Greedy, true)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

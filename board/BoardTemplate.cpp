@@ -10,7 +10,11 @@
 #include "board/SpreadingBlockerManager.h"
 #include "board/Tile.h"
 #include "core/constants/Constants.h"
+#include "level/DovrasGiftHandler.h"
 #include "level/LevelManagerComponent.h"
+#include "platform/engine/Resources.h"
+#include "platform/skeleton/SkeletonComponent.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
@@ -107,6 +111,30 @@ GameObject& BorderTemplate(GameObject& holder, std::string name, std::string spr
     return object;
 }
 
+// The DovrasGift chest: one skeleton per chest kind, each opening with the events the level
+// waits for, and the particles it lets its tools go with.
+GameObject& DovrasGiftChestTemplate(GameObject& holder) {
+    GameObject& chest = Child(holder, "Dovras Gift Chest");
+    auto& handler = chest.AddComponent<DovrasGiftHandler>();
+    const auto animation = engine::Resources::Load<skeleton::SkeletonData>("PowerUps/Dovras Gift Chest");
+    for (const Constants::DovrasGiftType kind :
+         {Constants::DovrasGiftType::Iron, Constants::DovrasGiftType::Copper, Constants::DovrasGiftType::Golden}) {
+        GameObject& parent = Child(chest, std::string(Constants::ToString(kind)));
+        GameObject& look = SpriteTemplate(parent, "Chest", "Effects/DovrasGiftChest", Constants::SortingLayerName::UI);
+        look.AddComponent<skeleton::SkeletonAnimation>().SetSkeletonData(animation);
+        parent.SetActive(false);
+        handler.animationsWithGiftTypes.push_back({kind, &parent});
+    }
+    GameObject& burst = Child(chest, "Particles");
+    auto& particles = burst.AddComponent<engine::ParticleSystem>();
+    particles.main().loop = false;
+    particles.main().duration = 0.5f;
+    particles.emission().rateOverTime = 0.0f;
+    particles.emission().burstCount = 12;
+    handler.particles = &burst.AddComponent<ParticleSystemGroup>();
+    return chest;
+}
+
 }  // namespace
 
 GameObject& BuildBoardTemplate(engine::Transform* parent) {
@@ -127,7 +155,7 @@ GameObject& BuildBoardTemplate(engine::Transform* parent) {
     GameObject& board = Child(holder, "Board");
     board.SetTag("Board");
     board.AddComponent<engine::BoxCollider2D>();
-    board.AddComponent<LevelManagerComponent>();
+    board.AddComponent<LevelManagerComponent>().dovrasGiftHandler = &DovrasGiftChestTemplate(holder);
     board.AddComponent<FallManagerComponent>();
     auto& itemHandler = board.AddComponent<ItemHandlerComponent>();
     itemHandler.pieceParent = &Child(board, "Pieces").transform();

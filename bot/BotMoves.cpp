@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "board/Board.h"
 #include "board/Tile.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Component.h"
 #include "tools/Spinner.h"
 #include "tools/Tool.h"
+#include "tools/powerups/PowerUp.h"
 #include "tools/states/ToolStates.h"
 
 namespace glimvale {
@@ -73,7 +75,7 @@ const Piece* LinkablePiece(const TileMatrix& grid, const TouchStateController* t
 
 }  // namespace
 
-void BotMoveFinder::Find(const Board& board) {
+void BotMoveFinder::Find(const Board& board, std::span<PowerUp* const> powerUps) {
     _moves.clear();
     _cells.clear();
     const TileMatrix* grid = board.TileMatrix();
@@ -94,6 +96,34 @@ void BotMoveFinder::Find(const Board& board) {
     const TouchStateController* touch = board.TouchStateController();
     FindLinks(*grid, touch, touch ? touch->MinLinkCount : TouchStateController::DefaultMinLinkCount);
     FindToolMoves(board);
+    FindPowerUpMoves(*grid, powerUps);
+}
+
+void BotMoveFinder::FindPowerUpMoves(const TileMatrix& grid, std::span<PowerUp* const> powerUps) {
+    for (std::size_t index = 0; index < powerUps.size(); ++index) {
+        const PowerUp* powerUp = powerUps[index];
+        if (!powerUp || !powerUp->CanBeUsed())
+            continue;
+        std::optional<Vector2Int> best;
+        int bestTake = -1;
+        for (int y = 0; y < grid.Height(); ++y)
+            for (int x = 0; x < grid.Width(); ++x) {
+                const Tile* tile = grid.TryGet(x, y);
+                if (!tile || !powerUp->AcceptsTile(*tile))
+                    continue;
+                ResetBudget();
+                const int take = TakeFrom(tile->GetTopDown());
+                if (take > bestTake) {
+                    bestTake = take;
+                    best = Vector2Int(x, y);
+                }
+            }
+        if (!best)
+            continue;
+        const int first = static_cast<int>(_cells.size());
+        _cells.push_back(*best);
+        _moves.push_back({BotMoveKind::PowerUp, first, 1, bestTake, static_cast<int>(index)});
+    }
 }
 
 void BotMoveFinder::ExtendPath(Vector2Int cell, std::uint8_t color, int& stepsLeft) {

@@ -11,20 +11,23 @@ namespace glimvale {
 
 class Board;
 class Item;
+class PowerUp;
 class TileMatrix;
 class TouchStateController;
 
-enum class BotMoveKind : std::uint8_t { Link, Tap, Swipe };
+enum class BotMoveKind : std::uint8_t { Link, Tap, Swipe, PowerUp };
 
 // A move the board allows, as a finger would make it: a link drawn through its cells in
 // order, a tap on the tool in its one cell, or a swipe of the tool in its first cell into its
-// second; each costs one move. `take` is how many items of the open tasks the move hits
-// directly, by the greedy bot's measure.
+// second; each costs one move. A power-up aimed at its one cell costs no move but a unit of
+// its stock. `take` is how many items of the open tasks the move hits directly, by the greedy
+// bot's measure.
 struct BotMove {
     BotMoveKind kind = BotMoveKind::Link;
     int firstCell = 0;  // into BotMoveFinder::CellsOf's storage
     int cellCount = 0;
     int take = 0;
+    int powerUp = -1;  // a power-up move: into the list Find was given
 };
 
 // The one place the bots learn what they may do on a still board. Links follow the touch
@@ -45,7 +48,9 @@ public:
     static constexpr int SearchStepsPerStart = 200;
 
     // The moves the board allows now; none without a grid or while the touch gate is shut.
-    void Find(const Board& board);
+    // Each of `powerUps` that can be used now adds one move: its tile that takes most from
+    // the open tasks, the first in board order among equals.
+    void Find(const Board& board, std::span<PowerUp* const> powerUps = {});
 
     std::span<const BotMove> Moves() const { return _moves; }
     std::span<const engine::Vector2Int> CellsOf(const BotMove& move) const {
@@ -62,6 +67,7 @@ private:
     void FindLinks(const TileMatrix& grid, const TouchStateController* touch, int minLinkCount);
     void ExtendPath(engine::Vector2Int cell, std::uint8_t color, int& stepsLeft);
     void FindToolMoves(const Board& board);
+    void FindPowerUpMoves(const TileMatrix& grid, std::span<PowerUp* const> powerUps);
     // The open task that `item` counts for, by its own kind first; -1 for none.
     int OpenTaskOf(const Item& item) const;
     int LinkTake(const TileMatrix& grid, std::span<const engine::Vector2Int> cells);

@@ -28,6 +28,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "tools/powerups/PowerUp.h"
 
 namespace glimvale {
 
@@ -63,6 +65,7 @@ std::string_view Describe(BotMoveKind kind) {
     case BotMoveKind::Link: return "link";
     case BotMoveKind::Tap: return "tap";
     case BotMoveKind::Swipe: return "swipe";
+    case BotMoveKind::PowerUp: return "power-up";
     }
     return "?";
 }
@@ -92,6 +95,7 @@ BotPlayer::BotPlayer(Board& board, engine::Engine& engine, BotPlayOptions option
     EventManager::OnLevelWon.Subscribe(this, &BotPlayer::LevelWonEventHandler);
     EventManager::OnLevelLost.Subscribe(this, &BotPlayer::LevelLostEventHandler);
     EventManager::OnTaskItemCreated.Subscribe(this, &BotPlayer::TaskItemCreatedEventHandler);
+    EventManager::OnPowerUpUsed.Subscribe(this, &BotPlayer::PowerUpUsedEventHandler);
     if (const LevelManagerComponent* level = _board.LevelManager()) {
         _startMoves = level->MoveCount();
         for (const auto& task : level->GetCurrentLevelTask())
@@ -112,7 +116,12 @@ BotPlayer::~BotPlayer() {
     EventManager::OnLevelWon.Unsubscribe(this, &BotPlayer::LevelWonEventHandler);
     EventManager::OnLevelLost.Unsubscribe(this, &BotPlayer::LevelLostEventHandler);
     EventManager::OnTaskItemCreated.Unsubscribe(this, &BotPlayer::TaskItemCreatedEventHandler);
+    EventManager::OnPowerUpUsed.Unsubscribe(this, &BotPlayer::PowerUpUsedEventHandler);
 }
+
+void BotPlayer::UsePowerUps(std::vector<PowerUp*> powerUps) { _powerUps = std::move(powerUps); }
+
+void BotPlayer::PowerUpUsedEventHandler(const PowerUpEventArgs&) { ++_powerUpAnnouncements; }
 
 const BotPlayResult& BotPlayer::Play() {
     while (Step()) {
@@ -233,12 +242,18 @@ void BotPlayer::Choose() {
         Finish(BotPlayOutcome::MoveLimitReached);
         return;
     }
-    _finder.Find(_board);
+    _finder.Find(_board, _powerUps);
     const auto moves = _finder.Moves();
     if (moves.empty())
         return;  // a dead board is shuffled once it is still; the stuck watch sees the rest
     std::size_t pick = 0;
-    if (_options.kind == BotKind::Random) {
+    const auto powerUpMove = std::find_if(moves.begin(), moves.end(),
+                                          [](const BotMove& move) { return move.kind == BotMoveKind::PowerUp; });
+    if (_options.preferPowerUps && powerUpMove != moves.end()) {
+        // Among the power-up moves, which come last.
+        const auto first = static_cast<std::size_t>(powerUpMove - moves.begin());
+        pick = std::uniform_int_distribution<std::size_t>(first, moves.size() - 1)(_random);
+    } else if (_options.kind == BotKind::Random) {
         pick = std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(_random);
     } else {
         const auto better = [](const BotMove& a, const BotMove& b) {
@@ -262,6 +277,12 @@ void BotPlayer::Choose() {
     _moveCutShort = false;
     _chargedBeforeMove = _movesCharged;
     _linkSeen = false;
+    if (_move.kind == BotMoveKind::PowerUp) {
+        const PowerUp& powerUp = *_powerUps[static_cast<std::size_t>(_move.powerUp)];
+        _announcementsBeforeMove = _powerUpAnnouncements;
+        _freeUse = powerUp.isFree;
+        _stockBeforeMove = powerUp.Stock();
+    }
     _phase = Phase::Fingering;
 }
 
@@ -274,6 +295,10 @@ engine::Vector2 BotPlayer::WorldOf(Vector2Int cell) const {
 // One step of the finger a frame: the press on the first cell, a drag to each further cell,
 // then the lift. A tap has no drag; a swipe drags its tool into the next cell.
 void BotPlayer::Finger() {
+    if (_move.kind == BotMoveKind::PowerUp) {
+        FingerPowerUp();
+        return;
+    }
     const int cells = static_cast<int>(_moveCells.size());
     // The gate may close under the finger (a ball thrown), or a cell still ahead be taken for
     // a flight: the press freezes, the link is cut or the swipe refused, and the finger goes on
@@ -292,6 +317,52 @@ void BotPlayer::Finger() {
         _phase = Phase::Settling;
     }
     ++_fingerStep;
+}
+
+// A press and release on the button; once the power-up is selected and its delay is over, a
+// tap on the tile.
+void BotPlayer::FingerPowerUp() {
+    const PowerUp& powerUp = *_powerUps[static_cast<std::size_t>(_move.powerUp)];
+    const int waitFrames =
+        static_cast<int>(std::ceil((PowerUp::SelectionDelayInSeconds + 0.05f) / _options.frameSeconds));
+    if (_fingerStep == 0) {
+        _pointer.PressOnScreen(engine::RectTransform::LocalPointToScreenPoint(powerUp.transform(), {}));
+    } else if (_fingerStep == 1) {
+        _pointer.Release();
+    } else if (_fingerStep < 2 + waitFrames) {
+        if (_fingerStep > 2 && !powerUp.IsSelected()) {
+            Fail(Format("move {0}: the {1} was pressed but not selected", _result.movesMade + 1,
+                        Constants::ToString(powerUp.GetPowerUpType())));
+            return;
+        }
+    } else if (_fingerStep == 2 + waitFrames) {
+        _pointer.Press(WorldOf(_moveCells.front()));
+    } else {
+        _pointer.Release();
+        ++_result.movesMade;
+        ++_result.powerUpsUsed;
+        _framesSinceProgress = 0;
+        _settleFrames = 0;
+        _phase = Phase::Settling;
+    }
+    ++_fingerStep;
+}
+
+bool BotPlayer::CheckSettledPowerUp() {
+    const PowerUp& powerUp = *_powerUps[static_cast<std::size_t>(_move.powerUp)];
+    const int charged = _movesCharged - _chargedBeforeMove;
+    const int announced = _powerUpAnnouncements - _announcementsBeforeMove;
+    const int spent = _stockBeforeMove - powerUp.Stock();
+    if (charged != 0 || announced != 1 || spent != (_freeUse ? 0 : 1) || powerUp.IsSelected() ||
+        powerUp.HoldsTouch()) {
+        Fail(Format("move {0} ({1} on {2},{3}) was charged {4} moves and {5} of its stock, announced {6} "
+                    "times{7}",
+                    _result.movesMade, Constants::ToString(powerUp.GetPowerUpType()), _moveCells.front().x,
+                    _moveCells.front().y, charged, spent, announced,
+                    powerUp.IsSelected() || powerUp.HoldsTouch() ? ", and is still held" : ""));
+        return false;
+    }
+    return true;
 }
 
 bool BotPlayer::CellAheadIsLocked() const {
@@ -336,13 +407,15 @@ void BotPlayer::AfterFrame() {
 
 bool BotPlayer::CheckSettledMove() {
     const LevelManagerComponent& level = *_board.LevelManager();
+    if (_move.kind == BotMoveKind::PowerUp && !CheckSettledPowerUp())
+        return false;
     // A move is charged once, and a move made with the gate open always: a link exactly as
     // drawn. With the gate shut under the finger the touch may have dropped it, or played what
     // was drawn after the gate opened again.
     const int charged = _movesCharged - _chargedBeforeMove;
     const bool cut = _moveCutShort;
-    if (charged > 1 || (!cut && charged != 1) ||
-        (_move.kind == BotMoveKind::Link && _linkSeen != (charged == 1))) {
+    if (_move.kind != BotMoveKind::PowerUp && (charged > 1 || (!cut && charged != 1) ||
+        (_move.kind == BotMoveKind::Link && _linkSeen != (charged == 1)))) {
         Fail(Format("move {0} ({1}) was charged {2} moves{3}", _result.movesMade,
                     Describe(_move.kind), charged,
                     _move.kind == BotMoveKind::Link && !_linkSeen ? " and played no link" : ""));

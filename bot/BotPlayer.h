@@ -22,6 +22,8 @@ namespace glimvale {
 
 class Board;
 class BoardInvariants;
+class PowerUp;
+struct PowerUpEventArgs;
 struct LevelEndedEventArgs;
 struct LevelLostEventArgs;
 struct LevelWonEventArgs;
@@ -50,6 +52,8 @@ struct BotPlayOptions {
     // level ending, before the play fails as stuck. The closing run of a won level stays well
     // inside it.
     float stuckAfterSeconds = 120.0f;
+    // While a power-up move is offered (UsePowerUps), the bot takes one of those.
+    bool preferPowerUps = false;
 };
 
 struct BotPlayResult {
@@ -60,6 +64,7 @@ struct BotPlayResult {
     // else as the level manager counts them now.
     int movesLeft = 0;
     int tasksLeft = 0;  // items the open tasks still ask for
+    int powerUpsUsed = 0;  // power-up moves made, each charged once
     // A lost level's open task that could no longer be met for want of its items
     // (LevelManagerComponent::FindTaskLeftShort); None otherwise.
     Constants::ItemType taskLeftShort = Constants::ItemType::None;
@@ -99,6 +104,13 @@ public:
     const BotPlayResult& Play();
 
     const BotPlayResult& Result() const { return _result; }
+    // The level interface's power-ups the bot may press, each use aimed at a tile as a finger
+    // does: a press and release on the button, then a tap on the tile once it is selected.
+    // After such a move no level move may be charged, the stock must be one less (none for a
+    // free use), the use announced once, and the power-up released. They live as long as the
+    // bot.
+    void UsePowerUps(std::vector<PowerUp*> powerUps);
+
     // Called each time the board has come to rest after a move, with the moves made so far.
     std::function<void(int movesMade)> onMoveSettled;
     // Called right before and right after each engine frame: a caller timing the game's
@@ -133,6 +145,9 @@ private:
     void LevelWonEventHandler(const LevelWonEventArgs& args);
     void LevelLostEventHandler(const LevelLostEventArgs& args);
     void TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args);
+    void PowerUpUsedEventHandler(const PowerUpEventArgs& args);
+    void FingerPowerUp();
+    bool CheckSettledPowerUp();
 
     Board& _board;
     engine::Engine& _engine;
@@ -163,6 +178,12 @@ private:
     bool _linkSeen = false;
     std::vector<std::pair<Constants::ItemType, int>> _tasksBefore;
     std::optional<bool> _ended;  // LevelEnded's verdict
+
+    std::vector<PowerUp*> _powerUps;
+    int _powerUpAnnouncements = 0;  // PowerUpCreated raised
+    int _announcementsBeforeMove = 0;
+    int _stockBeforeMove = 0;
+    bool _freeUse = false;
 };
 
 }  // namespace glimvale

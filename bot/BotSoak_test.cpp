@@ -13,6 +13,8 @@
 #include "board/testing/BoardScene.h"
 #include "bot/BotPlayer.h"
 #include "core/level/LevelLibrary.h"
+#include "board/Tile.h"
+#include "board/TileMatrix.h"
 #include "core/level/TutorialFlow.h"
 #include "level/GameContext.h"
 #include "level/hud/LevelHud.h"
@@ -20,6 +22,8 @@
 #include "level/tutorial/TutorialOverlay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "progress/records/Progress.h"
+#include "tools/powerups/PowerUp.h"
 
 namespace glimvale {
 namespace {
@@ -130,6 +134,58 @@ TEST(BotSoakLongFramesTest, PiecesComeToRestOnTheirCellsWhenFramesAreLong) {
         EXPECT_NE(result.outcome, BotPlayOutcome::Failed) << result.failure;
     }
 }
+
+// Every power-up on every shipped level, through its button and a tap on its tile: each use
+// charged once, no level move charged for it, and the board at rest in order with no tile left
+// locked. A full stock of each kind, taken before any link.
+class BotPowerUpSoakTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BotPowerUpSoakTest, EveryPowerUpIsChargedOnceAndLeavesTheBoardInOrder) {
+    constexpr int UsesOfEachKind = Constants::MaxPowerUpCount;
+    constexpr int PowerUpKinds = 3;
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    const int index = GetParam();
+    if (index >= static_cast<int>(library->levelList.size()))
+        GTEST_SKIP() << "the library holds no entry " << index;
+    const int seed = 2000 + index;
+    BoardScene scene(BoardScene::ShippedTemplates(), seed);
+    scene.AddLevelPopUps();
+    // Every power-up unlocked; the gift chest not yet.
+    scene.container.Resolve<Progress>().SetPlayerLevel(Constants::DovrasGiftUnlockLevel - 1);
+    Progress& progress = scene.container.Resolve<Progress>();
+    progress.SetHammerPowerUp(UsesOfEachKind);
+    progress.SetWreckingBallPowerUp(UsesOfEachKind);
+    progress.SetMagicBrushPowerUp(UsesOfEachKind);
+    BoardInvariants invariants;
+    Board& board = scene.LoadBoard(library->levelList[static_cast<std::size_t>(index)]);
+    engine::GameObject& hud = BuildLevelHud(scene.container);
+    ASSERT_TRUE(BoardScene::IsStill(board) || scene.StepUntilStill(board, MaxFramesToLoad));
+    BotPlayOptions options;
+    options.seed = static_cast<std::uint32_t>(seed);
+    options.frameSeconds = BoardScene::FrameSeconds;
+    options.moveLimit = UsesOfEachKind * PowerUpKinds + 1;
+    options.preferPowerUps = true;
+    BotPlayer bot(board, scene.engine, options, &invariants);
+    std::vector<PowerUp*> powerUps;
+    for (PowerUp* powerUp : hud.GetComponentsInChildren<PowerUp>(true))
+        powerUps.push_back(powerUp);
+    ASSERT_EQ(powerUps.size(), 3u);
+    bot.UsePowerUps(powerUps);
+    const BotPlayResult result = bot.Play();
+    SCOPED_TRACE(library->levelList[static_cast<std::size_t>(index)]->name + ", seed " + std::to_string(seed));
+    ASSERT_NE(result.outcome, BotPlayOutcome::Failed) << result.failure;
+    const bool ended = result.outcome == BotPlayOutcome::Won || result.outcome == BotPlayOutcome::Lost;
+    if (!ended) {
+        EXPECT_EQ(result.powerUpsUsed, UsesOfEachKind * PowerUpKinds);
+    }
+    for (const Tile* tile : board.TileMatrix()->TileIterate())
+        EXPECT_FALSE(tile->IsLocked()) << tile->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPowerUpSoakTest, ::testing::Range(0, SoakedLevelCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotSoakTest, ::testing::Range(0, SoakedLevelCount),
                          [](const ::testing::TestParamInfo<int>& info) {

@@ -154,12 +154,13 @@ std::vector<Tile*> GameContext::GetTileOfBlockers() const {
     return tiles;
 }
 
-Tile* GameContext::GetTouchedTile() const {
+Tile* GameContext::GetTouchedTile() const { return TileAtScreenPoint(Input::mousePosition()); }
+
+Tile* GameContext::TileAtScreenPoint(engine::Vector3 screen) {
     const engine::Camera* camera = LevelCamera.Get();
     engine::Physics2DWorld* physics = engine::Physics2DWorld::Current();
     if (!camera || !physics)
         return nullptr;
-    engine::Vector3 screen = Input::mousePosition();
     screen.z = 0.0f;
     const engine::Vector3 world = camera->ScreenToWorldPoint(screen);
     const engine::Vector2 point(world.x, world.y);

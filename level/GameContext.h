@@ -78,6 +78,9 @@ public:
     std::vector<Tile*> GetTileOfBlockers() const;
     // The tile under the mouse, seen through the level camera; none without one there.
     Tile* GetTouchedTile() const;
+    // The tile whose collider holds the screen point, seen through the level camera; none
+    // without a camera, a physics world or a tile there.
+    static Tile* TileAtScreenPoint(engine::Vector3 screen);
     // A new item of the kind, made by the player, on the tile under the mouse.
     void PlaceTool(Constants::ItemType toolType);
     // Waits for the next press of the primary mouse button and places a magic ball there.

@@ -56,7 +56,7 @@ void RequireDistinctTaskKinds(const LevelFormat& level) {
 }  // namespace
 
 LevelManagerComponent::LevelManagerComponent(const LevelManagerComponent& other)
-    : Injectable(other) {}
+    : Injectable(other), dovrasGiftHandler(other.dovrasGiftHandler) {}
 
 void LevelManagerComponent::InstallDependencies(Configurations& configurations,
                                                 DynamicGenerationManager& dynamicGenerationManager,
@@ -74,6 +74,10 @@ void LevelManagerComponent::InjectDependencies(const DebugModeManager* debugMode
     _progressUtilities = progressUtilities;
     _sceneMessageQueue = sceneMessageQueue;
     _zuzidUvuzEventManager = zuzidUvuzEventManager;
+}
+
+void LevelManagerComponent::Construct(const ITutorialState* tutorialState) {
+    _tutorialState = tutorialState;
 }
 
 void LevelManagerComponent::Start() {
@@ -97,6 +101,8 @@ void LevelManagerComponent::ForEachSubscription(Apply&& apply) {
     apply(EventManager::OnItemEnteredBoard, &Self::ItemEnteredBoardEventHandler);
     apply(EventManager::OnSkipLevelEndDetonations, &Self::SkipLevelEndDetonationsEventHandler);
     apply(EventManager::OnItemCreated, &Self::ItemCreatedEventHandler);
+    apply(EventManager::OnBoostersUsed, &Self::BoostersUsedEventHandler);
+    apply(EventManager::OnGiftActivated, &Self::GiftActivatedEventHandler);
 }
 
 void LevelManagerComponent::Awake() {
@@ -531,6 +537,8 @@ void LevelManagerComponent::LevelStartedEventHandler(const LevelStartedEventArgs
         if (auto task = _currentLevelTasks->find(kind); task != _currentLevelTasks->end())
             _taskFlyItemTypes.emplace(kind, task->second);
 
+    SafeStartCheckGiftAndBoostersRoutine(false);
+
     for (const Tile* tile : grid->TileIterate()) {
         const auto* generation =
             dynamic_cast<const GenerationComponent*>(tile->GetGenerationComponent());
@@ -549,6 +557,8 @@ void LevelManagerComponent::ReturnedToLevelEventHandler(const ReturnedToLevelEve
 
 void LevelManagerComponent::MoveSpentEventHandler(const MoveSpentEventArgs&) {
     SetMoveCount(_moveCount - 1);
+    if (!_boosterAndGiftCheckCompleted)
+        SafeStartCheckGiftAndBoostersRoutine(true);
     // A move's pieces may already be gone when it is counted (a break without an animation
     // destroys them at once), so the last move decides the level here too; the routine
     // settles the outcome on the still board either way.

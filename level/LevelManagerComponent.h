@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "board/DynamicGenerationManager.h"
@@ -10,6 +11,7 @@
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "level/ISceneMessageQueue.h"
+#include "level/tutorial/ITutorialState.h"
 #include "liveops/events/ZuzidUvuzEventManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
@@ -22,10 +24,15 @@ namespace glimvale {
 
 class Board;
 class IPrefabLibrary;
+class ITutorialState;
 class Item;
 class ProgressSnapshot;
 class Spinner;
+class Tile;
+class Tool;
+struct BoostersUsedEventArgs;
 struct EventArgsBase;
+struct GiftActivatedArgs;
 struct ItemCreatedEventArgs;
 struct ItemDestroyedEventArgs;
 struct ItemEnteredBoardEventArgs;
@@ -53,6 +60,10 @@ struct ToolStartedDetonatingEventArgs;
 // routine once. While the last items of every open task are on their way to the task panel
 // the player may not move: the level is already decided.
 //
+// Before the first move it puts the boosters the player chose and the DovrasGift chest's tools
+// on the board in place of random still pieces (LevelStartTools.cpp): with too few pieces it
+// waits for a later move. Only the boosters that landed are taken from the player's stock.
+//
 // A scene component on the board's object, subscribed from its creation to its destruction;
 // its monitored routines count as board work. Main thread only.
 class LevelManagerComponent final
@@ -73,6 +84,22 @@ public:
     // move left.
     static constexpr int GoldCoinSpawnCountPerTool = 3;
     static constexpr int LevelWonStarDustRewardAmount = 1;
+    // The start boosters and the gift chest.
+    static constexpr float WaitBeforeGiftPlacementInSeconds = 0.2f;
+    static constexpr float WaitBetweenGiftAndBoosterCreationInSeconds = 0.15f;
+    static constexpr float WaitBetweenGiftAndBoosterPlacementInSeconds = 0.5f;
+    static constexpr float BoosterSpawnInitialScaleModifier = 2.0f;
+    static constexpr float BoosterSpawnEndScale = 1.0f;
+    static constexpr float BoosterSpawnScaleDuration = 0.4f;
+    static constexpr float DovrasGiftAnimationEntryDurationInSeconds = 0.4667f;
+    static constexpr float DovrasGiftAnimationExitDurationInSeconds = 0.333f;
+    static constexpr std::string_view DovrasGiftAnimationName = "openChest";
+    static constexpr std::string_view DovrasGiftAnimationChestOpenedEventName = "nesneat";
+    static constexpr std::string_view DovrasGiftToolCreationFinishedEventName = "gidis";
+
+    // The chest's template (DovrasGiftHandler); without one the gift's tools rise from where
+    // the chest would open.
+    engine::Ref<const engine::GameObject> dovrasGiftHandler;
 
     // Class-wide, one for the whole process: the level being played (none before the first
     // SetLevel and after the component is destroyed) and the generation budget by task kind.
@@ -99,6 +126,9 @@ public:
                             ProgressUtilities* progressUtilities,
                             ISceneMessageQueue* sceneMessageQueue,
                             ZuzidUvuzEventManager* zuzidUvuzEventManager);
+
+    // Whether a tutorial holds the board; without one the start tools never wait for it.
+    void Construct(const ITutorialState* tutorialState);
 
     void Awake() override;
     // The developer keys, read only in a developer run (DebugModeManager) while no level end
@@ -159,6 +189,19 @@ public:
     // The kinds on the board whose task fly actions still have items to create, with how many.
     const TaskDictionary& TaskFlyItemTypes() const { return _taskFlyItemTypes; }
 
+    // --- Start boosters and the gift chest -----------------------------------------------
+    // While the chosen boosters and the gift's tools are being put on the board.
+    bool IsBoosterAndGiftRoutinePlaying() const { return _boosterAndGiftRoutineIsPlaying; }
+    // Once the start tools were placed, or there were none; no move checks again after that.
+    bool IsBoosterAndGiftCheckCompleted() const { return _boosterAndGiftCheckCompleted; }
+    // The boosters still to be placed, in the order chosen.
+    const std::vector<Constants::ItemType>& BoostersUsed() const { return _boostersUsed; }
+    Constants::DovrasGiftType ActiveGiftType() const { return _activeGiftType; }
+    // A new tool of the kind, active, not made by the player; a Spinner is a MegaSpinner while
+    // that is unlocked and active (now or at the level's start). None for a kind without a
+    // template or one that is no tool.
+    Tool* CreateRelevantTool(Constants::ItemType toolType);
+
 private:
     template <class Apply>
     void ForEachSubscription(Apply&& apply);
@@ -209,6 +252,27 @@ private:
     void ItemStartedFlyingToTaskEventHandler(const ItemStartedFlyingToTaskEventArgs& args);
     void ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args);
     void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
+    void BoostersUsedEventHandler(const BoostersUsedEventArgs& args);
+    void GiftActivatedEventHandler(const GiftActivatedArgs& args);
+
+    // The start tools (LevelStartTools.cpp).
+    // Starts the check unless one runs already.
+    void SafeStartCheckGiftAndBoostersRoutine(bool onMoveSpent);
+    // Waits out a tutorial, gathers the due gifts, then, on a still board with enough pieces,
+    // places the boosters and gifts with the touch gate shut.
+    engine::Routine CheckBoostersAndGiftsRoutine(bool onMoveSpent);
+    engine::Routine BoosterAndGiftPlacementRoutine();
+    engine::Routine DovrasGiftRoutine();
+    // Each puts a tool in place of a random still piece no other start tool has taken, and
+    // counts it in _toolCreatedForGiftOrBoosterCount until it has landed. False, with nothing
+    // counted, when there was no piece or no tool.
+    bool BoosterSpawnToolAtRandom(Constants::ItemType toolType);
+    bool GiftCreateToolAtRandom(Constants::ItemType toolType, engine::Vector3 startPosition);
+    // The tool in place of the piece of a free random tile; none when there is none.
+    Tool* ReplaceRandomPieceWithTool(Constants::ItemType toolType);
+    engine::Routine BoosterLandingRoutine(engine::Ref<Tool> tool);
+    engine::Routine GiftToolLandingRoutine(engine::Ref<Tool> tool);
+    int PlayerLevel() const;
 
     Configurations* _configurations = nullptr;
     DynamicGenerationManager* _dynamicGenerationManager = nullptr;
@@ -241,6 +305,20 @@ private:
     bool _closingRunSkippable = false;
     bool _listensForDetonations = false;
     bool _subscribed = false;
+
+    const ITutorialState* _tutorialState = nullptr;
+    std::vector<Constants::ItemType> _boostersUsed;
+    std::vector<Constants::ItemType> _gifts;
+    Constants::DovrasGiftType _activeGiftType = Constants::DovrasGiftType::None;
+    // The cells start tools have taken in this placement.
+    std::vector<engine::Vector2Int> _startToolCells;
+    engine::Coroutine _checkGiftAndBoosterRoutine;
+    int _toolCreatedForGiftOrBoosterCount = 0;
+    bool _boosterAndGiftCheckCompleted = false;
+    bool _boosterAndGiftRoutineIsPlaying = false;
+    // The chest's skeletons have told it is open, and that it may leave.
+    bool _chestOpened = false;
+    bool _chestLeaving = false;
 };
 
 }  // namespace glimvale

@@ -17,6 +17,8 @@
 #include "tools/ComboAnimation.h"
 #include "tools/Spinner.h"
 #include "tools/ToolCombos.h"
+
+#include "board/TileLockHold.h"
 #include "tools/ToolKinds.h"
 #include "tools/ToolManagerComponent.h"
 #include "tools/states/ToolStates.h"
@@ -130,24 +132,6 @@ RocketTool* CreateRocket(ItemType kind, int x, int y) {
 bool IsActive(const engine::Ref<Tool>& tool) {
     return tool && tool->gameObject().activeSelf();
 }
-
-// A lock on a tile given back once, however the routine that took it ends.
-class TileLockHold {
-public:
-    explicit TileLockHold(Tile* tile) : _tile(tile) {
-        if (tile)
-            tile->LockTile();
-    }
-    TileLockHold(const TileLockHold&) = delete;
-    TileLockHold& operator=(const TileLockHold&) = delete;
-    ~TileLockHold() {
-        if (Tile* tile = _tile.Get())
-            tile->ReleaseLock();
-    }
-
-private:
-    engine::Ref<Tile> _tile;
-};
 
 // Touch held off for as long as the routine that holds it runs.
 class TouchOffHold {

@@ -20,6 +20,15 @@
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SortingGroup.h"
 #include "platform/localisation/LocalizedString.h"
+#include "platform/presentation/SpriteRenderer.h"
+#include "platform/engine/Resources.h"
+#include "platform/skeleton/SkeletonComponent.h"
+#include "platform/skeleton/SkeletonData.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Selectable.h"
+#include "presentation/widgets/ButtonClickComponent.h"
+#include "presentation/widgets/ShrinkButton.h"
+#include "tools/powerups/PowerUp.h"
 #include "platform/text/Text.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Selectable.h"
@@ -163,6 +172,100 @@ void AddMagicBallMeter(GameObject& root, di::Container& container) {
     meter.SetActive(true);
 }
 
+// The power-ups along the foot of the screen, either side of the meter, above the level's
+// interface so that the backdrop of a selected one darkens the rest.
+constexpr float PowerUpsFromBottom = 120.0f;
+constexpr Vector2 PowerUpSize{150.0f, 150.0f};
+constexpr Vector2 AddButtonSize{60.0f, 60.0f};
+constexpr int PowerUpsSortingOrder = 5;
+
+struct PowerUpLook {
+    const char* name;
+    float x;
+    const char* sprite;
+    const char* effectSprite;
+    const char* animation;
+    const char* hint;
+    Constants::ButtonClick addClick;
+};
+
+// A world-space template of a use's effect: its picture, its skeleton and the particles of
+// its hit. Switched off; each use makes a copy.
+GameObject& EffectTemplate(const PowerUpLook& look) {
+    GameObject& effect = GameObject::Create(std::string(look.name) + " Effect");
+    effect.SetActive(false);
+    auto& renderer = effect.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(look.effectSprite);
+    renderer.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    effect.AddComponent<skeleton::SkeletonAnimation>().SetSkeletonData(
+        engine::Resources::Load<skeleton::SkeletonData>(look.animation));
+    GameObject& hit = Child(effect, "Particles");
+    auto& particles = hit.AddComponent<engine::ParticleSystem>();
+    particles.main().loop = false;
+    particles.main().duration = 0.4f;
+    particles.main().startLifetime = 0.4f;
+    particles.emission().rateOverTime = 0.0f;
+    particles.emission().burstCount = 10;
+    hit.AddComponent<ParticleSystemGroup>();
+    return effect;
+}
+
+template <class Kind>
+Kind& AddPowerUp(GameObject& bar, di::Container& container, const PowerUpLook& look) {
+    // The backdrop comes first, so the power-up is drawn over it.
+    GameObject& backdrop = Child(bar, std::string(look.name) + " Background");
+    AddImage(backdrop, "UI/PopUpDimming", {6000.0f, 6000.0f});
+    backdrop.AddComponent<engine::Button>();
+    backdrop.SetActive(false);
+
+    GameObject& object = Child(bar, look.name, {look.x, 0.0f, 0.0f});
+    object.SetActive(false);  // wakes once its template values are set
+    object.AddComponent<ShrinkButton>();
+    // The button's picture is the backdrop its lock and "+" sit on.
+    AddImage(Child(object, "Background"), look.sprite, PowerUpSize);
+    GameObject& unlocked = Child(object, "Unlocked");
+    GameObject& add = Child(unlocked, "Add Button", {55.0f, 55.0f, 0.0f});
+    AddImage(add, "UI/AddButton", AddButtonSize);
+    add.AddComponent<engine::Button>();
+    add.AddComponent<ButtonClickComponent>().buttonClick = look.addClick;
+    GameObject& lock = Child(object, "Lock Icon");
+    AddImage(lock, "UI/PowerUpLock", {PowerUpSize.x * 0.8f, PowerUpSize.y * 0.8f});
+    GameObject& info = Child(object, "Info Panel", {0.0f, 150.0f, 0.0f});
+    AddText(info, look.hint, 40.0f, engine::Color::white());
+    info.SetActive(false);
+
+    auto& powerUp = container.AddComponent<Kind>(object);
+    powerUp.addButton = &add;
+    powerUp.animationObjectPrefab = &EffectTemplate(look);
+    powerUp.background = &backdrop;
+    powerUp.infoPanel = &info;
+    powerUp.unlockButton = &unlocked;
+    powerUp.lockIcon = &lock;
+    object.SetActive(true);
+    return powerUp;
+}
+
+void AddPowerUps(GameObject& root, di::Container& container) {
+    using Constants::ButtonClick;
+    GameObject& bar = Child(root, "Power Ups");
+    AnchorToEdge(bar, engine::CanvasEdgeAnchor::Edge::Bottom, PowerUpsFromBottom);
+    auto& canvas = bar.AddComponent<engine::Canvas>();
+    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    canvas.SetSortingOrder(PowerUpsSortingOrder);
+    bar.AddComponent<engine::GraphicRaycaster>();
+    AddPowerUp<HammerPowerUp>(bar, container,
+                              {"Hammer Power Up", -400.0f, "UI/HammerPowerUp", "Effects/Hammer",
+                               "PowerUps/Hammer Animation", "Tap a tile to break it", ButtonClick::AddHammerButton});
+    AddPowerUp<WreckingBallPowerUp>(
+        bar, container,
+        {"Wrecking Ball Power Up", -230.0f, "UI/WreckingBallPowerUp", "Effects/WreckingBall",
+         "PowerUps/Wrecking Ball Animation", "Tap a tile to blast its row and column", ButtonClick::AddWreckingBallButton});
+    AddPowerUp<MagicBrushPowerUp>(bar, container,
+                                  {"Magic Brush Power Up", 400.0f, "UI/MagicBrushPowerUp", "Effects/MagicBrush",
+                                   "PowerUps/Magic Brush Animation", "Tap a piece to paint its neighbours",
+                                   ButtonClick::AddMagicBrushButton});
+}
+
 }  // namespace
 
 GameObject& BuildLevelHud(di::Container& container) {
@@ -213,6 +316,7 @@ GameObject& BuildLevelHud(di::Container& container) {
     panel.coinTask = &coins;
     panelObject.SetActive(true);
     AddMagicBallMeter(root, container);
+    AddPowerUps(root, container);
     return root;
 }
 

@@ -6,7 +6,9 @@
 namespace glimvale {
 
 // Builds the level's interface in the scene being built: a canvas with the top bar (moves
-// left, the task counters, the level's name) and the magic-ball meter at the foot. Its components get their dependencies from
+// left, the task counters, the level's name), the magic-ball meter at the foot and the power-ups
+// beside it ("Level UI/Power Ups/Hammer Power Up", "... Wrecking Ball Power Up", "... Magic Brush
+// Power Up"). Its components get their dependencies from
 // `container`. Returns the canvas's object.
 engine::GameObject& BuildLevelHud(di::Container& container);
 

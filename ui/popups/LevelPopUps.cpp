@@ -18,8 +18,11 @@
 #include "presentation/widgets/ButtonClickComponent.h"
 #include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPanelController.h"
+#include "ui/popups/Boosters.h"
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
+#include "platform/ui/CanvasGroup.h"
+#include "presentation/widgets/ShrinkButton.h"
 #include "ui/popups/WinPanel.h"
 
 namespace glimvale {
@@ -120,9 +123,82 @@ LeavePanel& BuildLeavePanel(GameObject& container) {
     return panel;
 }
 
+struct BoosterLook {
+    const char* name;
+    Constants::ItemType kind;
+    const char* icon;
+    Constants::ButtonClick openPurchase;
+    float x;
+};
+
+// One booster's switch: its three looks, the "+" that opens its purchase, and the unlimited
+// bonus's sign with its notice.
+GameObject& BoosterToggleObject(GameObject& row, const BoosterLook& look) {
+    GameObject& object = Child(row, look.name, {look.x, 0.0f, 0.0f});
+    object.SetActive(false);  // wakes once its template values are set
+    AddImage(object, "UI/BoosterToggleOff", {160.0f, 160.0f});
+    auto& toggle = object.AddComponent<ShrinkToggle>();
+    GameObject& off = Child(object, "Default");
+    AddImage(off, "UI/BoosterToggleOff", {160.0f, 160.0f});
+    GameObject& on = Child(object, "Selected");
+    AddImage(on, "UI/BoosterToggleOn", {160.0f, 160.0f});
+    GameObject& disabled = Child(object, "Disabled");
+    AddImage(disabled, "UI/BoosterToggleDisabled", {160.0f, 160.0f});
+    toggle.defaultGraphic = &off;
+    toggle.selectedGraphic = &on;
+    toggle.disabledGraphic = &disabled;
+    AddImage(Child(object, "Icon"), look.icon, {100.0f, 100.0f});
+    auto& info = AddText(Child(object, "Info", {0.0f, -100.0f, 0.0f}), "", 40.0f, engine::Color::white());
+    auto& timer = AddText(Child(object, "Timer", {0.0f, -135.0f, 0.0f}), "", 32.0f, engine::Color::white());
+
+    GameObject& add = Child(object, "Add Booster Button", {70.0f, 70.0f, 0.0f});
+    AddImage(add, "UI/AddButton", {60.0f, 60.0f});
+    add.AddComponent<engine::Button>();
+    add.AddComponent<ButtonClickComponent>().buttonClick = look.openPurchase;
+    add.SetActive(false);
+
+    GameObject& notice = Child(object, "Infinite Booster Info");
+    notice.AddComponent<engine::CanvasGroup>();
+    AddText(notice, "Unlimited for now", 36.0f, engine::Color::white());
+    notice.AddComponent<InfiniteBoosterInfo>();
+    notice.SetActive(false);
+    GameObject& infinite = Child(object, "Infinite Button", {-70.0f, 70.0f, 0.0f});
+    AddImage(infinite, "Icons/13", {60.0f, 60.0f});
+    auto& showNotice = infinite.AddComponent<engine::Button>();
+    showNotice.onClick.Subscribe([notice = engine::Ref<GameObject>(&notice)] {
+        if (GameObject* shown = notice.Get())
+            shown->SetActive(true);
+    });
+    infinite.SetActive(false);
+
+    auto& booster = object.AddComponent<Booster>();
+    booster.boosterType = look.kind;
+    booster.shrinkToggle = &toggle;
+    booster.addBoosterButton = &add;
+    booster.infiniteButton = &infinite;
+    booster.boosterInfoText = &info;
+    booster.boosterTimer = &timer;
+    return object;
+}
+
+// The boosters to take into the level, chosen on the level-start panel.
+void AddBoosters(GameObject& panel) {
+    using Constants::ButtonClick;
+    using Constants::ItemType;
+    GameObject& row = Child(panel, "Boosters", {0.0f, 190.0f, 0.0f});
+    auto& manager = panel.AddComponent<BoosterManager>();
+    manager.rocketBooster = &BoosterToggleObject(
+        row, {"Rocket Booster", ItemType::Rocket, "Items/RocketHorizontal", ButtonClick::OpenRocketBuyPanelButton, -250.0f});
+    manager.bombBooster =
+        &BoosterToggleObject(row, {"Bomb Booster", ItemType::Bomb, "Items/Bomb", ButtonClick::OpenBombBuyPanelButton, 0.0f});
+    manager.spinnerBooster = &BoosterToggleObject(
+        row, {"Spinner Booster", ItemType::Spinner, "Items/Spinner", ButtonClick::OpenSpinnerBuyPanelButton, 250.0f});
+}
+
 LevelStartPanel& BuildLevelStartPanel(GameObject& container) {
     using Constants::ButtonClick;
     auto& panel = PopUp<LevelStartPanel>(container, "Level Start Panel", "Level failed", {900.0f, 800.0f});
+    AddBoosters(panel.gameObject());
     ReportingButton(panel.gameObject(), "Try Again Button", "Try again", ButtonClick::TryAgainButton,
                     {0.0f, -60.0f, 0.0f});
     ReportingButton(panel.gameObject(), "Return To Main Menu Button", "Main menu",
