@@ -46,6 +46,7 @@
 #include "presentation/pool/PrefabLibrary.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "core/constants/WebPages.h"
+#include "level/tutorial/TutorialManager.h"
 #include "ops/crash/CrashlyticsManager.h"
 #include "ops/notifications/DesktopNotificationManager.h"
 #include "ops/notifications/LaunchTrackerUtility.h"
@@ -204,6 +205,8 @@ void BindPlatformServices(di::Container& container) {
         [](di::Container&) { return std::make_unique<backends::LibnotifyNotices>("Glimvale"); });
     container.Bind<services::DesktopPushMessaging>().AlsoAs<services::IPushMessaging>();
     container.Bind<services::DesktopSupportSdk>().AlsoAs<services::ISupportSdk>();
+    // Play asks whether a tutorial holds the board through this, never the manager itself.
+    container.Bind<TutorialManagerState>().AlsoAs<ITutorialState>();
     container.Bind<SupportSettings>().FromFactory(
         [](di::Container&) { return std::make_unique<SupportSettings>(SupportSettings::FromEnvironment()); });
     // No platform store on the desktop: the local test store stands in, charging nothing.

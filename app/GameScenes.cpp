@@ -44,6 +44,9 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "core/constants/Constants.h"
 #include "ui/menu/MainMenuScene.h"
+#include "ui/popups/PopUpParts.h"
+#include "level/tutorial/TutorialManager.h"
+#include "level/tutorial/MainMenuTutorialManager.h"
 
 namespace glimvale {
 
@@ -151,9 +154,33 @@ void BuildLoadingScene(di::Container& container) {
     }
 }
 
-// The menu, and the help page its Support button (SupportButton) opens.
+namespace {
+// A new player's first visit to the menu shades it and lifts the area button over the shade
+// until it is pressed.
+void AddMainMenuTutorial(di::Container& container) {
+    GameObject* menu = GameObject::Find(MainMenuObjects::Canvas);
+    if (!menu)
+        return;
+    GameObject& blackout = ui::Child(*menu, "Tutorial Blackout");
+    auto& shade = blackout.AddComponent<engine::Canvas>();
+    shade.SetOverrideSorting(true);
+    shade.SetSortingOrder(MainMenuTutorialManager::BlackoutSortingOrder);
+    ui::AddImage(blackout, "UI/PopUpDimming", ui::DimmingSize);
+    blackout.SetActive(false);
+    GameObject& object = GameObject::Create("Main Menu Tutorial");
+    object.SetActive(false);  // starts once its scene values are set
+    auto& tutorial = container.AddComponent<MainMenuTutorialManager>(object);
+    tutorial.UseElementFinder(std::make_unique<HierarchyElementFinder>(*menu));
+    tutorial.blackoutImage = &blackout;
+    object.SetActive(true);
+}
+}  // namespace
+
+// The menu, its first visit's tutorial, and the help page its Support button (SupportButton)
+// opens.
 void BuildMainMenuScene(di::Container& container) {
     BuildMainMenu(container);
+    AddMainMenuTutorial(container);
     container.AddComponent<HelpshiftManager>(GameObject::Create("Helpshift Manager"));
 }
 

@@ -26,6 +26,12 @@ void MainMenuTutorialManager::InstallDependencies(Progress& progress,
     _elementFinder = elementFinder;
 }
 
+void MainMenuTutorialManager::UseElementFinder(std::unique_ptr<IInterfaceElementFinder> finder) {
+    _ownElementFinder = std::move(finder);
+    if (!_elementFinder)
+        _elementFinder = _ownElementFinder.get();
+}
+
 bool MainMenuTutorialManager::AreaIsUntouched() const {
     Progress& progress = *_progress;
     const std::vector<int>* done = progress.CurrentThemeCompletedInteractions();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "level/tutorial/TutorialTargets.h"
@@ -45,6 +46,8 @@ public:
 
     void InstallDependencies(Progress& progress, CoroutineExecutionManager& coroutineExecutionManager,
                              IInterfaceElementFinder* elementFinder);
+    // A finder of the manager's own, where the scene binds none (the menu's hierarchy).
+    void UseElementFinder(std::unique_ptr<IInterfaceElementFinder> finder);
     void Start() override;
     void OnDestroy() override;
 
@@ -58,6 +61,7 @@ private:
     Progress* _progress = nullptr;
     CoroutineExecutionManager* _coroutineExecutionManager = nullptr;
     IInterfaceElementFinder* _elementFinder = nullptr;
+    std::unique_ptr<IInterfaceElementFinder> _ownElementFinder;
     engine::Ref<engine::GameObject> _areaButton;
     std::vector<engine::Ref<engine::Canvas>> _sortingGroups;
     engine::Ref<ArrowPointerAnimator> _arrowPointerAnimator;

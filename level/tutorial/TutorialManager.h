@@ -8,6 +8,7 @@
 #include "core/constants/Constants.h"
 #include "core/level/TutorialFlow.h"
 #include "level/tutorial/TutorialStrategy.h"
+#include "level/tutorial/ITutorialState.h"
 #include "level/tutorial/TutorialTargets.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
@@ -137,6 +138,14 @@ private:
     bool _subscribed = false;
     engine::Signal<>::Token _skipToken{};
     bool _skipListening = false;
+};
+
+// What play asks of the tutorials (the power-ups, the start boosters, the cog), answered from
+// the manager's class-wide flags.
+class TutorialManagerState final : public ITutorialState {
+public:
+    bool Enabled() const override { return TutorialManager::Enabled; }
+    bool IsTutorialActive() const override { return TutorialManager::IsTutorialActive; }
 };
 
 // Finds elements by object name among the active descendants of a root: the level's HUD.
