@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/constants/Constants.h"
+#include "core/constants/WebPages.h"
 #include "core/scenes/IGameSceneManager.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "platform/di/Injectable.h"
@@ -30,7 +31,6 @@ struct ButtonClickEventArgs;
 struct EventArgsBase;
 struct MainMenuSectionSwitchedEventArgs;
 struct NotEnoughStarDustEventArgs;
-struct WebPages;
 
 // A popup with nothing of its own to do: its buttons report to the router.
 class PlainPanel final : public Panel {};

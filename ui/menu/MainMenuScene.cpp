@@ -1,5 +1,7 @@
 #include "ui/menu/MainMenuScene.h"
 
+#include "ui/popups/LevelPopUps.h"
+
 #include <string>
 
 #include "core/constants/Constants.h"
@@ -297,17 +299,7 @@ Panel& CaptionPanel(GameObject& container, std::string name, std::string title,
 
 Panel& LevelStart(GameObject& container) {
     auto& panel = PopUp<LevelStartPanel>(container, "Level Start Panel", "Ready?", {900.0f, 900.0f});
-    constexpr struct {
-        const char* name;
-        const char* label;
-        ButtonClick click;
-        float x;
-    } boosters[] = {{"Open Rocket Buy Panel Button", "Rocket", ButtonClick::OpenRocketBuyPanelButton, -280.0f},
-                    {"Open Bomb Buy Panel Button", "Bomb", ButtonClick::OpenBombBuyPanelButton, 0.0f},
-                    {"Open Spinner Buy Panel Button", "Spinner", ButtonClick::OpenSpinnerBuyPanelButton, 280.0f}};
-    for (const auto& booster : boosters)
-        ReportingButton(panel.gameObject(), booster.name, booster.label, booster.click, {booster.x, 140.0f, 0.0f},
-                        {240.0f, 120.0f});
+    AddBoosters(panel.gameObject());
     ReportingButton(panel.gameObject(), std::string(MainMenuObjects::PlayButton), "Play", ButtonClick::PlayButton,
                     {0.0f, -80.0f, 0.0f}, {480.0f, 150.0f});
     ReportingButton(panel.gameObject(), "Close Panel Button", "Close", ButtonClick::ClosePanelButton,

@@ -181,7 +181,8 @@ GameObject& BoosterToggleObject(GameObject& row, const BoosterLook& look) {
     return object;
 }
 
-// The boosters to take into the level, chosen on the level-start panel.
+}  // namespace
+
 void AddBoosters(GameObject& panel) {
     using Constants::ButtonClick;
     using Constants::ItemType;
@@ -194,6 +195,8 @@ void AddBoosters(GameObject& panel) {
     manager.spinnerBooster = &BoosterToggleObject(
         row, {"Spinner Booster", ItemType::Spinner, "Items/Spinner", ButtonClick::OpenSpinnerBuyPanelButton, 250.0f});
 }
+
+namespace {
 
 LevelStartPanel& BuildLevelStartPanel(GameObject& container) {
     using Constants::ButtonClick;
