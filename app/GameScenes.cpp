@@ -46,6 +46,7 @@
 #include "ui/menu/MainMenuScene.h"
 #include "ui/popups/PopUpParts.h"
 #include "level/tutorial/TutorialManager.h"
+#include "core/state/CoroutineExecutionManager.h"
 #include "level/tutorial/MainMenuTutorialManager.h"
 
 namespace glimvale {
