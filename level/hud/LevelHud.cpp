@@ -245,6 +245,7 @@ Kind& AddPowerUp(GameObject& bar, di::Container& container, const PowerUpLook& l
     return powerUp;
 }
 
+// Two at the meter's left, one at its right: the right corner is the settings cog's.
 void AddPowerUps(GameObject& root, di::Container& container) {
     using Constants::ButtonClick;
     GameObject& bar = Child(root, "Power Ups");
@@ -261,7 +262,7 @@ void AddPowerUps(GameObject& root, di::Container& container) {
         {"Wrecking Ball Power Up", -230.0f, "UI/WreckingBallPowerUp", "Effects/WreckingBall",
          "PowerUps/Wrecking Ball Animation", "Tap a tile to blast its row and column", ButtonClick::AddWreckingBallButton});
     AddPowerUp<MagicBrushPowerUp>(bar, container,
-                                  {"Magic Brush Power Up", 400.0f, "UI/MagicBrushPowerUp", "Effects/MagicBrush",
+                                  {"Magic Brush Power Up", 230.0f, "UI/MagicBrushPowerUp", "Effects/MagicBrush",
                                    "PowerUps/Magic Brush Animation", "Tap a piece to paint its neighbours",
                                    ButtonClick::AddMagicBrushButton});
 }
