@@ -330,7 +330,7 @@ void MagicBallTutorialStrategy::Unsubscribe() {
 
 engine::Routine MagicBallTutorialStrategy::SetupStrategy() {
     SetBlackoutTransparent();
-    co_await engine::WaitUntil([this] { return _magicBallOnBoard; });
+    co_await engine::WaitUntil{[this] { return _magicBallOnBoard; }};
     PutMasksOnOpenTiles(_openTiles.size(), true);
     AddAdjacentTiles();
     HideCursor();
@@ -339,7 +339,7 @@ engine::Routine MagicBallTutorialStrategy::SetupStrategy() {
 
 engine::Routine MagicBallTutorialStrategy::StrategyRoutine() {
     co_await engine::NextFrame{};
-    co_await engine::WaitUntil([this] { return _magicBallOnBoard; });
+    co_await engine::WaitUntil{[this] { return _magicBallOnBoard; }};
     co_await PlayCursorGesture(Gesture);
 }
 
