@@ -106,9 +106,15 @@ TEST_P(RemoteConfigurationContract, AStartAppliesTheDeviceValuesThenTheFetchedOn
         EXPECT_FALSE(unstarted.DefaultsInitialized());
     }
 
+    // The cloud services start only after the first look, so a fast answer from the cloud
+    // cannot land before it.
+    async::TaskCompletionSource<bool> cloudStart;
+    authentication.heldFirebaseInitialization = &cloudStart;
     Start first(*this);
     EXPECT_TRUE(first.configurations.DefaultsInitialized()) << "the cloud is not waited for";
     EXPECT_EQ(first.configurations.BombCount(), 7) << "nothing fetched before: the defaults";
+    cloudStart.TrySetResult(true);
+    authentication.heldFirebaseInitialization = nullptr;
     bool released = false;
     first.configurations.WaitForInitializationAsync([&](bool value) { released = value; });
     ASSERT_TRUE(InitializedWithin(first.configurations));
