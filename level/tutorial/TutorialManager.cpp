@@ -52,6 +52,12 @@ void TutorialManager::UseElementFinder(std::unique_ptr<IInterfaceElementFinder> 
         _elementFinder = _ownElementFinder.get();
 }
 
+void TutorialManager::UsePowerUps(std::unique_ptr<ITutorialPowerUps> powerUps) {
+    _ownPowerUps = std::move(powerUps);
+    if (!_powerUps)
+        _powerUps = _ownPowerUps.get();
+}
+
 void TutorialManager::Awake() {
     Enabled = true;
     _currentTutorialIndex = 0;
@@ -241,8 +247,12 @@ std::unique_ptr<TutorialStrategy> TutorialManager::MakeStrategy(const TutorialSt
                 throw std::out_of_range(engine::Format("powerUpType {0} is no power-up", static_cast<int>(step.powerUpType)));
             if (!_powerUps)
                 throw std::logic_error("A power-up step needs the level's power-ups");
-            return std::make_unique<PowerUpTutorialStrategy>(stage, *_powerUps, step.powerUpType,
-                                                             [this] { IterateTutorial(); });
+            // The press leaves the board still, so no still state would start the next step:
+            // it starts here, while the power-up is in hand.
+            return std::make_unique<PowerUpTutorialStrategy>(stage, *_powerUps, step.powerUpType, [this] {
+                IterateTutorial();
+                ExecuteTutorial();
+            });
         case TutorialType::PowerUpUse:
             return std::make_unique<PowerUpUseTutorialStrategy>(stage, PowerUpUseTutorialStrategy::DelayInSeconds,
                                                                 _openTiles);

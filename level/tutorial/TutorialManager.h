@@ -79,8 +79,9 @@ public:
     // found through the container; without a library there is no tutorial.
     void InstallDependencies(di::Container& container);
 
-    // The scene's own finder, used when the container binds none.
+    // The scene's own finder and power-ups, each used when the container binds none.
     void UseElementFinder(std::unique_ptr<IInterfaceElementFinder> finder);
+    void UsePowerUps(std::unique_ptr<ITutorialPowerUps> powerUps);
 
     void Awake() override;
     void OnDisable() override;
@@ -122,6 +123,7 @@ private:
     const LevelLibrary* _levelLibrary = nullptr;
     const Progress* _progress = nullptr;
     ITutorialPowerUps* _powerUps = nullptr;
+    std::unique_ptr<ITutorialPowerUps> _ownPowerUps;
     IInterfaceElementFinder* _elementFinder = nullptr;
     std::unique_ptr<IInterfaceElementFinder> _ownElementFinder;
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tools/powerups/PowerUp.h"
 #include "presentation/widgets/LayoutComponents.h"
 #include "ui/popups/InterfaceObjects.h"
 
@@ -135,6 +136,7 @@ TutorialManager& BuildLevelTutorial(di::Container& container, GameContext& conte
     manager.stage.newItemPopUp = &popUp;
     manager.stage.textParentPopupCurve = PopUpCurve();
     manager.UseElementFinder(std::make_unique<HierarchyElementFinder>(hudRoot));
+    manager.UsePowerUps(std::make_unique<LevelPowerUps>(hudRoot));
     managerObject.SetActive(true);
     return manager;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/testing/BoardSceneTest.h"
+#include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
@@ -31,7 +32,10 @@
 #include "platform/text/Text.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "progress/records/Progress.h"
+#include "progress/records/ProgressUtilities.h"
 #include "tools/Tool.h"
+#include "tools/powerups/PowerUp.h"
 
 namespace glimvale {
 namespace {
@@ -77,6 +81,21 @@ TEST(TutorialLibraryTest, TheShippedLibraryTeachesTheFirstLevel) {
     ASSERT_FALSE(first->steps.empty());
     EXPECT_EQ(first->steps[0].tutorialType, TutorialType::Link);
     EXPECT_EQ(first->steps[0].openTiles.size(), 4u);
+}
+
+TEST(TutorialLibraryTest, TheShippedPowerUpLessonsComeAtTheUnlockLevels) {
+    const auto loaded = engine::Resources::Load<TutorialLibrary>(TutorialLibrary::ResourceName);
+    ASSERT_TRUE(loaded);
+    using Constants::PowerUpType;
+    for (const PowerUpType type : {PowerUpType::Hammer, PowerUpType::WreckingBall, PowerUpType::MagicBrush}) {
+        const int level = Constants::PowerUpUnlockLevel.At(type);
+        const std::optional<TutorialFlow> flow = loaded->GetTutorialFlow(level);
+        ASSERT_TRUE(flow) << "level " << level;
+        ASSERT_FALSE(flow->steps.empty());
+        EXPECT_EQ(flow->steps.front().tutorialType, TutorialType::PowerUp);
+        for (const TutorialStep& step : flow->steps)
+            EXPECT_EQ(step.powerUpType, type) << flow->tutorialName;
+    }
 }
 
 // A flow the strategies cannot play is refused as the library loads, not when a level meets it.
@@ -198,14 +217,19 @@ protected:
         "b g b g b";
     static inline const std::vector<TilePosition> ArcTiles{{0, 1}, {1, 2}, {2, 2}, {3, 1}};
 
-    TutorialTest() {
+    TutorialTest() : TutorialTest(true) {}
+    // Without the fixture's power-ups the tutorial finds the HUD's own buttons.
+    explicit TutorialTest(bool fixturePowerUps) {
         container.Bind<TutorialLibrary>().FromInstance(library);
-        container.Bind<ITutorialPowerUps>().FromInstance(powerUps);
+        if (fixturePowerUps)
+            container.Bind<ITutorialPowerUps>().FromInstance(powerUps);
     }
     ~TutorialTest() override { TutorialManager::IsTutorialActive = false; }
 
-    void Play(std::vector<TutorialStep> steps, std::string_view picture = Arc) {
-        library.introductionTutorialFlow = TutorialFlow{"Link", 1, std::move(steps)};
+    // The flow plays at `levelIndex`, the level after the player's.
+    void Play(std::vector<TutorialStep> steps, std::string_view picture = Arc, int levelIndex = 1) {
+        container.Resolve<Progress>().SetPlayerLevel(levelIndex - 1);
+        library.introductionTutorialFlow = TutorialFlow{"Link", levelIndex, std::move(steps)};
         engine::GameObject& root = engine::GameObject::Create("Game Context");
         root.SetActive(false);
         context = &container.AddComponent<GameContext>(root);
@@ -455,6 +479,74 @@ TEST_F(TutorialTest, SkippingAPowerUpStepStillPutsItsButtonBack) {
     EXPECT_EQ(powerUps.hammer->transform().parent(), &powerUps.row->transform());
     EXPECT_EQ(powerUps.hammer->transform().GetSiblingIndex(), 1);
     EXPECT_FALSE(powerUps.pressed) << "the button's press is the HUD's again";
+}
+
+// The shipped lesson's shape on the level's own hammer: point at the button, then at the tile
+// to use it on.
+class HudPowerUpTutorialTest : public TutorialTest {
+protected:
+    static constexpr int HammerLevel = 9;
+    static constexpr TilePosition Target{1, 2};
+
+    HudPowerUpTutorialTest() : TutorialTest(false) { container.Bind<ITutorialState>().FromInstance(tutorialState); }
+
+    void PlayHammerLesson() {
+        TutorialStep point = Skippable(StepOf(TutorialType::PowerUp));
+        TutorialStep use = Skippable(StepOf(TutorialType::PowerUpUse));
+        use.openTiles = {Target};
+        Play({point, use}, Arc, HammerLevel);
+        hammer = engine::GameObject::Find("Hammer Power Up")->GetComponent<PowerUp>();
+        bar = engine::GameObject::Find("Power Ups");
+        Step(static_cast<int>(PowerUpTutorialStrategy::DelayInSeconds / FrameSeconds) + 2);
+    }
+    void Tap(TilePosition cell) {
+        pointer.Press(Vector2(static_cast<float>(cell.x), static_cast<float>(cell.y)));
+        Step(2);
+        pointer.Release();
+        Step(1);
+    }
+    void WaitOutTheSelectionDelay() { Step(static_cast<int>(PowerUp::SelectionDelayInSeconds / FrameSeconds) + 2); }
+    int Stock() { return container.Resolve<ProgressUtilities>().GetPowerUpCount(Constants::PowerUpType::Hammer); }
+
+    TutorialManagerState tutorialState;
+    PowerUp* hammer = nullptr;
+    engine::GameObject* bar = nullptr;
+};
+
+TEST_F(HudPowerUpTutorialTest, TheLessonLiftsTheRealButtonAndItsPressShowsTheTile) {
+    PlayHammerLesson();
+    ASSERT_TRUE(dynamic_cast<PowerUpTutorialStrategy*>(manager->ActiveStrategy()));
+    EXPECT_NE(hammer->transform().parent(), &bar->transform()) << "lifted over the blackout";
+    EXPECT_TRUE(hammer->CanBeUsed()) << "a player with no hammer gets the lesson's use";
+
+    hammer->PowerUpClickAction();
+    EXPECT_EQ(hammer->transform().parent(), &bar->transform()) << "back in the HUD on the press";
+    EXPECT_TRUE(hammer->IsSelected());
+    EXPECT_EQ(manager->CurrentTutorialIndex(), 2);
+    Step(2);
+    ASSERT_TRUE(dynamic_cast<PowerUpUseTutorialStrategy*>(manager->ActiveStrategy()))
+        << "the tile's step shows while the hammer is held";
+}
+
+TEST_F(HudPowerUpTutorialTest, OnlyTheTaughtTileTakesTheLessonsFreeUse) {
+    PlayHammerLesson();
+    const int stock = Stock();
+    hammer->PowerUpClickAction();
+    WaitOutTheSelectionDelay();
+    Tap({0, 0});
+    EXPECT_TRUE(hammer->IsSelected()) << "a closed tile keeps the hammer in hand";
+    EXPECT_FALSE(hammer->IsEffectRunning());
+    EXPECT_TRUE(IsStill(PlayedBoard()));
+
+    Tap(Target);
+    for (int frame = 0; frame < 300 && (hammer->HoldsTouch() || !IsStill(PlayedBoard())); ++frame)
+        Step();
+    Step(2);
+    EXPECT_FALSE(hammer->HoldsTouch());
+    EXPECT_FALSE(TutorialManager::IsTutorialActive) << "the use ends the lesson";
+    EXPECT_EQ(Stock(), stock) << "the lesson's use is free";
+    EXPECT_TRUE(TouchOpen());
+    EXPECT_FALSE(Closed(0, 0));
 }
 
 // --- The main menu's area tutorial ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "items/Item.h"
 #include "level/GameContext.h"
 #include "level/GameStateController.h"
+#include "level/input/TouchStateController.h"
 #include "level/tutorial/ITutorialState.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
@@ -141,6 +142,8 @@ void PowerUp::PowerUpClickAction() {
     if (!TutorialIsActive())
         EventManager::ButtonClicked(_buttonClick, false);
     _selectionRoutine = StartCoroutine(HandleInput());
+    if (const std::function<void()> pressed = _pressedListener)
+        pressed();
 }
 
 void PowerUp::ShowInfoPanel() {
@@ -177,9 +180,15 @@ bool PowerUp::CanBeUsed() const {
     return isFree || TutorialIsActive() || Stock() > 0;
 }
 
+bool PowerUp::IsClosedToTheFinger(const Tile& tile) const {
+    const Board* board = FindBoard();
+    const TouchStateController* touch = board ? board->TouchStateController() : nullptr;
+    return touch && touch->IsCellClosed(tile.xIndex, tile.yIndex);
+}
+
 bool PowerUp::AcceptsTile(const Tile& tile) const {
     const Item* top = tile.GetTopDown();
-    return tile.IsInsideBorder() && !tile.IsLocked() && top && Accepts(*top);
+    return tile.IsInsideBorder() && !tile.IsLocked() && !IsClosedToTheFinger(tile) && top && Accepts(*top);
 }
 
 engine::Routine PowerUp::HandleInput() {
@@ -310,6 +319,45 @@ ParticleSystemGroup* MagicBrushAnimationObjectHandler::GroupFor(Constants::ItemC
 void MagicBrushAnimationObjectHandler::PlayParticleSystemGroupAccordingToColor(Constants::ItemColor color) {
     if (ParticleSystemGroup* group = GroupFor(color))
         group->Play(true);
+}
+
+// --- LevelPowerUps ---------------------------------------------------------------------------
+
+PowerUp* LevelPowerUps::Find(Constants::PowerUpType type) const {
+    const auto index = static_cast<std::size_t>(type);
+    if (index >= _found.size())
+        return nullptr;
+    if (PowerUp* known = _found[index].Get())
+        return known;
+    const engine::GameObject* root = _hudRoot.Get();
+    if (!root)
+        return nullptr;
+    for (PowerUp* powerUp : root->GetComponentsInChildren<PowerUp>(true))
+        if (powerUp->GetPowerUpType() == type) {
+            _found[index] = powerUp;
+            return powerUp;
+        }
+    return nullptr;
+}
+
+engine::GameObject* LevelPowerUps::Button(Constants::PowerUpType type) {
+    PowerUp* powerUp = Find(type);
+    return powerUp ? &powerUp->gameObject() : nullptr;
+}
+
+int LevelPowerUps::Stock(Constants::PowerUpType type) const {
+    const PowerUp* powerUp = Find(type);
+    return powerUp ? powerUp->Stock() : 0;
+}
+
+void LevelPowerUps::GrantFreeUse(Constants::PowerUpType type) {
+    if (PowerUp* powerUp = Find(type))
+        powerUp->GrantFreeUse();
+}
+
+void LevelPowerUps::SetPressedListener(Constants::PowerUpType type, std::function<void()> listener) {
+    if (PowerUp* powerUp = Find(type))
+        powerUp->SetPressedListener(std::move(listener));
 }
 
 }  // namespace glimvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "level/tutorial/ITutorialState.h"
+#include "level/tutorial/TutorialTargets.h"
 #include "progress/records/ProgressUtilities.h"
 
 namespace engine {
@@ -44,9 +47,10 @@ bool IsPowerUpUnlocked(Constants::PowerUpType powerUpType, int playerLevel);
 // cut short after has been charged. Every way out gives back the tiles the effect locked and
 // the touch gate the selection shut, exactly once each.
 //
-// A tutorial drives it through the same button: GrantFreeUse makes the next use free, and
-// while a tutorial is active a tap it cannot act on keeps it selected and a charge is never
-// taken. The button's object is named after the kind ("Hammer Power Up", "Wrecking Ball Power
+// A tutorial drives it through the same button: GrantFreeUse makes the next use free, the
+// pressed listener hears a press that selected it, and while a tutorial is active a tap it
+// cannot act on (a tile the lesson closed to the finger among them) keeps it selected and a
+// charge is never taken. The button's object is named after the kind ("Hammer Power Up", "Wrecking Ball Power
 // Up", "Magic Brush Power Up") under the level interface's "Power Ups".
 //
 // Reads the board's own states for "still" and "touch open" rather than following the hub's
@@ -90,6 +94,9 @@ public:
     void ReleasePowerUp();
     // For a tutorial: the next use is free.
     void GrantFreeUse() { isFree = true; }
+    // Called after a press that selected the power-up; replaces the listener before, an empty
+    // function removes it. The listener may remove itself while it runs.
+    void SetPressedListener(std::function<void()> listener) { _pressedListener = std::move(listener); }
 
     Constants::PowerUpType GetPowerUpType() const { return _powerUpType; }
     Constants::ButtonClick GetButtonClick() const { return _buttonClick; }
@@ -101,8 +108,8 @@ public:
     int Stock() const;
     // Unlocked, and with stock or a free use.
     bool CanBeUsed() const;
-    // Whether the kind acts on the tile: inside the border, not locked, its top item passes
-    // the kind's test.
+    // Whether the kind acts on the tile: inside the border, not locked, not closed to the
+    // finger, its top item passes the kind's test.
     bool AcceptsTile(const Tile& tile) const;
 
 protected:
@@ -125,6 +132,7 @@ private:
     bool BoardIsStill() const;
     bool TouchIsEnabled() const;
     bool TutorialIsActive() const;
+    bool IsClosedToTheFinger(const Tile& tile) const;
     void ShutTouch();
     void GiveTouchBack();
     // The tile under a pointer lifted this frame; none when no pointer was lifted.
@@ -141,6 +149,7 @@ private:
     engine::Coroutine _selectionRoutine;
     engine::Coroutine _selectedTileRoutine;
     engine::Coroutine _releaseRoutine;
+    std::function<void()> _pressedListener;
     bool _isShowedInfoPanel = false;
     bool _holdsTouch = false;
     // This use is charged already (or was free).
@@ -244,6 +253,24 @@ public:
     // The colour's group, else the default one; none without either.
     ParticleSystemGroup* GroupFor(Constants::ItemColor color) const;
     void PlayParticleSystemGroupAccordingToColor(Constants::ItemColor color);
+};
+
+// The level's three power-up buttons as the tutorials see them, found under the level
+// interface's root the first time each kind is asked for.
+class LevelPowerUps final : public ITutorialPowerUps {
+public:
+    explicit LevelPowerUps(engine::GameObject& hudRoot) : _hudRoot(&hudRoot) {}
+
+    engine::GameObject* Button(Constants::PowerUpType type) override;
+    int Stock(Constants::PowerUpType type) const override;
+    void GrantFreeUse(Constants::PowerUpType type) override;
+    void SetPressedListener(Constants::PowerUpType type, std::function<void()> listener) override;
+
+private:
+    PowerUp* Find(Constants::PowerUpType type) const;
+
+    engine::Ref<engine::GameObject> _hudRoot;
+    mutable std::array<engine::Ref<PowerUp>, 3> _found;
 };
 
 }  // namespace glimvale
