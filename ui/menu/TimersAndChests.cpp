@@ -39,10 +39,11 @@ constexpr engine::Color Gold{0.96f, 0.82f, 0.18f, 1.0f};
 
 // A clock face with its hand, beside the lives counter of the top bar.
 void LifeClock(di::Container& container, GameObject& page) {
-    GameObject& clock = Child(page, std::string(MainMenuObjects::LifeTimer), {-440.0f, 760.0f, 0.0f});
-    AddImage(clock, "UI/ClockFace", {56.0f, 56.0f});
+    GameObject& clock = Child(page, std::string(MainMenuObjects::LifeTimer), {-400.0f, 785.0f, 0.0f});
+    AddImage(clock, "UI/ClockFace", {60.0f, 60.0f});
+    // The hand turns about the face's centre; its needle stands out from there.
     GameObject& hand = Child(clock, "Hand");
-    AddImage(hand, "UI/ClockHand", {6.0f, 24.0f});
+    AddImage(Child(hand, "Needle", {0.0f, 11.0f, 0.0f}), "UI/ClockHand", {6.0f, 24.0f});
     container.AddComponent<LifeTimer>(clock).timerArrowTransform = &hand.transform();
 }
 
@@ -88,7 +89,8 @@ void DovrasGiftChests(di::Container& container, GameObject& page) {
     controller.unlockedGift = &unlocked;
     controller.progressBar = &progress;
     const auto animation = engine::Resources::Load<skeleton::SkeletonData>(std::string(ChestAnimationResource));
-    constexpr float ChestX[] = {-145.0f, 145.0f, 380.0f};
+    // Over the bar's three steps.
+    constexpr float ChestX[] = {-145.0f, 145.0f, 435.0f};
     for (int chest = 0; chest < 3; ++chest) {
         GameObject& box = Child(unlocked, "Chest " + std::to_string(chest + 1), {ChestX[chest], 30.0f, 0.0f});
         AddImage(box, "UI/GiftChest", {150.0f, 125.0f});
