@@ -30,8 +30,8 @@ public:
     engine::Ref<MegaSpinnerProgressBar> progressBar;
 
     // True at start; false after a win that added a step not yet shown, so the next display
-    // starts one step lower and animates it in. The level ends in another scene, so the
-    // flag outlives the scenes, as the design has it.
+    // starts one step lower and animates it in. The win is booked in the level scene and
+    // shown in the menu's, so the flag outlives the scenes.
     static bool showExactMegaSpinnerWinCount;
     static void DoNotShowExactMegaSpinnerWinCount() { showExactMegaSpinnerWinCount = false; }
 
