@@ -16,6 +16,7 @@
 #include "core/state/WorkMonitor.h"
 #include "liveops/events/PrizeBarConfiguration.h"
 #include "liveops/events/ZuzidUvuzEventManager.h"
+#include "ui/timers/HourlyTimer.h"
 #include "liveops/store/BundleLibrary.h"
 #include "liveops/store/IAPManager.h"
 #include "platform/di/Container.h"
@@ -315,7 +316,8 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(Configurations, OnFirstUse),
     GLIMVALE_SERVICE(TimeManager, OnFirstUse),
     GLIMVALE_SERVICE(ApplicationSettingsInstaller, AtOnce),
-    // HourlyTimer, at once: the hourly timer is not built yet.
+    // HourlyTimer, at once: it announces each full hour from the start.
+    GLIMVALE_SERVICE(HourlyTimer, AtOnce),
     //
     // INotificationManager: on a desktop the manager that shows notices through the desktop's
     // service while the game runs (DummyNotificationManager stands for platforms with none;

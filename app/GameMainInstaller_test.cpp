@@ -43,6 +43,10 @@
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
 #include "progress/records/Progress.h"
+#include "progress/records/RecordJson.h"
+#include "progress/testing/PlayerServices.h"
+#include "liveops/events/ZuzidUvuzEventManager.h"
+#include "liveops/store/IAPManager.h"
 
 namespace glimvale {
 namespace {
@@ -180,6 +184,23 @@ TEST_F(GameMainInstallerTest, ServesTheBuiltServicesAndTheLevelLibrary) {
     const auto& library = container.Resolve<const LevelLibrary>();
     EXPECT_FALSE(library.levelList.empty());
     EXPECT_EQ(&container.Resolve<const LevelLibrary>(), &library);
+}
+
+// The gift box raises its events once per reward object: whatever the game has listening
+// may sound or show, never grant, or a box of three would pay three times.
+TEST_F(GameMainInstallerTest, TheGiftBoxsEventsPerObjectChangeNothingOfTheProgress) {
+    container.Initialize();
+    const Progress& progress = container.Resolve<Progress>();
+    container.Resolve<ZuzidUvuzEventManager>();
+    container.Resolve<IAPManager>();
+    testing::ProgressEventLog changes(&progress);
+    const std::string before = WriteRecordJson(progress.progressData()).dump();
+    for (int object = 0; object < 3; ++object) {
+        EventManager::ShowRewardAfterOpenChest();
+        EventManager::OpenChestAnimationCompleted();
+    }
+    EXPECT_TRUE(changes.lines.empty());
+    EXPECT_EQ(WriteRecordJson(progress.progressData()).dump(), before);
 }
 
 TEST_F(GameMainInstallerTest, DynamicGenerationTakesTheConfiguredPercentageAtStart) {

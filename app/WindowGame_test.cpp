@@ -52,6 +52,7 @@
 #include "platform/ui/InterfaceReport.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/records/Progress.h"
+#include "progress/records/TimeManager.h"
 #include "presentation/skeleton/AnimationRandom.h"
 #include "tools/Tool.h"
 #include "tools/states/ToolStates.h"
@@ -124,7 +125,8 @@ protected:
         }
     }
 
-    WindowGame& Start(int levelIndex, int width = 540, int height = 960,
+    // Without a level index the game starts as a player's would: in the menu past level one.
+    WindowGame& Start(std::optional<int> levelIndex, int width = 540, int height = 960,
                       std::shared_ptr<const LevelFormat> level = nullptr) {
         HeadlessBatchOptions options;
         options.levelIndex = levelIndex;
@@ -634,6 +636,50 @@ constexpr std::string_view QuickLoss = R"({
   "isBonusLevel": false, "moveCount": 1, "removeFromGenerationList": [], "levelDifficulty": "Easy",
   "magicBallMaxFillStep": 10
 })";
+
+// A text drawn by the last frame under the named object, or none.
+std::optional<std::string> DrawnText(WindowGame& game, std::string_view objectName) {
+    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
+        const auto* text = dynamic_cast<const engine::Text*>(drawn.component);
+        const engine::Transform* parent = text ? text->transform().parent() : nullptr;
+        if (text && (text->gameObject().name() == objectName || (parent && parent->gameObject().name() == objectName)))
+            return text->text();
+    }
+    return std::nullopt;
+}
+
+TEST_F(WindowGameTest, TheMainMenuShowsItsCountdownsTheDovrasGiftChestsAndTheMegaSpinnerMeter) {
+    {
+        // A player well on: two wins in a row for the gift, six for the mega spinner, a life on
+        // its way, and every first-time popup of the menu seen.
+        ProgressData record(SystemDeviceClock());
+        record.PlayerLevel = 45;
+        record.Life = 3;
+        record.ConsecutiveDovrasWinsCount = 2;
+        record.MegaSpinnerWinsCount = 6;
+        TutorialCompletionData& seen = record.TutorialCompletionData;
+        seen.DovrasGiftUnlockAnimationPlayed = seen.MegaSpinnerTutorialCompleted = seen.ZuzidUvuzTutorialCompleted = true;
+        seen.LightningRaceComingSoonPopUpActivated = seen.TeamBattlesComingSoonPopUpActivated = true;
+        seen.DovrasPassComingSoonPopUpActivated = seen.VerarudIvadodiActivationPopUpShown = true;
+        seen.DovrasTreasureActivationPopUpShown = true;
+        Progress(std::move(record)).SaveProgressDataLocally();
+    }
+    WindowGame& game = Start(std::nullopt);
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button")) << "a player past level one starts in the menu";
+    for (int frame = 0; frame < 90; ++frame)  // the chests' bar and the clocks settle
+        game.Frame(FrameSeconds);
+    const backends::Screenshot& picture = Capture();
+    backends::testing::KeepForTheDocs(picture, "timers-and-chests.png");
+
+    for (const char* shown : {"Chest 1", "Chest 2", "Chest 3", "Middle Follower", "Needle", "Ring"})
+        EXPECT_TRUE(DrawnCentre(game, shown)) << shown << " is drawn";
+    EXPECT_FALSE(DrawnCentre(game, "Locked Gift")) << "the gift is unlocked from level 31";
+    EXPECT_EQ(DrawnText(game, "Count"), "6/10");
+    const std::optional<std::string> countdown = DrawnText(game, "Prize Bar Timer");
+    ASSERT_TRUE(countdown);
+    EXPECT_FALSE(countdown->empty());
+    EXPECT_NE(*countdown, "00:00") << "the week's event is running";
+}
 
 TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {
     LevelEndWatch watch;

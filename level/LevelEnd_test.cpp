@@ -21,6 +21,7 @@
 #include "store/gold/BuyManager.h"
 #include "ui/popups/LevelPanelController.h"
 #include "tools/Tool.h"
+#include "ui/rewards/MegaSpinnerUI.h"
 
 namespace glimvale {
 namespace {
@@ -320,6 +321,20 @@ TEST_F(LevelWinBookkeepingTest, AWinInASessionBooksTheRewardAndTheStreakAndQueue
     EXPECT_EQ(LevelEvents({"GoldAndStardustEarned"}),
               std::vector<std::string>{
                   engine::Format("GoldAndStardustEarned(previous gold {0})", before.gold + 50)});
+}
+
+// From the mega spinner's unlock a win adds a step, which the menu shows one lower and
+// animates in.
+TEST_F(LevelWinBookkeepingTest, AWinPastTheMegaSpinnerUnlockAddsAStepForTheMenuToAnimate) {
+    MegaSpinnerUI::showExactMegaSpinnerWinCount = true;
+    AddSession();
+    progress().SetPlayerLevel(Constants::MegaSpinnerUnlockLevel + 5);
+    progress().SetMegaSpinnerWinsCount(6);
+    WinWithReward28();
+    EXPECT_EQ(progress().MegaSpinnerWinsCount(), 7);
+    EXPECT_FALSE(MegaSpinnerUI::showExactMegaSpinnerWinCount);
+    EXPECT_EQ(queue.scenes, (std::vector<std::string>{"Main Menu", "Main Menu"})) << "the coins and the step";
+    MegaSpinnerUI::showExactMegaSpinnerWinCount = true;
 }
 
 // Purses and the streak at the most a count holds, or past it as a record read unchecked may

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/rewards/MegaSpinnerUI.h"
 #include "board/Board.h"
 #include "board/BoardStateController.h"
 #include "core/constants/DebugModeManager.h"
@@ -36,6 +37,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "tools/Spinner.h"
 #include "tools/states/SpinnerStates.h"
+#include "ui/rewards/MegaSpinnerUI.h"
 
 namespace glimvale {
 
@@ -475,8 +477,12 @@ void LevelManagerComponent::BookWin(glimvale::Progress& progress) {
             _sceneMessageQueue->AddMessageToSceneQueue(ISceneMessageQueue::MainMenuScene,
                                                        [] { EventManager::MegaSpinnerChange(); });
     }
-    if (megaSpinnerUnlocked)
+    if (megaSpinnerUnlocked) {
+        // The menu shows the new step one lower and animates it in; a full meter has none.
+        if (!_progressUtilities->IsMegaSpinnerActive())
+            MegaSpinnerUI::DoNotShowExactMegaSpinnerWinCount();
         _progressUtilities->IncreaseMegaSpinnerWinsCount();
+    }
 }
 
 void LevelManagerComponent::LevelEndAnimationsCompleteEventHandler(const EventArgsBase&) {

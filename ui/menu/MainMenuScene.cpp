@@ -24,6 +24,7 @@
 #include "ui/menu/InfoWidgets.h"
 #include "ui/menu/MainMenuPanelController.h"
 #include "ui/menu/MainMenuShell.h"
+#include "ui/menu/TimersAndChests.h"
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
 
@@ -205,6 +206,7 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
     auto& mainPage = container.AddComponent<MainPageUI>(page);
     mainPage.levelComingSoonButton = &levelComingSoon;
     BuildDropUpMenu(page, frontLayer);
+    AddTimersAndChests(container, page);
     return prizeBar;
 }
 

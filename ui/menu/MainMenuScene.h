@@ -23,6 +23,10 @@ struct MainMenuObjects {
     static constexpr std::string_view DropUpMenu = "Drop Up Menu";
     static constexpr std::string_view PopUps = "Main Menu Pop Ups";
     static constexpr std::string_view PlayButton = "Play Button";
+    static constexpr std::string_view LifeTimer = "Life Timer";
+    static constexpr std::string_view PrizeBarTimer = "Prize Bar Timer";
+    static constexpr std::string_view DovrasGiftChests = "Dovras Gift Chests";
+    static constexpr std::string_view MegaSpinnerMeter = "Mega Spinner Meter";
 };
 
 // Builds the main menu in the scene being built: the canvas with its five sections, the

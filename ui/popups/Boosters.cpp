@@ -97,13 +97,9 @@ void Booster::SetInfiniteButtonActive() {
     if (engine::Text* info = boosterInfoText.Get())
         info->SetText(engine::Format("{0}{1}>", Icon,
                                      _infiniteButtonActive ? InfiniteActiveSprite : InfiniteInactiveSprite));
+    if (BoosterTimer* timer = boosterTimer.Get())
+        timer->SetBonusData(_infiniteButtonActive ? _bonusData : std::nullopt);
     if (_infiniteButtonActive) {
-        if (engine::Text* timer = boosterTimer.Get(); timer && _bonusData) {
-            const Orvek::Extensions::DateTime end = _bonusData->EndTimestamp.ToDateTime();
-            char until[16];
-            std::snprintf(until, sizeof until, "until %02d:%02d", end.Hour(), end.Minute());
-            timer->SetText(until);
-        }
         SetBoosterSelected(true, true);
     }
     if (engine::GameObject* infinite = infiniteButton.Get())
@@ -128,6 +124,64 @@ void Booster::ClickToggle() {
     }
     Press(addBoosterButton.Get());
     _onClicked = true;
+}
+
+// --- BoosterTimer ------------------------------------------------------------------------------
+
+void BoosterTimer::RemapReferences(const engine::ObjectRemap& remap) {
+    TimerController::RemapReferences(remap);
+    remap.Remap(textShadow);
+}
+
+void BoosterTimer::OnEnable() {
+    if (_sequence.IsActive())
+        _sequence.Play();
+}
+
+void BoosterTimer::OnDisable() { StopTimer(); }
+
+void BoosterTimer::SetBonusData(const std::optional<BonusData>& bonusData) {
+    _bonusData = bonusData;
+    if (_bonusData)
+        _targetTime = _bonusData->EndTimestamp;
+    ConfigureTimer();
+}
+
+void BoosterTimer::ConfigureTimer() {
+    if (!_bonusData || !_bonusData->BonusIsActive(CurrentTime())) {
+        StopTimer();
+        SetText(timerText, std::string());
+        SetText(textShadow, std::string());
+        return;
+    }
+    SetTimer(_targetTime);
+    StringFormat();
+    if (isActiveAndEnabled())
+        _sequence.Play();
+}
+
+void BoosterTimer::StringFormat() {
+    const std::string text = GetStringFormat();
+    SetText(timerText, text);
+    SetText(textShadow, text);
+}
+
+void BoosterTimer::SetAnimation() {
+    tween::Sequence sequence = GetSequence();
+    sequence.AppendInterval(TimerArrowRotationInSeconds);
+    sequence.AppendCallback([this] {
+        if (!TickDown())
+            return;
+        // The bonus is over: its booster is an ordinary one again.
+        if (Booster* booster = GetComponentInParent<Booster>(true))
+            booster->SetBoosterSelected(false, false);
+    });
+    sequence.SetLoops(tween::Endless, tween::LoopType::Incremental);
+}
+
+void BoosterTimer::StopTimer() {
+    if (_sequence.IsActive())
+        _sequence.Kill();
 }
 
 // --- BoosterManager --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
 #include "progress/records/ProgressUtilities.h"
+#include "ui/timers/TimerController.h"
 
 namespace engine {
 class CanvasGroup;
@@ -31,8 +32,9 @@ struct ButtonClickEventArgs;
 // cannot be switched off. Every change of what it holds is announced (BoosterToggle) with the
 // state it shows. Before the booster unlock level all three show disabled.
 //
-// The unlimited bonus's countdown is a plain text of the time left when the panel is shown;
-// the live timer comes with the countdown timers.
+class BoosterTimer;
+
+// The unlimited bonus counts down on its BoosterTimer.
 class Booster : public di::Injectable<Booster> {
 public:
     static constexpr std::string_view Icon = "<sprite=";
@@ -41,7 +43,7 @@ public:
 
     engine::Ref<engine::GameObject> addBoosterButton;
     engine::Ref<engine::Text> boosterInfoText;
-    engine::Ref<engine::Text> boosterTimer;
+    engine::Ref<BoosterTimer> boosterTimer;
     Constants::ItemType boosterType = Constants::ItemType::Bomb;
     engine::Ref<engine::GameObject> infiniteButton;
     engine::Ref<ShrinkToggle> shrinkToggle;
@@ -76,6 +78,30 @@ private:
     bool _addButtonActive = false;
     bool _infiniteButtonActive = false;
     bool _onClicked = false;
+};
+
+// An unlimited booster's countdown to its bonus's end, on its text and shadow; without an
+// active bonus it shows nothing and runs nothing. It ticks while shown, and at zero the
+// booster it belongs to (the nearest above it, when there is one) is switched off.
+class BoosterTimer final : public di::Injectable<BoosterTimer, TimerController> {
+public:
+    engine::Ref<engine::Text> textShadow;
+
+    void RemapReferences(const engine::ObjectRemap& remap) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void SetBonusData(const std::optional<BonusData>& bonusData);
+    void ConfigureTimer();
+
+protected:
+    void StringFormat() override;
+    void SetAnimation() override;
+    void StopTimer() override;
+
+private:
+    std::optional<BonusData> _bonusData;
+    Timestamp _targetTime;
 };
 
 // Gathers the three boosters' selections while the level-start panel is shown and, when the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/events/EventManager.h"
+#include "core/extensions/TimestampExtensions.h"
 #include "core/scenes/Scenes.h"
 #include "core/scenes/testing/RecordingSceneService.h"
 #include "platform/di/Container.h"
@@ -55,6 +56,7 @@ protected:
         container.Bind<IGameSceneManager>().FromInstance(scenes);
         container.Bind<Progress>().FromInstance(player.progress);
         container.Bind<LifeManager>().FromInstance(player.lifeManager);
+        container.Bind<TimeManager>().FromInstance(player.timeManager);
         container.Bind<ProgressUtilities>().FromInstance(player.utilities);
         container.Bind<Utils::BuyManager>().FromInstance(buy);
         container.Bind<SpriteLibrary>().FromInstance(sprites);
@@ -91,6 +93,13 @@ protected:
         for (auto& [scene, message] : std::exchange(queue.messages, {}))
             if (scene == Scenes::LevelScene)
                 message();
+    }
+    // Seconds of frames with the device clock moving along.
+    void Seconds(float seconds) {
+        for (float passed = 0.0f; passed < seconds; passed += Frame) {
+            player.Advance(Frame);
+            engine.Step(Frame);
+        }
     }
     void Used(const BoostersUsedEventArgs& args) { used.push_back(*args.boosterDict); }
 
@@ -179,10 +188,61 @@ TEST_F(BoostersTest, AnUnlimitedBombIsHeldOnAndShowsItsSign) {
     EXPECT_TRUE(bomb.IsOn());
     EXPECT_TRUE(bomb.IsInfiniteButtonActive());
     EXPECT_EQ(bomb.boosterInfoText->text(), "<sprite=13>");
-    EXPECT_FALSE(bomb.boosterTimer->text().empty());
+    EXPECT_EQ(bomb.boosterTimer->timerText->text(), "01:00:00");
     Tap(bomb.gameObject());
     EXPECT_TRUE(bomb.IsOn()) << "a press cannot switch it off";
     EXPECT_TRUE(Manager().Selection().at(ItemType::Bomb));
+}
+
+TEST_F(BoostersTest, AnUnlimitedBombCountsDownAndIsSwitchedOffAtItsEnd) {
+    player.utilities.IncreaseInfiniteBombBoosterBonus(std::chrono::seconds(3));
+    ShowPanel();
+    Booster& bomb = Of(ItemType::Bomb);
+    ASSERT_TRUE(bomb.boosterTimer->IsRunning());
+    EXPECT_EQ(bomb.boosterTimer->timerText->text(), "00:03");
+    Seconds(1.5f);
+    EXPECT_EQ(bomb.boosterTimer->timerText->text(), "00:02");
+    Seconds(2.0f);
+    EXPECT_EQ(bomb.boosterTimer->timerText->text(), "00:00");
+    EXPECT_FALSE(bomb.boosterTimer->IsRunning());
+    EXPECT_FALSE(bomb.IsOn());
+    EXPECT_FALSE(Manager().Selection().at(ItemType::Bomb));
+}
+
+TEST_F(BoostersTest, ABoosterWithoutABonusShowsNoCountdown) {
+    player.progress.SetRocketBoosterCount(2);
+    ShowPanel();
+    const BoosterTimer& timer = *Of(ItemType::Rocket).boosterTimer;
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_TRUE(timer.timerText->text().empty());
+}
+
+TEST_F(BoostersTest, AClockSetBackAddsNoTimeToAnUnlimitedBooster) {
+    player.utilities.IncreaseInfiniteBombBoosterBonus(std::chrono::seconds(600));
+    ShowPanel();
+    Seconds(100.0f);
+    player.deviceNow = Orvek::Extensions::AddSeconds(player.deviceNow, -3600);
+    Booster& bomb = Of(ItemType::Bomb);
+    bomb.gameObject().SetActive(false);
+    bomb.gameObject().SetActive(true);
+    EXPECT_LE(bomb.boosterTimer->Timer(), std::chrono::seconds(500));
+}
+
+// A timer standing alone, with no booster above it to switch off.
+TEST(BoosterTimerTest, ATimerWithoutItsBoosterEndsQuietly) {
+    engine::Engine engine;
+    testing::PlayerServices player;
+    engine::GameObject& object = engine::GameObject::Create("Timer");
+    auto& timer = object.AddComponent<BoosterTimer>();
+    timer.InstallDependencies(&player.timeManager);
+    timer.timerText = &object.AddComponent<engine::Text>();
+    timer.SetBonusData(BonusData(player.deviceNow, Orvek::Extensions::AddSeconds(player.deviceNow, 1)));
+    for (int frame = 0; frame < 8; ++frame) {
+        player.Advance(0.25);
+        engine.Step(0.25f);
+    }
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(timer.timerText->text(), "00:00");
 }
 
 }  // namespace

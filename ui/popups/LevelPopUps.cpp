@@ -149,7 +149,9 @@ GameObject& BoosterToggleObject(GameObject& row, const BoosterLook& look) {
     toggle.disabledGraphic = &disabled;
     AddImage(Child(object, "Icon"), look.icon, {100.0f, 100.0f});
     auto& info = AddText(Child(object, "Info", {0.0f, -100.0f, 0.0f}), "", 40.0f, engine::Color::white());
-    auto& timer = AddText(Child(object, "Timer", {0.0f, -135.0f, 0.0f}), "", 32.0f, engine::Color::white());
+    GameObject& timerObject = Child(object, "Timer", {0.0f, -135.0f, 0.0f});
+    auto& timer = timerObject.AddComponent<BoosterTimer>();
+    timer.timerText = &AddText(timerObject, "", 32.0f, engine::Color::white());
 
     GameObject& add = Child(object, "Add Booster Button", {70.0f, 70.0f, 0.0f});
     AddImage(add, "UI/AddButton", {60.0f, 60.0f});
