@@ -129,6 +129,7 @@ protected:
         HeadlessBatchOptions options;
         options.levelIndex = levelIndex;
         options.tutorials = _tutorials;
+        options.developer = _developer;
         backends::DesktopWindow::Options window;
         window.title = "Glimvale window test";
         window.width = width;
@@ -195,6 +196,8 @@ protected:
 
     // The levels show as they play without their tutorials, unless a test looks at one.
     bool _tutorials = false;
+    // A developer run: the level carries its admin bars.
+    bool _developer = false;
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
@@ -634,6 +637,20 @@ constexpr std::string_view QuickLoss = R"({
   "isBonusLevel": false, "moveCount": 1, "removeFromGenerationList": [], "levelDifficulty": "Easy",
   "magicBallMaxFillStep": 10
 })";
+
+// In a developer run the level's hidden corner button, tapped twice, opens the admin bars.
+TEST_F(WindowGameTest, TheAdminBarsOpenOnADoubleTapOfTheHiddenButton) {
+    _developer = true;
+    WindowGame& game = Start(1);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    ASSERT_TRUE(StepUntilDrawn(game, "Admin Panel Button"));
+    EXPECT_FALSE(DrawnCentre(game, "Go To Level")) << "the bars start hidden";
+    ClickWithTheMouse(game, "Admin Panel Button");
+    ClickWithTheMouse(game, "Admin Panel Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Go To Level"));
+    EXPECT_TRUE(DrawnCentre(game, "Send Level Dump"));
+    backends::testing::KeepForTheDocs(Capture(), "admin.png");
+}
 
 TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {
     LevelEndWatch watch;
