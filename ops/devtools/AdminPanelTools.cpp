@@ -77,8 +77,10 @@ void AdminPanelToolPlacer::NextTool() {
     const int next = (static_cast<int>(_activeTool) + 1) % (ToolCount + 1);
     _activeTool = static_cast<Tools>(next);
     _isToolPlacerActive = _activeTool != Tools::None;
-    if (engine::Image* picture = toolImage.Get())
+    if (engine::Image* picture = toolImage.Get()) {
         picture->SetSprite(_isToolPlacerActive ? toolImages[static_cast<std::size_t>(next - 1)] : "");
+        picture->SetEnabled(_isToolPlacerActive);  // a picture without a sprite draws as a plain square
+    }
 }
 
 void AdminPanelToolPlacer::Update() {

@@ -24,11 +24,6 @@ namespace glimvale {
 
 namespace {
 
-template <class... Handles>
-void RemapAll(const engine::ObjectRemap& remap, Handles&... handles) {
-    (remap.Remap(handles), ...);
-}
-
 void SetShown(engine::Transform* bar, bool shown) {
     if (bar)
         bar->gameObject().SetActive(shown);
@@ -41,9 +36,7 @@ void SetShown(engine::Transform* bar, bool shown) {
 void AdminPanelUIButtonController::Awake() {
     engine::Transform* top = topPanel.Get();
     engine::Transform* bottom = bottomPanel.Get();
-    if (devtools::RemoveOutsideDevelopment(*this, debugModeEnabled,
-                                           {top ? &top->gameObject() : nullptr,
-                                            bottom ? &bottom->gameObject() : nullptr}))
+    if (RemovedOutsideDevelopment({top ? &top->gameObject() : nullptr, bottom ? &bottom->gameObject() : nullptr}))
         return;
     ShowPanels(false);
     EventManager::OnLevelEnded.Subscribe(this, &AdminPanelUIButtonController::LevelEndedEventHandler);
@@ -57,7 +50,7 @@ void AdminPanelUIButtonController::OnDestroy() {
 }
 
 void AdminPanelUIButtonController::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, topPanel, bottomPanel);
+    devtools::RemapAll(remap, topPanel, bottomPanel);
 }
 
 void AdminPanelUIButtonController::HiddenButtonClicked() {
@@ -172,7 +165,7 @@ void AdminPanelStats::Start() {
 }
 
 void AdminPanelStats::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, levelInfoField, deviceIdField);
+    devtools::RemapAll(remap, levelInfoField, deviceIdField);
 }
 
 // --- level jumps ------------------------------------------------------------------------
@@ -242,7 +235,7 @@ void AdminPanelReload::Reload() {
 // --- level snapshot ---------------------------------------------------------------------
 
 void AdminPanelDumpLevel::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, gameContext, descriptionInput, doneObjects);
+    devtools::RemapAll(remap, gameContext, descriptionInput, doneObjects);
     for (auto& object : panelObjects)
         remap.Remap(object);
 }

@@ -30,15 +30,14 @@ class SessionManager;
 
 // The level's two admin bars, hidden behind a button tapped twice within
 // DoubleTapTimeWindowInSeconds of game time; a late second tap only starts the count again.
-// Every level end hides them. Outside a development build the bars and the button's object
-// leave the scene as it wakes (devtools::RemoveOutsideDevelopment).
-class AdminPanelUIButtonController final : public engine::MonoBehaviour {
+// Every level end hides them. Outside a development build the bars and the controller's object
+// leave the scene as it wakes (devtools::DeveloperScreen).
+class AdminPanelUIButtonController final : public devtools::DeveloperScreen {
 public:
     static constexpr float DoubleTapTimeWindowInSeconds = 0.5f;
 
     engine::Ref<engine::Transform> topPanel;
     engine::Ref<engine::Transform> bottomPanel;
-    bool debugModeEnabled = devtools::DevelopmentBuild();
 
     void Awake() override;
     void OnDestroy() override;

@@ -31,11 +31,6 @@ namespace glimvale {
 
 namespace {
 
-template <class... Handles>
-void RemapAll(const engine::ObjectRemap& remap, Handles&... handles) {
-    (remap.Remap(handles), ...);
-}
-
 void SetCrashKey(services::ICrashReporter* reporter, std::string_view key, std::string_view value) {
     if (reporter)
         reporter->SetCustomKey(key, value);
@@ -94,13 +89,11 @@ void DebugUIManager::InstallDependencies(Configurations& configurations,
 }
 
 void DebugUIManager::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, levelIndexInput, levelInfoText, bombRadius, superBombRadius, bombCountField,
+    devtools::RemapAll(remap, levelIndexInput, levelInfoText, bombRadius, superBombRadius, bombCountField,
              rocketCountField, spinnerCountField, enhancedDynamicGenerationReductionPercentage,
              dynamicGenerationExponent, dynamicGeneration, enhancedDynamicGeneration, gotoLevelButton,
              maxLifeButton, mainPanel, gotoLevelPanel, consolePanel);
 }
-
-void DebugUIManager::Awake() { devtools::RemoveOutsideDevelopment(*this, debugModeEnabled); }
 
 void DebugUIManager::Start() {
     using devtools::WhileAlive;
@@ -240,11 +233,11 @@ void MainMenuDebugManager::InstallDependencies(IGameSceneManager* gameSceneManag
 }
 
 void MainMenuDebugManager::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, inputField, megaSpinnerWinCount);
+    devtools::RemapAll(remap, inputField, megaSpinnerWinCount);
 }
 
 void MainMenuDebugManager::Awake() {
-    if (!devtools::RemoveOutsideDevelopment(*this, debugModeEnabled))
+    if (!RemovedOutsideDevelopment())
         ShowLevel();
 }
 
@@ -315,7 +308,7 @@ void MainMenuDebugManager::ResetProgress() {
 // --- the snapshot list ------------------------------------------------------------------
 
 void DebugLevelSelectUI::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, content, levelSelectPanelEntryPrefab);
+    devtools::RemapAll(remap, content, levelSelectPanelEntryPrefab);
 }
 
 engine::GameObject* DebugLevelSelectUI::AddLevelDocument(const std::string& documentId,
@@ -339,7 +332,7 @@ void DynamicGenerationPanel::InstallDependencies(Configurations& configurations,
 }
 
 void DynamicGenerationPanel::RemapReferences(const engine::ObjectRemap& remap) {
-    RemapAll(remap, exponentText, percentageText);
+    devtools::RemapAll(remap, exponentText, percentageText);
 }
 
 void DynamicGenerationPanel::Start() {

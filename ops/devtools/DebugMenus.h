@@ -36,8 +36,8 @@ struct LevelDump;
 // level jumps, full lives and scene switches. Keys while it is active: G closes an open
 // go-to-level panel with the main panel, else acts as its go-to-level button; L does the same
 // for the console panel and the max-life button. Outside a development build it removes itself
-// as it wakes (devtools::RemoveOutsideDevelopment), keys and all.
-class DebugUIManager final : public di::Injectable<DebugUIManager> {
+// as it wakes (devtools::DeveloperScreen), keys and all.
+class DebugUIManager final : public di::Injectable<DebugUIManager, devtools::DeveloperScreen> {
 public:
     engine::Ref<engine::InputField> levelIndexInput;
     engine::Ref<engine::Text> levelInfoText;
@@ -55,14 +55,12 @@ public:
     engine::Ref<engine::GameObject> mainPanel;
     engine::Ref<engine::GameObject> gotoLevelPanel;
     engine::Ref<engine::GameObject> consolePanel;
-    bool debugModeEnabled = devtools::DevelopmentBuild();
 
     void InstallDependencies(Configurations& configurations,
                              DynamicGenerationManager& dynamicGenerationManager,
                              IGameSceneManager* gameSceneManager, LifeManager* lifeManager,
                              Progress* progress, const LevelLibrary* levelLibrary,
                              services::ICrashReporter* crashReporter);
-    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -98,14 +96,13 @@ private:
 // The main menu's debug bar: the player level and the mega spinner's win count up and down or
 // set, full lives, a scene reload, and a reset of the cloud copy of progress. Outside a
 // development build it removes itself as it wakes.
-class MainMenuDebugManager final : public di::Injectable<MainMenuDebugManager> {
+class MainMenuDebugManager final : public di::Injectable<MainMenuDebugManager, devtools::DeveloperScreen> {
 public:
     // The largest count "set mega spinner count" takes, typed 1-based.
     static constexpr int MaximumTypedMegaSpinnerCount = 11;
 
     engine::Ref<engine::InputField> inputField;
     engine::Ref<engine::InputField> megaSpinnerWinCount;
-    bool debugModeEnabled = devtools::DevelopmentBuild();
 
     void InstallDependencies(IGameSceneManager* gameSceneManager, LifeManager* lifeManager,
                              Progress& progress, ProgressUtilities& progressUtilities,
@@ -142,7 +139,7 @@ private:
 // The debug scene's list of uploaded level snapshots. Each document added is one row copied
 // from the row template under `content`; what fills a row is the debug scene's to say
 // (`configureEntry`, given the new row, the document's identifier and its snapshot).
-class DebugLevelSelectUI final : public engine::MonoBehaviour {
+class DebugLevelSelectUI final : public devtools::DeveloperScreen {
 public:
     using ConfigureEntry =
         std::function<void(engine::GameObject& row, const std::string& documentId, const LevelDump& levelDump)>;
@@ -158,7 +155,7 @@ public:
 };
 
 // A readout of the dynamic-generation exponent and reduction percentage.
-class DynamicGenerationPanel final : public di::Injectable<DynamicGenerationPanel> {
+class DynamicGenerationPanel final : public di::Injectable<DynamicGenerationPanel, devtools::DeveloperScreen> {
 public:
     static constexpr std::string_view ExponentTextPrefix = "dg exp: ";
     static constexpr std::string_view PercentageTextPrefix = "dg perc: ";

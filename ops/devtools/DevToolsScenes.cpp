@@ -174,6 +174,7 @@ void BuildTopBar(di::Container& container, GameContext& context, GameObject& bar
     placer.toolImages = {"Items/Bomb", "Items/RocketHorizontal", "Items/RocketVertical",
                          "Items/Spinner", "Items/MagicBall", "Items/MegaSpinner"};
     placer.toolImage = &AddImage(Child(placerButton, "Tool Image", {110.0f, 0.0f, 0.0f}), "", {70.0f, 70.0f});
+    placer.toolImage->SetEnabled(false);
     placerButton.GetComponent<engine::Button>()->onClick.Subscribe(On(placer, &AdminPanelToolPlacer::NextTool));
 }
 

@@ -24,6 +24,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/presentation/Image.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/Telemetry.h"
 #include "platform/text/Text.h"
 #include "platform/ui/InputField.h"
@@ -109,12 +110,21 @@ TEST_F(DevToolsTest, ReleaseBuildsKeepNoneOfTheDeveloperScreens) {
         SCOPED_TRACE(development ? "development build" : "release build");
         GameObject& admin = BuildAdminPanels(container, IdleContext(), development);
         GameObject& menuBar = BuildMainMenuDebugBar(container, development);
-        GameObject& debugMenu = GameObject::Create("Debug Menu");
-        debugMenu.SetActive(false);
-        auto& menu = container.AddComponent<DebugUIManager>(debugMenu);
-        menu.debugModeEnabled = development;
-        debugMenu.SetActive(true);
-        const engine::Ref<GameObject> objects[] = {&admin, &menuBar, &debugMenu};
+        const auto page = [&]<class Screen>(std::string name) -> GameObject& {
+            GameObject& object = GameObject::Create(std::move(name));
+            object.SetActive(false);
+            container.AddComponent<Screen>(object).debugModeEnabled = development;
+            object.SetActive(true);
+            return object;
+        };
+        const engine::Ref<GameObject> objects[] = {
+            &admin,
+            &menuBar,
+            &page.operator()<DebugUIManager>("Debug Menu"),
+            &page.operator()<DebugLevelSelectUI>("Level Select"),
+            &page.operator()<DynamicGenerationPanel>("Dynamic Generation Readout"),
+            &page.operator()<HapticPlayground>("Haptics Page"),
+        };
         auto* controller = admin.GetComponent<AdminPanelUIButtonController>();
         ASSERT_NE(controller, nullptr);
         const engine::Ref<engine::Transform> top = controller->topPanel;

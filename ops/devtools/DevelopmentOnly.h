@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "platform/engine/Fwd.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-
-namespace engine {
-class MonoBehaviour;
-}
 
 namespace glimvale::devtools {
 
@@ -26,6 +24,23 @@ bool DevelopmentBuild() noexcept;
 bool RemoveOutsideDevelopment(engine::MonoBehaviour& component, bool debugModeEnabled,
                               std::initializer_list<engine::GameObject*> alsoRemoved = {});
 
+// The base of a developer screen's root component, which keeps that rule as it wakes.
+class DeveloperScreen : public engine::MonoBehaviour {
+public:
+    bool debugModeEnabled = DevelopmentBuild();
+
+    void Awake() override { RemovedOutsideDevelopment(); }
+
+protected:
+    DeveloperScreen() = default;
+    DeveloperScreen(const DeveloperScreen&) = default;
+
+    // True when the object is going.
+    bool RemovedOutsideDevelopment(std::initializer_list<engine::GameObject*> alsoRemoved = {}) {
+        return RemoveOutsideDevelopment(*this, debugModeEnabled, alsoRemoved);
+    }
+};
+
 // A listener that calls `act(component, arguments...)` while the component lives and does
 // nothing after: what a screen hands to the widgets it listens to, which may outlive it.
 template <class T, class Act>
@@ -34,6 +49,12 @@ auto WhileAlive(T& component, Act act) {
         if (T* target = self.Get())
             act(*target, arguments...);
     };
+}
+
+// Points each handle at its target's copy, as a component copied from a template must.
+template <class... Handles>
+void RemapAll(const engine::ObjectRemap& remap, Handles&... handles) {
+    (remap.Remap(handles), ...);
 }
 
 // A whole number as a player types it: surrounding spaces allowed, nothing else.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ops/devtools/DevelopmentOnly.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
@@ -24,7 +25,7 @@ class IAuthenticationManager;
 // The haptics test page: the device's constant pattern with the amplitude, frequency and
 // duration of the three sliders, once or over and over (a pulse, then two durations of rest)
 // until stopped.
-class HapticPlayground final : public di::Injectable<HapticPlayground> {
+class HapticPlayground final : public di::Injectable<HapticPlayground, devtools::DeveloperScreen> {
 public:
     engine::Ref<engine::Slider> amplitudeSlider;
     engine::Ref<engine::Slider> frequencySlider;
@@ -69,7 +70,7 @@ private:
 // the player to the reporter; its buttons send a caught error, a failing routine and an error
 // thrown on a background thread (caught there and handed back, so it cannot end the program),
 // or all three.
-class CrashlyticsManagerDemo final : public di::Injectable<CrashlyticsManagerDemo> {
+class CrashlyticsManagerDemo final : public di::Injectable<CrashlyticsManagerDemo, devtools::DeveloperScreen> {
 public:
     void InstallDependencies(IAuthenticationManager& authenticationManager, Configurations& configurations,
                              services::ICrashReporter& crashReporter);
