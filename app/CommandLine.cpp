@@ -108,7 +108,8 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
                      "A developer run: the level's developer keys work (Left Alt with Left Control "
                      "and R reloads the level, with Right Arrow plays the next level, with Left "
                      "Arrow the same again; Left Control with W wins, with F ends the level as it "
-                     "stands)");
+                     "stands), the level carries the admin bars (tap the top-left corner twice) "
+                     "and the main menu a debug bar");
     app.add_option_function<std::string>(
         "--cloud", [&options](const std::string& url) { options.cloud = url; },
         "The address of the game's cloud (its token endpoint), https or http to this machine; "

@@ -77,6 +77,16 @@ namespace {
 
 using Creation = GameMainInstaller::Creation;
 
+template <class Service>
+const void* Resolved(di::Container& container) {
+    return &container.Resolve<Service>();
+}
+
+template <class Asset>
+const void* ResolvedAsset(di::Container& container, std::string_view) {
+    return &container.Resolve<const Asset>();
+}
+
 template <class Service, class... Interfaces>
 void BindService(di::Container& container, Creation creation) {
     auto binding = container.Bind<Service>().template AlsoAs<Interfaces...>();
@@ -250,10 +260,17 @@ void BindZuzidUvuzEventManager(di::Container& container, Creation creation) {
 }
 
 // A prize-bar event under the identifier its resource is named after.
+std::string_view PrizeBarId(std::string_view resourceName) {
+    return resourceName.substr(resourceName.rfind('/') + 1);
+}
+
 void BindPrizeBarConfiguration(di::Container& container, std::string_view resourceName) {
-    const std::string_view id = resourceName.substr(resourceName.rfind('/') + 1);
-    container.Bind<PrizeBarConfiguration>().WithId(std::string(id)).FromResource(
+    container.Bind<PrizeBarConfiguration>().WithId(std::string(PrizeBarId(resourceName))).FromResource(
         std::string(resourceName));
+}
+
+const void* ResolvedPrizeBarConfiguration(di::Container& container, std::string_view resourceName) {
+    return &container.Resolve<const PrizeBarConfiguration>(PrizeBarId(resourceName));
 }
 
 template <class Asset>
@@ -283,7 +300,7 @@ void BindAudioLibrary(di::Container& container, std::string_view resourceName) {
 
 // clang-format off
 #define GLIMVALE_SERVICE(Class, creation, ...) \
-    {#Class, Creation::creation, &BindService<Class __VA_OPT__(,) __VA_ARGS__>}
+    {#Class, Creation::creation, &BindService<Class __VA_OPT__(,) __VA_ARGS__>, &Resolved<Class>}
 // clang-format on
 
 // A service whose subsystem is not part of the program yet stands as a comment in its place.
@@ -293,17 +310,18 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(AudioEventHandler, AtOnce),
     GLIMVALE_SERVICE(HapticManager, AtOnce),
     GLIMVALE_SERVICE(AuthenticationManager, OnFirstUse, IAuthenticationManager, IFirebaseAccessibility),
-    {"ClientManager", Creation::OnFirstUse, &BindClientManager},
+    {"ClientManager", Creation::OnFirstUse, &BindClientManager, &Resolved<ClientManager>},
     GLIMVALE_SERVICE(DummyWorkMonitor, OnFirstUse, IWorkMonitorable),
     GLIMVALE_SERVICE(CoroutineExecutionManager, OnFirstUse),
     GLIMVALE_SERVICE(FacebookLoginManager, OnFirstUse, IFacebookLoginManager),
-    {"Progress", Creation::OnFirstUse, &BindProgress},
+    {"Progress", Creation::OnFirstUse, &BindProgress, &Resolved<Progress>},
     GLIMVALE_SERVICE(ProgressUtilities, OnFirstUse),
-    {"BuyManager", Creation::OnFirstUse, &BindService<Utils::BuyManager>},
+    {"BuyManager", Creation::OnFirstUse, &BindService<Utils::BuyManager>, &Resolved<Utils::BuyManager>},
     GLIMVALE_SERVICE(LifeManager, OnFirstUse),
     GLIMVALE_SERVICE(MusicManager, OnFirstUse),
     GLIMVALE_SERVICE(DynamicGenerationManager, OnFirstUse),
-    {"ZuzidUvuzEventManager", Creation::OnFirstUse, &BindZuzidUvuzEventManager},
+    {"ZuzidUvuzEventManager", Creation::OnFirstUse, &BindZuzidUvuzEventManager,
+     &Resolved<ZuzidUvuzEventManager>},
     // VerarudIvadodiEventManager, DovrasTreasureEventManager, on first use: those live events
     // are not built yet.
     GLIMVALE_SERVICE(IAPManager, OnFirstUse),
@@ -329,26 +347,30 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
 
 #undef GLIMVALE_SERVICE
 
+#define GLIMVALE_ASSET(Class, resourceName) {#Class, resourceName, &BindAsset<Class>, &ResolvedAsset<Class>}
+
 constexpr GameMainInstaller::AssetBinding Assets[] = {
-    {"PrefabLibrary", PrefabLibraryAsset::ResourceName, &BindPrefabLibrary},
-    {"LevelLibrary", LevelLibrary::MainResourceName, &BindAsset<LevelLibrary>},
+    {"PrefabLibrary", PrefabLibraryAsset::ResourceName, &BindPrefabLibrary, &ResolvedAsset<PrefabLibrary>},
+    GLIMVALE_ASSET(LevelLibrary, LevelLibrary::MainResourceName),
     // ThemeLibrary "Theme Library": themes are not built yet.
-    {"NotificationSettings", NotificationSettings::ResourceName, &BindAsset<NotificationSettings>},
-    {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary},
-    {"BundleLibrary", BundleLibrary::ResourceName, &BindAsset<BundleLibrary>},
-    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzRed", &BindPrizeBarConfiguration},
-    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzBlue", &BindPrizeBarConfiguration},
-    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzYellow", &BindPrizeBarConfiguration},
-    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzGreen", &BindPrizeBarConfiguration},
-    {"SpriteLibrary", SpriteLibrary::ResourceName, &BindAsset<SpriteLibrary>},
+    GLIMVALE_ASSET(NotificationSettings, NotificationSettings::ResourceName),
+    {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary, &ResolvedAsset<AudioLibrary>},
+    GLIMVALE_ASSET(BundleLibrary, BundleLibrary::ResourceName),
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzRed", &BindPrizeBarConfiguration, &ResolvedPrizeBarConfiguration},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzBlue", &BindPrizeBarConfiguration, &ResolvedPrizeBarConfiguration},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzYellow", &BindPrizeBarConfiguration, &ResolvedPrizeBarConfiguration},
+    {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzGreen", &BindPrizeBarConfiguration, &ResolvedPrizeBarConfiguration},
+    GLIMVALE_ASSET(SpriteLibrary, SpriteLibrary::ResourceName),
     // VerarudIvadodiConfiguration "Events/VerarudIvadodi/Verarud Ivadodi Configuration" and
     // VerarudIvadodiEventConfiguration "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration":
     // Verarud Ivadodi is not built yet.
-    {"TutorialLibrary", TutorialLibrary::ResourceName, &BindAsset<TutorialLibrary>},
+    GLIMVALE_ASSET(TutorialLibrary, TutorialLibrary::ResourceName),
     // DovrasTreasureEventConfiguration "Events/DovrasTreasure/DovrasTreasureEventConfiguration":
     // DovrasTreasure is not built yet.
-    {"WebPages", WebPages::ResourceName, &BindAsset<WebPages>},
+    GLIMVALE_ASSET(WebPages, WebPages::ResourceName),
 };
+
+#undef GLIMVALE_ASSET
 
 }  // namespace
 

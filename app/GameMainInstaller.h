@@ -15,11 +15,14 @@ class GameMainInstaller {
 public:
     enum class Creation { OnFirstUse, AtOnce };
 
-    // One shared instance, found under its class and the interfaces it implements.
+    // One shared instance, found under its class and the interfaces it implements. `resolve`
+    // asks the container for it by its class (made when not made yet), so the table can be
+    // checked against what the container serves.
     struct ServiceBinding {
         std::string_view className;
         Creation creation;
         void (*bind)(di::Container& container, Creation creation);
+        const void* (*resolve)(di::Container& container) = nullptr;
     };
 
     // One shared, read-only asset loaded from `resourceName` when first needed.
@@ -27,6 +30,7 @@ public:
         std::string_view className;
         std::string_view resourceName;
         void (*bind)(di::Container& container, std::string_view resourceName);
+        const void* (*resolve)(di::Container& container, std::string_view resourceName) = nullptr;
     };
 
     // The services in binding order.

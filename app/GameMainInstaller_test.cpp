@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -110,25 +111,40 @@ constexpr std::string_view FullAssetTable[][2] = {
     {"WebPages", "Web Pages"},
 };
 
-TEST(GameMainInstallerTableTest, BindsTheBuiltServicesInTheTablesOrderAndMoments) {
-    std::size_t next = 0;
-    for (const auto& service : GameMainInstaller::ServiceBindings()) {
-        while (next < std::size(FullServiceTable) &&
-               FullServiceTable[next].className != service.className)
-            ++next;
-        ASSERT_LT(next, std::size(FullServiceTable)) << service.className << " is out of order";
-        EXPECT_EQ(service.creation, FullServiceTable[next].creation) << service.className;
-        ++next;
-    }
-    std::size_t nextAsset = 0;
-    for (const auto& asset : GameMainInstaller::ConfigurationAssetBindings()) {
-        while (nextAsset < std::size(FullAssetTable) &&
-               FullAssetTable[nextAsset][1] != asset.resourceName)
-            ++nextAsset;
-        ASSERT_LT(nextAsset, std::size(FullAssetTable)) << asset.resourceName << " is out of order";
-        EXPECT_EQ(asset.className, FullAssetTable[nextAsset][0]);
-        ++nextAsset;
-    }
+// What the table names and the program does not bind yet, because its subsystem is still being
+// built. A binding that arrives takes its name off this list.
+constexpr std::string_view NotBoundYet[] = {
+    "VerarudIvadodiEventManager",       "DovrasTreasureEventManager",
+    "ThemeLibrary",                     "VerarudIvadodiConfiguration",
+    "VerarudIvadodiEventConfiguration", "DovrasTreasureEventConfiguration",
+};
+
+bool BoundYet(std::string_view className) {
+    return std::find(std::begin(NotBoundYet), std::end(NotBoundYet), className) == std::end(NotBoundYet);
+}
+
+// The installer binds exactly the table's services and assets, in its order and at its
+// moments, but for those not built yet.
+TEST(GameMainInstallerTableTest, BindsTheTablesServicesAndAssetsInOrder) {
+    std::vector<std::string> expected;
+    for (const Expected& service : FullServiceTable)
+        if (BoundYet(service.className))
+            expected.push_back(std::string(service.className) +
+                               (service.creation == Creation::AtOnce ? " at once" : ""));
+    std::vector<std::string> bound;
+    for (const auto& service : GameMainInstaller::ServiceBindings())
+        bound.push_back(std::string(service.className) +
+                        (service.creation == Creation::AtOnce ? " at once" : ""));
+    EXPECT_EQ(bound, expected);
+
+    std::vector<std::string> expectedAssets;
+    for (const auto& [className, resourceName] : FullAssetTable)
+        if (BoundYet(className))
+            expectedAssets.push_back(std::string(className) + " " + std::string(resourceName));
+    std::vector<std::string> boundAssets;
+    for (const auto& asset : GameMainInstaller::ConfigurationAssetBindings())
+        boundAssets.push_back(std::string(asset.className) + " " + std::string(asset.resourceName));
+    EXPECT_EQ(boundAssets, expectedAssets);
 }
 
 class GameMainInstallerTest : public ::testing::Test {
@@ -318,6 +334,29 @@ TEST_F(GameMainInstallerTest, SignInSettlesAtStartAndWithoutACloudPlaysSignedOut
     EventManager::OnAuthenticationInitialized.Unsubscribe(&counter, &Counter::On);
     container.Dispose();
     engine::PlayerPrefs::SetDataDirectory({});
+}
+
+// Every service and asset of the list is what the container serves under its class, one
+// shared instance each; the four prize-bar configurations are four.
+TEST_F(GameMainInstallerTest, TheContainerServesEveryBindingOfTheList) {
+    container.Initialize();
+    for (const auto& service : GameMainInstaller::ServiceBindings()) {
+        SCOPED_TRACE(std::string(service.className));
+        ASSERT_NE(service.resolve, nullptr) << "the list cannot find it";
+        const void* made = service.resolve(container);
+        EXPECT_NE(made, nullptr);
+        EXPECT_EQ(service.resolve(container), made);
+    }
+    std::vector<const void*> assets;
+    for (const auto& asset : GameMainInstaller::ConfigurationAssetBindings()) {
+        SCOPED_TRACE(std::string(asset.resourceName));
+        ASSERT_NE(asset.resolve, nullptr) << "the list cannot find it";
+        const void* loaded = asset.resolve(container, asset.resourceName);
+        EXPECT_NE(loaded, nullptr);
+        EXPECT_EQ(asset.resolve(container, asset.resourceName), loaded);
+        EXPECT_EQ(std::find(assets.begin(), assets.end(), loaded), assets.end()) << "served twice";
+        assets.push_back(loaded);
+    }
 }
 
 }  // namespace

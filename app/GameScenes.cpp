@@ -48,6 +48,9 @@
 #include "level/tutorial/TutorialManager.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "level/tutorial/MainMenuTutorialManager.h"
+#ifdef GLIMVALE_DEVELOPER_RUNS
+#include "ops/devtools/DevToolsScenes.h"
+#endif
 
 namespace glimvale {
 
@@ -177,12 +180,24 @@ void AddMainMenuTutorial(di::Container& container) {
 }
 }  // namespace
 
+#ifdef GLIMVALE_DEVELOPER_RUNS
+// The developer screens come with a developer run; a release build has neither.
+bool DeveloperRun(di::Container& container) {
+    const auto* debugMode = container.TryResolve<DebugModeManager>();
+    return debugMode && debugMode->DebugModeEnabled();
+}
+#endif
+
 // The menu, its first visit's tutorial, and the help page its Support button (SupportButton)
 // opens.
 void BuildMainMenuScene(di::Container& container) {
     BuildMainMenu(container);
     AddMainMenuTutorial(container);
     container.AddComponent<HelpshiftManager>(GameObject::Create("Helpshift Manager"));
+#ifdef GLIMVALE_DEVELOPER_RUNS
+    if (DeveloperRun(container))
+        BuildMainMenuDebugBar(container);
+#endif
 }
 
 // The level camera looks at the board from in front; the board generator frames it.
@@ -227,6 +242,10 @@ void BuildLevelScene(di::Container& container) {
     LevelPanelController& popUps = BuildLevelPopUps(container);
     container.AddComponent<LevelUIManager>(GameObject::Create("Level UI Manager")).levelPanelController =
         &popUps;
+#ifdef GLIMVALE_DEVELOPER_RUNS
+    if (DeveloperRun(container))
+        BuildAdminPanels(container, context);
+#endif
     context.level = LevelToPlay(container);
     root.SetActive(true);
 }

@@ -131,6 +131,7 @@ protected:
         HeadlessBatchOptions options;
         options.levelIndex = levelIndex;
         options.tutorials = _tutorials;
+        options.developer = _developer;
         backends::DesktopWindow::Options window;
         window.title = "Glimvale window test";
         window.width = width;
@@ -197,6 +198,8 @@ protected:
 
     // The levels show as they play without their tutorials, unless a test looks at one.
     bool _tutorials = false;
+    // A developer run: the level carries its admin bars.
+    bool _developer = false;
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
@@ -679,6 +682,20 @@ TEST_F(WindowGameTest, TheMainMenuShowsItsCountdownsTheDovrasGiftChestsAndTheMeg
     ASSERT_TRUE(countdown);
     EXPECT_FALSE(countdown->empty());
     EXPECT_NE(*countdown, "00:00") << "the week's event is running";
+}
+
+// In a developer run the level's hidden corner button, tapped twice, opens the admin bars.
+TEST_F(WindowGameTest, TheAdminBarsOpenOnADoubleTapOfTheHiddenButton) {
+    _developer = true;
+    WindowGame& game = Start(1);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    ASSERT_TRUE(StepUntilDrawn(game, "Admin Panel Button"));
+    EXPECT_FALSE(DrawnCentre(game, "Go To Level")) << "the bars start hidden";
+    ClickWithTheMouse(game, "Admin Panel Button");
+    ClickWithTheMouse(game, "Admin Panel Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Go To Level"));
+    EXPECT_TRUE(DrawnCentre(game, "Send Level Dump"));
+    backends::testing::KeepForTheDocs(Capture(), "admin.png");
 }
 
 TEST_F(WindowGameTest, ALossBoughtBackWithTheMouseWinsWithTheExtraMoves) {

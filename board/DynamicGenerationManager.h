@@ -51,6 +51,10 @@ public:
     int EnhancedDynamicGenerationReductionPercentage() const {
         return _enhancedDynamicGenerationReductionPercentage;
     }
+    // The developer menus set it by hand; the next level's set-up chooses again.
+    void SetEnhancedDynamicGenerationReductionPercentage(int percentage) {
+        _enhancedDynamicGenerationReductionPercentage = percentage;
+    }
 
 private:
     Configurations& _configurations;

@@ -248,6 +248,10 @@ void Engine::Step(float unscaledDeltaSeconds) {
     time.realtime += unscaled;
     time.deltaTime = std::min(unscaled, time.maximumDeltaTime) * time.timeScale;
     time.time += time.deltaTime;
+    time.smoothDeltaTime = time.frameCount == 1
+                               ? time.deltaTime
+                               : time.smoothDeltaTime +
+                                     (time.deltaTime - time.smoothDeltaTime) * Time::SmoothingWeight;
 
     Input::BeginFrame();
     RunPendingStarts();

@@ -7,6 +7,7 @@ namespace engine {
 Time::State Time::_state;
 
 float Time::deltaTime() { return _state.inFixedStep ? _state.fixedDeltaTime : _state.deltaTime; }
+float Time::smoothDeltaTime() { return _state.smoothDeltaTime; }
 float Time::unscaledDeltaTime() { return _state.unscaledDeltaTime; }
 float Time::time() {
     return static_cast<float>(_state.inFixedStep ? _state.fixedTime : _state.time);

@@ -16,6 +16,10 @@ inline constexpr double TimeTolerance = 1e-5;
 class Time {
 public:
     static float deltaTime();
+    // The frame time smoothed over recent frames (an exponential average, SmoothingWeight of
+    // each new frame), scaled as deltaTime is: 0 while the time scale is 0. The first frame
+    // of an engine takes its own time.
+    static float smoothDeltaTime();
     static float unscaledDeltaTime();
     static float time();
     static float unscaledTime();
@@ -35,6 +39,8 @@ public:
     static double TimeAsDouble();
     static double RealtimeAsDouble();
 
+    static constexpr float SmoothingWeight = 0.2f;
+
 private:
     friend class Engine;
     struct State {
@@ -44,6 +50,7 @@ private:
         double realtime = 0.0;
         float deltaTime = 0.0f;
         float unscaledDeltaTime = 0.0f;
+        float smoothDeltaTime = 0.0f;
         float fixedDeltaTime = 0.02f;
         float timeScale = 1.0f;
         float maximumDeltaTime = 1.0f / 3.0f;
