@@ -69,6 +69,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "progress/records/TimeManager.h"
 #include "store/gold/BuyManager.h"
+#include "ui/themes/ThemeFormat.h"
 
 namespace glimvale {
 
@@ -260,6 +261,14 @@ void BindAsset(di::Container& container, std::string_view resourceName) {
     container.Bind<Asset>().FromResource(std::string(resourceName));
 }
 
+// The themes carry the flags the active-theme rule sets while the game runs, so the game works
+// on its own copy of the shared asset.
+void BindThemeLibrary(di::Container& container, std::string_view resourceName) {
+    container.Bind<ThemeLibrary>().FromFactory([name = std::string(resourceName)](di::Container&) {
+        return std::make_unique<ThemeLibrary>(*engine::Resources::Load<ThemeLibrary>(name));
+    });
+}
+
 // The template library builds its templates in its start-up step, from the component types
 // the application registered before installing.
 void BindPrefabLibrary(di::Container& container, std::string_view resourceName) {
@@ -330,7 +339,8 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
 constexpr GameMainInstaller::AssetBinding Assets[] = {
     {"PrefabLibrary", PrefabLibraryAsset::ResourceName, &BindPrefabLibrary},
     {"LevelLibrary", LevelLibrary::MainResourceName, &BindAsset<LevelLibrary>},
-    // ThemeLibrary "Theme Library": themes are not built yet.
+    // The themed areas, their tasks, rewards and scenes.
+    {"ThemeLibrary", ThemeLibrary::ResourceName, &BindThemeLibrary},
     {"NotificationSettings", NotificationSettings::ResourceName, &BindAsset<NotificationSettings>},
     {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary},
     {"BundleLibrary", BundleLibrary::ResourceName, &BindAsset<BundleLibrary>},

@@ -2,7 +2,6 @@
 
 #include "core/constants/WebPages.h"
 
-#include <chrono>
 #include <string>
 
 #include "core/events/EventManager.h"
@@ -11,15 +10,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/localisation/Localization.h"
 #include "platform/text/Text.h"
 #include "progress/records/ProgressUtilities.h"
 #include "ui/menu/MainMenuShell.h"
+#include "ui/flights/RewardFlights.h"
 
 namespace glimvale {
 
 using Constants::ButtonClick;
 using Constants::ItemType;
-using Constants::PrizeType;
 
 // --- The panels ------------------------------------------------------------------------------
 
@@ -31,8 +31,11 @@ void AreaPanel::InstallDependencies(Progress& progress, services::IAnalytics* an
 void AreaPanel::OnEnable() {
     Panel::OnEnable();
     LogScreenView(_analytics, "area");
-    if (engine::Text* title = areaTitle.Get(); title && _progress)
-        title->SetText(_progress->CurrentThemeId().value_or("Area"));
+    if (engine::Text* title = areaTitle.Get(); title && _progress) {
+        const std::string id = _progress->CurrentThemeId().value_or("");
+        const std::string_view* table = Constants::ThemeId2ThemeTableReference.TryGet(id);
+        title->SetText(table ? engine::LocalizationUtility::GetLocalizedString(*table, id + "_Title") : "Area");
+    }
 }
 
 void AreaPanel::RemapReferences(const engine::ObjectRemap& remap) {
@@ -76,7 +79,7 @@ void MainMenuPanelController::InstallDependencies(
     Configurations& configurations, IGameSceneManager& gameSceneManager, LifeManager& lifeManager,
     Progress& progress, ProgressUtilities& progressUtilities,
     CoroutineExecutionManager& coroutineExecutionManager, Utils::BuyManager& buyManager,
-    const WebPages* webPages) {
+    const WebPages* webPages, ThemeLibrary* themeLibrary) {
     _configurations = &configurations;
     _gameSceneManager = &gameSceneManager;
     _lifeManager = &lifeManager;
@@ -85,6 +88,7 @@ void MainMenuPanelController::InstallDependencies(
     _coroutineExecutionManager = &coroutineExecutionManager;
     _buyManager = &buyManager;
     _webPages = webPages;
+    _themeLibrary = themeLibrary;
 }
 
 template <class Apply>
@@ -97,6 +101,8 @@ void MainMenuPanelController::Subscriptions(Apply&& apply) {
     apply(EventManager::OnButtonClick, &MainMenuPanelController::ButtonClickedEventHandler);
     apply(EventManager::OnMegaSpinnerUnlock, &MainMenuPanelController::MegaSpinnerUnlockEventHandler);
     apply(EventManager::OnInsufficientGold, &MainMenuPanelController::InsufficientGoldEventHandler);
+    apply(EventManager::OnThemeInteractionCompleted, &MainMenuPanelController::ThemeInteractionCompletedEventHandler);
+    apply(EventManager::OnGoldAndStardustEarned, &MainMenuPanelController::GoldAndStardustEarnedEventHandler);
 }
 
 void MainMenuPanelController::Awake() {
@@ -120,6 +126,7 @@ void MainMenuPanelController::RemapReferences(const engine::ObjectRemap& remap) 
     remap.Remap(megaSpinnerPanel);
     for (auto* object : {&prizeBar, &area6PackReward, &area7PackReward, &area8PackReward})
         remap.Remap(*object);
+    remap.Remap(goldAndStardustFlightParent);
 }
 
 bool MainMenuPanelController::HasLife() const {
@@ -212,7 +219,7 @@ void MainMenuPanelController::BuyBooster(ItemType kind) {
 void MainMenuPanelController::ButtonClickedEventHandler(const ButtonClickEventArgs& args) {
     switch (args.ButtonClick) {
     case ButtonClick::LevelButton: ShowLevelStartPanel(); break;
-    case ButtonClick::AreaButton: CloseAllAndOpen(areaPanel.Get()); break;
+    case ButtonClick::AreaButton: ShowAreaPanel(); break;
     case ButtonClick::PlayButton: PlayLevel(); break;
     case ButtonClick::MoreLifeButton: ShowMoreLivesPanel(); break;
     case ButtonClick::AddGoldButton: OpenOnTop(storePanel.Get()); break;
@@ -257,46 +264,46 @@ void MainMenuPanelController::ButtonClickedEventHandler(const ButtonClickEventAr
 
 // --- Area rewards ----------------------------------------------------------------------------
 
-void MainMenuPanelController::GiveAreaReward(const AreaReward& reward) {
-    for (const PrizeData& prize : reward.prizes) {
-        switch (prize.Prize) {
-        case PrizeType::Gold: _progress->SetGold(_progress->Gold() + prize.Amount); break;
-        case PrizeType::LifeInfinite:
-            _lifeManager->SetInfiniteLife(std::chrono::minutes(prize.PrizeDurationInMinutes));
-            break;
-        case PrizeType::BombPrize: _progressUtilities->GiveBoosterToPlayer(ItemType::Bomb, prize.Amount); break;
-        case PrizeType::RocketPrize: _progressUtilities->GiveBoosterToPlayer(ItemType::Rocket, prize.Amount); break;
-        case PrizeType::SpinnerPrize: _progressUtilities->GiveBoosterToPlayer(ItemType::Spinner, prize.Amount); break;
-        case PrizeType::HitSingleTileBooster:
-            _progressUtilities->GivePowerUpToPlayer(Constants::PowerUpType::Hammer, prize.Amount);
-            break;
-        case PrizeType::DetonatePlusBooster:
-            _progressUtilities->GivePowerUpToPlayer(Constants::PowerUpType::WreckingBall, prize.Amount);
-            break;
-        case PrizeType::ShuffleBooster:
-            _progressUtilities->GivePowerUpToPlayer(Constants::PowerUpType::MagicBrush, prize.Amount);
-            break;
-        default: break;  // the infinite boosters and packages come through other screens
-        }
-    }
-    _progress->SyncProgressWithFirestoreAsyncFireAndForget();
+void MainMenuPanelController::ThemeInteractionCompletedEventHandler(const ThemeInteractionCompletedEventArgs& args) {
+    const std::vector<int>* completed = _progress->CurrentThemeCompletedInteractions();
+    const int count = completed ? static_cast<int>(completed->size()) : 0;
+    if (args.ActiveTheme && count < static_cast<int>(args.ActiveTheme->themeTaskList.size()))
+        ShowAreaPanel();
+    if (!_themeLibrary)
+        return;
+    if (const ThemeFormat* theme = _themeLibrary->GetThemeFormatByIndex(_progress->CurrentThemeIndex()))
+        HandOutAreaRewards(theme->themeRewardList, count);
 }
 
-void MainMenuPanelController::HandOutAreaRewards(const std::vector<AreaReward>& rewards, int completedTasks) {
-    for (const AreaReward& reward : rewards) {
+void MainMenuPanelController::GoldAndStardustEarnedEventHandler(const GoldAndStardustEarnedEventArgs& args) {
+    engine::Transform* parent = goldAndStardustFlightParent.Get();
+    if (!parent)
+        return;
+    MainMenuGoldAndStardustFlightComponent& flight = BuildGoldAndStardustFlight(*parent);
+    flight.SetGoldValues(_progress->Gold(), args.PreviousGold, _progress->StarDust());
+    const engine::Ref<MainMenuGoldAndStardustFlightComponent> ref(&flight);
+    _coroutineExecutionManager->Enqueue(
+        [ref]() -> engine::Routine {
+            if (MainMenuGoldAndStardustFlightComponent* shown = ref.Get())
+                co_await shown->EnableChildren();
+        },
+        CoroutineExecutionPriority::VeryHigh);
+}
+
+void MainMenuPanelController::HandOutAreaRewards(const std::vector<ThemeReward>& rewards, int completedTasks) {
+    for (const ThemeReward& reward : rewards) {
         if (reward.awardedAfterTaskIndex != completedTasks)
             continue;
-        GiveAreaReward(reward);
         Panel* screen = nullptr;
         engine::GameObject* flight = nullptr;
-        switch (reward.prizes.size()) {
+        switch (reward.rewards.size()) {
         case 6: screen = areaRewardScreenSixPack.Get(), flight = area6PackReward.Get(); break;
         case 7: screen = areaRewardScreenSevenPack.Get(), flight = area7PackReward.Get(); break;
         case 8: screen = areaRewardScreenEightPack.Get(), flight = area8PackReward.Get(); break;
         default: break;
         }
         if (!screen) {
-            // No screen shows this many prizes: they are given, and the flight is over.
+            // No screen shows this many prizes: they are in the purse, and the flight is over.
             EventManager::AreaFlyingRewardFlightCompleted();
             continue;
         }

@@ -240,14 +240,14 @@ TEST_F(MainMenuTest, SwitchingToAnotherSectionClosesThePopupsAndHidesThePrizeBar
 
 // --- Area rewards ----------------------------------------------------------------------------
 
-AreaReward Gold(int taskIndex, int prizes, int amount) {
-    AreaReward reward;
+ThemeReward Gold(int taskIndex, int prizes, int amount) {
+    ThemeReward reward;
     reward.awardedAfterTaskIndex = taskIndex;
     for (int i = 0; i < prizes; ++i) {
         PrizeData prize;
         prize.Prize = PrizeType::Gold;
         prize.Amount = amount;
-        reward.prizes.push_back(prize);
+        reward.rewards.push_back(prize);
     }
     return reward;
 }
@@ -259,19 +259,17 @@ struct FlightWatch {
     int completed = 0;
 };
 
-TEST_F(MainMenuTest, TheLastTaskGivesTheRewardOfTheTaskCountWithItsScreenAndNoAreaPanel) {
+TEST_F(MainMenuTest, TheLastTaskShowsTheRewardOfTheTaskCountWithItsScreenAndNoAreaPanel) {
     const int gold = player.progress.Gold();
     router->HandOutAreaRewards({Gold(2, 6, 100), Gold(3, 6, 10)}, 3);
-    EXPECT_EQ(player.progress.Gold(), gold + 60);
+    EXPECT_EQ(player.progress.Gold(), gold) << "the prizes came with the task's payment";
     EXPECT_TRUE(Shown(router->areaRewardScreenSixPack));
     EXPECT_FALSE(Shown(router->areaPanel));
 }
 
-TEST_F(MainMenuTest, APrizeCountWithoutAScreenIsGivenAndItsFlightEndsAtOnce) {
+TEST_F(MainMenuTest, APrizeCountWithoutAScreenHasItsFlightEndAtOnce) {
     FlightWatch flights;
-    const int gold = player.progress.Gold();
     router->HandOutAreaRewards({Gold(1, 5, 20)}, 1);
-    EXPECT_EQ(player.progress.Gold(), gold + 100);
     EXPECT_FALSE(router->IsPanelOpen());
     EXPECT_EQ(flights.completed, 1);
 }
