@@ -37,7 +37,6 @@ void ProgressCounterText::Refresh(const EventArgsBase&) {
     switch (value) {
     case Value::Gold: text->SetText(std::to_string(_progress->Gold())); break;
     case Value::StarDust: text->SetText(std::to_string(_progress->StarDust())); break;
-    case Value::Life: text->SetText(std::to_string(_progress->Life())); break;
     }
 }
 
@@ -245,6 +244,9 @@ engine::Routine MainMenuGoldAndStardustFlightComponent::EnableChildren() {
         flyer->gameObject().SetActive(true);
     }
     co_await engine::WaitForSeconds{waitBeforeSendingCoinsInSeconds};
+    // The routine may run on the routine queue's host: the flight can be gone by now.
+    if (!self)
+        co_return;
     // The coins leave their parent as they land, so they are sent from a list taken now.
     std::vector<engine::Ref<ObjectFlyingToTaggedObjectComponent>> coins;
     if (engine::Transform* parent = coinParent.Get())
@@ -279,7 +281,8 @@ engine::Routine MainMenuGoldAndStardustFlightComponent::EnableChildren() {
 MainMenuGoldAndStardustFlightComponent& BuildGoldAndStardustFlight(engine::Transform& parent, int coins) {
     engine::GameObject& root = ui::Child(parent.gameObject(), "Gold And Stardust Flight");
     const auto flyer = [](engine::GameObject& holder, std::string name, std::string_view sprite, std::string_view tag,
-                          engine::Vector3 position) -> ObjectFlyingToTaggedObjectComponent& {
+                          engine::Vector3 position, GameAudioType departure,
+                          GameAudioType arrival) -> ObjectFlyingToTaggedObjectComponent& {
         engine::GameObject& object = ui::Child(holder, std::move(name), position);
         ui::AddImage(object, sprite, {110.0f, 110.0f});
         object.SetActive(false);
@@ -287,16 +290,18 @@ MainMenuGoldAndStardustFlightComponent& BuildGoldAndStardustFlight(engine::Trans
         component.targetTag = std::string(tag);
         component.scaleBeforeMovementDurationInSeconds = 0.4f;
         component.moveDurationInSeconds = 0.6f;
-        component.gameAudioType = GameAudioType::None;
-        component.arrivedGameAudioType = GameAudioType::None;
+        component.gameAudioType = departure;
+        component.arrivedGameAudioType = arrival;
         return component;
     };
     auto& flight = root.AddComponent<MainMenuGoldAndStardustFlightComponent>();
-    flight.stardust = &flyer(root, "Stardust", "UI/WinLogo", FlightTags::StarPanel, {0.0f, 0.0f, 0.0f});
+    flight.stardust = &flyer(root, "Stardust", "UI/WinLogo", FlightTags::StarPanel, {0.0f, 0.0f, 0.0f},
+                             GameAudioType::FlyingStarDustToTarget, GameAudioType::ArrivedStarDust);
     engine::GameObject& coinRow = ui::Child(root, "Coins");
     for (int i = 0; i < coins; ++i)
         flyer(coinRow, engine::Format("Coin {0}", i + 1), "Items/GoldCoin", FlightTags::GoldPanel,
-              {(static_cast<float>(i) - (coins - 1) / 2.0f) * 70.0f, -120.0f, 0.0f});
+              {(static_cast<float>(i) - static_cast<float>(coins - 1) / 2.0f) * 70.0f, -120.0f, 0.0f},
+              GameAudioType::FlyingGoldToTarget, GameAudioType::ArrivedGold);
     flight.coinParent = &coinRow.transform();
     return flight;
 }

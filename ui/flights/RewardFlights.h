@@ -41,7 +41,7 @@ struct FlightTags {
 // flight switches it off while its pieces count the counter up, and on again when it is done.
 class ProgressCounterText final : public di::Injectable<ProgressCounterText> {
 public:
-    enum class Value { Gold, StarDust, Life };
+    enum class Value { Gold, StarDust };
 
     Value value = Value::Gold;
 

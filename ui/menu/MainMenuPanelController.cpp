@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/presentation/Image.h"
 #include "platform/localisation/Localization.h"
 #include "platform/text/Text.h"
 #include "progress/records/ProgressUtilities.h"
@@ -20,6 +21,7 @@ namespace glimvale {
 
 using Constants::ButtonClick;
 using Constants::ItemType;
+using Constants::PrizeType;
 
 // --- The panels ------------------------------------------------------------------------------
 
@@ -309,6 +311,7 @@ void MainMenuPanelController::HandOutAreaRewards(const std::vector<ThemeReward>&
         }
         _rewardScreenToEnableAndDisable = screen;
         _flightPrefabToInstantiate = flight;
+        _prizesToFly = reward.rewards;
         ClosePanel();
         EventManager::OpenAreaRewardPanel();
         OpenOnTop(screen);
@@ -323,6 +326,7 @@ void MainMenuPanelController::ClaimAreaRewardButtonClickAction() {
         return;
     }
     _dummyRewardFlyingPanel = &engine::Instantiate(*flightTemplate, transform().parent());
+    AimRewardFlight(*_dummyRewardFlyingPanel);
     _dummyRewardFlyingPanel->SetActive(true);
     const engine::Ref<MainMenuPanelController> self(this);
     _coroutineExecutionManager->Enqueue(
@@ -341,6 +345,47 @@ void MainMenuPanelController::ClaimAreaRewardButtonClickAction() {
             }
         },
         CoroutineExecutionPriority::Medium);
+}
+
+namespace {
+
+// What a prize looks like on its way to the menu.
+std::string_view PrizePicture(PrizeType prize) {
+    switch (prize) {
+    case PrizeType::Gold: return "Items/GoldCoin";
+    case PrizeType::LifeInfinite: return "Icons/10";
+    case PrizeType::BombPrize:
+    case PrizeType::BombPrizeInfinite: return "Items/Bomb";
+    case PrizeType::RocketPrize:
+    case PrizeType::RocketPrizeInfinite: return "Items/RocketHorizontal";
+    case PrizeType::SpinnerPrize:
+    case PrizeType::SpinnerPrizeInfinite: return "Items/Spinner";
+    case PrizeType::HitSingleTileBooster: return "UI/HammerPowerUp";
+    case PrizeType::DetonatePlusBooster: return "UI/WreckingBallPowerUp";
+    case PrizeType::ShuffleBooster: return "UI/MagicBrushPowerUp";
+    default: return "UI/WinLogo";
+    }
+}
+
+}  // namespace
+
+void MainMenuPanelController::AimRewardFlight(engine::GameObject& flight) const {
+    const auto* panel = flight.GetComponent<AreaRewardPanel>();
+    engine::Transform* parent = panel ? panel->GetRewardParent() : nullptr;
+    if (!parent)
+        return;
+    // Each image shows its prize and flies to where the prize is kept.
+    for (int i = 0; i < parent->childCount(); ++i) {
+        engine::GameObject& image = parent->GetChild(i).gameObject();
+        auto* flyer = image.GetComponent<ObjectFlyingToTaggedObjectComponent>();
+        if (!flyer || i >= static_cast<int>(_prizesToFly.size()))
+            continue;
+        const PrizeType prize = _prizesToFly[static_cast<std::size_t>(i)].Prize;
+        const std::string_view* tag = Constants::PrizeType2TargetTag.TryGet(prize);
+        flyer->targetTag = std::string(tag ? *tag : FlightTags::PlayLevelButton);
+        if (auto* picture = image.GetComponent<engine::Image>())
+            picture->SetSprite(PrizePicture(prize));
+    }
 }
 
 bool MainMenuPanelController::RewardFlightLanded() const {

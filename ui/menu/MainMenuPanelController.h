@@ -175,6 +175,8 @@ private:
     void BuyBooster(Constants::ItemType kind);
     // Whether every image of the flight has landed (or the flight is gone).
     bool RewardFlightLanded() const;
+    // Gives the flight's images the pictures and targets of the prizes in flight.
+    void AimRewardFlight(engine::GameObject& flight) const;
     void EndRewardFlight();
 
     PopUpController _popUpController;
@@ -190,6 +192,7 @@ private:
     engine::Ref<engine::GameObject> _dummyRewardFlyingPanel;
     engine::Ref<engine::GameObject> _flightPrefabToInstantiate;
     engine::Ref<Panel> _rewardScreenToEnableAndDisable;
+    std::vector<PrizeData> _prizesToFly;
     bool _subscribed = false;
 };
 

@@ -26,6 +26,7 @@
 #include "ui/menu/MainMenuShell.h"
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
+#include "presentation/audio/GameAudioType.h"
 #include "ui/flights/RewardFlights.h"
 #include "ui/themes/ThemeScreen.h"
 
@@ -171,6 +172,8 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
     AddImage(Child(topBar, "Background"), "UI/TopPanel", {1040.0f, 150.0f});
     GameObject* addLife = nullptr;
     counters.lifeText = &Counter(topBar, "Lives", "UI/MenuIcon", -350.0f, ButtonClick::MoreLifeButton, &addLife);
+    counters.lifeText->transform().parent()->Find("Icon")->gameObject().SetTag(
+        std::string(Constants::Tags::MainMenuLifePanelLifeIcon));
     // The flights find these by tag.
     const auto flightTarget = [&container](engine::Text& value, std::string_view panelTag, std::string_view textTag,
                                            ProgressCounterText::Value shown) {
@@ -178,8 +181,9 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
         value.transform().parent()->gameObject().SetTag(std::string(panelTag));
         container.AddComponent<ProgressCounterText>(value.gameObject()).value = shown;
     };
-    flightTarget(Counter(topBar, "Gold", "Items/GoldCoin", 0.0f, ButtonClick::AddGoldButton), FlightTags::GoldPanel,
-                 FlightTags::GoldText, ProgressCounterText::Value::Gold);
+    engine::Text& goldValue = Counter(topBar, "Gold", "Items/GoldCoin", 0.0f, ButtonClick::AddGoldButton);
+    flightTarget(goldValue, FlightTags::GoldPanel, FlightTags::GoldText, ProgressCounterText::Value::Gold);
+    goldValue.transform().parent()->Find("Icon")->gameObject().SetTag(std::string(Constants::Tags::MainMenuGoldPanelGoldIcon));
     flightTarget(Counter(topBar, "Star Dust", "UI/WinLogo", 330.0f, ButtonClick::StarDustButton), FlightTags::StarPanel,
                  FlightTags::StardustText, ProgressCounterText::Value::StarDust);
     container.AddComponent<AddLifeButtonController>(topBar).addPanel = addLife;
@@ -378,19 +382,30 @@ void BuildAreaRewardScreens(GameObject& popUps, MainMenuPanelController& router)
         });
         return panel;
     };
-    const auto flight = [&](const char* name) -> GameObject& {
+    // One image a prize, each waiting for the router to give it its prize's picture and target.
+    const auto flight = [&](const char* name, int prizes) -> GameObject& {
         GameObject& object = Child(popUps, name);
         object.SetActive(false);
         auto& panel = object.AddComponent<AreaRewardPanel>();
-        panel.rewardParent = &Child(object, "Reward Parent").transform();
+        GameObject& parent = Child(object, "Reward Parent", {0.0f, 100.0f, 0.0f});
+        for (int i = 0; i < prizes; ++i) {
+            const float x = (static_cast<float>(i) - static_cast<float>(prizes - 1) / 2.0f) * 120.0f;
+            GameObject& image = Child(parent, engine::Format("Reward Image {0}", i + 1), {x, 0.0f, 0.0f});
+            AddImage(image, "UI/WinLogo", {110.0f, 110.0f});
+            auto& flyer = image.AddComponent<ObjectFlyingToTaggedObjectComponent>();
+            flyer.scaleBeforeMovementDurationInSeconds = 0.5f;
+            flyer.moveDurationInSeconds = 0.5f + 0.08f * static_cast<float>(i);
+            flyer.gameAudioType = GameAudioType::FlownRewardToTarget;
+        }
+        panel.rewardParent = &parent.transform();
         return object;
     };
     router.areaRewardScreenSixPack = &screen("Area Reward Screen Six Pack", 6);
     router.areaRewardScreenSevenPack = &screen("Area Reward Screen Seven Pack", 7);
     router.areaRewardScreenEightPack = &screen("Area Reward Screen Eight Pack", 8);
-    router.area6PackReward = &flight("Area 6 Pack Reward");
-    router.area7PackReward = &flight("Area 7 Pack Reward");
-    router.area8PackReward = &flight("Area 8 Pack Reward");
+    router.area6PackReward = &flight("Area 6 Pack Reward", 6);
+    router.area7PackReward = &flight("Area 7 Pack Reward", 7);
+    router.area8PackReward = &flight("Area 8 Pack Reward", 8);
 }
 
 MainMenuPanelController& BuildPopUps(di::Container& container) {

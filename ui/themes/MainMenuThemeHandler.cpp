@@ -235,6 +235,7 @@ void MainMenuThemeHandler::SetInteractionButtons() {
         if (!prototype || !content)
             return;
         engine::GameObject& row = engine::Instantiate(*prototype, content);
+        row.SetName(std::string(ThemeObjects::TaskButton));  // found by name, as its template is
         row.SetActive(true);
         ++_curActiveItems;
         _interaction2ActiveStatus[&task] = true;
