@@ -284,7 +284,8 @@ MainMenuGoldAndStardustFlightComponent& BuildGoldAndStardustFlight(engine::Trans
                           engine::Vector3 position, GameAudioType departure,
                           GameAudioType arrival) -> ObjectFlyingToTaggedObjectComponent& {
         engine::GameObject& object = ui::Child(holder, std::move(name), position);
-        ui::AddImage(object, sprite, {110.0f, 110.0f});
+        // A piece on its way takes no clicks from the buttons under it.
+        ui::AddImage(object, sprite, {110.0f, 110.0f}).SetRaycastTarget(false);
         object.SetActive(false);
         auto& component = object.AddComponent<ObjectFlyingToTaggedObjectComponent>();
         component.targetTag = std::string(tag);

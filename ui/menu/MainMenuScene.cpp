@@ -391,7 +391,7 @@ void BuildAreaRewardScreens(GameObject& popUps, MainMenuPanelController& router)
         for (int i = 0; i < prizes; ++i) {
             const float x = (static_cast<float>(i) - static_cast<float>(prizes - 1) / 2.0f) * 120.0f;
             GameObject& image = Child(parent, engine::Format("Reward Image {0}", i + 1), {x, 0.0f, 0.0f});
-            AddImage(image, "UI/WinLogo", {110.0f, 110.0f});
+            AddImage(image, "UI/WinLogo", {110.0f, 110.0f}).SetRaycastTarget(false);  // flies over buttons
             auto& flyer = image.AddComponent<ObjectFlyingToTaggedObjectComponent>();
             flyer.scaleBeforeMovementDurationInSeconds = 0.5f;
             flyer.moveDurationInSeconds = 0.5f + 0.08f * static_cast<float>(i);
