@@ -625,7 +625,7 @@ TEST_F(WindowGameTest, AWonLevelsStardustBuysTheAreasFirstStageWithTheMouse) {
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
     ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
-    for (int frame = 0; frame < 4 * MaxFramesToRest; ++frame)  // the won stardust and coins fly in
+    for (int frame = 0; frame < 240; ++frame)  // the won stardust and coins fly in
         game.Frame(FrameSeconds);
     Progress& progress = game.application().Container().Resolve<Progress>();
     const int stardust = progress.StarDust();
