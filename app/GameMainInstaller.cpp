@@ -70,6 +70,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "progress/records/TimeManager.h"
 #include "store/gold/BuyManager.h"
+#include "ui/themes/ThemeFormat.h"
 
 namespace glimvale {
 
@@ -278,6 +279,14 @@ void BindAsset(di::Container& container, std::string_view resourceName) {
     container.Bind<Asset>().FromResource(std::string(resourceName));
 }
 
+// The themes carry the flags the active-theme rule sets while the game runs, so the game works
+// on its own copy of the shared asset.
+void BindThemeLibrary(di::Container& container, std::string_view resourceName) {
+    container.Bind<ThemeLibrary>().FromFactory([name = std::string(resourceName)](di::Container&) {
+        return std::make_unique<ThemeLibrary>(*engine::Resources::Load<ThemeLibrary>(name));
+    });
+}
+
 // The template library builds its templates in its start-up step, from the component types
 // the application registered before installing.
 void BindPrefabLibrary(di::Container& container, std::string_view resourceName) {
@@ -352,7 +361,8 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
 constexpr GameMainInstaller::AssetBinding Assets[] = {
     {"PrefabLibrary", PrefabLibraryAsset::ResourceName, &BindPrefabLibrary, &ResolvedAsset<PrefabLibrary>},
     GLIMVALE_ASSET(LevelLibrary, LevelLibrary::MainResourceName),
-    // ThemeLibrary "Theme Library": themes are not built yet.
+    // The themed areas, their tasks, rewards and scenes: a copy the run may change.
+    {"ThemeLibrary", ThemeLibrary::ResourceName, &BindThemeLibrary, &ResolvedAsset<ThemeLibrary>},
     GLIMVALE_ASSET(NotificationSettings, NotificationSettings::ResourceName),
     {"AudioLibrary", AudioLibrary::ResourceName, &BindAudioLibrary, &ResolvedAsset<AudioLibrary>},
     GLIMVALE_ASSET(BundleLibrary, BundleLibrary::ResourceName),

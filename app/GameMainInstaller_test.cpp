@@ -115,8 +115,8 @@ constexpr std::string_view FullAssetTable[][2] = {
 // built. A binding that arrives takes its name off this list.
 constexpr std::string_view NotBoundYet[] = {
     "VerarudIvadodiEventManager",       "DovrasTreasureEventManager",
-    "ThemeLibrary",                     "VerarudIvadodiConfiguration",
-    "VerarudIvadodiEventConfiguration", "DovrasTreasureEventConfiguration",
+    "VerarudIvadodiConfiguration",      "VerarudIvadodiEventConfiguration",
+    "DovrasTreasureEventConfiguration",
 };
 
 bool BoundYet(std::string_view className) {

@@ -625,6 +625,34 @@ TEST_F(WindowGameTest, PlayInTheMenuStartsTheLevelWhoseEndLeadsBackToTheMenu) {
     EXPECT_EQ(progress.PlayerLevel(), 2);
 }
 
+TEST_F(WindowGameTest, AWonLevelsStardustBuysTheAreasFirstStageWithTheMouse) {
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
+    for (int frame = 0; frame < 240; ++frame)  // the won stardust and coins fly in
+        game.Frame(FrameSeconds);
+    Progress& progress = game.application().Container().Resolve<Progress>();
+    const int stardust = progress.StarDust();
+    ASSERT_GE(stardust, 1) << "a win gives stardust";
+    EXPECT_TRUE(DrawnCentre(game, "Placeholder 1")) << "the area waits for its first stage";
+
+    ClickWithTheMouse(game, "Area Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Theme Task Button"));
+    ClickWithTheMouse(game, "Theme Task Button");
+    EXPECT_EQ(progress.StarDust(), stardust - 1);
+    ASSERT_NE(progress.CurrentThemeCompletedInteractions(), nullptr);
+    EXPECT_EQ(*progress.CurrentThemeCompletedInteractions(), std::vector<int>{1});
+    for (int frame = 0; frame < 40; ++frame)  // part of the way into the stage
+        game.Frame(FrameSeconds);
+    EXPECT_TRUE(DrawnCentre(game, "Stage 1"));
+    EXPECT_FALSE(DrawnCentre(game, "Placeholder 1"));
+    backends::testing::KeepForTheDocs(Capture(), "area.png");
+
+    ASSERT_TRUE(StepUntilDrawn(game, "Theme Task Button")) << "the area panel comes back with the next task";
+    EXPECT_TRUE(DrawnCentre(game, "Stage 1"));
+}
+
 // Six reds to collect and one move: the top row's link leaves three, the row below wins once
 // extra moves are bought.
 constexpr std::string_view QuickLoss = R"({

@@ -2,7 +2,6 @@
 
 #include "core/constants/WebPages.h"
 
-#include <chrono>
 #include <string>
 
 #include "core/events/EventManager.h"
@@ -11,9 +10,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/presentation/Image.h"
+#include "platform/localisation/Localization.h"
 #include "platform/text/Text.h"
 #include "progress/records/ProgressUtilities.h"
 #include "ui/menu/MainMenuShell.h"
+#include "ui/flights/RewardFlights.h"
 
 namespace glimvale {
 
@@ -31,8 +33,11 @@ void AreaPanel::InstallDependencies(Progress& progress, services::IAnalytics* an
 void AreaPanel::OnEnable() {
     Panel::OnEnable();
     LogScreenView(_analytics, "area");
-    if (engine::Text* title = areaTitle.Get(); title && _progress)
-        title->SetText(_progress->CurrentThemeId().value_or("Area"));
+    if (engine::Text* title = areaTitle.Get(); title && _progress) {
+        const std::string id = _progress->CurrentThemeId().value_or("");
+        const std::string_view* table = Constants::ThemeId2ThemeTableReference.TryGet(id);
+        title->SetText(table ? engine::LocalizationUtility::GetLocalizedString(*table, id + "_Title") : "Area");
+    }
 }
 
 void AreaPanel::RemapReferences(const engine::ObjectRemap& remap) {
@@ -76,7 +81,7 @@ void MainMenuPanelController::InstallDependencies(
     Configurations& configurations, IGameSceneManager& gameSceneManager, LifeManager& lifeManager,
     Progress& progress, ProgressUtilities& progressUtilities,
     CoroutineExecutionManager& coroutineExecutionManager, Utils::BuyManager& buyManager,
-    const WebPages* webPages) {
+    const WebPages* webPages, ThemeLibrary* themeLibrary) {
     _configurations = &configurations;
     _gameSceneManager = &gameSceneManager;
     _lifeManager = &lifeManager;
@@ -85,6 +90,7 @@ void MainMenuPanelController::InstallDependencies(
     _coroutineExecutionManager = &coroutineExecutionManager;
     _buyManager = &buyManager;
     _webPages = webPages;
+    _themeLibrary = themeLibrary;
 }
 
 template <class Apply>
@@ -97,6 +103,8 @@ void MainMenuPanelController::Subscriptions(Apply&& apply) {
     apply(EventManager::OnButtonClick, &MainMenuPanelController::ButtonClickedEventHandler);
     apply(EventManager::OnMegaSpinnerUnlock, &MainMenuPanelController::MegaSpinnerUnlockEventHandler);
     apply(EventManager::OnInsufficientGold, &MainMenuPanelController::InsufficientGoldEventHandler);
+    apply(EventManager::OnThemeInteractionCompleted, &MainMenuPanelController::ThemeInteractionCompletedEventHandler);
+    apply(EventManager::OnGoldAndStardustEarned, &MainMenuPanelController::GoldAndStardustEarnedEventHandler);
 }
 
 void MainMenuPanelController::Awake() {
@@ -120,6 +128,7 @@ void MainMenuPanelController::RemapReferences(const engine::ObjectRemap& remap) 
     remap.Remap(megaSpinnerPanel);
     for (auto* object : {&prizeBar, &area6PackReward, &area7PackReward, &area8PackReward})
         remap.Remap(*object);
+    remap.Remap(goldAndStardustFlightParent);
 }
 
 bool MainMenuPanelController::HasLife() const {
@@ -212,7 +221,7 @@ void MainMenuPanelController::BuyBooster(ItemType kind) {
 void MainMenuPanelController::ButtonClickedEventHandler(const ButtonClickEventArgs& args) {
     switch (args.ButtonClick) {
     case ButtonClick::LevelButton: ShowLevelStartPanel(); break;
-    case ButtonClick::AreaButton: CloseAllAndOpen(areaPanel.Get()); break;
+    case ButtonClick::AreaButton: ShowAreaPanel(); break;
     case ButtonClick::PlayButton: PlayLevel(); break;
     case ButtonClick::MoreLifeButton: ShowMoreLivesPanel(); break;
     case ButtonClick::AddGoldButton: OpenOnTop(storePanel.Get()); break;
@@ -257,51 +266,52 @@ void MainMenuPanelController::ButtonClickedEventHandler(const ButtonClickEventAr
 
 // --- Area rewards ----------------------------------------------------------------------------
 
-void MainMenuPanelController::GiveAreaReward(const AreaReward& reward) {
-    for (const PrizeData& prize : reward.prizes) {
-        switch (prize.Prize) {
-        case PrizeType::Gold: _progress->SetGold(_progress->Gold() + prize.Amount); break;
-        case PrizeType::LifeInfinite:
-            _lifeManager->SetInfiniteLife(std::chrono::minutes(prize.PrizeDurationInMinutes));
-            break;
-        case PrizeType::BombPrize: _progressUtilities->GiveBoosterToPlayer(ItemType::Bomb, prize.Amount); break;
-        case PrizeType::RocketPrize: _progressUtilities->GiveBoosterToPlayer(ItemType::Rocket, prize.Amount); break;
-        case PrizeType::SpinnerPrize: _progressUtilities->GiveBoosterToPlayer(ItemType::Spinner, prize.Amount); break;
-        case PrizeType::HitSingleTileBooster:
-            _progressUtilities->GivePowerUpToPlayer(Constants::PowerUpType::Hammer, prize.Amount);
-            break;
-        case PrizeType::DetonatePlusBooster:
-            _progressUtilities->GivePowerUpToPlayer(Constants::PowerUpType::WreckingBall, prize.Amount);
-            break;
-        case PrizeType::ShuffleBooster:
-            _progressUtilities->GivePowerUpToPlayer(Constants::PowerUpType::MagicBrush, prize.Amount);
-            break;
-        default: break;  // the infinite boosters and packages come through other screens
-        }
-    }
-    _progress->SyncProgressWithFirestoreAsyncFireAndForget();
+void MainMenuPanelController::ThemeInteractionCompletedEventHandler(const ThemeInteractionCompletedEventArgs& args) {
+    const std::vector<int>* completed = _progress->CurrentThemeCompletedInteractions();
+    const int count = completed ? static_cast<int>(completed->size()) : 0;
+    if (args.ActiveTheme && count < static_cast<int>(args.ActiveTheme->themeTaskList.size()))
+        ShowAreaPanel();
+    if (!_themeLibrary)
+        return;
+    if (const ThemeFormat* theme = _themeLibrary->GetThemeFormatByIndex(_progress->CurrentThemeIndex()))
+        HandOutAreaRewards(theme->themeRewardList, count);
 }
 
-void MainMenuPanelController::HandOutAreaRewards(const std::vector<AreaReward>& rewards, int completedTasks) {
-    for (const AreaReward& reward : rewards) {
+void MainMenuPanelController::GoldAndStardustEarnedEventHandler(const GoldAndStardustEarnedEventArgs& args) {
+    engine::Transform* parent = goldAndStardustFlightParent.Get();
+    if (!parent)
+        return;
+    MainMenuGoldAndStardustFlightComponent& flight = BuildGoldAndStardustFlight(*parent);
+    flight.SetGoldValues(_progress->Gold(), args.PreviousGold, _progress->StarDust());
+    const engine::Ref<MainMenuGoldAndStardustFlightComponent> ref(&flight);
+    _coroutineExecutionManager->Enqueue(
+        [ref]() -> engine::Routine {
+            if (MainMenuGoldAndStardustFlightComponent* shown = ref.Get())
+                co_await shown->EnableChildren();
+        },
+        CoroutineExecutionPriority::VeryHigh);
+}
+
+void MainMenuPanelController::HandOutAreaRewards(const std::vector<ThemeReward>& rewards, int completedTasks) {
+    for (const ThemeReward& reward : rewards) {
         if (reward.awardedAfterTaskIndex != completedTasks)
             continue;
-        GiveAreaReward(reward);
         Panel* screen = nullptr;
         engine::GameObject* flight = nullptr;
-        switch (reward.prizes.size()) {
+        switch (reward.rewards.size()) {
         case 6: screen = areaRewardScreenSixPack.Get(), flight = area6PackReward.Get(); break;
         case 7: screen = areaRewardScreenSevenPack.Get(), flight = area7PackReward.Get(); break;
         case 8: screen = areaRewardScreenEightPack.Get(), flight = area8PackReward.Get(); break;
         default: break;
         }
         if (!screen) {
-            // No screen shows this many prizes: they are given, and the flight is over.
+            // No screen shows this many prizes: they are in the purse, and the flight is over.
             EventManager::AreaFlyingRewardFlightCompleted();
             continue;
         }
         _rewardScreenToEnableAndDisable = screen;
         _flightPrefabToInstantiate = flight;
+        _prizesToFly = reward.rewards;
         ClosePanel();
         EventManager::OpenAreaRewardPanel();
         OpenOnTop(screen);
@@ -316,6 +326,7 @@ void MainMenuPanelController::ClaimAreaRewardButtonClickAction() {
         return;
     }
     _dummyRewardFlyingPanel = &engine::Instantiate(*flightTemplate, transform().parent());
+    AimRewardFlight(*_dummyRewardFlyingPanel);
     _dummyRewardFlyingPanel->SetActive(true);
     const engine::Ref<MainMenuPanelController> self(this);
     _coroutineExecutionManager->Enqueue(
@@ -334,6 +345,47 @@ void MainMenuPanelController::ClaimAreaRewardButtonClickAction() {
             }
         },
         CoroutineExecutionPriority::Medium);
+}
+
+namespace {
+
+// What a prize looks like on its way to the menu.
+std::string_view PrizePicture(PrizeType prize) {
+    switch (prize) {
+    case PrizeType::Gold: return "Items/GoldCoin";
+    case PrizeType::LifeInfinite: return "Icons/10";
+    case PrizeType::BombPrize:
+    case PrizeType::BombPrizeInfinite: return "Items/Bomb";
+    case PrizeType::RocketPrize:
+    case PrizeType::RocketPrizeInfinite: return "Items/RocketHorizontal";
+    case PrizeType::SpinnerPrize:
+    case PrizeType::SpinnerPrizeInfinite: return "Items/Spinner";
+    case PrizeType::HitSingleTileBooster: return "UI/HammerPowerUp";
+    case PrizeType::DetonatePlusBooster: return "UI/WreckingBallPowerUp";
+    case PrizeType::ShuffleBooster: return "UI/MagicBrushPowerUp";
+    default: return "UI/WinLogo";
+    }
+}
+
+}  // namespace
+
+void MainMenuPanelController::AimRewardFlight(engine::GameObject& flight) const {
+    const auto* panel = flight.GetComponent<AreaRewardPanel>();
+    engine::Transform* parent = panel ? panel->GetRewardParent() : nullptr;
+    if (!parent)
+        return;
+    // Each image shows its prize and flies to where the prize is kept.
+    for (int i = 0; i < parent->childCount(); ++i) {
+        engine::GameObject& image = parent->GetChild(i).gameObject();
+        auto* flyer = image.GetComponent<ObjectFlyingToTaggedObjectComponent>();
+        if (!flyer || i >= static_cast<int>(_prizesToFly.size()))
+            continue;
+        const PrizeType prize = _prizesToFly[static_cast<std::size_t>(i)].Prize;
+        const std::string_view* tag = Constants::PrizeType2TargetTag.TryGet(prize);
+        flyer->targetTag = std::string(tag ? *tag : FlightTags::PlayLevelButton);
+        if (auto* picture = image.GetComponent<engine::Image>())
+            picture->SetSprite(PrizePicture(prize));
+    }
 }
 
 bool MainMenuPanelController::RewardFlightLanded() const {

@@ -18,6 +18,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "store/gold/BuyManager.h"
 #include "ui/popups/Panel.h"
+#include "ui/themes/ThemeFormat.h"
 
 namespace engine {
 class Text;
@@ -27,6 +28,8 @@ class Transform;
 namespace glimvale {
 
 struct BoosterBoughtEventArgs;
+struct GoldAndStardustEarnedEventArgs;
+struct ThemeInteractionCompletedEventArgs;
 struct ButtonClickEventArgs;
 struct EventArgsBase;
 struct MainMenuSectionSwitchedEventArgs;
@@ -74,12 +77,6 @@ public:
     void RemapReferences(const engine::ObjectRemap& remap) override;
 };
 
-// An area reward of a theme: handed out once the theme's completed tasks reach its index.
-struct AreaReward {
-    int awardedAfterTaskIndex = 0;
-    std::vector<PrizeData> prizes;
-};
-
 // Turns the main menu's clicks and hub events into popups and actions on its own popup stack:
 // the level start, the purchases of lives and boosters, the event and store panels (plain
 // panels until those screens exist), the area rewards with their screens and flights, and the
@@ -121,12 +118,15 @@ public:
     engine::Ref<engine::GameObject> area6PackReward;
     engine::Ref<engine::GameObject> area7PackReward;
     engine::Ref<engine::GameObject> area8PackReward;
+    // Where the won level's gold-and-stardust flight is made.
+    engine::Ref<engine::Transform> goldAndStardustFlightParent;
 
     void InstallDependencies(Configurations& configurations, IGameSceneManager& gameSceneManager,
                              LifeManager& lifeManager, Progress& progress,
                              ProgressUtilities& progressUtilities,
                              CoroutineExecutionManager& coroutineExecutionManager,
-                             Utils::BuyManager& buyManager, const WebPages* webPages);
+                             Utils::BuyManager& buyManager, const WebPages* webPages,
+                             ThemeLibrary* themeLibrary);
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
@@ -136,11 +136,10 @@ public:
     void ShowNotificationPanel() { OpenOnTop(notificationPanel.Get()); }
     void ShowRateUsPanel() { OpenOnTop(rateUsPanel.Get()); }
 
-    // Gives the rewards due at `completedTasks` and shows the screen of each; a reward whose
-    // prize count has no screen is given and its flight is reported done at once.
-    void HandOutAreaRewards(const std::vector<AreaReward>& rewards, int completedTasks);
-    // Gives one reward's prizes and starts a synchronisation nobody waits for.
-    void GiveAreaReward(const AreaReward& reward);
+    // Shows the screen of each reward due at `completedTasks`; a reward whose prize count has
+    // no screen has its flight reported done at once. The prizes themselves were given with
+    // the task's payment (MainMenuThemeHandler), so a kill before the screen loses none.
+    void HandOutAreaRewards(const std::vector<ThemeReward>& rewards, int completedTasks);
     // Bound to the claim button of the reward screens.
     void ClaimAreaRewardButtonClickAction();
 
@@ -156,6 +155,8 @@ private:
     void MegaSpinnerCompleteEventHandler(const EventArgsBase& args);
     void MegaSpinnerUnlockEventHandler(const EventArgsBase& args);
     void InsufficientGoldEventHandler(const EventArgsBase&) { OpenOnTop(storePanel.Get()); }
+    void ThemeInteractionCompletedEventHandler(const ThemeInteractionCompletedEventArgs& args);
+    void GoldAndStardustEarnedEventHandler(const GoldAndStardustEarnedEventArgs& args);
     template <class Apply>
     void Subscriptions(Apply&& apply);
 
@@ -163,6 +164,7 @@ private:
     void OpenOnTop(Panel* panel);
     void CloseAllAndOpen(Panel* panel);
     void ShowLevelStartPanel();
+    void ShowAreaPanel() { CloseAllAndOpen(areaPanel.Get()); }
     void ShowMoreLivesPanel();
     void PlayLevel();
     void ShowNotEnoughStarDustPanel();
@@ -173,6 +175,8 @@ private:
     void BuyBooster(Constants::ItemType kind);
     // Whether every image of the flight has landed (or the flight is gone).
     bool RewardFlightLanded() const;
+    // Gives the flight's images the pictures and targets of the prizes in flight.
+    void AimRewardFlight(engine::GameObject& flight) const;
     void EndRewardFlight();
 
     PopUpController _popUpController;
@@ -184,9 +188,11 @@ private:
     CoroutineExecutionManager* _coroutineExecutionManager = nullptr;
     Utils::BuyManager* _buyManager = nullptr;
     const WebPages* _webPages = nullptr;  // none: the pages' buttons open nothing
+    ThemeLibrary* _themeLibrary = nullptr;  // none: no area rewards
     engine::Ref<engine::GameObject> _dummyRewardFlyingPanel;
     engine::Ref<engine::GameObject> _flightPrefabToInstantiate;
     engine::Ref<Panel> _rewardScreenToEnableAndDisable;
+    std::vector<PrizeData> _prizesToFly;
     bool _subscribed = false;
 };
 

@@ -27,6 +27,9 @@
 #include "ui/menu/TimersAndChests.h"
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
+#include "presentation/audio/GameAudioType.h"
+#include "ui/flights/RewardFlights.h"
+#include "ui/themes/ThemeScreen.h"
 
 namespace glimvale {
 
@@ -52,13 +55,12 @@ constexpr float TopBarY = 840.0f;
 constexpr float BottomBarHeight = BottomMenuButton::DefaultHeight;
 constexpr engine::Color Caption{0.85f, 0.78f, 0.56f, 1.0f};
 
-// What the main page says of the player: the next level on its button, lives, gold, stardust.
+// What the main page says of the player: the next level on its button and the lives. Gold and
+// stardust follow the record on their own (ProgressCounterText), since flights count them up.
 class MainPageCounters final : public di::Injectable<MainPageCounters> {
 public:
     engine::Ref<engine::Text> levelText;
     engine::Ref<engine::Text> lifeText;
-    engine::Ref<engine::Text> goldText;
-    engine::Ref<engine::Text> starDustText;
 
     void InstallDependencies(Progress& progress) { _progress = &progress; }
     void OnEnable() override {
@@ -67,7 +69,7 @@ public:
     }
     void OnDisable() override { EventManager::OnProgressDataChanged.Unsubscribe(this, &MainPageCounters::Refresh); }
     void RemapReferences(const engine::ObjectRemap& remap) override {
-        for (auto* text : {&levelText, &lifeText, &goldText, &starDustText})
+        for (auto* text : {&levelText, &lifeText})
             remap.Remap(*text);
     }
 
@@ -81,8 +83,6 @@ private:
         };
         show(levelText, engine::Format("Level {0}", _progress->PlayerLevel() + 1));
         show(lifeText, std::to_string(_progress->Life()));
-        show(goldText, std::to_string(_progress->Gold()));
-        show(starDustText, std::to_string(_progress->StarDust()));
     }
 
     Progress* _progress = nullptr;
@@ -173,8 +173,20 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
     AddImage(Child(topBar, "Background"), "UI/TopPanel", {1040.0f, 150.0f});
     GameObject* addLife = nullptr;
     counters.lifeText = &Counter(topBar, "Lives", "UI/MenuIcon", -350.0f, ButtonClick::MoreLifeButton, &addLife);
-    counters.goldText = &Counter(topBar, "Gold", "Items/GoldCoin", 0.0f, ButtonClick::AddGoldButton);
-    counters.starDustText = &Counter(topBar, "Star Dust", "UI/WinLogo", 330.0f, ButtonClick::StarDustButton);
+    counters.lifeText->transform().parent()->Find("Icon")->gameObject().SetTag(
+        std::string(Constants::Tags::MainMenuLifePanelLifeIcon));
+    // The flights find these by tag.
+    const auto flightTarget = [&container](engine::Text& value, std::string_view panelTag, std::string_view textTag,
+                                           ProgressCounterText::Value shown) {
+        value.gameObject().SetTag(std::string(textTag));
+        value.transform().parent()->gameObject().SetTag(std::string(panelTag));
+        container.AddComponent<ProgressCounterText>(value.gameObject()).value = shown;
+    };
+    engine::Text& goldValue = Counter(topBar, "Gold", "Items/GoldCoin", 0.0f, ButtonClick::AddGoldButton);
+    flightTarget(goldValue, FlightTags::GoldPanel, FlightTags::GoldText, ProgressCounterText::Value::Gold);
+    goldValue.transform().parent()->Find("Icon")->gameObject().SetTag(std::string(Constants::Tags::MainMenuGoldPanelGoldIcon));
+    flightTarget(Counter(topBar, "Star Dust", "UI/WinLogo", 330.0f, ButtonClick::StarDustButton), FlightTags::StarPanel,
+                 FlightTags::StardustText, ProgressCounterText::Value::StarDust);
     container.AddComponent<AddLifeButtonController>(topBar).addPanel = addLife;
 
     Label(page, "Title", "Glimvale", {0.0f, 600.0f, 0.0f}, 120.0f);
@@ -199,6 +211,7 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
                     {0.0f, 60.0f, 0.0f}, {360.0f, 140.0f});
     GameObject& level = ReportingButton(page, std::string(MainMenuObjects::LevelButton), "", ButtonClick::LevelButton,
                                         {0.0f, -420.0f, 0.0f}, {520.0f, 170.0f});
+    level.SetTag(std::string(FlightTags::PlayLevelButton));
     counters.levelText = level.transform().GetChild(0).gameObject().GetComponent<engine::Text>();
     GameObject& levelComingSoon =
         ReportingButton(page, "Level Coming Soon Button", "New levels soon", ButtonClick::ComingSoonButton,
@@ -371,19 +384,30 @@ void BuildAreaRewardScreens(GameObject& popUps, MainMenuPanelController& router)
         });
         return panel;
     };
-    const auto flight = [&](const char* name) -> GameObject& {
+    // One image a prize, each waiting for the router to give it its prize's picture and target.
+    const auto flight = [&](const char* name, int prizes) -> GameObject& {
         GameObject& object = Child(popUps, name);
         object.SetActive(false);
         auto& panel = object.AddComponent<AreaRewardPanel>();
-        panel.rewardParent = &Child(object, "Reward Parent").transform();
+        GameObject& parent = Child(object, "Reward Parent", {0.0f, 100.0f, 0.0f});
+        for (int i = 0; i < prizes; ++i) {
+            const float x = (static_cast<float>(i) - static_cast<float>(prizes - 1) / 2.0f) * 120.0f;
+            GameObject& image = Child(parent, engine::Format("Reward Image {0}", i + 1), {x, 0.0f, 0.0f});
+            AddImage(image, "UI/WinLogo", {110.0f, 110.0f}).SetRaycastTarget(false);  // flies over buttons
+            auto& flyer = image.AddComponent<ObjectFlyingToTaggedObjectComponent>();
+            flyer.scaleBeforeMovementDurationInSeconds = 0.5f;
+            flyer.moveDurationInSeconds = 0.5f + 0.08f * static_cast<float>(i);
+            flyer.gameAudioType = GameAudioType::FlownRewardToTarget;
+        }
+        panel.rewardParent = &parent.transform();
         return object;
     };
     router.areaRewardScreenSixPack = &screen("Area Reward Screen Six Pack", 6);
     router.areaRewardScreenSevenPack = &screen("Area Reward Screen Seven Pack", 7);
     router.areaRewardScreenEightPack = &screen("Area Reward Screen Eight Pack", 8);
-    router.area6PackReward = &flight("Area 6 Pack Reward");
-    router.area7PackReward = &flight("Area 7 Pack Reward");
-    router.area8PackReward = &flight("Area 8 Pack Reward");
+    router.area6PackReward = &flight("Area 6 Pack Reward", 6);
+    router.area7PackReward = &flight("Area 7 Pack Reward", 7);
+    router.area8PackReward = &flight("Area 8 Pack Reward", 8);
 }
 
 MainMenuPanelController& BuildPopUps(di::Container& container) {
@@ -448,7 +472,6 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
     root.AddComponent<engine::RectTransform>();
     root.AddComponent<engine::GraphicRaycaster>();
     root.SetActive(false);  // wakes once its template values are set
-    AddImage(Child(root, "Background"), "UI/MenuBackground", ui::DimmingSize);
 
     GameObject& main = Section(root, MainMenuObjects::MainPageSection, "", true);
     main.SetTag("MainPageSection");
@@ -478,6 +501,10 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
 
     MainMenuPanelController& router = BuildPopUps(container);
     router.prizeBar = &prizeBar;
+    router.goldAndStardustFlightParent = router.transform().parent();
+    // The theme's canvas lies under the menu and draws its backdrop.
+    engine::Transform* areaButton = main.transform().Find(MainMenuObjects::AreaButton);
+    BuildMainMenuTheme(container, {main, router.areaPanel->gameObject(), areaButton ? &areaButton->gameObject() : nullptr});
     root.SetActive(true);
     router.gameObject().SetActive(true);
     return router;

@@ -106,6 +106,11 @@ void MainMenuUIManager::SwitchSection(engine::GameObject* section) {
         ShowSection(*current, false);
     ShowSection(*section, true);
     _currentSection = section;
+    // The theme's scene shows behind the main page only.
+    if (section == mainMenuSection.Get())
+        EventManager::EnableCurrentThemeAnimation();
+    else
+        EventManager::DisableCurrentThemeAnimation();
     EventManager::MainMenuSectionSwitched(section);
 }
 

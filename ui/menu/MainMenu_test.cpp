@@ -27,6 +27,7 @@
 #include "progress/config/Configurations.h"
 #include "progress/testing/PlayerServices.h"
 #include "store/gold/BuyManager.h"
+#include "ui/flights/RewardFlights.h"
 #include "ui/menu/InfoWidgets.h"
 #include "ui/menu/MainMenuPanelController.h"
 #include "ui/menu/MainMenuScene.h"
@@ -240,14 +241,14 @@ TEST_F(MainMenuTest, SwitchingToAnotherSectionClosesThePopupsAndHidesThePrizeBar
 
 // --- Area rewards ----------------------------------------------------------------------------
 
-AreaReward Gold(int taskIndex, int prizes, int amount) {
-    AreaReward reward;
+ThemeReward Gold(int taskIndex, int prizes, int amount) {
+    ThemeReward reward;
     reward.awardedAfterTaskIndex = taskIndex;
     for (int i = 0; i < prizes; ++i) {
         PrizeData prize;
         prize.Prize = PrizeType::Gold;
         prize.Amount = amount;
-        reward.prizes.push_back(prize);
+        reward.rewards.push_back(prize);
     }
     return reward;
 }
@@ -259,19 +260,17 @@ struct FlightWatch {
     int completed = 0;
 };
 
-TEST_F(MainMenuTest, TheLastTaskGivesTheRewardOfTheTaskCountWithItsScreenAndNoAreaPanel) {
+TEST_F(MainMenuTest, TheLastTaskShowsTheRewardOfTheTaskCountWithItsScreenAndNoAreaPanel) {
     const int gold = player.progress.Gold();
     router->HandOutAreaRewards({Gold(2, 6, 100), Gold(3, 6, 10)}, 3);
-    EXPECT_EQ(player.progress.Gold(), gold + 60);
+    EXPECT_EQ(player.progress.Gold(), gold) << "the prizes came with the task's payment";
     EXPECT_TRUE(Shown(router->areaRewardScreenSixPack));
     EXPECT_FALSE(Shown(router->areaPanel));
 }
 
-TEST_F(MainMenuTest, APrizeCountWithoutAScreenIsGivenAndItsFlightEndsAtOnce) {
+TEST_F(MainMenuTest, APrizeCountWithoutAScreenHasItsFlightEndAtOnce) {
     FlightWatch flights;
-    const int gold = player.progress.Gold();
     router->HandOutAreaRewards({Gold(1, 5, 20)}, 1);
-    EXPECT_EQ(player.progress.Gold(), gold + 100);
     EXPECT_FALSE(router->IsPanelOpen());
     EXPECT_EQ(flights.completed, 1);
 }
@@ -304,6 +303,53 @@ TEST_F(MainMenuTest, AFlyerThatNeverLandsIsDroppedAfterTenSecondsAndTheQueueGoes
     EXPECT_EQ(flights.completed, 1);
     EXPECT_EQ(router->RewardFlight(), nullptr);
     EXPECT_TRUE(laterRan);
+}
+
+TEST_F(MainMenuTest, AClaimedAreaRewardsImagesFlyToTheirCountersAndEndTheFlight) {
+    FlightWatch flights;
+    ThemeReward reward = Gold(1, 6, 1);
+    reward.rewards[1].Prize = PrizeType::BombPrize;
+    router->HandOutAreaRewards({reward}, 1);
+    router->ClaimAreaRewardButtonClickAction();
+    const engine::Transform& images = *router->RewardFlight()->GetComponent<AreaRewardPanel>()->GetRewardParent();
+    ASSERT_EQ(images.childCount(), 6);
+    EXPECT_EQ(images.GetChild(0).gameObject().GetComponent<ObjectFlyingToTaggedObjectComponent>()->targetTag,
+              Constants::Tags::MainMenuGoldPanelGoldIcon);
+    EXPECT_EQ(images.GetChild(1).gameObject().GetComponent<ObjectFlyingToTaggedObjectComponent>()->targetTag,
+              FlightTags::PlayLevelButton);
+    Seconds(2.0f);
+    EXPECT_EQ(flights.completed, 1) << "every image landed, long before the time-out";
+    EXPECT_EQ(router->RewardFlight(), nullptr);
+}
+
+TEST_F(MainMenuTest, ATaskDoneBeforeTheThemesLastOpensTheAreaPanelAgain) {
+    ThemeFormat theme;
+    theme.themeTaskList.resize(2);
+    for (const auto& [completed, reopened] : {std::pair{std::vector<int>{1}, true}, std::pair{std::vector<int>{1, 2}, false}}) {
+        player.progress.SetCurrentThemeCompletedInteractions(completed);
+        router->ClosePanel();
+        EventManager::ThemeInteractionCompleted(&theme, &theme.themeTaskList[0], nullptr, true);
+        EXPECT_EQ(Shown(router->areaPanel), reopened) << completed.size() << " of 2 done";
+    }
+}
+
+TEST_F(MainMenuTest, AWonLevelsCoinsCountTheMenusGoldUpFromTheGoldBeforeTheWin) {
+    engine::Text& gold = *engine::GameObject::FindWithTag(FlightTags::GoldText)->GetComponent<engine::Text>();
+    engine::Text& stardust = *engine::GameObject::FindWithTag(FlightTags::StardustText)->GetComponent<engine::Text>();
+    player.progress.SetStarDust(3);
+    EXPECT_EQ(stardust.text(), "3");
+    EventManager::GoldAndStardustEarned(player.progress.Gold() - 120);
+    Seconds(0.1f);
+    EXPECT_EQ(gold.text(), std::to_string(player.progress.Gold() - 120)) << "the coins start from the gold before";
+    EXPECT_EQ(stardust.text(), "2");
+    player.progress.SetGold(player.progress.Gold());  // a change of the record meanwhile moves nothing
+    EXPECT_EQ(gold.text(), std::to_string(player.progress.Gold() - 120));
+    Seconds(6.0f);
+    EXPECT_EQ(gold.text(), std::to_string(player.progress.Gold()));
+    EXPECT_EQ(stardust.text(), "3");
+    EXPECT_EQ(engine::GameObject::Find("Gold And Stardust Flight"), nullptr);
+    player.progress.SetGold(player.progress.Gold() + 5);
+    EXPECT_EQ(gold.text(), std::to_string(player.progress.Gold())) << "the counter follows the record again";
 }
 
 // --- The shell -------------------------------------------------------------------------------
