@@ -24,11 +24,14 @@ bool PositiveNumber(float value) {
 
 }  // namespace
 
+// Only a camera showing on display 0, the screen the window draws, is the main camera: the
+// level editor sends the view it hides to display 1.
 Camera* Camera::main() {
     auto& cameras = EnabledCameras();
     std::erase(cameras, nullptr);
     for (const Ref<Camera>& camera : cameras)
-        if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag(MainCameraTag))
+        if (camera->isActiveAndEnabled() && camera->targetDisplay() == 0 &&
+            camera->gameObject().CompareTag(MainCameraTag))
             return camera.Get();
     return nullptr;
 }
