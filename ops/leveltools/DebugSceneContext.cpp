@@ -123,7 +123,9 @@ engine::Routine DebugSceneContext::LoadLevel(std::string documentName) {
     // The old board goes at the end of a frame (this one, from a click); the new one never
     // meets it.
     co_await engine::NextFrame{};
-    co_await engine::WaitUntil{[shown] { return !shown; }};
+    // By reference, the routine's frame holding the handle: GCC 12 destroys a handle copied
+    // into the awaited predicate twice.
+    co_await engine::WaitUntil{[&shown] { return !shown; }};
 
     if (!boardPrefab)
         throw std::logic_error("The debug scene has no board template");
