@@ -24,8 +24,7 @@ bool PositiveNumber(float value) {
 
 }  // namespace
 
-// Only a camera showing on display 0, the screen the window draws, is the main camera: the
-// level editor sends the view it hides to display 1.
+// The level editor sends the view it hides to display 1.
 Camera* Camera::main() {
     auto& cameras = EnabledCameras();
     std::erase(cameras, nullptr);
