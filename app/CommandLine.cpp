@@ -104,6 +104,16 @@ void AddOptions(CLI::App& app, ProgramOptions& options) {
                  "With --bot: print no board after each move, only the plays and the summary")
         ->needs(bot);
     if (DeveloperRunsOffered())
+        app.add_option_function<std::string>(
+               "--play-level", [&batch](const std::string& file) { batch.playLevel = file; },
+               "Play the level of FILE (a level file of assets/Levels, or a level record's cloud "
+               "text such as a level dump) in the level editor's level scene, past the consent "
+               "and loading scenes; S swaps to the editor's empty view and back")
+            ->type_name("FILE")
+            ->check(CLI::ExistingFile)
+            ->excludes("--level")
+            ->excludes(bot);
+    if (DeveloperRunsOffered())
         app.add_flag("--developer", batch.developer,
                      "A developer run: the level's developer keys work (Left Alt with Left Control "
                      "and R reloads the level, with Right Arrow plays the next level, with Left "

@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "app/GameScenes.h"
 #include "board/BoardComponentTypes.h"
 #include "core/constants/Constants.h"
+#include "core/scenes/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/CrashReports.h"
@@ -44,6 +46,11 @@ GameApplication::~GameApplication() {
 
 void GameApplication::Start() {
     engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single);
+}
+
+void GameApplication::StartInLevelEditor() {
+    if (!engine::SceneManager::LoadSceneAsync(Scenes::LevelEditorScene, engine::LoadSceneMode::Single))
+        throw std::logic_error("This build has no level editor");
 }
 
 }  // namespace glimvale

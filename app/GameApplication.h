@@ -37,6 +37,9 @@ public:
 
     // Loads the first scene of the build in place of whatever is there.
     void Start();
+    // Development builds: opens the level editor in place of whatever is there, past consent
+    // and the loading scene; it plays the level of the bound LevelSceneOptions beside it.
+    void StartInLevelEditor();
 
 private:
     // Continuations that work finishing while the services end posted run before the

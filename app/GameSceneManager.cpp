@@ -97,9 +97,12 @@ void GameSceneManager::ReloadActiveSceneThroughLoadingSceneAsync() {
     ActivateLoadingScene();
     Queue(Scenes::LoadingScene, [this, handle = active.handle(), name = active.name()] {
         auto unloadLoadingScene = [this] { UnloadSceneAsync(Scenes::LoadingScene); };
-        for (engine::Scene* scene : GetAllLoadedScenes())
-            if (scene->handle() == handle)
-                return ReloadOnceUnloaded(*scene, unloadLoadingScene);
+        for (engine::Scene* scene : GetAllLoadedScenes()) {
+            if (scene->handle() == handle) {
+                ReloadOnceUnloaded(*scene, unloadLoadingScene);
+                return;
+            }
+        }
         LoadAndThen(name, unloadLoadingScene);  // it went meanwhile: only the load is left
     });
 }
@@ -144,7 +147,26 @@ void GameSceneManager::LoadAndThen(const std::string& sceneName,
     });
 }
 
-void GameSceneManager::ReloadOnceUnloaded(engine::Scene& scene, std::function<void()> afterLoaded) {
+bool GameSceneManager::ReplaceLevelSceneAsync(std::function<void()> afterLoaded) {
+    const std::string name(Scenes::LevelScene);
+    if (IsLoading(name))
+        return false;
+    AssertSceneInBuild(name);
+    StopAllAnimations();
+    // On its way from here, through the unload too, so a second call cannot start another.
+    _sceneName2LoadTask[name] = engine::AsyncOperation{};
+    if (engine::Scene* loaded = SceneManager::GetSceneByName(name)) {
+        if (!ReloadOnceUnloaded(*loaded, std::move(afterLoaded))) {
+            ForgetLoad(name);
+            return false;
+        }
+        return true;
+    }
+    LoadAndThen(name, std::move(afterLoaded));
+    return true;
+}
+
+bool GameSceneManager::ReloadOnceUnloaded(engine::Scene& scene, std::function<void()> afterLoaded) {
     auto watch = std::make_shared<engine::Signal<const engine::Scene&>::Token>(0);
     *watch = SceneManager::sceneUnloaded().Subscribe(
         [this, watch, handle = scene.handle(), name = scene.name(),
@@ -155,8 +177,10 @@ void GameSceneManager::ReloadOnceUnloaded(engine::Scene& scene, std::function<vo
             LoadAndThen(name, afterLoaded);
         });
     _unloadWatches.push_back(*watch);
-    if (!SceneManager::UnloadSceneAsync(scene))
-        StopWatching(*watch);  // refused: logged there
+    if (SceneManager::UnloadSceneAsync(scene))
+        return true;
+    StopWatching(*watch);  // refused: logged there
+    return false;
 }
 
 void GameSceneManager::StopWatching(engine::Signal<const engine::Scene&>::Token watch) {

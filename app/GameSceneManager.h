@@ -47,6 +47,9 @@ public:
     void SetLoadingSceneAtAppStart(bool value) { _loadingSceneAtAppStart = value; }
 
     bool IsLevelEditorLoaded() const override { return LevelEditorIsLoaded(); }
+    // The level scene is found by its name, whatever else is open, and counts as on its way
+    // from this call until its queued steps have run.
+    bool ReplaceLevelSceneAsync(std::function<void()> afterLoaded) override;
 
     // True from the start of a load of the scene until the steps queued on it have run.
     bool IsLoading(std::string_view sceneName) const {
@@ -60,8 +63,9 @@ private:
     void UnloadPreviousScenes(std::string_view currentActiveScene);
     // Loads the scene and queues on it: forget its load, then `afterLoaded`.
     void LoadAndThen(const std::string& sceneName, std::function<void()> afterLoaded);
-    // Unloads the scene, and once its unload has finished loads it again (LoadAndThen).
-    void ReloadOnceUnloaded(engine::Scene& scene, std::function<void()> afterLoaded);
+    // Unloads the scene, and once its unload has finished loads it again (LoadAndThen); false
+    // when the engine refuses the unload.
+    bool ReloadOnceUnloaded(engine::Scene& scene, std::function<void()> afterLoaded);
     // Called by the steps queued on a scene once it has loaded.
     void ForgetLoad(std::string_view sceneName);
     void StopWatching(engine::Signal<const engine::Scene&>::Token watch);

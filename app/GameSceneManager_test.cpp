@@ -188,5 +188,37 @@ TEST_F(GameSceneManagerTest, WithTheLevelEditorOpenAReloadKeepsTheEditor) {
     EXPECT_FALSE(scenes.IsLoading(Scenes::MainMenuScene));
 }
 
+// The level scene beside the open editor: found by its name however many scenes are open (a
+// main menu beside the editor is left alone), replaced when it is there, and a call while one
+// is on its way starts nothing, so two quick calls make one level scene.
+TEST_F(GameSceneManagerTest, ALevelSceneBesideTheEditorIsFoundByNameAndLoadedOnceAtATime) {
+    engine::AsyncOperation editor =
+        SceneManager::LoadSceneAsync(Scenes::LevelEditorScene, engine::LoadSceneMode::Additive);
+    engine.StepUntil([&] { return editor.isDone(); }, 5, Frame);
+    loads.clear();
+    int played = 0;
+    auto countPlayed = [&played] { ++played; };
+
+    EXPECT_TRUE(scenes.ReplaceLevelSceneAsync(countPlayed));
+    EXPECT_FALSE(scenes.ReplaceLevelSceneAsync(countPlayed)) << "one is on its way";
+    Settle();
+    EventManager::BoardCreated();  // the new scene's board
+    EXPECT_THAT(LoadedScenes(), ElementsAre(Scenes::MainMenuScene, Scenes::LevelEditorScene,
+                                            Scenes::LevelScene));
+    EXPECT_EQ(played, 1);
+    EXPECT_FALSE(scenes.IsLoading(Scenes::LevelScene));
+
+    const int first = HandleOf(Scenes::LevelScene);
+    EXPECT_TRUE(scenes.ReplaceLevelSceneAsync(countPlayed));
+    Settle();
+    EXPECT_FALSE(scenes.ReplaceLevelSceneAsync(countPlayed)) << "still waiting for its board";
+    EventManager::BoardCreated();
+    EXPECT_THAT(LoadedScenes(), ElementsAre(Scenes::MainMenuScene, Scenes::LevelEditorScene,
+                                            Scenes::LevelScene));
+    EXPECT_NE(HandleOf(Scenes::LevelScene), first) << "the old one went first";
+    EXPECT_THAT(loads, ElementsAre(Scenes::LevelScene, Scenes::LevelScene));
+    EXPECT_EQ(played, 2);
+}
+
 }  // namespace
 }  // namespace glimvale

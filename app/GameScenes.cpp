@@ -32,6 +32,8 @@
 #include "ui/popups/LevelPanelController.h"
 #include "core/constants/DebugModeManager.h"
 #include "ops/debug/UILogger.h"
+#include "ops/leveltools/LevelEditorLevelManager.h"
+#include "ops/leveltools/LevelEditorWrapper.h"
 #include "core/constants/WebPages.h"
 #include "ops/support/HelpshiftManager.h"
 #include "ops/support/SupportService.h"
@@ -209,9 +211,11 @@ engine::Camera& AddLevelCamera() {
     return object.AddComponent<engine::Camera>();
 }
 
-// The level asked for; none lets the board take the player's next level from the play
-// records' lookup.
+// The level editor's record while the editor is open, else the level asked for; none lets the
+// board take the player's next level from the play records' lookup.
 std::shared_ptr<const LevelFormat> LevelToPlay(di::Container& container) {
+    if (const LevelEditorLevelManager* editor = LevelEditorLevelManager::Instance.Get())
+        return editor->GetLevel();
     const auto* options = container.TryResolve<const LevelSceneOptions>();
     return options ? options->level : nullptr;
 }
@@ -250,6 +254,25 @@ void BuildLevelScene(di::Container& container) {
     root.SetActive(true);
 }
 
+#ifdef GLIMVALE_DEVELOPER_RUNS
+// The level editor of this build is its bridge alone: it plays the record the run was given
+// (LevelSceneOptions) in a level scene beside it, seen through the level camera until S swaps
+// to the editor's own.
+void BuildLevelEditorScene(di::Container& container) {
+    AddDeveloperConsole(container);
+    GameObject& camera = GameObject::Create("Level Editor Camera");
+    camera.SetTag(std::string(engine::Camera::MainCameraTag));
+    camera.AddComponent<engine::Camera>();
+    GameObject::Create("Level Editor").AddComponent<LevelEditorWrapper>();
+    GameObject& object = GameObject::Create("Level Editor Level Manager");
+    object.SetActive(false);  // wakes once its scene values are set
+    auto& manager = container.AddComponent<LevelEditorLevelManager>(object);
+    if (const auto* options = container.TryResolve<const LevelSceneOptions>())
+        manager.level = options->level;
+    object.SetActive(true);
+}
+#endif
+
 struct SceneEntry {
     std::string_view name;
     void (*build)(di::Container&);
@@ -261,6 +284,9 @@ constexpr SceneEntry BuildList[] = {
     {Scenes::LoadingScene, &BuildLoadingScene},
     {Scenes::MainMenuScene, &BuildMainMenuScene},
     {Scenes::LevelScene, &BuildLevelScene},
+#ifdef GLIMVALE_DEVELOPER_RUNS
+    {Scenes::LevelEditorScene, &BuildLevelEditorScene},
+#endif
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "app/PointerScript.h"
 #include "app/GameApplication.h"
 #include "app/GameScenes.h"
+#include "app/LevelFile.h"
 #include "core/scenes/Scenes.h"
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
@@ -66,11 +68,11 @@ void ReportScenes(std::ostream& out) {
     out << '\n';
 }
 
-void ReportLevel(const LevelFormat& level, std::size_t index, std::size_t count,
-                 std::ostream& out) {
-    out << Format("Level \"{0}\", entry {1} of {2} in \"{3}\": {4} x {5} tiles, {6} moves, {7}",
-                  level.name, index, count, LevelLibrary::MainResourceName, level.width,
-                  level.height, level.moveCount, Constants::ToString(level.levelDifficulty));
+// `source` says where the level comes from: "entry 3 of 40 in ..." or "from the file ...".
+void ReportLevel(const LevelFormat& level, std::string_view source, std::ostream& out) {
+    out << Format("Level \"{0}\", {1}: {2} x {3} tiles, {4} moves, {5}", level.name, source,
+                  level.width, level.height, level.moveCount,
+                  Constants::ToString(level.levelDifficulty));
     for (const LevelTask& task : level.levelTasks)
         out << Format("; task {0} x {1}", task.count, Constants::ToString(task.itemType));
     out << '\n';
@@ -208,6 +210,15 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
             return BatchScriptRefused;
         }
     }
+    std::shared_ptr<const LevelFormat> levelFile;
+    if (options.playLevel) {
+        try {
+            levelFile = ReadLevelFile(*options.playLevel);
+        } catch (const std::invalid_argument& error) {
+            out << error.what() << '\n';
+            return BatchScriptRefused;
+        }
+    }
     BatchProfile profile(options.profileDirectory);
     out << Format("Glimvale headless run: frames of {0} s, at most {1} frames\n",
                   options.frameSeconds, options.maxFrames);
@@ -247,21 +258,35 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         const auto& library = container.Resolve<const LevelLibrary>();
         const Progress& progress = container.Resolve<Progress>();
         ReportPlayer("at the start", progress, out);
-        const std::size_t index =
-            ChooseLevelIndex(library, progress.PlayerLevel(), options.levelIndex);
-        // An entry asked for is always the one played; else the level scene picks the same
-        // next level as it is built. A player past the first level would land on the main
-        // menu, so the batch names the next level and goes straight into it.
         LevelSceneOptions levelScene;
         levelScene.tutorials = options.tutorials;
-        if (options.levelIndex || progress.PlayerLevel() > 0)
-            levelScene.level = library.levelList[index];
+        if (levelFile) {
+            levelScene.level = levelFile;
+            ReportLevel(*levelFile,
+                        Format("from the file \"{0}\" in the level editor",
+                               options.playLevel->filename().string()),
+                        out);
+        } else {
+            const std::size_t index =
+                ChooseLevelIndex(library, progress.PlayerLevel(), options.levelIndex);
+            // An entry asked for is always the one played; else the level scene picks the same
+            // next level as it is built. A player past the first level would land on the main
+            // menu, so the batch names the next level and goes straight into it.
+            if (options.levelIndex || progress.PlayerLevel() > 0)
+                levelScene.level = library.levelList[index];
+            ReportLevel(*library.levelList[index],
+                        Format("entry {0} of {1} in \"{2}\"", index, library.levelList.size(),
+                               LevelLibrary::MainResourceName),
+                        out);
+        }
         container.Bind<LevelSceneOptions>().FromInstance(levelScene);
-        ReportLevel(*library.levelList[index], index, library.levelList.size(), out);
 
         // The load is the first thing that raises the recorded events.
         events.Start();
-        application.Start();
+        if (levelFile)
+            application.StartInLevelEditor();
+        else
+            application.Start();
         bool consentAnswered = false;
         bool settled = false;
         int frames = 0;
@@ -278,8 +303,8 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
                 consentAnswered = true;
             }
             // The loading scene leaves once the board exists; the run waits for that too.
-            settled =
-                BoardIsStill(container.TryResolve<Board>()) && SceneManager::sceneCount() == 1;
+            settled = BoardIsStill(container.TryResolve<Board>()) &&
+                      !SceneManager::GetSceneByName(Scenes::LoadingScene);
         }
         events.Stop();
 

@@ -37,6 +37,9 @@ struct HeadlessBatchOptions {
     bool tutorials = true;
     // The screen's safe-area insets (--safe-area); none: the whole screen is safe.
     std::optional<engine::Screen::Insets> safeAreaInsets{};
+    // Development builds (--play-level): a level file to play in the level editor's level
+    // scene (app/LevelFile.h) instead of a library entry.
+    std::optional<std::filesystem::path> playLevel{};
     // A developer run (--developer): the level scene's developer keys work. Never in a
     // player's run.
     bool developer = false;

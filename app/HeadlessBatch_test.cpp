@@ -1,5 +1,7 @@
 #include "app/HeadlessBatch.h"
 
+#include "app/CommandLine.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -205,6 +207,48 @@ TEST_F(HeadlessBatchTest, AScriptThatCannotBeReadIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(InOrder(report, {"The script is refused: ", ":2: \"hop\" is no action"}))
         << report;
     EXPECT_EQ(report.find("loaded"), std::string::npos) << "nothing starts" << report;
+}
+
+// --play-level: a level record's cloud text, as a dump is stored, plays in the level editor's
+// level scene, past consent and the loading scene; a file that is no level is refused before
+// anything runs.
+TEST_F(HeadlessBatchTest, ALevelFilePlaysBesideTheLevelEditorAndABrokenOneIsRefused) {
+    if (!DeveloperRunsOffered())
+        GTEST_SKIP() << "a release build has no level editor";
+    const auto library = engine::Resources::Load<LevelLibrary>(LevelLibrary::MainResourceName);
+    const std::filesystem::path good = _dataDirectory.parent_path() /
+                                       ("glimvale-play-level-" + std::to_string(::getpid()) + ".json");
+    const std::filesystem::path broken = _dataDirectory.parent_path() /
+                                         ("glimvale-broken-level-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(good) << library->levelList[4]->ToJson();
+    std::ofstream(broken) << R"({"tileFormatMatrix": 3})";
+    const auto run = [](const std::filesystem::path& file, int& result) {
+        engine::Engine engine;
+        engine::Physics2DWorld physics;
+        engine::EventSystem events;
+        std::ostringstream out;
+        HeadlessBatchOptions options;
+        options.playLevel = file;
+        result = RunHeadlessBatch(options, out);
+        return out.str();
+    };
+    int result = -1;
+    const std::string played = run(good, result);
+    EXPECT_EQ(result, 0) << played;
+    EXPECT_TRUE(InOrder(played, {"Level \"" + good.stem().string() + "\", from the file",
+                                 "\"Level Editor\" loaded in place of the scenes before it",
+                                 "\"Level Scene\" loaded", "the board is still",
+                                 "Active scene: \"Level Editor\"; loaded: \"Level Editor\" \"Level Scene\"",
+                                 "Board 7 x 9"}))
+        << played;
+    EXPECT_EQ(played.find("Consent"), std::string::npos) << played;
+
+    const std::string refused = run(broken, result);
+    EXPECT_EQ(result, BatchScriptRefused);
+    EXPECT_TRUE(InOrder(refused, {"The level file \"" + broken.string() + "\" is refused: "})) << refused;
+    EXPECT_EQ(refused.find("loaded"), std::string::npos) << "nothing starts" << refused;
+    std::filesystem::remove(good);
+    std::filesystem::remove(broken);
 }
 
 // The player's progress is saved as the run ends; a profile that cannot take it ends the run

@@ -8,6 +8,8 @@
 
 #include "app/GameApplication.h"
 #include "app/GameScenes.h"
+#include "app/LevelFile.h"
+#include "core/scenes/Scenes.h"
 #include "board/Board.h"
 #include "board/BoardGeneratorComponent.h"
 #include "board/BoardStateController.h"
@@ -89,7 +91,7 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
         _application->CatchFatalSignals();
     di::Container& container = _application->Container();
     const auto& library = container.Resolve<const LevelLibrary>();
-    _levelScene.level = std::move(level);
+    _levelScene.level = options.playLevel ? ReadLevelFile(*options.playLevel) : std::move(level);
     _levelScene.tutorials = options.tutorials;
     if (!_levelScene.level && options.levelIndex)
         _levelScene.level = library.levelList[ChooseLevelIndex(
@@ -98,7 +100,10 @@ WindowGame::WindowGame(const HeadlessBatchOptions& options, const backends::Desk
     _window = std::make_unique<backends::DesktopWindow>(window, *_art);
     _previousUrlOpener = engine::Application::SetUrlOpener(backends::SdlUrlOpener());
     _window->onResized = [this](int, int) { Reframe(); };
-    _application->Start();
+    if (options.playLevel)
+        _application->StartInLevelEditor();
+    else
+        _application->Start();
 }
 
 WindowGame::~WindowGame() {
@@ -139,7 +144,7 @@ bool WindowGame::StepUntilStill(int maxFrames, float seconds) {
         const Board* current = board();
         const BoardStateController* states = current ? current->BoardStateController() : nullptr;
         if (states && states->IsBoardStateStill() && !current->HasWorkInProgress() &&
-            engine::SceneManager::sceneCount() == 1)
+            !engine::SceneManager::GetSceneByName(Scenes::LoadingScene))
             return true;
     }
     return false;

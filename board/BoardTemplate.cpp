@@ -1,5 +1,6 @@
 #include "board/BoardTemplate.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "board/Board.h"
@@ -12,6 +13,7 @@
 #include "core/constants/Constants.h"
 #include "level/DovrasGiftHandler.h"
 #include "level/LevelManagerComponent.h"
+#include "platform/di/Container.h"
 #include "platform/engine/Resources.h"
 #include "platform/skeleton/SkeletonComponent.h"
 #include "platform/skeleton/SkeletonData.h"
@@ -175,6 +177,18 @@ GameObject& BuildBoardTemplate(engine::Transform* parent) {
     generator.borderParent = &Child(board, "Border").transform();
     board.AddComponent<Board>();
     return board;
+}
+
+Board& CreateBoardFromTemplate(const GameObject& boardPrefab, di::Container* container,
+                               engine::Transform* parent) {
+    GameObject& object = container ? container->InstantiatePrefab(boardPrefab, parent)
+                                   : engine::Instantiate(boardPrefab, parent);
+    // The template waits switched off; the board wakes here.
+    object.SetActive(true);
+    Board* board = object.GetComponent<Board>();
+    if (!board)
+        throw std::logic_error("The board template has no Board");
+    return *board;
 }
 
 }  // namespace glimvale

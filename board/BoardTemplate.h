@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/di/Fwd.h"
 #include "platform/engine/Fwd.h"
 
 namespace glimvale {
@@ -13,5 +14,13 @@ namespace glimvale {
 //
 // Returns the board template; the holder is a child of `parent` (a root object when none).
 engine::GameObject& BuildBoardTemplate(engine::Transform* parent = nullptr);
+
+class Board;
+
+// A new board from a board template, made through the container (copied without one) under
+// `parent` and woken; its Configure and LoadLevel are the caller's. std::logic_error when the
+// template has no Board.
+Board& CreateBoardFromTemplate(const engine::GameObject& boardPrefab, di::Container* container,
+                               engine::Transform* parent = nullptr);
 
 }  // namespace glimvale

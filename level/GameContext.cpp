@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "board/BoardTemplate.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/ShuffleController.h"
 #include "core/constants/DebugModeManager.h"
@@ -52,14 +53,7 @@ void GameContext::Awake() {
 void GameContext::Start() {
     if (!boardPrefab)
         throw std::logic_error("The level scene has no board template");
-    engine::GameObject& object = _diContainer
-                                     ? _diContainer->InstantiatePrefab(*boardPrefab, &transform())
-                                     : engine::Instantiate(*boardPrefab, &transform());
-    // The template waits switched off; the board wakes here.
-    object.SetActive(true);
-    _board = object.GetComponent<Board>();
-    if (!_board)
-        throw std::logic_error("The board template has no Board");
+    _board = &CreateBoardFromTemplate(*boardPrefab, _diContainer, &transform());
 
     EventManager::BoardCreated();
     _board->Configure();

@@ -8,6 +8,8 @@
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "items/Item.h"
+#include "items/NestedItem.h"
+#include "items/blockers/ContainerBlocker.h"
 #include "level/LevelManagerComponent.h"
 
 namespace glimvale {
@@ -25,6 +27,28 @@ void LevelDumper::FillLayer(ItemFormat& layer, const Item* item) {
         return;
     layer.itemType = item->itemType;
     layer.attributeList.assign(1, HealthAttribute{item->health});
+}
+
+void LevelDumper::FillContainerLayer(ItemFormat& layer, const ContainerBlocker& container,
+                                     const Tile& tile) {
+    // A container covering several cells is written once, at the cell it is placed from, with
+    // its size: written at every cell it would load back as one container per cell.
+    if (container.xIndex != tile.xIndex || container.yIndex != tile.yIndex) {
+        layer = ItemFormat();
+        return;
+    }
+    if (container.width != 1 || container.height != 1)
+        layer.attributeList.emplace_back(SizeAttribute{container.width, container.height});
+    NestedItemAttribute nested;
+    // The container keeps its items in the order hits take them out, the last made first: read
+    // backwards, they are in the order the record made them.
+    for (auto inside = container.ItemList.rbegin(); inside != container.ItemList.rend(); ++inside) {
+        const NestedItem* held = inside->Get();
+        if (!held || Constants::ItemsNotToDump.Contains(held->itemType))
+            continue;
+        FillLayer(nested.nestedItemList.emplace_back(), held);
+    }
+    layer.attributeList.emplace_back(std::move(nested));
 }
 
 void LevelDumper::ClearForReuse(LevelFormat& dump) {
@@ -110,7 +134,10 @@ void LevelDumper::UpdateLevelDump() {
             }
 
             FillLayer(record->foreground, tile->GetItemAtOrder(Constants::ItemOrder::Fore));
-            FillLayer(record->midground, tile->GetItemAtOrder(Constants::ItemOrder::Mid));
+            const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
+            FillLayer(record->midground, mid);
+            if (const auto* container = dynamic_cast<const ContainerBlocker*>(mid))
+                FillContainerLayer(record->midground, *container, *tile);
             FillLayer(record->background, tile->GetItemAtOrder(Constants::ItemOrder::Back));
         }
     }

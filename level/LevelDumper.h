@@ -8,16 +8,15 @@
 namespace glimvale {
 
 class Board;
+class ContainerBlocker;
 class Item;
 class LevelManagerComponent;
+class Tile;
 class TileMatrix;
 
 // Keeps the board as a level record each time it comes to rest, so that developers can store
 // the position before the last move. One per loaded level, made by the board; it reads the
 // grid and level manager the board had then.
-//
-// The nested items of container blockers are not part of the snapshot yet: containers do not
-// hold items yet.
 class LevelDumper {
 public:
     LevelDumper(std::shared_ptr<const LevelFormat> level, Board& board);
@@ -25,7 +24,11 @@ public:
     // The current snapshot becomes the previous one (on the first update the new snapshot is
     // both), and a new snapshot of the board becomes the current one: the record's size and
     // tile types, the moves and tasks left, each generation tile's weights and queue, and the
-    // kind and health of the item on each layer of each playing cell.
+    // kind and health of the item on each layer of each playing cell, and for a container on
+    // the mid layer its size and the kind and health of each item still inside it, in the order
+    // its record lists them (kinds the container makes of itself, Constants::ItemsNotToDump,
+    // left out), written once at the cell it is placed from, so the dump loads back into the
+    // same container.
     void UpdateLevelDump();
 
     // None until the first update.
@@ -34,6 +37,10 @@ public:
 
 private:
     static void FillLayer(ItemFormat& layer, const Item* item);
+    // After FillLayer: the container's size and the items inside it, or nothing at a cell it
+    // covers but is not placed from.
+    static void FillContainerLayer(ItemFormat& layer, const ContainerBlocker& container,
+                                   const Tile& tile);
     // The dump as CopySizeOfLevelFormat left it, keeping the storage of its lists.
     static void ClearForReuse(LevelFormat& dump);
     std::shared_ptr<LevelFormat> NewLevelDump() const;

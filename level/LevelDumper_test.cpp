@@ -10,6 +10,8 @@
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "items/Item.h"
+#include "items/NestedItem.h"
+#include "items/blockers/ContainerBlocker.h"
 #include "level/LevelManagerComponent.h"
 
 namespace glimvale {
@@ -22,6 +24,17 @@ using testing::Cell;
 using ::testing::ElementsAre;
 using testing::GenerationCell;
 using testing::MakeLevel;
+
+nlohmann::json Health(int health) { return {{"kind", "HealthAttribute"}, {"health", health}}; }
+
+// A layer of `kind` with its health, as a dump writes every item.
+nlohmann::json Layer(std::string_view kind, int health = 1) {
+    return {{"itemType", kind}, {"attributeList", {Health(health)}}};
+}
+
+nlohmann::json FillableCell(nlohmann::json midground) {
+    return {{"type", "Fillable"}, {"midground", std::move(midground)}};
+}
 
 using LevelDumperTest = BoardSceneTest;
 
@@ -71,6 +84,79 @@ TEST_F(LevelDumperTest, TheDumpOfTheLoadIsTheStartingPositionAndBothDumpsAtOnce)
     EXPECT_THAT(list.generationList, ElementsAre(ItemType::BluePiece, ItemType::RedPiece));
     EXPECT_THAT(list.weights, ElementsAre(30.0f, 70.0f));
     EXPECT_THAT(list.generationQueue, ElementsAre(ItemType::RedPiece, ItemType::RedPiece));
+}
+
+// Every item written with its health, a generation tile with its weights and queue, and a
+// bottle shelf holding two bottles: what the board makes of it is what the dump writes, so
+// the dump of the load is the record itself.
+TEST_F(LevelDumperTest, TheDumpOfTheLoadIsTheLevelRecord) {
+    nlohmann::json generation = GenerationCell({"BluePiece", "RedPiece"}, "");
+    generation["tileAttributeList"][0]["generationQueue"] = {"RedPiece"};
+    generation["tileAttributeList"][0]["weights"] = {40, 60};
+    nlohmann::json shelf = Layer("BottleShelf", 2);
+    shelf["attributeList"].push_back({{"kind", "NestedItemAttribute"},
+                                      {"nestedItemList", {Layer("BlueBottle"), Layer("RedBottle")}}});
+    const auto level = MakeLevel({". ^ ^", ". r s", ". r b"},
+                                 {{"^", generation},
+                                  {"r", FillableCell(Layer("RedPiece"))},
+                                  {"b", FillableCell(Layer("BluePiece"))},
+                                  {"s", FillableCell(shelf)}},
+                                 {{{"itemType", "RedPiece"}, {"count", 4}}}, 9);
+    Board& board = LoadBoard(level);
+    ASSERT_GE(StepUntilStill(), 0);
+    const auto dump = board.LevelDumper()->GetCurrentLevelDump();
+    ASSERT_TRUE(dump);
+
+    LevelFormat expected = *level;
+    expected.name.clear();  // a dump is a new record
+    EXPECT_EQ(*dump, expected) << "dump:\n" << dump->ToJson() << "\nrecord:\n" << expected.ToJson();
+}
+
+// A cabinet two cells wide whose template holds doors of its own, given a bottle: the dump
+// writes it once, at the cell it is placed from, with its size and only the bottle, so it loads
+// back as the same one cabinet.
+TEST(LevelDumperContainerTest, AContainerIsWrittenOnceWithItsSizeAndWithoutTheDoorsItMakes) {
+    testing::BoardScene scene(testing::BoardScene::TemplatesMadeInCode);
+    auto& cabinet = scene.AddTemplate<ContainerBlocker>(ItemType::Cabinet, 3);
+    cabinet.maxItemsHorizontal = 2;
+    cabinet.defaultItem = ItemType::CabinetDoors;
+    scene.AddTemplate<NestedItem>(ItemType::CabinetDoors, 1, Constants::ItemOrder::Fore);
+    scene.AddTemplate<NestedItem>(ItemType::NeutralBottle, 2);
+
+    nlohmann::json layer = Layer("Cabinet", 3);
+    layer["attributeList"].push_back({{"kind", "SizeAttribute"}, {"width", 2}, {"height", 1}});
+    layer["attributeList"].push_back(
+        {{"kind", "NestedItemAttribute"}, {"nestedItemList", {Layer("NeutralBottle", 2)}}});
+    const auto level = MakeLevel({"c - b", "r r b"}, {{"c", FillableCell(layer)}});
+    Board& board = scene.LoadBoard(level);
+    ASSERT_GE(scene.StepUntilStill(), 0);
+    const auto* placed = dynamic_cast<const ContainerBlocker*>(scene.MidAt(0, 1));
+    ASSERT_TRUE(placed);
+    ASSERT_EQ(placed->ItemList.size(), 2u) << "the doors and the bottle";
+    ASSERT_EQ(scene.MidAt(1, 1), placed) << "it covers the cell beside it";
+
+    const auto dump = board.LevelDumper()->GetCurrentLevelDump();
+    const auto tiles = dump->GetTileFormatMatrix();
+    const ItemFormat& written = tiles(0, 1)->midground;
+    EXPECT_EQ(written.itemType, ItemType::Cabinet);
+    ItemFormat bottle(ItemType::NeutralBottle);
+    bottle.attributeList.push_back(HealthAttribute{2});
+    NestedItemAttribute bottleOnly;
+    bottleOnly.nestedItemList.push_back(bottle);
+    EXPECT_THAT(written.attributeList,
+                ElementsAre(ItemAttribute(HealthAttribute{3}), ItemAttribute(SizeAttribute{2, 1}),
+                            ItemAttribute(bottleOnly)));
+    EXPECT_EQ(tiles(1, 1)->midground, ItemFormat()) << "the covered cell holds nothing of its own";
+
+    scene.LoadBoard(dump);
+    ASSERT_GE(scene.StepUntilStill(), 0);
+    const auto* again = dynamic_cast<const ContainerBlocker*>(scene.MidAt(0, 1));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(scene.MidAt(1, 1), again) << "one cabinet over both cells again";
+    std::vector<ItemType> inside;
+    for (const auto& nested : again->ItemList)
+        inside.push_back(nested->itemType);
+    EXPECT_THAT(inside, ElementsAre(ItemType::CabinetDoors, ItemType::NeutralBottle));
 }
 
 TEST_F(LevelDumperTest, EachUpdateKeepsThePositionBeforeIt) {

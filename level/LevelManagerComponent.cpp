@@ -10,6 +10,8 @@
 #include "board/Board.h"
 #include "board/BoardStateController.h"
 #include "core/constants/DebugModeManager.h"
+#include "core/scenes/Scenes.h"
+#include "platform/engine/SceneManager.h"
 #include "board/DynamicGenerationManager.h"
 #include "board/GenerationComponent.h"
 #include "board/ItemHandlerComponent.h"
@@ -179,9 +181,9 @@ void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
     if (_dynamicGenerationManager)
         _dynamicGenerationManager->SetGenerationPercentageForLevel(*level);
 
-    // The level editor, which plays its records with their own move counts, is not part of
-    // the program, so an override always applies.
-    if (_configurations) {
+    // The level editor plays its records with their own move counts, so no override applies
+    // while it is open.
+    if (_configurations && !engine::SceneManager::GetSceneByName(Scenes::LevelEditorScene)) {
         if (const auto& overrides = _configurations->LevelMoveCountOverride()) {
             if (auto entry = overrides->find(level->name); entry != overrides->end())
                 SetMoveCount(entry->second);

@@ -12,6 +12,8 @@
 #include "board/DynamicGenerationManager.h"
 #include "board/testing/TestPrefabLibrary.h"
 #include "core/constants/DebugModeManager.h"
+#include "platform/engine/SceneManager.h"
+#include "core/scenes/Scenes.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
@@ -162,6 +164,17 @@ TEST_F(LevelManagerTest, TheRemoteMoveOverrideUnderTheLevelsNameReplacesItsMoves
     EXPECT_EQ(manager->MoveCount(), 33);
     EXPECT_THAT(log.Names(), ElementsAre("LevelGoldRewardAmountChanged", "LevelTasksSet",
                                          "MoveCountChanged", "MoveCountChanged"));
+}
+
+TEST_F(LevelManagerTest, InsideTheLevelEditorTheRecordKeepsItsOwnMoves) {
+    engine::SceneManager::AddToBuild(std::string(Scenes::LevelEditorScene), [](engine::Scene&) {});
+    engine::AsyncOperation editor =
+        engine::SceneManager::LoadSceneAsync(Scenes::LevelEditorScene, engine::LoadSceneMode::Additive);
+    engine.StepUntil([&] { return editor.isDone(); }, 5, 0.02f);
+    container.Resolve<Configurations>().SetLevelMoveCountOverride(
+        LevelMoveCountOverrideMap{{"Level 4", 33}});
+    manager->SetLevel(LevelWith({}, 20));
+    EXPECT_EQ(manager->MoveCount(), 20);
 }
 
 TEST_F(LevelManagerTest, OnlyRunningOutOfMovesAndComingBackTouchTheGate) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace glimvale {
@@ -18,6 +19,10 @@ public:
     // Reloads the active scene in place, without the loading scene.
     virtual void ReloadActiveSceneAsync() = 0;
     virtual bool IsLevelEditorLoaded() const = 0;
+    // Loads the level scene beside the scenes that are open, in place of the level scene
+    // there is: that one is unloaded first. `afterLoaded` runs once the new scene's board
+    // exists. While a level scene is on its way the call is ignored and answers false.
+    virtual bool ReplaceLevelSceneAsync(std::function<void()> afterLoaded) = 0;
 };
 
 }  // namespace glimvale

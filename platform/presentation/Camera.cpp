@@ -24,11 +24,13 @@ bool PositiveNumber(float value) {
 
 }  // namespace
 
+// The level editor sends the view it hides to display 1.
 Camera* Camera::main() {
     auto& cameras = EnabledCameras();
     std::erase(cameras, nullptr);
     for (const Ref<Camera>& camera : cameras)
-        if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag(MainCameraTag))
+        if (camera->isActiveAndEnabled() && camera->targetDisplay() == 0 &&
+            camera->gameObject().CompareTag(MainCameraTag))
             return camera.Get();
     return nullptr;
 }

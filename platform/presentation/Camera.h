@@ -19,8 +19,9 @@ public:
     static constexpr int DefaultPixelHeight = 1920;
 
     // The main camera: the earliest enabled camera on an active object tagged
-    // "MainCamera", or nullptr. The engine keeps the list of enabled cameras for
-    // this; it is the only state the cameras share.
+    // "MainCamera" that shows on display 0 (the screen the window draws), or nullptr.
+    // The engine keeps the list of enabled cameras for this; it is the only state
+    // the cameras share.
     static Camera* main();
 
     float orthographicSize() const { return _orthographicSize; }

@@ -95,6 +95,9 @@ TEST_F(CameraTest, MainIsTheEarliestEnabledTaggedCamera) {
     first.SetEnabled(true);  // enabled again: now after the second
     EXPECT_EQ(Camera::main(), &second);
 
+    second.SetTargetDisplay(1);
+    EXPECT_EQ(Camera::main(), &first) << "the second shows on another display";
+    second.SetTargetDisplay(0);
     second.gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(), &first);
     DestroyImmediate(first.gameObject());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +20,17 @@ public:
     void ReloadActiveSceneThroughLoadingSceneAsync() override { ++reloadsThroughLoadingScene; }
     void ReloadActiveSceneAsync() override { ++reloads; }
     bool IsLevelEditorLoaded() const override { return levelEditorLoaded; }
+    bool ReplaceLevelSceneAsync(std::function<void()> afterLoaded) override {
+        levelSceneReplacements.push_back(std::move(afterLoaded));
+        return true;
+    }
 
     std::vector<std::string> loads;
     int reloadsThroughLoadingScene = 0;
     int reloads = 0;
     bool levelEditorLoaded = false;
+    // What each replacement would run once its scene is up.
+    std::vector<std::function<void()>> levelSceneReplacements;
 };
 
 }  // namespace glimvale::testing
