@@ -221,11 +221,11 @@ void BuildBottomBar(di::Container& container, GameContext& context, GameObject& 
 }  // namespace
 
 GameObject& BuildAdminPanels(di::Container& container, GameContext& context) {
-    return BuildAdminPanels(container, context, devtools::DevelopmentBuild());
+    return BuildAdminPanels(container, context, IsDevelopmentBuild());
 }
 
 GameObject& BuildMainMenuDebugBar(di::Container& container) {
-    return BuildMainMenuDebugBar(container, devtools::DevelopmentBuild());
+    return BuildMainMenuDebugBar(container, IsDevelopmentBuild());
 }
 
 GameObject& BuildAdminPanels(di::Container& container, GameContext& context, bool debugModeEnabled) {

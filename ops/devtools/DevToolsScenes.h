@@ -25,7 +25,7 @@ struct DevToolsObjects {
 // `debugModeEnabled` false builds them as a release build would, and they leave as they wake.
 // Returns the canvas's object.
 engine::GameObject& BuildAdminPanels(di::Container& container, GameContext& context, bool debugModeEnabled);
-// As the build is (DebugModeManager).
+// As the build is (IsDevelopmentBuild).
 engine::GameObject& BuildAdminPanels(di::Container& container, GameContext& context);
 
 // The main menu's debug bar along the top edge, on a canvas of its own. Returns its object.

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "ops/debug/DebugModeManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
 
@@ -32,8 +31,6 @@ std::optional<T> ParseWhole(std::string_view text) {
 }
 
 }  // namespace
-
-bool DevelopmentBuild() noexcept { return DebugModeManager::DebugModeEnabled(); }
 
 bool RemoveOutsideDevelopment(engine::MonoBehaviour& component, bool debugModeEnabled,
                               std::initializer_list<engine::GameObject*> alsoRemoved) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ops/debug/DevelopmentBuild.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/GameObject.h"
@@ -12,14 +13,9 @@
 
 namespace glimvale::devtools {
 
-// DebugModeManager::DebugModeEnabled(): whether this is a development build. It is read
-// through here because the level's headers bring in another class of that name, the run's
-// developer switch.
-bool DevelopmentBuild() noexcept;
-
 // Every developer screen follows one rule: outside a development build it removes its own
 // object (and the objects it names) as it wakes, before any of its buttons or keys can act.
-// The flag is the component's `debugModeEnabled`, defaulted from the build (DebugModeManager),
+// The flag is the component's `debugModeEnabled`, defaulted from the build (IsDevelopmentBuild),
 // so a test can build a release scene. Returns whether the object is going.
 bool RemoveOutsideDevelopment(engine::MonoBehaviour& component, bool debugModeEnabled,
                               std::initializer_list<engine::GameObject*> alsoRemoved = {});
@@ -27,7 +23,7 @@ bool RemoveOutsideDevelopment(engine::MonoBehaviour& component, bool debugModeEn
 // The base of a developer screen's root component, which keeps that rule as it wakes.
 class DeveloperScreen : public engine::MonoBehaviour {
 public:
-    bool debugModeEnabled = DevelopmentBuild();
+    bool debugModeEnabled = IsDevelopmentBuild();
 
     void Awake() override { RemovedOutsideDevelopment(); }
 

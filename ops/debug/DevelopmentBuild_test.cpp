@@ -1,4 +1,4 @@
-#include "ops/debug/DebugModeManager.h"
+#include "ops/debug/DevelopmentBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@ namespace glimvale {
 namespace {
 
 // Developer features follow the build: on in a development build, off in a release build.
-TEST(DebugModeManagerTest, DeveloperFeaturesAreOnExactlyInADevelopmentBuild) {
-    EXPECT_EQ(DebugModeManager::DebugModeEnabled(), GLIMVALE_DEVELOPMENT_BUILD == 1);
+TEST(DevelopmentBuildTest, DeveloperFeaturesAreOnExactlyInADevelopmentBuild) {
+    EXPECT_EQ(IsDevelopmentBuild(), GLIMVALE_DEVELOPMENT_BUILD == 1);
     DebugManager::Log("anything", 3, 4.5);  // accepted and dropped
 }
 
