@@ -179,7 +179,7 @@ GameObject& BundleRevealTemplate(GameObject& parent) {
 
 ShopUI& BuildShopSection(di::Container& container, GameObject& section) {
     TestStoreNote(section, {0.0f, 500.0f, 0.0f});
-    engine::ScrollRect& offers = OfferList(container, section, {0.0f, -20.0f, 0.0f}, {960.0f, 1240.0f});
+    engine::ScrollRect& offers = OfferList(container, section, {0.0f, -90.0f, 0.0f}, {960.0f, 1080.0f});
     auto& shop = container.AddComponent<ShopUI>(section);
     shop.shopItemsScrollRect = &offers;
     shop.bundleBuyAnimationTemplate = &BundleRevealTemplate(section);
