@@ -78,6 +78,19 @@ protected:
         device.authentication.authenticationInitialized = true;
     }
 
+    ~StoreScreensTest() override {
+        // A store that never answered ends its start-up, so the buttons waiting for it end too.
+        iap.OnInitializeFailed(services::InitializationFailureReason::PurchasingUnavailable, "test over");
+        // And a purchase still being processed reaches its end.
+        harness.main.PumpUntil([&] {
+            for (const services::Purchase& purchase : device.store.UnconfirmedPurchases())
+                if (iap.IsProcessing(purchase.transactionId))
+                    return false;
+            return true;
+        });
+        Frames(1);
+    }
+
     void StartStore() {
         iap.Initialize();
         ASSERT_TRUE(harness.Await(iap.InitializationTask()));
