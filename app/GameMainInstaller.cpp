@@ -19,6 +19,7 @@
 #include "ui/timers/HourlyTimer.h"
 #include "liveops/store/BundleLibrary.h"
 #include "liveops/store/IAPManager.h"
+#include "ui/store/PaymentProcessUI.h"
 #include "platform/di/Container.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/async/ThreadPool.h"
@@ -221,6 +222,8 @@ void BindPlatformServices(di::Container& container) {
     container.Bind<TutorialManagerState>().AlsoAs<ITutorialState>();
     container.Bind<SupportSettings>().FromFactory(
         [](di::Container&) { return std::make_unique<SupportSettings>(SupportSettings::FromEnvironment()); });
+    // The store's payment screens show in the running scene, from the template it registers.
+    container.Bind<PaymentScreens>().AlsoAs<IPaymentScreens>();
     // No platform store on the desktop: the local test store stands in, charging nothing.
     container.Bind<services::TestStore>().AlsoAs<services::IPurchaseService>().FromFactory(
         [](di::Container&) {

@@ -47,6 +47,8 @@
 #include "core/constants/Constants.h"
 #include "ui/menu/MainMenuScene.h"
 #include "ui/popups/PopUpParts.h"
+#include "ui/store/StoreScene.h"
+#include "ui/store/StoreScreens.h"
 #include "level/tutorial/TutorialManager.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "level/tutorial/MainMenuTutorialManager.h"
@@ -202,6 +204,14 @@ void BuildMainMenuScene(di::Container& container) {
 #endif
 }
 
+// The store over the level's popups, which open it when gold runs short, and the payment
+// screen of the purchases made there.
+void AddLevelStore(di::Container& container, LevelPanelController& popUps) {
+    GameObject& canvas = popUps.transform().root().gameObject();
+    popUps.storePanel = &BuildStorePanel(container, canvas);
+    AddPaymentScreen(container, canvas);
+}
+
 // The level camera looks at the board from in front; the board generator frames it.
 engine::Camera& AddLevelCamera() {
     constexpr float CameraDistance = 10.0f;
@@ -244,6 +254,7 @@ void BuildLevelScene(di::Container& container) {
     if (TutorialsPlay(container))
         BuildLevelTutorial(container, context, hud, hud.GetComponentInChildren<MagicBallPanelController>());
     LevelPanelController& popUps = BuildLevelPopUps(container);
+    AddLevelStore(container, popUps);
     container.AddComponent<LevelUIManager>(GameObject::Create("Level UI Manager")).levelPanelController =
         &popUps;
 #ifdef GLIMVALE_DEVELOPER_RUNS

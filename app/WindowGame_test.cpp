@@ -51,8 +51,14 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InterfaceReport.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
 #include "progress/records/Progress.h"
 #include "progress/records/TimeManager.h"
+#include "progress/records/RecordJson.h"
+#include "app/GameMainInstaller.h"
+#include "ui/menu/LeaderboardUI.h"
+#include "ui/store/PaymentProcessUI.h"
+#include "ui/store/StoreScreens.h"
 #include "presentation/skeleton/AnimationRandom.h"
 #include "tools/Tool.h"
 #include "tools/states/ToolStates.h"
@@ -195,6 +201,10 @@ protected:
             send(SDL_MOUSEMOTION, cells[index]);
         send(SDL_MOUSEBUTTONUP, cells.back());
     }
+
+    // The quick win (QuickWin) played with the mouse, which leads into the main menu; the menu's
+    // bottom bar settles for half a second once its level button is drawn.
+    WindowGame& StartQuickWinIntoTheMenu();
 
     // The levels show as they play without their tutorials, unless a test looks at one.
     bool _tutorials = false;
@@ -551,6 +561,16 @@ constexpr std::string_view QuickWin = R"({
   "magicBallMaxFillStep": 10
 })";
 
+WindowGame& WindowGameTest::StartQuickWinIntoTheMenu() {
+    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
+    EXPECT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    if (StepUntilDrawn(game, "Level Button"))
+        for (int frame = 0; frame < 30; ++frame)
+            game.Frame(FrameSeconds);
+    return game;
+}
+
 // What the level tells the player as it ends.
 struct LevelEndWatch {
     LevelEndWatch() {
@@ -599,12 +619,8 @@ TEST_F(WindowGameTest, AWinWithTheMouseRunsTheClosingRunIsBookedAndLeadsToTheMai
 
 TEST_F(WindowGameTest, PlayInTheMenuStartsTheLevelWhoseEndLeadsBackToTheMenu) {
     LevelEndWatch watch;
-    WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(QuickWin), "Levels/Quick win")));
-    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
-    DragWithTheMouse({{0, 2}, {1, 2}, {2, 2}});
+    WindowGame& game = StartQuickWinIntoTheMenu();
     ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
-    for (int frame = 0; frame < 30; ++frame)  // the bottom bar settles
-        game.Frame(FrameSeconds);
     backends::testing::KeepForTheDocs(Capture(), "main-menu.png");
 
     ClickWithTheMouse(game, "Level Button");
@@ -651,6 +667,66 @@ TEST_F(WindowGameTest, AWonLevelsStardustBuysTheAreasFirstStageWithTheMouse) {
 
     ASSERT_TRUE(StepUntilDrawn(game, "Theme Task Button")) << "the area panel comes back with the next task";
     EXPECT_TRUE(DrawnCentre(game, "Stage 1"));
+}
+
+// The leaderboard's entries as other players' devices wrote them, in the profile's embedded store.
+void SeedLeaderboard(const std::filesystem::path& profile) {
+    docdb::SqliteStoreOptions options;
+    options.orderedFields = {"PlayerLevel"};
+    docdb::SqliteDocumentStore store(profile / GameMainInstaller::DocumentStoreFileName, std::move(options));
+    const std::pair<const char*, int> players[] = {{"Mirela", 212}, {"Tobin", 187}, {"Ysolde", 164},
+                                                   {"Harun", 141}, {"Pell", 98},    {"<b>Quill</b>", 73}};
+    std::vector<docdb::Write> writes;
+    for (const auto& [name, level] : players) {
+        LeaderboardData entry;
+        entry.UserID = "player-" + std::to_string(writes.size());
+        entry.Username = name;
+        entry.PlayerLevel = level;
+        writes.push_back({docdb::DocumentReference("leaderboard", *entry.UserID), WriteRecordDocument(entry).dump()});
+    }
+    ASSERT_EQ(store.Commit({}, writes), docdb::CommitOutcome::Committed);
+}
+
+// In the menu the shop lists the test store's packs with their prices and a click on one
+// opens the payment screen; the leaderboard lists the stored players, highest level first.
+TEST_F(WindowGameTest, TheShopSellsThePacksWithTheMouseAndTheLeaderboardListsTheTopPlayers) {
+    SeedLeaderboard(_dataDirectory);
+    WindowGame& game = StartQuickWinIntoTheMenu();
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
+
+    ClickWithTheMouse(game, "Shop Page Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Offer magic_pack"));
+    const auto* magic = engine::GameObject::Find("Offer magic_pack");
+    for (int frame = 0; frame < 120 && magic->GetComponent<IAPButton>()->priceTextList.front()->text().empty(); ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_EQ(magic->GetComponent<IAPButton>()->priceTextList.front()->text(), "$2.99") << "priced by the store";
+    for (int frame = 0; frame < 30; ++frame)  // the bottom bar settles
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "shop.png");
+
+    // Signed out, as the window plays without a cloud: the purchase is refused on the screen.
+    ClickWithTheMouse(game, "Offer magic_pack");
+    for (int frame = 0; frame < 10; ++frame)
+        game.Frame(FrameSeconds);
+    auto& screens = game.application().Container().Resolve<PaymentScreens>();
+    ASSERT_NE(screens.Current(), nullptr) << "the payment screen answers the click";
+    EXPECT_EQ(screens.Current()->ShownLook(), PaymentProcessUI::Look::PaymentFailed);
+    EventManager::ButtonClicked(Constants::ButtonClick::PaymentProcessContinueButton, false);
+    for (int frame = 0; frame < 10; ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_EQ(screens.Current(), nullptr) << "continue closes it";
+
+    ClickWithTheMouse(game, "High Score Page Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Leaderboard Row(Clone)"));
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "leaderboard.png");
+    const auto* rows = engine::GameObject::Find("Rows");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->transform().childCount(), 6);
+    const auto* first = rows->transform().GetChild(0).gameObject().GetComponent<LeaderboardRow>();
+    EXPECT_EQ(first->UsernameText->text(), "Mirela");
+    EXPECT_EQ(first->LevelText->text(), "212");
 }
 
 // Six reds to collect and one move: the top row's link leaves three, the row below wins once

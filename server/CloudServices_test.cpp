@@ -8,6 +8,7 @@
 #include "progress/testing/ProgressSyncContract.h"
 #include "progress/testing/RemoteConfigurationContract.h"
 #include "server/testing/ServedCloud.h"
+#include "ui/menu/testing/LeaderboardContract.h"
 
 namespace server {
 namespace {
@@ -17,6 +18,7 @@ using glimvale::testing::CloudBackendName;
 using glimvale::testing::ConfigurationSource;
 using glimvale::testing::ConfigurationSourceName;
 using glimvale::testing::ProgressSyncContract;
+using glimvale::testing::LeaderboardContract;
 using glimvale::testing::PurchaseFlowContract;
 using glimvale::testing::RemoteConfigurationContract;
 using testing::ServedCloud;
@@ -30,6 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Cloud, ProgressSyncContract, ::testing::ValuesIn(Served
 // Two devices delivering one store transaction grant it once on the real server too.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PurchaseFlowContract);
 INSTANTIATE_TEST_SUITE_P(Cloud, PurchaseFlowContract, ::testing::ValuesIn(ServedCloud::Backends()),
+                         CloudBackendName);
+// The leaderboard screen on the top-ten query of the real server.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LeaderboardContract);
+INSTANTIATE_TEST_SUITE_P(Cloud, LeaderboardContract, ::testing::ValuesIn(ServedCloud::Backends()),
                          CloudBackendName);
 
 // The server's /config, serving the table's document.

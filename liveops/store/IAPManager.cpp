@@ -68,13 +68,15 @@ void JournalWithout(const std::string& transactionId) {
 
 IAPManager::IAPManager(IAuthenticationManager& authenticationManager, IClientManager& clientManager,
                        Progress& progress, ProgressUtilities& progressUtilities,
-                       const BundleLibrary& bundleLibrary, services::IPurchaseService& store)
+                       const BundleLibrary& bundleLibrary, services::IPurchaseService& store,
+                       IPaymentScreens* paymentScreens)
     : _authenticationManager(authenticationManager),
       _clientManager(clientManager),
       _progress(progress),
       _progressUtilities(progressUtilities),
       _bundleLibrary(bundleLibrary),
-      _store(store) {}
+      _store(store),
+      _paymentScreens(paymentScreens) {}
 
 IAPManager::~IAPManager() {
     *_alive = false;
@@ -103,6 +105,8 @@ const services::Product& IAPManager::GetProduct(std::string_view productId) cons
 }
 
 void IAPManager::BuyProduct(std::string_view productId) {
+    if (_paymentScreens)
+        _paymentScreens->ShowPaymentScreen();
     services::IAuthenticationService* auth = _authenticationManager.auth();
     const auto user = auth ? auth->CurrentUser() : nullptr;
     if (!_ready || !user) {

@@ -20,6 +20,14 @@ class ProgressUtilities;
 struct BundleLibrary;
 struct IAPProductBundle;
 
+// Where the payment screen of a purchase shows: the interface provides it, the store only asks
+// for a new one as a purchase starts (the one still open is replaced).
+class IPaymentScreens {
+public:
+    virtual ~IPaymentScreens() = default;
+    virtual void ShowPaymentScreen() = 0;
+};
+
 // The one service that sells real-money products: it starts the purchase service with every
 // product of the game, starts purchases, and grants each delivered purchase once, however
 // often it is delivered, on however many devices, and wherever the program stops.
@@ -50,7 +58,7 @@ class IAPManager final : public services::IPurchaseListener, public di::IInitial
 public:
     using Inject =
         di::Inject<IAuthenticationManager&, IClientManager&, Progress&, ProgressUtilities&,
-                   const BundleLibrary&, services::IPurchaseService&>;
+                   const BundleLibrary&, services::IPurchaseService&, IPaymentScreens*>;
 
     static constexpr std::string_view GrantJournalKey = "Purchases.GrantJournal";
 
@@ -60,7 +68,8 @@ public:
 
     IAPManager(IAuthenticationManager& authenticationManager, IClientManager& clientManager,
                Progress& progress, ProgressUtilities& progressUtilities,
-               const BundleLibrary& bundleLibrary, services::IPurchaseService& store);
+               const BundleLibrary& bundleLibrary, services::IPurchaseService& store,
+               IPaymentScreens* paymentScreens = nullptr);
     ~IAPManager() override;
     IAPManager(const IAPManager&) = delete;
     IAPManager& operator=(const IAPManager&) = delete;
@@ -72,8 +81,9 @@ public:
 
     // The store's product; throws std::out_of_range "no product found with id '<id>'".
     const services::Product& GetProduct(std::string_view productId) const;
-    // Starts a purchase for the signed-in player. Before the store is ready, after it failed,
-    // or signed out, it is refused at once with InAppPurchaseFailed(PurchasingUnavailable).
+    // Shows a new payment screen, then starts a purchase for the signed-in player. Before the
+    // store is ready, after it failed, or signed out, it is refused at once with
+    // InAppPurchaseFailed(PurchasingUnavailable), which the screen, already there, shows.
     void BuyProduct(std::string_view productId);
 
     void OnInitialized() override;
@@ -102,6 +112,7 @@ private:
     ProgressUtilities& _progressUtilities;
     const BundleLibrary& _bundleLibrary;
     services::IPurchaseService& _store;
+    IPaymentScreens* _paymentScreens;  // none: purchases show no screen (tests, the batch)
     async::TaskCompletionSource<bool> _initialization;
     bool _ready = false;
     std::set<std::string, std::less<>> _processing;

@@ -14,6 +14,7 @@
 #include "platform/services/docdb/DocumentDatabase.h"
 #include "progress/auth/IAuthenticationManager.h"
 #include "progress/records/CloudRecords.h"
+#include "progress/records/LeaderboardPosition.h"
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressSanitizer.h"
 #include "progress/records/RecordJson.h"
@@ -260,6 +261,7 @@ void Progress::SendLeaderboardDataToFirestoreWithTransaction(docdb::Transaction&
     entry.UserID = document->Id();
     entry.Username = _progressData.Username;
     entry.PlayerLevel = _progressData.PlayerLevel;
+    entry.LastLeaderboardPosition = LeaderboardPosition::Stored(document->Id());
     transaction.Set(*document, WriteRecordDocument(entry));
 }
 

@@ -22,6 +22,7 @@
 #include "presentation/widgets/ButtonClickComponent.h"
 #include "store/gold/BuyManager.h"
 #include "ui/menu/InfoWidgets.h"
+#include "ui/menu/LeaderboardUI.h"
 #include "ui/menu/MainMenuPanelController.h"
 #include "ui/menu/MainMenuShell.h"
 #include "ui/menu/TimersAndChests.h"
@@ -30,6 +31,8 @@
 #include "presentation/audio/GameAudioType.h"
 #include "ui/flights/RewardFlights.h"
 #include "ui/themes/ThemeScreen.h"
+#include "ui/store/StoreScene.h"
+#include "ui/store/StoreScreens.h"
 
 namespace glimvale {
 
@@ -446,8 +449,9 @@ MainMenuPanelController& BuildPopUps(di::Container& container) {
             popUps, "Spinner Booster Buy Panel", "3 spinners", BuyBoosterBaseCost, ButtonClick::BuySpinnerBoosterButton);
     }
     router.megaSpinnerPanel = &MegaSpinner(popUps);
+    router.storePanel = &BuildStorePanel(container, popUps);
+    AddPaymentScreen(container, root);
     // The screens of later updates.
-    router.storePanel = &CaptionPanel(popUps, "Store Panel", "Store");
     router.zuzidUvuzEventPanel = &CaptionPanel(popUps, "Zuzid Uvuz Event Panel", "Zuzid Uvuz");
     router.verarudIvadodiPanel = &CaptionPanel(popUps, "Verarud Ivadodi Panel", "Verarud Ivadodi");
     router.dovrasTreasurePanel = &CaptionPanel(popUps, "Dovras Treasure Panel", "Dovras Treasure");
@@ -480,10 +484,9 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
     ReportingButton(themes, std::string(MainMenuObjects::AreaButton), "Area", ButtonClick::AreaButton,
                     {0.0f, 60.0f, 0.0f}, {360.0f, 140.0f});
     GameObject& leaderboard = Section(root, MainMenuObjects::LeaderboardSection, "Top players");
-    Label(leaderboard, "Caption", "The leaderboard comes with a later update", {0.0f, 300.0f, 0.0f}, 44.0f);
     GameObject& team = Section(root, MainMenuObjects::TeamSection, "Team");
     GameObject& shop = Section(root, MainMenuObjects::ShopSection, "Shop");
-    Label(shop, "Caption", "The store opens with a later update", {0.0f, 300.0f, 0.0f}, 44.0f);
+    BuildShopSection(container, shop);
     // What opens over the sections (the drop-up settings) is drawn after them.
     GameObject& front = Child(root, "Front Layer");
     front.SetActive(false);
@@ -497,6 +500,7 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
     menu.leaderboardSection = &leaderboard;
     menu.teamSection = &team;
     menu.shopSection = &shop;
+    BuildLeaderboardSection(container, leaderboard, menu);
     BuildBottomBar(root);
 
     MainMenuPanelController& router = BuildPopUps(container);

@@ -99,6 +99,12 @@ async::Task<void> MainMenuUIManager::RetrieveTopPlayersAsync() {
         menu->_leaderboardEntries = std::move(entries);
 }
 
+async::Task<std::vector<LeaderboardData>> MainMenuUIManager::FetchLeaderboardEntries() {
+    if (!_clientManager)
+        throw std::logic_error("The leaderboard has no cloud client to ask");
+    return _clientManager->RetrieveTopPlayersAsync(TopPlayersCount);
+}
+
 void MainMenuUIManager::SwitchSection(engine::GameObject* section) {
     if (!section || section == _currentSection.Get())
         return;

@@ -72,6 +72,9 @@ public:
     void EnableGameObject();
 
     engine::GameObject* CurrentSection() const { return _currentSection.Get(); }
+    // A query of its own for the leaderboard screen: the top players, highest level first.
+    // Fails without a cloud client, as a failed query does.
+    async::Task<std::vector<LeaderboardData>> FetchLeaderboardEntries();
     const std::optional<std::vector<LeaderboardData>>& LeaderboardEntries() const { return _leaderboardEntries; }
 
 private:

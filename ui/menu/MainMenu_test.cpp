@@ -492,7 +492,7 @@ TEST_F(MainMenuTest, SavingTakesATrimmedCappedNameAndABlankOneDoesNothing) {
 }
 
 TEST_F(MainMenuTest, TheTopPlayersArrivingAfterTheMenuIsGoneTouchNothing) {
-    ASSERT_EQ(client.asked, 1);
+    ASSERT_EQ(client.asked, 2) << "the menu's query and the leaderboard screen's own";
     engine::Destroy(engine::GameObject::Find(MainMenuObjects::Canvas));
     engine.StepFrames(1, Frame);
     LeaderboardData entry;
