@@ -41,6 +41,9 @@ void GameApplication::CatchFatalSignals() {
 }
 
 GameApplication::~GameApplication() {
+    // The scenes' objects go first: their OnDestroy may still use the services.
+    if (engine::Engine::HasInstance())
+        engine::Engine::Instance().DestroyEveryObject();
     _container.Dispose();
 }
 

@@ -59,10 +59,20 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 
 void Engine::SetActiveScene(Scene& scene) { _activeScene = &scene; }
 
-void Engine::UnloadScene(Scene& scene, const std::function<void(const Scene&)>& beforeFree) {
-    scene._loaded = false;
+void Engine::DestroyObjectsOf(Scene& scene) {
     while (!scene._roots.empty()) DestroyObjectNow(*scene._roots.back());
     while (!scene._objects.empty()) DestroyObjectNow(*scene._objects.back());
+}
+
+void Engine::DestroyEveryObject() {
+    // By index: an OnDestroy may load or unload a scene.
+    for (std::size_t index = 0; index < _scenes.size(); ++index)
+        DestroyObjectsOf(*_scenes[index]);
+}
+
+void Engine::UnloadScene(Scene& scene, const std::function<void(const Scene&)>& beforeFree) {
+    scene._loaded = false;
+    DestroyObjectsOf(scene);
     if (_activeScene == &scene) _activeScene = nullptr;
     if (_persistentScene == &scene) _persistentScene = nullptr;
     if (!_activeScene && !_shuttingDown) {

@@ -63,6 +63,10 @@ public:
     // was active, the first other loaded scene becomes active. `beforeFree`
     // sees the emptied scene before it is freed.
     void UnloadScene(Scene& scene, const std::function<void(const Scene&)>& beforeFree = {});
+    // Destroys every object of every scene at once, keeping the scenes: what an application
+    // does as it ends, so the objects' OnDisable and OnDestroy still find the services the
+    // application is about to free.
+    void DestroyEveryObject();
     // Where GameObject::Create puts new objects: the scene being built, else the active one.
     Scene& SceneForNewObjects() const { return _buildingScene ? *_buildingScene : *_activeScene; }
     bool IsBuildingScene() const noexcept { return _buildingScene != nullptr; }
@@ -109,6 +113,7 @@ private:
     static bool CreatedBefore(const MonoBehaviour* a, const MonoBehaviour* b);
     void RunPhase(std::size_t phase, void (MonoBehaviour::*method)());
     void FlushDestroys();
+    void DestroyObjectsOf(Scene& scene);
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void CompactBehaviours();

@@ -378,6 +378,29 @@ TEST_F(LifecycleTest, ObjectsSurviveUnloadOnlyWhenMarked) {
     EXPECT_FALSE(lost);
 }
 
+// As an application ends: every object of every scene, the survivors too, gets its OnDestroy
+// now, and the scenes stay for whatever comes next.
+TEST_F(LifecycleTest, DestroyingEveryObjectReachesEverySceneAndKeepsTheScenes) {
+    struct CountsDestroy : MonoBehaviour {
+        int* destroyed = nullptr;
+        void OnDestroy() override { ++*destroyed; }
+    };
+    int destroyed = 0;
+    Scene& level = engine.CreateScene("Level");
+    engine.SetActiveScene(level);
+    GameObject::Create("in the level").AddComponent<CountsDestroy>().destroyed = &destroyed;
+    auto& survivor = GameObject::Create("survivor");
+    survivor.AddComponent<CountsDestroy>().destroyed = &destroyed;
+    survivor.DontDestroyOnLoad();
+    const std::size_t scenes = engine.Scenes().size();
+
+    engine.DestroyEveryObject();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(engine.Scenes().size(), scenes);
+    EXPECT_EQ(&engine.ActiveScene(), &level);
+    EXPECT_TRUE(GameObject::Create("after").IsAlive()) << "objects can still be made";
+}
+
 TEST(TransformTest, SetParentKeepsOrResetsTheWorldPose) {
     Engine engine;
     auto& parent = GameObject::Create("parent");

@@ -81,6 +81,7 @@ TEST_F(FlightTest, ACoinThatLandsBeforeTheNextLeavesSkipsNoneOfThem) {
 
 TEST_F(FlightTest, ATagNoObjectCarriesEndsTheFlightAtOnceAndSaysSo) {
     engine::GameObject& object = ui::Child(parent, "Prize");
+    const engine::Ref<engine::GameObject> prize(&object);
     auto& flyer = object.AddComponent<ObjectFlyingToTaggedObjectComponent>();
     int arrived = 0;
     flyer.SetDestroyAction([&arrived] { ++arrived; });
@@ -89,7 +90,7 @@ TEST_F(FlightTest, ATagNoObjectCarriesEndsTheFlightAtOnceAndSaysSo) {
     EXPECT_EQ(arrived, 1);
     EXPECT_TRUE(log.Contains("No object carries the tag \"NoSuchTag\""));
     engine.StepFrames(1, Frame);
-    EXPECT_TRUE(object.IsDestroyRequested() || !engine::GameObject::Find("Prize"));
+    EXPECT_FALSE(prize) << "the flyer is gone once it has arrived";
 }
 
 TEST_F(FlightTest, AFlyerTakenAwayMidFlightRunsItsArrivalAtOnce) {
