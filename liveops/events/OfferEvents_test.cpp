@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "liveops/events/DovrasTreasureEventManager.h"
 #include "liveops/events/OfferEventConfigurations.h"
 #include "liveops/events/VerarudIvadodiEventManager.h"
+#include "liveops/events/VerarudIvadodiOffers.h"
 #include "liveops/store/BundleLibrary.h"
 #include "platform/engine/Resources.h"
 #include "progress/testing/PlayerServices.h"
@@ -154,6 +156,108 @@ TEST_F(VerarudIvadodiEventTest, TheRewardIndexOnlyMovesOnAndStopsAtTheLaddersEnd
     events.SetRewardIndex(7);
     EXPECT_EQ(Record().RewardIndex, 3);
     EXPECT_EQ(services.Saved().VerarudIvadodiEventData->RewardIndex, 3);
+}
+
+IAPProductBundle Free(int gold) {
+    IAPProductBundle bundle;
+    bundle.goldAmount = gold;
+    return bundle;
+}
+
+IAPProductBundle Priced(Constants::GameProductId product) {
+    IAPProductBundle bundle;
+    bundle.gameProductId = product;
+    return bundle;
+}
+
+std::string StoreId(Constants::GameProductId product) {
+    return std::string(Constants::GameProductId2StoreProductId.At(product));
+}
+
+// The popup's boxes over a ladder of a free box, a priced one and a free one.
+class VerarudIvadodiOffersTest : public VerarudIvadodiEventTest {
+protected:
+    VerarudIvadodiOffersTest() {
+        ladder.bundles = {Free(100), Priced(Constants::GameProductId::VerarudIvadodiPack1),
+                          Free(50), Free(20)};
+    }
+    std::vector<int> Shown() const {
+        std::vector<int> indices;
+        for (const auto& box : offers.Boxes())
+            indices.push_back(box.index);
+        return indices;
+    }
+
+    BundleLibrary library = Shipped<BundleLibrary>();
+    VerarudIvadodiOffers offers{events, ladder, library, services.utilities};
+};
+
+TEST_F(VerarudIvadodiOffersTest, TheBoxesStartAtTheRewardIndexAndShowOnlyThoseLeft) {
+    offers.Open();
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(offers.Boxes()[0].priced);
+    // A priced box carries the store's contents.
+    EXPECT_EQ(offers.Boxes()[1].bundle,
+              library.GetProductBundleFromProductId(Constants::GameProductId::VerarudIvadodiPack1));
+    events.SetRewardIndex(2);
+    offers.Open();
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 4}));
+    events.SetRewardIndex(4);
+    offers.Open();
+    EXPECT_TRUE(offers.Boxes().empty());
+}
+
+TEST_F(VerarudIvadodiOffersTest, ATapDuringATakeIsIgnored) {
+    struct Case {
+        const char* name;
+        int rewardIndex;
+        int goldGranted, indexAfter;
+        bool nextTakenAfterTheTake;  // a free tap once the take ended takes the next box
+    };
+    const Case cases[] = {
+        {"free then free", 2, 50, 3, true},
+        // The box behind is priced: no free tap may take it unpaid.
+        {"free then priced", 0, 100, 1, false},
+        // The last box: a second tap finds no box.
+        {"the last box", 3, 20, 4, false},
+    };
+    for (const Case& c : cases) {
+        Put(Utc(2023, 11, 13), Utc(2023, 11, 20), c.rewardIndex);
+        const int gold = services.progress.Gold();
+        offers.Open();
+        EXPECT_TRUE(offers.FreeBuyClicked()) << c.name;
+        EXPECT_TRUE(offers.IsTaking()) << c.name;
+        EXPECT_FALSE(offers.FreeBuyClicked()) << c.name;
+        EXPECT_FALSE(offers.ContinueClicked()) << c.name;
+        EXPECT_EQ(services.progress.Gold() - gold, c.goldGranted) << c.name;
+        EXPECT_EQ(Record().RewardIndex, c.indexAfter) << c.name;
+        offers.TakeFinished();
+        EXPECT_EQ(offers.FreeBuyClicked(), c.nextTakenAfterTheTake) << c.name;
+    }
+}
+
+TEST_F(VerarudIvadodiOffersTest, APricedBoxMovesOnOnlyThroughContinueAfterItsPurchase) {
+    events.ActivateEvent();
+    events.SetRewardIndex(1);
+    offers.Open();
+    ASSERT_TRUE(offers.Boxes()[0].priced);
+    EXPECT_FALSE(offers.ContinueClicked());  // nothing bought yet
+    offers.PurchaseCompleted(StoreId(Constants::GameProductId::Gold5K));
+    EXPECT_FALSE(offers.ContinueClicked());  // another product
+    offers.PurchaseCompleted(StoreId(Constants::GameProductId::VerarudIvadodiPack1));
+    EXPECT_EQ(Record().RewardIndex, 1);  // the purchase alone does not move the ladder
+    EXPECT_TRUE(offers.ContinueClicked());
+    EXPECT_EQ(Record().RewardIndex, 2);
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 4}));
+    EXPECT_FALSE(offers.ContinueClicked());  // the noted purchase is used up
+
+    // A purchase noted before the popup closed is forgotten with it.
+    Put(Utc(2023, 11, 13), Utc(2023, 11, 20), 1);
+    offers.Open();
+    offers.PurchaseCompleted(StoreId(Constants::GameProductId::VerarudIvadodiPack1));
+    offers.Close();
+    offers.Open();
+    EXPECT_FALSE(offers.ContinueClicked());
 }
 
 // The treasure on one player's services, months from the configured day.
