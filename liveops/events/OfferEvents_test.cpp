@@ -16,6 +16,11 @@
 #include "liveops/events/VerarudIvadodiOffers.h"
 #include "liveops/store/BundleLibrary.h"
 #include "platform/engine/Resources.h"
+#include "liveops/store/testing/PurchasingDevice.h"
+#include "platform/engine/TemporaryDataDirectory.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
+#include "platform/services/docdb/testing/DatabaseHarness.h"
+#include "platform/services/docdb/testing/TemporaryFolder.h"
 #include "progress/testing/PlayerServices.h"
 
 namespace glimvale {
@@ -189,7 +194,7 @@ protected:
     }
 
     BundleLibrary library = Shipped<BundleLibrary>();
-    VerarudIvadodiOffers offers{events, ladder, library, services.utilities};
+    VerarudIvadodiOffers offers{events, ladder, library, services.utilities, nullptr};
 };
 
 TEST_F(VerarudIvadodiOffersTest, TheBoxesStartAtTheRewardIndexAndShowOnlyThoseLeft) {
@@ -258,6 +263,35 @@ TEST_F(VerarudIvadodiOffersTest, APricedBoxMovesOnOnlyThroughContinueAfterItsPur
     offers.Close();
     offers.Open();
     EXPECT_FALSE(offers.ContinueClicked());
+}
+
+TEST(VerarudIvadodiOffersStoreTest, APricedBoxShowsTheStoresPriceAndNoneWhileTheStoreIsDown) {
+    engine::TemporaryDataDirectory profile{"glimvale-offers-store"};
+    docdb::testing::TemporaryFolder folder;
+    docdb::testing::DatabaseHarness harness;
+    testing::PurchasingDevice device{
+        harness.Open(std::make_unique<docdb::SqliteDocumentStore>(folder.Path() / "documents.db")),
+        "player-1", ProgressData(testing::PurchaseStart)};
+    VerarudIvadodiConfiguration ladder;
+    ladder.bundles = {Priced(Constants::GameProductId::VerarudIvadodiPack1), Free(100)};
+    VerarudIvadodiEventConfiguration week;
+    VerarudIvadodiEventManager events{device.progress, ladder, week, device.timeManager};
+    VerarudIvadodiOffers offers{events, ladder, *device.bundles, device.utilities, &device.iap};
+
+    offers.Open();  // the store has not started: GetProduct would throw
+    ASSERT_EQ(offers.Boxes().size(), 2u);
+    EXPECT_TRUE(offers.Boxes()[0].price.empty());
+    EXPECT_FALSE(offers.Boxes()[0].buyable);
+    EXPECT_TRUE(offers.Boxes()[1].buyable);
+
+    device.iap.Initialize();
+    ASSERT_TRUE(harness.main.PumpUntilCompleted(device.iap.InitializationTask()));
+    offers.Open();
+    EXPECT_EQ(offers.Boxes()[0].price,
+              device.iap.GetProduct(StoreId(Constants::GameProductId::VerarudIvadodiPack1))
+                  .localizedPriceString);
+    EXPECT_FALSE(offers.Boxes()[0].price.empty());
+    EXPECT_TRUE(offers.Boxes()[0].buyable);
 }
 
 // The treasure on one player's services, months from the configured day.

@@ -1,10 +1,12 @@
 #include "liveops/events/VerarudIvadodiOffers.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "liveops/events/OfferEventConfigurations.h"
 #include "liveops/events/VerarudIvadodiEventManager.h"
 #include "liveops/store/BundleLibrary.h"
+#include "liveops/store/IAPManager.h"
 #include "progress/records/ProgressUtilities.h"
 
 namespace glimvale {
@@ -12,16 +14,31 @@ namespace glimvale {
 VerarudIvadodiOffers::VerarudIvadodiOffers(VerarudIvadodiEventManager& events,
                                            const VerarudIvadodiConfiguration& ladder,
                                            const BundleLibrary& library,
-                                           ProgressUtilities& progressUtilities)
-    : _events(events), _ladder(ladder), _library(library), _progressUtilities(progressUtilities) {}
+                                           ProgressUtilities& progressUtilities,
+                                           const IAPManager* store)
+    : _events(events),
+      _ladder(ladder),
+      _library(library),
+      _progressUtilities(progressUtilities),
+      _store(store) {}
 
 VerarudIvadodiOffers::Box VerarudIvadodiOffers::MakeBox(int ladderIndex) const {
     const IAPProductBundle& configured = _ladder.bundles[static_cast<std::size_t>(ladderIndex)];
-    Box box{ladderIndex + 1, &configured, false};
-    if (configured.gameProductId != Constants::GameProductId::None) {
-        box.priced = true;
-        if (const IAPProductBundle* sold = _library.GetProductBundleFromProductId(configured.gameProductId))
-            box.bundle = sold;
+    Box box{ladderIndex + 1, &configured, false, {}, true};
+    if (configured.gameProductId == Constants::GameProductId::None)
+        return box;
+    box.priced = true;
+    box.buyable = false;
+    if (const IAPProductBundle* sold = _library.GetProductBundleFromProductId(configured.gameProductId))
+        box.bundle = sold;
+    if (!_store)
+        return box;
+    try {
+        box.price = _store->GetProduct(Constants::GameProductId2StoreProductId.At(configured.gameProductId))
+                        .localizedPriceString;
+        box.buyable = true;
+    } catch (const std::out_of_range&) {
+        // The store is down: the box shows without a price rather than stopping the placement.
     }
     return box;
 }

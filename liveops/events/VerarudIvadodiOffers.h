@@ -2,11 +2,13 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace glimvale {
 
 struct BundleLibrary;
+class IAPManager;
 struct IAPProductBundle;
 class ProgressUtilities;
 class VerarudIvadodiEventManager;
@@ -22,6 +24,8 @@ struct VerarudIvadodiConfiguration;
 //  - A priced first box is granted by the store; its purchase is noted when it completes
 //    while the popup is open, and the ladder moves on when the payment screen's continue is
 //    pressed.
+//  - A priced box shows the store's price; while the store is down (not started, failed, or
+//    without the product) it shows none and cannot be bought.
 class VerarudIvadodiOffers {
 public:
     static constexpr int ShownBoxes = 3;
@@ -30,11 +34,13 @@ public:
         int index = 0;  // 1-based place of the bundle in the ladder
         const IAPProductBundle* bundle = nullptr;  // the Bundle Library's for a priced box
         bool priced = false;
+        std::string price;     // the store's; empty for a free box and while the store is down
+        bool buyable = false;  // a free box, or a priced one the store sells now
     };
 
     VerarudIvadodiOffers(VerarudIvadodiEventManager& events,
                          const VerarudIvadodiConfiguration& ladder, const BundleLibrary& library,
-                         ProgressUtilities& progressUtilities);
+                         ProgressUtilities& progressUtilities, const IAPManager* store);
 
     // Activates the event and places the boxes from the record's RewardIndex.
     void Open();
@@ -62,6 +68,7 @@ private:
     const VerarudIvadodiConfiguration& _ladder;
     const BundleLibrary& _library;
     ProgressUtilities& _progressUtilities;
+    const IAPManager* _store;  // none: every priced box is unpriced
     std::array<Box, ShownBoxes> _boxes{};
     int _count = 0;
     int _nextIndex = 0;  // the ladder index of the next bundle to place
