@@ -275,8 +275,10 @@ TEST(VerarudIvadodiOffersStoreTest, APricedBoxShowsTheStoresPriceAndNoneWhileThe
     VerarudIvadodiConfiguration ladder;
     ladder.bundles = {Priced(Constants::GameProductId::VerarudIvadodiPack1), Free(100)};
     VerarudIvadodiEventConfiguration week;
-    VerarudIvadodiEventManager events{device.progress, ladder, week, device.timeManager};
-    VerarudIvadodiOffers offers{events, ladder, *device.bundles, device.utilities, &device.iap};
+    // The ladder's record on a player without a cloud: only the store is the device's.
+    PlayerServices player;
+    VerarudIvadodiEventManager events{player.progress, ladder, week, player.timeManager};
+    VerarudIvadodiOffers offers{events, ladder, *device.bundles, player.utilities, &device.iap};
 
     offers.Open();  // the store has not started: GetProduct would throw
     ASSERT_EQ(offers.Boxes().size(), 2u);
