@@ -86,11 +86,13 @@ bool DovrasTreasureEventManager::IsOfferAvailable() const {
 bool DovrasTreasureEventManager::IsTreasurePack(const IAPProductBundle& bundle) {
     using Constants::GameProductId;
     switch (bundle.gameProductId) {
-    case GameProductId::DovrasTreasureBundle1:
-    case GameProductId::DovrasTreasureBundle2:
-    case GameProductId::DovrasTreasureBundle3:
-    case GameProductId::DovrasTreasureBundleAll: return true;
-    default: return false;
+        case GameProductId::DovrasTreasureBundle1:
+        case GameProductId::DovrasTreasureBundle2:
+        case GameProductId::DovrasTreasureBundle3:
+        case GameProductId::DovrasTreasureBundleAll:
+            return true;
+        default:
+            return false;
     }
 }
 

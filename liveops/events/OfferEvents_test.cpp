@@ -15,8 +15,8 @@
 #include "liveops/events/VerarudIvadodiEventManager.h"
 #include "liveops/events/VerarudIvadodiOffers.h"
 #include "liveops/store/BundleLibrary.h"
-#include "platform/engine/Resources.h"
 #include "liveops/store/testing/PurchasingDevice.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/services/docdb/SqliteDocumentStore.h"
 #include "platform/services/docdb/testing/DatabaseHarness.h"
@@ -77,9 +77,9 @@ TEST(OfferEventConfigurationTest, RefusesWhatNoEventCanRun) {
         EXPECT_THROW(DovrasTreasureEventConfiguration::FromAsset(nlohmann::json::parse(text)),
                      std::invalid_argument)
             << text;
-    EXPECT_EQ(DovrasTreasureEventConfiguration::FromAsset(nlohmann::json::object())
-                  .EventStartDayOfMonth,
-              1);
+    EXPECT_EQ(
+        DovrasTreasureEventConfiguration::FromAsset(nlohmann::json::object()).EventStartDayOfMonth,
+        1);
 }
 
 // The ladder on one player's services: three boxes, weeks from Monday.
@@ -94,7 +94,9 @@ protected:
         record.RewardIndex = rewardIndex;
         services.progress.SetVerarudIvadodiEventData(record);
     }
-    const VerarudIvadodiEventData& Record() const { return *services.progress.VerarudIvadodiEventData(); }
+    const VerarudIvadodiEventData& Record() const {
+        return *services.progress.VerarudIvadodiEventData();
+    }
 
     PlayerServices services;  // Tuesday 2023-11-14, 22:13:20 UTC
     VerarudIvadodiConfiguration ladder;
@@ -317,7 +319,9 @@ protected:
         bundle.gameProductId = product;
         EventManager::InAppPurchaseCompleted(&bundle, nullptr);
     }
-    const DovrasTreasureEventData& Record() const { return *services.progress.DovrasTreasureEventData(); }
+    const DovrasTreasureEventData& Record() const {
+        return *services.progress.DovrasTreasureEventData();
+    }
 
     PlayerServices services;
     DovrasTreasureEventConfiguration month;
@@ -348,8 +352,10 @@ TEST_F(DovrasTreasureEventTest, TheWindowIsTheCalendarMonthInUtcInEveryZone) {
             month.EventStartDayOfMonth = c.startDay;
             At(c.now);
             events.ActivateEvent();
-            EXPECT_EQ(Record().StartTimestamp, c.start) << "zone " << zoneHours << " day " << c.startDay;
-            EXPECT_EQ(Record().EndTimestamp, c.end) << "zone " << zoneHours << " day " << c.startDay;
+            EXPECT_EQ(Record().StartTimestamp, c.start)
+                << "zone " << zoneHours << " day " << c.startDay;
+            EXPECT_EQ(Record().EndTimestamp, c.end)
+                << "zone " << zoneHours << " day " << c.startDay;
             EXPECT_TRUE(events.IsOfferAvailable());
         }
     }
@@ -392,7 +398,8 @@ TEST_F(DovrasTreasureEventTest, OnlyATreasurePackUsesTheOfferWhicheverScreenIsOp
             Bought(*c.product);
         else
             EventManager::InAppPurchaseCompleted(nullptr, nullptr);
-        const bool marked = services.progress.DovrasTreasureEventData() && Record().HasAnyBundleBeenBought;
+        const bool marked =
+            services.progress.DovrasTreasureEventData() && Record().HasAnyBundleBeenBought;
         EXPECT_EQ(marked, c.usesTheOffer);
         EXPECT_EQ(used, c.usesTheOffer ? 1 : 0);
         if (c.usesTheOffer) {

@@ -29,13 +29,15 @@ VerarudIvadodiOffers::Box VerarudIvadodiOffers::MakeBox(int ladderIndex) const {
         return box;
     box.priced = true;
     box.buyable = false;
-    if (const IAPProductBundle* sold = _library.GetProductBundleFromProductId(configured.gameProductId))
+    if (const IAPProductBundle* sold =
+            _library.GetProductBundleFromProductId(configured.gameProductId))
         box.bundle = sold;
     if (!_store)
         return box;
     try {
-        box.price = _store->GetProduct(Constants::GameProductId2StoreProductId.At(configured.gameProductId))
-                        .localizedPriceString;
+        box.price =
+            _store->GetProduct(Constants::GameProductId2StoreProductId.At(configured.gameProductId))
+                .localizedPriceString;
         box.buyable = true;
     } catch (const std::out_of_range&) {
         // The store is down: the box shows without a price rather than stopping the placement.

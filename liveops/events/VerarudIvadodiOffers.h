@@ -31,7 +31,7 @@ public:
     static constexpr int ShownBoxes = 3;
 
     struct Box {
-        int index = 0;  // 1-based place of the bundle in the ladder
+        int index = 0;                             // 1-based place of the bundle in the ladder
         const IAPProductBundle* bundle = nullptr;  // the Bundle Library's for a priced box
         bool priced = false;
         std::string price;     // the store's; empty for a free box and while the store is down
