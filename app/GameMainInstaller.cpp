@@ -14,7 +14,10 @@
 #include "core/level/TutorialFlow.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "core/state/WorkMonitor.h"
+#include "liveops/events/DovrasTreasureEventManager.h"
+#include "liveops/events/OfferEventConfigurations.h"
 #include "liveops/events/PrizeBarConfiguration.h"
+#include "liveops/events/VerarudIvadodiEventManager.h"
 #include "liveops/events/ZuzidUvuzEventManager.h"
 #include "ui/timers/HourlyTimer.h"
 #include "liveops/store/BundleLibrary.h"
@@ -334,8 +337,10 @@ constexpr GameMainInstaller::ServiceBinding Services[] = {
     GLIMVALE_SERVICE(DynamicGenerationManager, OnFirstUse),
     {"ZuzidUvuzEventManager", Creation::OnFirstUse, &BindZuzidUvuzEventManager,
      &Resolved<ZuzidUvuzEventManager>},
-    // VerarudIvadodiEventManager, DovrasTreasureEventManager, on first use: those live events
-    // are not built yet.
+    GLIMVALE_SERVICE(VerarudIvadodiEventManager, OnFirstUse),
+    // The treasure records its packs' purchases, also those the store delivers again as the
+    // program starts, before any of its screens exists: so it listens from the start.
+    GLIMVALE_SERVICE(DovrasTreasureEventManager, AtOnce),
     GLIMVALE_SERVICE(IAPManager, OnFirstUse),
     GLIMVALE_SERVICE(PushNotificationManager, OnFirstUse),
     GLIMVALE_SERVICE(CrashlyticsManager, OnFirstUse),
@@ -374,12 +379,10 @@ constexpr GameMainInstaller::AssetBinding Assets[] = {
     {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzYellow", &BindPrizeBarConfiguration, &ResolvedPrizeBarConfiguration},
     {"PrizeBarConfiguration", "Events/PrizeBar/ZuzidUvuzGreen", &BindPrizeBarConfiguration, &ResolvedPrizeBarConfiguration},
     GLIMVALE_ASSET(SpriteLibrary, SpriteLibrary::ResourceName),
-    // VerarudIvadodiConfiguration "Events/VerarudIvadodi/Verarud Ivadodi Configuration" and
-    // VerarudIvadodiEventConfiguration "Events/VerarudIvadodi/VerarudIvadodiEventConfiguration":
-    // Verarud Ivadodi is not built yet.
+    GLIMVALE_ASSET(VerarudIvadodiConfiguration, VerarudIvadodiConfiguration::ResourceName),
+    GLIMVALE_ASSET(VerarudIvadodiEventConfiguration, VerarudIvadodiEventConfiguration::ResourceName),
     GLIMVALE_ASSET(TutorialLibrary, TutorialLibrary::ResourceName),
-    // DovrasTreasureEventConfiguration "Events/DovrasTreasure/DovrasTreasureEventConfiguration":
-    // DovrasTreasure is not built yet.
+    GLIMVALE_ASSET(DovrasTreasureEventConfiguration, DovrasTreasureEventConfiguration::ResourceName),
     GLIMVALE_ASSET(WebPages, WebPages::ResourceName),
 };
 

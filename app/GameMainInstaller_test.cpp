@@ -76,7 +76,8 @@ constexpr Expected FullServiceTable[] = {
     {"DynamicGenerationManager", Creation::OnFirstUse},
     {"ZuzidUvuzEventManager", Creation::OnFirstUse},
     {"VerarudIvadodiEventManager", Creation::OnFirstUse},
-    {"DovrasTreasureEventManager", Creation::OnFirstUse},
+    // Made at once so that a treasure pack delivered again at start is recorded.
+    {"DovrasTreasureEventManager", Creation::AtOnce},
     {"IAPManager", Creation::OnFirstUse},
     {"PushNotificationManager", Creation::OnFirstUse},
     {"CrashlyticsManager", Creation::OnFirstUse},
@@ -111,26 +112,13 @@ constexpr std::string_view FullAssetTable[][2] = {
     {"WebPages", "Web Pages"},
 };
 
-// What the table names and the program does not bind yet, because its subsystem is still being
-// built. A binding that arrives takes its name off this list.
-constexpr std::string_view NotBoundYet[] = {
-    "VerarudIvadodiEventManager",       "DovrasTreasureEventManager",
-    "VerarudIvadodiConfiguration",      "VerarudIvadodiEventConfiguration",
-    "DovrasTreasureEventConfiguration",
-};
-
-bool BoundYet(std::string_view className) {
-    return std::find(std::begin(NotBoundYet), std::end(NotBoundYet), className) == std::end(NotBoundYet);
-}
-
 // The installer binds exactly the table's services and assets, in its order and at its
-// moments, but for those not built yet.
+// moments.
 TEST(GameMainInstallerTableTest, BindsTheTablesServicesAndAssetsInOrder) {
     std::vector<std::string> expected;
     for (const Expected& service : FullServiceTable)
-        if (BoundYet(service.className))
-            expected.push_back(std::string(service.className) +
-                               (service.creation == Creation::AtOnce ? " at once" : ""));
+        expected.push_back(std::string(service.className) +
+                           (service.creation == Creation::AtOnce ? " at once" : ""));
     std::vector<std::string> bound;
     for (const auto& service : GameMainInstaller::ServiceBindings())
         bound.push_back(std::string(service.className) +
@@ -139,8 +127,7 @@ TEST(GameMainInstallerTableTest, BindsTheTablesServicesAndAssetsInOrder) {
 
     std::vector<std::string> expectedAssets;
     for (const auto& [className, resourceName] : FullAssetTable)
-        if (BoundYet(className))
-            expectedAssets.push_back(std::string(className) + " " + std::string(resourceName));
+        expectedAssets.push_back(std::string(className) + " " + std::string(resourceName));
     std::vector<std::string> boundAssets;
     for (const auto& asset : GameMainInstaller::ConfigurationAssetBindings())
         boundAssets.push_back(std::string(asset.className) + " " + std::string(asset.resourceName));
@@ -170,7 +157,10 @@ TEST_F(GameMainInstallerTest, ServicesWithAStartUpStepExistFromTheStartTheOthers
     const std::size_t sceneLoadListeners = engine::SceneManager::sceneLoaded().ListenerCount();
     const std::size_t timeOutHandlers = EventManager::OnLoadingSceneTimeOut.HandlerCount();
     const std::size_t sceneChangeHandlers = EventManager::OnSceneChange.HandlerCount();
+    const std::size_t purchaseHandlers = EventManager::OnInAppPurchaseCompleted.HandlerCount();
     container.Initialize();
+    // The treasure hears a purchase the store delivers again before any screen exists.
+    EXPECT_EQ(EventManager::OnInAppPurchaseCompleted.HandlerCount(), purchaseHandlers + 1);
 
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);  // the settings ran at once
     // The music hears loaded scenes from the start.

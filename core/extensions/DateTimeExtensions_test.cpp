@@ -59,5 +59,43 @@ TEST(WeekBoundaries, RefusesWeekdaysThatNameNoDayAndWeeksBeforeYearOne) {
     EXPECT_THROW(EndOfWeek(DateTime(DateTime::MaxTicks), DayOfWeek::Friday), std::out_of_range);
 }
 
+TEST(MonthArithmetic, DaysInMonthKnowsLeapYears) {
+    struct Case {
+        int year, month, days;
+    };
+    const Case cases[] = {{2024, 1, 31}, {2024, 2, 29}, {2023, 2, 28}, {1900, 2, 28},
+                          {2000, 2, 29}, {2024, 4, 30}, {2024, 12, 31}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+    EXPECT_THROW(DaysInMonth(2024, 0), std::out_of_range);
+    EXPECT_THROW(DaysInMonth(2024, 13), std::out_of_range);
+    EXPECT_THROW(DaysInMonth(0, 5), std::out_of_range);
+}
+
+TEST(MonthArithmetic, AddMonthsKeepsTheTimeOfDayAndClampsTheDay) {
+    const auto utc = [](int year, int month, int day, int hour = 0) {
+        return DateTime(year, month, day, hour, 30, 15, DateTimeKind::Utc);
+    };
+    struct Case {
+        DateTime from;
+        int months;
+        DateTime expected;
+    };
+    const Case cases[] = {
+        {utc(2024, 3, 4, 10), 1, utc(2024, 4, 4, 10)},
+        {utc(2024, 12, 15), 1, utc(2025, 1, 15)},    // across a year's end
+        {utc(2024, 1, 31), 1, utc(2024, 2, 29)},     // into a leap February
+        {utc(2023, 1, 31), 1, utc(2023, 2, 28)},
+        {utc(2024, 3, 31, 23), -1, utc(2024, 2, 29, 23)},
+        {utc(2024, 1, 10), -13, utc(2022, 12, 10)},
+        {utc(2024, 5, 31), 0, utc(2024, 5, 31)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AddMonths(c.from, c.months), c.expected) << c.from.Ticks() << " + " << c.months;
+    EXPECT_EQ(AddMonths(DateTime(2024, 1, 1, 0, 0, 0, DateTimeKind::Local), 2).Kind(), DateTimeKind::Local);
+    EXPECT_THROW(AddMonths(utc(9999, 12, 1), 1), std::out_of_range);
+    EXPECT_THROW(AddMonths(utc(1, 1, 1), -1), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace Orvek::Extensions

@@ -1,10 +1,10 @@
 #include "liveops/events/PrizeBarConfiguration.h"
 
-#include <array>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "core/extensions/DateTimeExtensions.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/JsonInput.h"
 #include "progress/records/RecordJson.h"
@@ -12,11 +12,6 @@
 namespace glimvale {
 
 namespace {
-
-using Orvek::Extensions::DayOfWeek;
-
-constexpr std::array<std::string_view, 7> WeekdayNames = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 [[noreturn]] void Refuse(std::string_view resource, std::string_view field, std::string_view what) {
     throw std::invalid_argument(engine::Format("{0}: {1} {2}", resource, field, what));
@@ -35,14 +30,12 @@ PrizeBarConfiguration PrizeBarConfiguration::FromAsset(const nlohmann::json& ass
     PrizeBarConfiguration configuration;
 
     const auto day = asset.find("eventStartDayOfWeek");
-    bool dayKnown = false;
-    for (std::size_t i = 0; day != asset.end() && day->is_string() && i < WeekdayNames.size(); ++i)
-        if (*day == WeekdayNames[i]) {
-            configuration.eventStartDayOfWeek = static_cast<DayOfWeek>(i);
-            dayKnown = true;
-        }
-    if (!dayKnown)
+    const auto weekday = day != asset.end() && day->is_string()
+                             ? Orvek::Extensions::DayOfWeekFromName(day->get<std::string>())
+                             : std::nullopt;
+    if (!weekday)
         Refuse(resourceName, "eventStartDayOfWeek", "must name a weekday, Sunday to Saturday");
+    configuration.eventStartDayOfWeek = *weekday;
     const auto whole = [&](const char* field, int least) {
         const auto found = asset.find(field);
         if (found == asset.end() || !found->is_number_integer() ||

@@ -42,7 +42,9 @@ constexpr AmountField AmountFields[] = {
     throw std::invalid_argument(engine::Format("{0}.{1}: {2}", where, field, what));
 }
 
-IAPProductBundle BundleFromJson(const nlohmann::json& row, const std::string& where) {
+}  // namespace
+
+IAPProductBundle BundleLibrary::BundleFromAsset(const nlohmann::json& row, const std::string& where) {
     if (!row.is_object())
         throw std::invalid_argument(where + " is not an object");
     IAPProductBundle bundle;
@@ -87,8 +89,6 @@ IAPProductBundle BundleFromJson(const nlohmann::json& row, const std::string& wh
     return bundle;
 }
 
-}  // namespace
-
 const IAPProductBundle* BundleLibrary::GetProductBundleFromProductId(
     GameProductId productId) const {
     for (const IAPProductBundle& bundle : iapProductBundles)
@@ -111,7 +111,7 @@ BundleLibrary BundleLibrary::FromAsset(const nlohmann::json& asset) {
     const nlohmann::json& rows = asset["iapProductBundles"];
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string where = engine::Format("iapProductBundles[{0}]", i);
-        IAPProductBundle bundle = BundleFromJson(rows[i], where);
+        IAPProductBundle bundle = BundleFromAsset(rows[i], where);
         if (bundle.gameProductId != GameProductId::None &&
             library.GetProductBundleFromProductId(bundle.gameProductId))
             Refuse(where, "gameProductId",

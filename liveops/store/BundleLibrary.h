@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct BundleLibrary {
     const IAPProductBundle* GetProductBundleFromProductId(std::string_view productId) const;
 
     static BundleLibrary FromAsset(const nlohmann::json& asset);
+    // One bundle row as the library reads it; `where` names the row in the messages.
+    static IAPProductBundle BundleFromAsset(const nlohmann::json& row, const std::string& where);
 };
 
 }  // namespace glimvale
