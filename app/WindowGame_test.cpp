@@ -288,8 +288,9 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1
 // behind the board, up to the corners of the window.
 TEST_F(WindowGameTest, AHardLevelWearsTheHardTopBarOverItsBackground) {
     WindowGame& game = Start(7);
-    ASSERT_EQ(LevelManagerComponent::CurrentLevel->levelDifficulty, Constants::LevelDifficulty::Hard);
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    ASSERT_TRUE(LevelManagerComponent::CurrentLevel);
+    ASSERT_EQ(LevelManagerComponent::CurrentLevel->levelDifficulty, Constants::LevelDifficulty::Hard);
     const backends::Screenshot& picture = Capture();
     backends::testing::KeepForTheDocs(picture, "hard-level.png");
     const auto* bar = engine::FindObjectByPath("Level UI/Level Top Panel/Background");
@@ -298,7 +299,9 @@ TEST_F(WindowGameTest, AHardLevelWearsTheHardTopBarOverItsBackground) {
     const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
     const backends::SpriteArt* background = art->Find("Backgrounds/Level 1");
     ASSERT_NE(background, nullptr);
-    EXPECT_TRUE(Near(picture.At(2, 2), background->fill)) << "the picture's top in the window's corner";
+    const engine::Color corner = picture.At(2, 2);
+    EXPECT_TRUE(Near(corner, background->fill))
+        << "the picture's top in the window's corner shows (" << corner.r << ", " << corner.g << ", " << corner.b << ")";
 }
 
 // The first level's tutorial, once its overlay has faded in: the four reds of the taught link

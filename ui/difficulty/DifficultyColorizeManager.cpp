@@ -7,7 +7,6 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 
 namespace glimvale {
@@ -19,8 +18,12 @@ DifficultyColorizeManager::LevelSources& Sources() {
     return sources;
 }
 
+// Scenes load beside each other here and the active one changes only when the one before
+// unloads, after the new scene's components have started: the level scene counts as the one
+// shown once it is loaded and the main menu is not (on the way back the menu wins).
 bool InLevelScene() {
-    return engine::SceneManager::GetActiveScene().name() == Scenes::LevelScene;
+    return engine::SceneManager::GetSceneByName(Scenes::LevelScene) &&
+           !engine::SceneManager::GetSceneByName(Scenes::MainMenuScene);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 namespace glimvale {
 
-// The look of the difficulty in force: inside the level scene the difficulty of the level
-// being played, anywhere else that of the player's next level, which is what the main menu
-// shows. Static, as the colorizers on every screen ask it; main thread only.
+// The look of the difficulty in force: inside the level scene (loaded, with no main menu
+// beside it) the difficulty of the level being played, anywhere else that of the player's
+// next level, which is what the main menu shows. Static, as the colorizers on every screen ask it; main thread only.
 class DifficultyColorizeManager {
 public:
     // Where the levels come from. The composition root sets them once; without them (or

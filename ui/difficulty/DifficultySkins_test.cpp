@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -46,14 +47,17 @@ protected:
     }
     ~DifficultySkinsTest() override { DifficultyColorizeManager::SetLevelSources({}); }
 
-    void InLevel() { engine.SetActiveScene(levelScene); }
-    void InMenu() { engine.SetActiveScene(menuScene); }
+    void InLevel() {
+        if (menuScene)
+            engine.UnloadScene(*std::exchange(menuScene, nullptr));
+    }
+    void InMenu() { menuScene = &engine.CreateScene(std::string(Scenes::MainMenuScene)); }
     void Play(LevelDifficulty difficulty) { levelInPlay = LevelOf(difficulty); }
     void Step() { engine.StepFrames(1, 0.02f); }
 
     engine::Engine engine;
     engine::Scene& levelScene = engine.CreateScene(std::string(Scenes::LevelScene));
-    engine::Scene& menuScene = engine.CreateScene(std::string(Scenes::MainMenuScene));
+    engine::Scene* menuScene = nullptr;
     std::shared_ptr<const LevelFormat> levelInPlay;
     std::shared_ptr<const LevelFormat> nextLevel;
 };
@@ -103,11 +107,16 @@ TEST_F(DifficultySkinsTest, TheMenuFollowsTheNextLevelAndTheLevelSceneTheLevelPl
     nextLevel = LevelOf(LevelDifficulty::Nightmare);
     EXPECT_EQ(DifficultyColorizeManager::LevelDifficulty(), LevelDifficulty::Hard);
     InMenu();
-    EXPECT_EQ(DifficultyColorizeManager::LevelDifficulty(), LevelDifficulty::Nightmare);
+    EXPECT_EQ(DifficultyColorizeManager::LevelDifficulty(), LevelDifficulty::Nightmare)
+        << "the menu beside a level still loading or leaving";
     InLevel();
     levelInPlay.reset();
     EXPECT_EQ(DifficultyColorizeManager::LevelDifficulty(), LevelDifficulty::Nightmare)
-        << "before a level is set the level scene shows the next one too";
+        << "without a level set the next one is in force";
+    Play(LevelDifficulty::Hard);
+    engine.UnloadScene(levelScene);
+    EXPECT_EQ(DifficultyColorizeManager::LevelDifficulty(), LevelDifficulty::Nightmare)
+        << "the level last played is not in force once its scene is gone";
     DifficultyColorizeManager::SetLevelSources({});
     EXPECT_EQ(DifficultyColorizeManager::LevelDifficulty(), LevelDifficulty::Easy);
 }
