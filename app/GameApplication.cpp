@@ -9,13 +9,32 @@
 #include "board/BoardComponentTypes.h"
 #include "core/constants/Constants.h"
 #include "core/scenes/Scenes.h"
+#include "level/DataManager.h"
+#include "level/LevelManagerComponent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/CrashReports.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
+#include "ui/difficulty/DifficultyColorizeManager.h"
 
 namespace glimvale {
+
+namespace {
+
+// The skins follow the level played inside the level scene and the player's next level
+// elsewhere; the play records answer the latter once the loading scene has made them.
+void InstallDifficultySources(di::Container& container) {
+    DifficultyColorizeManager::SetLevelSources({
+        .levelInPlay = [] { return LevelManagerComponent::CurrentLevel; },
+        .nextLevel = [&container]() -> std::shared_ptr<const LevelFormat> {
+            const DataManager* records = container.TryResolve<DataManager>();
+            return records ? records->GetNextLevel() : nullptr;
+        },
+    });
+}
+
+}  // namespace
 
 void GameApplication::PrepareEngine() {
     engine::SortingLayers::Set(Constants::GameSortingLayers());
@@ -34,6 +53,7 @@ GameApplication::GameApplication(services::CloudSettings cloud, DebugModeManager
     GameScenes::Register(_container);
     GameMainInstaller::InstallBindings(_container);
     _container.Initialize();
+    InstallDifficultySources(_container);
 }
 
 void GameApplication::CatchFatalSignals() {
@@ -44,6 +64,7 @@ GameApplication::~GameApplication() {
     // The scenes' objects go first: their OnDestroy may still use the services.
     if (engine::Engine::HasInstance())
         engine::Engine::Instance().DestroyEveryObject();
+    DifficultyColorizeManager::SetLevelSources({});
     _container.Dispose();
 }
 

@@ -12,6 +12,8 @@
 #include "core/level/LevelLibrary.h"
 #include "core/scenes/Scenes.h"
 #include "level/GameContext.h"
+#include "level/LevelBackgroundHandler.h"
+#include "platform/presentation/SpriteRenderer.h"
 #include "level/DataManager.h"
 #include "level/SessionManager.h"
 #include "level/hud/LevelHud.h"
@@ -221,6 +223,20 @@ engine::Camera& AddLevelCamera() {
     return object.AddComponent<engine::Camera>();
 }
 
+// The pictures behind the board, from the sprite art; one size for all of them.
+void AddLevelBackground(di::Container& container, GameContext& context) {
+    GameObject& object = GameObject::Create("Level Background");
+    object.transform().SetPosition(engine::Vector3(0.0f, 0.0f, 5.0f));
+    auto& picture = object.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::Default));
+    auto& handler = container.AddComponent<LevelBackgroundHandler>(object);
+    handler.backgrounds = {"Backgrounds/Level 1", "Backgrounds/Level 2", "Backgrounds/Level 3",
+                           "Backgrounds/Level 4"};
+    handler.pictureSize = engine::Vector2(4.5f, 8.0f);
+    handler.spriteRenderer = &picture;
+    context.backgroundHandler = &handler;
+}
+
 // The level editor's record while the editor is open, else the level asked for; none lets the
 // board take the player's next level from the play records' lookup.
 std::shared_ptr<const LevelFormat> LevelToPlay(di::Container& container) {
@@ -239,8 +255,7 @@ bool TutorialsPlay(di::Container& container) {
 // raises BoardCreated (which runs this scene's queued steps) and loads the level onto it,
 // filling the pools of the scene's pool manager for it. The level's interface shows the moves
 // and the task counters; its tutorial, when it has one, teaches over it; its popups show the
-// level's result. The level background comes with
-// the meta screens.
+// level's result; the level's picture lies behind the board.
 void BuildLevelScene(di::Container& container) {
     container.AddComponent<PoolManager>(GameObject::Create("Pool Manager"));
     engine::Camera& camera = AddLevelCamera();
@@ -249,6 +264,7 @@ void BuildLevelScene(di::Container& container) {
     auto& context = container.AddComponent<GameContext>(root);
     context.sceneCamera = &camera;
     context.boardPrefab = &BuildBoardTemplate(&root.transform());
+    AddLevelBackground(container, context);
     GameObject& hud = BuildLevelHud(container);
     BuildLevelSettings(container);
     if (TutorialsPlay(container))

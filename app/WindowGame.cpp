@@ -33,6 +33,7 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/SoundArt.h"
 #include "progress/records/Progress.h"
+#include "level/ILevelBackgroundHandler.h"
 
 namespace glimvale {
 
@@ -54,7 +55,13 @@ void FrameLevelCamera(const Board& board) {
     const float rule = std::max(BoardGeneratorComponent::DefaultAspectRatio / aspect * CameraStartSize,
                                 BoardGeneratorComponent::CameraOrthographicSizeMinValue);
     const float halfWidth = static_cast<float>(grid->Width()) / 2.0f + BoardSideMargin;
-    camera->SetOrthographicSize(std::max(rule, halfWidth / aspect));
+    const float size = std::max(rule, halfWidth / aspect);
+    if (size == camera->orthographicSize())
+        return;
+    camera->SetOrthographicSize(size);
+    // The picture behind the board covers the view at its new size.
+    if (ILevelBackgroundHandler* background = GameContext::LevelBackgroundHandler.Get())
+        background->SetBackground();
 }
 
 namespace {

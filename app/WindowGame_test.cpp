@@ -284,6 +284,26 @@ TEST_P(WindowGameLevelTest, EachCellShowsTheColourOfThePiecePrintedThere) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1, 2, 4, 8));
 
+// A hard level wears the hard look on its top bar, and the first ten levels' picture lies
+// behind the board, up to the corners of the window.
+TEST_F(WindowGameTest, AHardLevelWearsTheHardTopBarOverItsBackground) {
+    WindowGame& game = Start(7);
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    ASSERT_TRUE(LevelManagerComponent::CurrentLevel);
+    ASSERT_EQ(LevelManagerComponent::CurrentLevel->levelDifficulty, Constants::LevelDifficulty::Hard);
+    const backends::Screenshot& picture = Capture();
+    backends::testing::KeepForTheDocs(picture, "hard-level.png");
+    const auto* bar = engine::FindObjectByPath("Level UI/Level Top Panel/Background");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetComponent<engine::Image>()->sprite(), "UI/TopPanelHard");
+    const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
+    const backends::SpriteArt* background = art->Find("Backgrounds/Level 1");
+    ASSERT_NE(background, nullptr);
+    const engine::Color corner = picture.At(2, 2);
+    EXPECT_TRUE(Near(corner, background->fill))
+        << "the picture's top in the window's corner shows (" << corner.r << ", " << corner.g << ", " << corner.b << ")";
+}
+
 // The first level's tutorial, once its overlay has faded in: the four reds of the taught link
 // show through their holes, every other cell lies under the blackout.
 TEST_F(WindowGameTest, TheFirstLevelsTutorialDarkensAllButTheTaughtLink) {

@@ -37,6 +37,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "presentation/localisation/LocalizationComponent.h"
 #include "presentation/effects/ParticleSystemGroup.h"
+#include "ui/difficulty/DifficultyColorizer.h"
 #include "ui/meters/ProgressBar.h"
 #include "ui/popups/InterfaceObjects.h"
 
@@ -279,13 +280,19 @@ GameObject& BuildLevelHud(di::Container& container) {
     topBar.AddComponent<engine::Canvas>();
     topBar.AddComponent<engine::SortingGroup>();
     topBar.AddComponent<LevelTopPanel>();
-    AddImage(Child(topBar, "Background"), "UI/TopPanel", TopBarSize);
+    auto& topBarPicture = AddImage(Child(topBar, "Background"), "UI/TopPanel", TopBarSize);
+    auto& topBarSkin = topBarPicture.gameObject().AddComponent<ImageDifficultyColorizer>();
+    topBarSkin.uiImageType = Constants::UIImageType::interface_up_level_main;
+    topBarSkin.image = &topBarPicture;
 
     GameObject& moves = Child(topBar, "Moves", {MovesX, 0.0f, 0.0f});
     Localize(AddText(Child(moves, "Caption", {0.0f, 70.0f, 0.0f}), "", 36.0f, Label), "Moves");
     auto& moveCount = CentreOnCapLine(
         AddText(Child(moves, "Move Count", {0.0f, -15.0f, 0.0f}), "", 96.0f, engine::Color::white()));
     moveCount.SetOutline(TextOutline, Outline);
+    auto& moveCountSkin = moveCount.gameObject().AddComponent<TextMaterialDifficultyColorizer>();
+    moveCountSkin.uiMaterialType = Constants::UIMaterialType::button_text;
+    moveCountSkin.textMesh = &moveCount;
     Localize(moveCount, "MoveCount");
     container.AddComponent<LocalizationComponent>(moveCount.gameObject());
     GameObject& level = Child(topBar, "Level", {LevelNameX, 0.0f, 0.0f});

@@ -26,7 +26,7 @@ struct ShapeName {
     ArtShape shape;
 };
 
-constexpr std::array<ShapeName, 9> ShapeNames{{
+constexpr std::array<ShapeName, 10> ShapeNames{{
     {"circle", ArtShape::Circle},
     {"square", ArtShape::Square},
     {"rounded", ArtShape::Rounded},
@@ -36,6 +36,7 @@ constexpr std::array<ShapeName, 9> ShapeNames{{
     {"star", ArtShape::Star},
     {"ring", ArtShape::Ring},
     {"corner", ArtShape::Corner},
+    {"backdrop", ArtShape::Backdrop},
 }};
 
 class EntryReader {
@@ -246,11 +247,34 @@ float BoxDistance(Vector2 p, Vector2 half, float corner) {
     return outside.magnitude() + std::min(std::max(q.x, q.y), 0.0f) - corner;
 }
 
+// Opaque everywhere: the view behind the board shows no gap.
+void RasteriseBackdrop(const SpriteArt& art, int width, int height, std::span<std::uint32_t> pixels) {
+    constexpr float BandLight = 0.08f;
+    constexpr float BandsAcross = 3.0f;
+    for (int row = 0; row < height; ++row) {
+        const float down = (static_cast<float>(row) + 0.5f) / static_cast<float>(height);
+        const Color shade = Color::Lerp(art.fill, art.outline, down);
+        for (int column = 0; column < width; ++column) {
+            const float across = (static_cast<float>(column) + 0.5f) / static_cast<float>(width);
+            // Diagonal bands, brightest at their middle, fading toward the bottom.
+            const float band = 0.5f + 0.5f * std::sin((across + down * 0.6f) * BandsAcross * 2.0f *
+                                                      std::numbers::pi_v<float>);
+            const float light = BandLight * band * band * (1.0f - down);
+            pixels[static_cast<std::size_t>(row) * width + column] =
+                PackRgba(Color::Lerp(shade, Color::white(), light).WithAlpha(1.0f));
+        }
+    }
+}
+
 }  // namespace
 
 void RasteriseShape(const SpriteArt& art, int width, int height, std::span<std::uint32_t> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height)
         throw std::invalid_argument("RasteriseShape: the pixel buffer does not fit the size");
+    if (art.shape == ArtShape::Backdrop) {
+        RasteriseBackdrop(art, width, height, pixels);
+        return;
+    }
     const Vector2 half(static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f);
     const float shorter = std::min(half.x, half.y);
     // The edge sits half a pixel inside, so antialiasing never needs pixels beyond the picture.

@@ -13,7 +13,9 @@
 
 namespace backends {
 
-enum class ArtShape { Circle, Square, Rounded, Diamond, Triangle, Hexagon, Star, Ring, Corner };
+// A Backdrop fills its whole picture, shading from the fill at the top to the outline colour
+// at the bottom under a few soft bands of light: the pictures behind the board.
+enum class ArtShape { Circle, Square, Rounded, Diamond, Triangle, Hexagon, Star, Ring, Corner, Backdrop };
 
 // A line that turns a rounded corner: it comes in from the picture's right edge, turns at
 // `at` (from the picture's centre, where its two straight parts would meet) with `radius`,

@@ -118,6 +118,25 @@ TEST(RasteriseShapeTest, TheCentreHasTheFillAndEveryShapeCoversItsOwnPixels) {
     EXPECT_THROW(RasteriseShape(SpriteArt{}, Side, Side, small), std::invalid_argument);
 }
 
+TEST(RasteriseShapeTest, ABackdropIsOpaqueAndShadesFromTheFillAtTheTopToTheOutlineAtTheBottom) {
+    constexpr int Width = 16;
+    constexpr int Height = 64;
+    SpriteArt art;
+    art.shape = ArtShape::Backdrop;
+    art.fill = engine::Color(1.0f, 0.0f, 0.0f, 0.5f);
+    art.outline = engine::Color(0.0f, 0.0f, 1.0f, 1.0f);
+    std::vector<std::uint32_t> pixels(Width * Height);
+    RasteriseShape(art, Width, Height, pixels);
+    for (std::uint32_t pixel : pixels)
+        ASSERT_EQ(pixel & 0xFF, 0xFFu) << "a gap behind the board would show the clear colour";
+    const std::uint32_t top = pixels[0];
+    const std::uint32_t bottom = pixels[(Height - 1) * Width];
+    EXPECT_GT(top >> 24, 0xE0u);
+    EXPECT_LT((top >> 8) & 0xFF, 0x30u);
+    EXPECT_LT(bottom >> 24, 0x10u);
+    EXPECT_GT((bottom >> 8) & 0xFF, 0xF0u);
+}
+
 // A frame's corner, 1 unit square at 32 pixels, turning at (0.1, 0.1) from the centre with a
 // radius of 0.2: its line comes in from the right edge and leaves through the bottom edge,
 // rounding the corner; nothing beyond the turn, and one colour throughout when unlit.
