@@ -90,6 +90,7 @@ void ZuzidUvuzEventUI::RemapReferences(const engine::ObjectRemap& remap) {
     for (auto* object : {&unlockedState, &lockedState, &timerGameObject, &background, &widgetButton})
         remap.Remap(*object);
     remap.Remap(rewardUIPrefab);
+    remap.Remap(rewardParent);
     for (engine::Ref<engine::Text>& text : giftAmountTexts)
         remap.Remap(text);
 }
@@ -177,7 +178,7 @@ void ZuzidUvuzEventUI::ShowStep() {
     const PrizeBarData* record = _events->ActiveEvent();
     if (!record)
         return;
-    if (engine::Image* icon = taskIcon.Get())
+    if (engine::Image* icon = taskIcon.Get(); icon && !record->TaskSprite.empty())
         icon->SetSprite(record->TaskSprite);
     const TaskAndPrizePackageData* step = _events->CurrentStepPrizePackage();
     const std::string amount = std::to_string(step ? PrizeUtilities::GetPrizeAmount(*step) : 0);
@@ -238,13 +239,15 @@ engine::Routine ZuzidUvuzEventUI::ProcessTasks() {
         }
     }
     _fill->Fill(record->UnprocessedTaskCompletionAmount);
-    co_await engine::WaitUntil{[self] {
+    // The predicates capture by reference: a temporary with a destructor inside co_await is
+    // destroyed twice by the compiler we build with.
+    co_await engine::WaitUntil{[&self] {
         const ZuzidUvuzEventUI* widget = self.Get();
         return !widget || !widget->_processing;
     }};
     if (!self.Get())
         co_return;
-    co_await engine::WaitUntil{[self] {
+    co_await engine::WaitUntil{[&self] {
         const ZuzidUvuzEventUI* widget = self.Get();
         return !widget || !widget->_rewardScreen.Get();
     }};
@@ -314,7 +317,8 @@ void ZuzidUvuzEventUI::FillingDone() {
     }
     if (!_earnedPrizes.empty()) {
         if (const ZuzidUvuzRewardUI* prefab = rewardUIPrefab.Get()) {
-            auto& screen = _container->InstantiatePrefab(*prefab, transform().parent());
+            engine::Transform* parent = rewardParent.Get() ? rewardParent.Get() : transform().parent();
+            auto& screen = _container->InstantiatePrefab(*prefab, parent);
             screen.gameObject().SetActive(true);
             screen.Initialize(_earnedPrizes);
             _rewardScreen = &screen;

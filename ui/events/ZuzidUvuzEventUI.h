@@ -19,6 +19,7 @@
 namespace engine {
 class Image;
 class Text;
+class Transform;
 }  // namespace engine
 
 namespace glimvale {
@@ -68,6 +69,8 @@ public:
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::GameObject> widgetButton;
     engine::Ref<ZuzidUvuzRewardUI> rewardUIPrefab;
+    // Where the reward screen opens, over everything else; the widget's parent when unset.
+    engine::Ref<engine::Transform> rewardParent;
     std::vector<engine::Ref<engine::Text>> giftAmountTexts;
     bool isPrimary = true;
 

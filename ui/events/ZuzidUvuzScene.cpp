@@ -36,7 +36,7 @@ constexpr int PopUpSlots = 5;
 ZuzidUvuzPrize& Prize(di::Container& container, GameObject& parent, std::string name, Vector3 at, float size) {
     GameObject& object = Child(parent, std::move(name), at);
     auto& prize = container.AddComponent<ZuzidUvuzPrize>(object);
-    prize.prizeImage = &AddImage(Child(object, "Image"), "UI/GiftChest", {size, size});
+    prize.prizeImage = &AddImage(Child(object, "Prize Image"), "UI/GiftChest", {size, size});
     prize.prizeText = &AddText(Child(object, "Amount", {0.0f, -size * 0.55f, 0.0f}), "", size * 0.35f, Gold);
     auto& curve = object.AddComponent<CurveText>();
     curve.textComponentList = {prize.prizeText};
@@ -146,6 +146,11 @@ ZuzidUvuzEventUI& BuildZuzidUvuzWidget(di::Container& container, GameObject& par
     reward.packageRewardsUIPrefab = &PackageScreen(templates);
     ui.rewardUIPrefab = &reward;
     return ui;
+}
+
+ZuzidUvuzEventUI* FindZuzidUvuzWidget(GameObject& prizeBar) {
+    engine::Transform* widget = prizeBar.transform().Find(ZuzidUvuzObjects::Widget);
+    return widget ? widget->gameObject().GetComponent<ZuzidUvuzEventUI>() : nullptr;
 }
 
 Panel& BuildZuzidUvuzEventPanel(di::Container& container, GameObject& popUps) {

@@ -36,6 +36,8 @@ struct ZuzidUvuzObjects {
 // templates. Its components get their dependencies from `container`; the page's canvas must
 // still be inactive.
 ZuzidUvuzEventUI& BuildZuzidUvuzWidget(di::Container& container, engine::GameObject& parent);
+// The widget built inside `prizeBar`, or none.
+ZuzidUvuzEventUI* FindZuzidUvuzWidget(engine::GameObject& prizeBar);
 
 // The event's popup, hidden, under the router's popup container.
 Panel& BuildZuzidUvuzEventPanel(di::Container& container, engine::GameObject& popUps);

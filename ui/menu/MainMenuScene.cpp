@@ -29,6 +29,7 @@
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
 #include "presentation/audio/GameAudioType.h"
+#include "ui/events/ZuzidUvuzEventUI.h"
 #include "ui/events/ZuzidUvuzScene.h"
 #include "ui/flights/RewardFlights.h"
 #include "ui/themes/ThemeScreen.h"
@@ -507,6 +508,8 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
     MainMenuPanelController& router = BuildPopUps(container);
     router.prizeBar = &prizeBar;
     router.goldAndStardustFlightParent = router.transform().parent();
+    if (ZuzidUvuzEventUI* prizeBarWidget = FindZuzidUvuzWidget(prizeBar))
+        prizeBarWidget->rewardParent = router.transform().parent();
     // The theme's canvas lies under the menu and draws its backdrop.
     engine::Transform* areaButton = main.transform().Find(MainMenuObjects::AreaButton);
     BuildMainMenuTheme(container, {main, router.areaPanel->gameObject(), areaButton ? &areaButton->gameObject() : nullptr});
