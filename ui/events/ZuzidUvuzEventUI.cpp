@@ -263,12 +263,16 @@ engine::Routine ZuzidUvuzEventUI::ProcessTasks() {
 }
 
 engine::Routine ZuzidUvuzEventUI::NextEvent() {
+    const engine::Ref<ZuzidUvuzEventUI> self(this);
     tween::Sequence sequence = tween::Sequence::Create()
                                    .Append(tween::Scale(transform(), 0.0f, NextEventScaleDurationInSeconds))
-                                   .AppendCallback([this] {
-                                       _events->ActivatePrizeBarEvent();
-                                       ShowStep();
-                                       SetBar();
+                                   .AppendCallback([self] {
+                                       ZuzidUvuzEventUI* widget = self.Get();
+                                       if (!widget)
+                                           return;
+                                       widget->_events->ActivatePrizeBarEvent();
+                                       widget->ShowStep();
+                                       widget->SetBar();
                                        EventManager::UpdatePrizeProgress();
                                    })
                                    .Append(tween::Scale(transform(), 1.0f, NextEventScaleDurationInSeconds))

@@ -166,6 +166,37 @@ TEST_F(PrizeBarTest, AGameKilledDuringTheRewardScreenGrantsNothingTwiceAfterARes
     EXPECT_EQ(restarted.Record().CurrentStepProgress, 1);
 }
 
+// Filling the last step completes the event: once its reward screen is gone the next event
+// takes the bar; after the last event the widget goes.
+TEST_F(PrizeBarTest, ACompletedEventGivesWayToTheNextOnceItsScreenIsGoneAndTheLastHidesTheWidget) {
+    for (const auto& [event, next] : {std::pair{"Red", "Blue"}, std::pair{"Green", ""}}) {
+        PrizeBarMenu menu(Player());
+        if (std::string(event) == "Green") {
+            menu.events.ActivatePrizeBarEvent();
+            while (menu.Record().PrizeBarEventId != "Green") {
+                while (!menu.events.EventIsCompleted())
+                    menu.events.AdvanceToNextStep();
+                menu.events.ActivatePrizeBarEvent();
+            }
+        }
+        menu.Unprocessed(9 * 3 + 4);
+        menu.Show();
+        PlayFill(menu);
+        ASSERT_TRUE(menu.widget->RewardScreen()) << event;
+        EXPECT_TRUE(menu.events.EventIsCompleted()) << event;
+        EXPECT_EQ(menu.Record().UnprocessedTaskCompletionAmount, 0) << event;
+        engine::Destroy(menu.widget->RewardScreen()->gameObject());
+        Seconds(1.0f);
+        if (*next) {
+            EXPECT_EQ(menu.Record().PrizeBarEventId, next);
+            EXPECT_EQ(menu.Record().CurrentStep, 0);
+            EXPECT_TRUE(menu.widget->gameObject().activeSelf());
+        } else {
+            EXPECT_FALSE(menu.widget->gameObject().activeSelf()) << "every event is completed";
+        }
+    }
+}
+
 TEST_F(PrizeBarTest, OnlyThePrimaryWidgetPlaysWonItems) {
     PrizeBarMenu menu(Player());
     menu.widget->isPrimary = false;
