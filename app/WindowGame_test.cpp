@@ -808,6 +808,47 @@ TEST_F(WindowGameTest, TheMainMenuShowsItsCountdownsTheDovrasGiftChestsAndTheMeg
     EXPECT_NE(*countdown, "00:00") << "the week's event is running";
 }
 
+// Items won in levels fill the main page's bar: the first step is paid as it fills, the rest
+// stays on the bar, and the reward screen sends the prize to the gold counter.
+TEST_F(WindowGameTest, ThePrizeBarFillsWithTheWonItemsAndItsRewardScreenSendsThePrize) {
+    {
+        ProgressData record(SystemDeviceClock());
+        record.PlayerLevel = 45;
+        TutorialCompletionData& seen = record.TutorialCompletionData;
+        seen.DovrasGiftUnlockAnimationPlayed = seen.MegaSpinnerTutorialCompleted = seen.ZuzidUvuzTutorialCompleted = true;
+        seen.LightningRaceComingSoonPopUpActivated = seen.TeamBattlesComingSoonPopUpActivated = true;
+        seen.DovrasPassComingSoonPopUpActivated = seen.VerarudIvadodiActivationPopUpShown = true;
+        seen.DovrasTreasureActivationPopUpShown = true;
+        Progress(std::move(record)).SaveProgressDataLocally();
+    }
+    WindowGame& game = Start(std::nullopt);
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
+    Progress& progress = game.application().Container().Resolve<Progress>();
+    ASSERT_TRUE(progress.PrizeBarData()) << "the week's event started with the menu";
+    PrizeBarData bar = *progress.PrizeBarData();
+    const TaskAndPrizePackageData first = bar.TasksAndPrizePackages.front();
+    bar.UnprocessedTaskCompletionAmount = first.TaskAmount + 5;
+    progress.SetPrizeBarData(bar);
+    const int gold = progress.Gold();
+    EventManager::ProgressDataSyncedAfterLoginStatusChanged();
+
+    ASSERT_TRUE(StepUntilDrawn(game, "Send Rewards Button")) << "the reward screen opens after the fill";
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "prize-bar.png");
+    ASSERT_EQ(first.Prizes.front().Prize, Constants::PrizeType::Gold);
+    EXPECT_EQ(progress.Gold(), gold + first.Prizes.front().Amount) << "paid before the screen closes";
+    EXPECT_EQ(progress.PrizeBarData()->CurrentStep, 1);
+    EXPECT_EQ(progress.PrizeBarData()->CurrentStepProgress, 5);
+    EXPECT_EQ(progress.PrizeBarData()->UnprocessedTaskCompletionAmount, 0);
+
+    ClickWithTheMouse(game, "Send Rewards Button");
+    for (int frame = 0; frame < 4 * 60 && DrawnCentre(game, "Prize Image"); ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_FALSE(DrawnCentre(game, "Prize Image")) << "the prize flew to its counter";
+    EXPECT_FALSE(DrawnCentre(game, "Send Rewards Button"));
+}
+
 // In a developer run the level's hidden corner button, tapped twice, opens the admin bars.
 TEST_F(WindowGameTest, TheAdminBarsOpenOnADoubleTapOfTheHiddenButton) {
     _developer = true;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/constants/EnumNames.h"
 #include "core/extensions/DateTimeExtensions.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/JsonInput.h"
@@ -66,10 +67,16 @@ PrizeBarConfiguration PrizeBarConfiguration::FromAsset(const nlohmann::json& ass
             Refuse(resourceName, where + ".TaskAmount", "must be 1 or more");
         if (package.Prizes.empty())
             Refuse(resourceName, where + ".Prizes", "must hold at least one prize");
-        for (std::size_t i = 0; i < package.Prizes.size(); ++i)
-            if (package.Prizes[i].Amount < 1 && package.Prizes[i].PrizeDurationInMinutes < 1)
+        for (std::size_t i = 0; i < package.Prizes.size(); ++i) {
+            const PrizeData& prize = package.Prizes[i];
+            // Found here rather than when the step is granted, half paid, in the main menu.
+            if (!Constants::IsDefined(prize.Prize))
+                Refuse(resourceName, engine::Format("{0}.Prizes[{1}].Prize", where, i),
+                       "is not a known prize type");
+            if (prize.Amount < 1 && prize.PrizeDurationInMinutes < 1)
                 Refuse(resourceName, engine::Format("{0}.Prizes[{1}]", where, i),
                        "needs an Amount or a PrizeDurationInMinutes of 1 or more");
+        }
         package.name = engine::Format("Prize {0}", step + 1);
     }
     return configuration;

@@ -199,6 +199,7 @@ TEST(PrizeBarConfigurationTest, AConfigurationOutsideItsFormIsRefusedNamingTheFi
         {"/prizeBarData/TasksAndPrizePackages", nlohmann::json::array(), "at least one step"},
         {"/prizeBarData/TasksAndPrizePackages/0/TaskAmount", 0, "TaskAmount"},
         {"/prizeBarData/TasksAndPrizePackages/0/Prizes/0/Amount", 0, "Prizes[0]"},
+        {"/prizeBarData/TasksAndPrizePackages/0/Prizes/0/Prize", 12, "Prizes[0].Prize"},
     };
     for (const Case& c : cases) {
         nlohmann::json broken = good;

@@ -29,6 +29,8 @@
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
 #include "presentation/audio/GameAudioType.h"
+#include "ui/events/ZuzidUvuzEventUI.h"
+#include "ui/events/ZuzidUvuzScene.h"
 #include "ui/flights/RewardFlights.h"
 #include "ui/themes/ThemeScreen.h"
 #include "ui/store/StoreScene.h"
@@ -195,7 +197,7 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
     Label(page, "Title", "Glimvale", {0.0f, 600.0f, 0.0f}, 120.0f);
     GameObject& prizeBar = Child(page, "Prize Bar", {0.0f, 420.0f, 0.0f});
     AddImage(prizeBar, "UI/TopPanel", {600.0f, 90.0f});
-    Label(prizeBar, "Caption", "Prize bar", {0.0f, 0.0f, 0.0f}, 40.0f);
+    BuildZuzidUvuzWidget(container, prizeBar);
 
     GameObject& events = Child(page, "Events");
     SideButton(events, "Zuzid Uvuz Button", "Zuzid Uvuz", ButtonClick::ZuzidUvuzButton, {-420.0f, 250.0f, 0.0f});
@@ -451,8 +453,8 @@ MainMenuPanelController& BuildPopUps(di::Container& container) {
     router.megaSpinnerPanel = &MegaSpinner(popUps);
     router.storePanel = &BuildStorePanel(container, popUps);
     AddPaymentScreen(container, root);
+    router.zuzidUvuzEventPanel = &BuildZuzidUvuzEventPanel(container, popUps);
     // The screens of later updates.
-    router.zuzidUvuzEventPanel = &CaptionPanel(popUps, "Zuzid Uvuz Event Panel", "Zuzid Uvuz");
     router.verarudIvadodiPanel = &CaptionPanel(popUps, "Verarud Ivadodi Panel", "Verarud Ivadodi");
     router.dovrasTreasurePanel = &CaptionPanel(popUps, "Dovras Treasure Panel", "Dovras Treasure");
     router.lightingRacePanel = &CaptionPanel(popUps, "Lighting Race Panel", "Lighting Race");
@@ -506,6 +508,8 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
     MainMenuPanelController& router = BuildPopUps(container);
     router.prizeBar = &prizeBar;
     router.goldAndStardustFlightParent = router.transform().parent();
+    if (ZuzidUvuzEventUI* prizeBarWidget = FindZuzidUvuzWidget(prizeBar))
+        prizeBarWidget->rewardParent = router.transform().parent();
     // The theme's canvas lies under the menu and draws its backdrop.
     engine::Transform* areaButton = main.transform().Find(MainMenuObjects::AreaButton);
     BuildMainMenuTheme(container, {main, router.areaPanel->gameObject(), areaButton ? &areaButton->gameObject() : nullptr});

@@ -104,6 +104,11 @@ protected:
     ~MainMenuTest() override {
         // The fetch a test left waiting ends, as the cloud's answer would.
         client.topPlayers.TrySetResult(std::vector<LeaderboardData>{});
+        // The scene goes before its services, as it does in the game: the event popup records
+        // on the way out that it was seen.
+        for (std::string_view root : {MainMenuObjects::PopUps, MainMenuObjects::Canvas})
+            if (engine::GameObject* object = engine::GameObject::Find(root))
+                engine::DestroyImmediate(*object);
         configurations.Dispose();
     }
 
