@@ -42,6 +42,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
+#include "platform/async/ThreadPool.h"
+#include "platform/services/docdb/DocumentDatabase.h"
 #include "platform/ui/InterfaceReport.h"
 #include "progress/records/Progress.h"
 
@@ -60,6 +62,31 @@ void ReportPlayer(std::string_view when, const Progress& progress, std::ostream&
 }
 
 using engine::SceneManager;
+
+// Against a cloud the run steps its frames far faster than the cloud answers. Before each
+// frame it waits for the answers to what the frames before asked (the requests of the workers
+// and the document database's calls), so every answer lands at the same frame each time and a
+// replay against a server prints the same as often as it is played.
+class CloudPace {
+public:
+    CloudPace(const services::CloudSettings& cloud, di::Container& container) {
+        if (!cloud.endpoint)
+            return;
+        _workers = container.TryResolve<async::ThreadPool>();
+        _database = container.TryResolve<docdb::DocumentDatabase>();
+    }
+
+    void BeforeFrame() const {
+        if (_workers)
+            _workers->Drain();
+        if (_database)
+            _database->WaitForCalls();
+    }
+
+private:
+    async::ThreadPool* _workers = nullptr;
+    docdb::DocumentDatabase* _database = nullptr;
+};
 
 void ReportScenes(std::ostream& out) {
     out << Format("Active scene: \"{0}\"; loaded:", SceneManager::GetActiveScene().name());
@@ -155,7 +182,7 @@ private:
 // Plays the script on the level from the frame its board is first still until the level's
 // result or the last frame; returns the status, and prints the board after each move.
 int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, int framesLeft,
-               float frameSeconds, InterfaceWatch& interface, std::ostream& out) {
+               float frameSeconds, const CloudPace& pace, InterfaceWatch& interface, std::ostream& out) {
     engine::Engine& engine = engine::Engine::Instance();
     out << Format("frame {0}: the level starts; the script plays it from its frame 0\n",
                   engine::Time::frameCount());
@@ -172,6 +199,7 @@ int PlayScript(std::vector<PointerScriptStep> steps, di::Container& container, i
         const bool still = BoardIsStill(board);
         player.Advance(levelFrame, still && gate && gate->IsTouchEnabled());
         pointer.FeedNextFrame();
+        pace.BeforeFrame();
         engine.Step(frameSeconds);
         interface.AfterFrame();
         board = container.TryResolve<Board>();
@@ -291,7 +319,9 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
         bool settled = false;
         int frames = 0;
         InterfaceWatch interface(options.printInterface, out);
+        const CloudPace pace(options.cloud, container);
         while (!settled && frames < options.maxFrames) {
+            pace.BeforeFrame();
             engine.Step(options.frameSeconds);
             interface.AfterFrame();
             ++frames;
@@ -325,7 +355,7 @@ int RunHeadlessBatch(const HeadlessBatchOptions& options, std::ostream& out) {
             if (settled && script) {
                 events.Start();
                 result = PlayScript(std::move(script->steps), container, options.maxFrames - frames,
-                                    options.frameSeconds, interface, out);
+                                    options.frameSeconds, pace, interface, out);
                 events.Stop();
                 if (const Board* played = container.TryResolve<Board>();
                     played && played->TileMatrix()) {

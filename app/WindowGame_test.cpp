@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <optional>
@@ -60,6 +62,10 @@
 #include "ui/store/PaymentProcessUI.h"
 #include "ui/store/StoreScreens.h"
 #include "presentation/skeleton/AnimationRandom.h"
+#include "server/testing/ServerProcess.h"
+#include "liveops/store/BundleLibrary.h"
+#include "platform/services/TestStore.h"
+#include "ui/store/StoreScene.h"
 #include "tools/Tool.h"
 #include "tools/states/ToolStates.h"
 
@@ -125,6 +131,7 @@ protected:
         _physics.reset();
         _engine.reset();
         if (!_dataDirectory.empty()) {
+            engine::SystemInfo::SetDeviceIdentityDirectory({});
             engine::SystemInfo::SetDeviceUniqueIdentifier("");
             engine::PlayerPrefs::SetDataDirectory({});
             std::filesystem::remove_all(_dataDirectory);
@@ -138,6 +145,7 @@ protected:
         options.levelIndex = levelIndex;
         options.tutorials = _tutorials;
         options.developer = _developer;
+        options.cloud = _cloud;
         backends::DesktopWindow::Options window;
         window.title = "Glimvale window test";
         window.width = width;
@@ -210,6 +218,8 @@ protected:
     bool _tutorials = false;
     // A developer run: the level carries its admin bars.
     bool _developer = false;
+    // Where the game's cloud is: none unless a test serves one.
+    services::CloudSettings _cloud;
     std::filesystem::path _dataDirectory;
     std::optional<engine::Engine> _engine;
     std::optional<engine::Physics2DWorld> _physics;
@@ -747,6 +757,61 @@ TEST_F(WindowGameTest, TheShopSellsThePacksWithTheMouseAndTheLeaderboardListsThe
     const auto* first = rows->transform().GetChild(0).gameObject().GetComponent<LeaderboardRow>();
     EXPECT_EQ(first->UsernameText->text(), "Mirela");
     EXPECT_EQ(first->LevelText->text(), "212");
+}
+
+// Signed in to a server of the test's own, a pack bought in the shop with the mouse is paid in
+// the test store, recorded on the server, granted once and revealed.
+TEST_F(WindowGameTest, SignedInToTheServerAPackBoughtInTheShopIsGrantedAndRevealed) {
+    const auto url = server::testing::TestDatabaseUrl();
+    if (!url) {
+        const char* required = std::getenv("GLIMVALE_REQUIRE_TEST_DATABASE");
+        ASSERT_FALSE(required && std::string(required) == "1") << "GLIMVALE_TEST_DATABASE_URL is not set";
+        GTEST_SKIP() << "the game's server needs GLIMVALE_TEST_DATABASE_URL";
+    }
+    server::testing::TestSchema schema(*url);
+    server::testing::ServerProcess served(schema, _dataDirectory / "server");
+    // The device proves itself to the server with an identity of its own, kept in the test's folder.
+    engine::SystemInfo::SetDeviceUniqueIdentifier("");
+    engine::SystemInfo::SetDeviceIdentityDirectory(_dataDirectory / "identity");
+    std::ifstream key(_dataDirectory / "server" / "server-key.pub.pem");
+    _cloud.endpoint = served.Address();
+    _cloud.issuer = services::TokenIssuer{std::string(std::istreambuf_iterator<char>(key), {}),
+                                          services::TokenAlgorithm::RS256, "glimvale-test"};
+    WindowGame& game = StartQuickWinIntoTheMenu();
+    di::Container& container = game.application().Container();
+    const Progress& progress = container.Resolve<Progress>();
+    const auto& store = container.Resolve<services::TestStore>();
+
+    ClickWithTheMouse(game, "Shop Page Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Offer magic_pack"));
+    const auto* magic = engine::GameObject::Find("Offer magic_pack");
+    for (int frame = 0; frame < 120 && magic->GetComponent<IAPButton>()->priceTextList.front()->text().empty(); ++frame)
+        game.Frame(FrameSeconds);
+    for (int frame = 0; frame < 30; ++frame)  // the bottom bar settles
+        game.Frame(FrameSeconds);
+    const int goldBefore = progress.Gold();
+    const int packGold = container.Resolve<const BundleLibrary>()
+                             .GetProductBundleFromProductId(Constants::GameProductId::MagicPack)
+                             ->goldAmount;
+    ClickWithTheMouse(game, "Offer magic_pack");
+    auto& screens = container.Resolve<PaymentScreens>();
+    for (int frame = 0; frame < 3000 && !(screens.Current() && screens.Current()->ShownLook() ==
+                                                                   PaymentProcessUI::Look::PaymentCompleted);
+         ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_NE(screens.Current(), nullptr);
+    ASSERT_EQ(screens.Current()->ShownLook(), PaymentProcessUI::Look::PaymentCompleted)
+        << "the server's record written and the pack granted";
+    EXPECT_EQ(progress.Gold(), goldBefore + packGold);
+    EXPECT_TRUE(store.UnconfirmedPurchases().empty()) << "confirmed to the store once granted";
+    EXPECT_EQ(schema.Connect()
+                  .Execute("SELECT count(*) FROM documents WHERE collection = 'purchases'")
+                  .Integer(0, 0),
+              1);
+
+    ClickWithTheMouse(game, StoreObjects::ContinueButton);
+    EXPECT_TRUE(StepUntilDrawn(game, StoreObjects::TakeContentsButton)) << "the pack's contents are revealed";
+    Capture();
 }
 
 // Six reds to collect and one move: the top row's link leaves three, the row below wins once

@@ -132,6 +132,9 @@ void Engine::WakeAndEnable(MonoBehaviour& behaviour) {
 }
 
 void Engine::EnableBehaviour(MonoBehaviour& behaviour) {
+    // Nothing is switched on while the engine ends: an OnDestroy that enables another object
+    // would run its OnEnable against services already gone.
+    if (_shuttingDown) return;
     if (behaviour._enableCalled || !behaviour._awoken || !behaviour.isActiveAndEnabled()) return;
     Ref<MonoBehaviour> self(&behaviour);
     behaviour._enableCalled = true;

@@ -12,6 +12,7 @@
 #include "platform/tween/ValueTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "progress/records/IAPProductBundle.h"
+#include "ui/flights/RewardFlights.h"
 
 namespace glimvale {
 
@@ -41,6 +42,15 @@ void Show(const engine::Ref<T>& component, bool shown) {
 }
 
 }  // namespace
+
+void BundleBuyAnimationItem::Awake() {
+    _flight = gameObject().GetComponent<ObjectFlyingToTaggedObjectComponent>();
+}
+
+void BundleBuyAnimationItem::FlyToCounter() {
+    if (ObjectFlyingToTaggedObjectComponent* flight = _flight.Get())
+        flight->SetTargetAndMove(std::string(Constants::PrizeType2TargetTag.At(PrizeType)));
+}
 
 void BundleBuyAnimationItem::SetTexts(const std::string& value) {
     for (const auto& text : texts)
@@ -198,16 +208,48 @@ void BundleBuyAnimationUI::ButtonClickedEventHandler(const ButtonClickEventArgs&
     if (args.ButtonClick != Constants::ButtonClick::SkipToContentButton || _closing)
         return;
     _closing = true;
-    // The flights of the contents to their counters come with the reward flights; until then
-    // a reveal that returns to the menu fades out as one that stays.
-    if (_return == Return::ToMainMenu)
-        if (engine::Image* image = background.Get())
-            tween::Fade(*image, 0.0f, backgroundFadeDurationInSeconds);
+    if (_return == Return::ToMainMenu) {
+        SendRewards();
+        return;
+    }
     const engine::Ref<engine::GameObject> self(&gameObject());
     FadeCanvasGroup(0.0f, canvasGroupFadeDurationInSeconds).OnComplete([self] {
         if (engine::GameObject* reveal = self.Get())
             engine::Destroy(*reveal);
     });
+}
+
+void BundleBuyAnimationUI::SendRewards() {
+    if (engine::Image* image = background.Get())
+        tween::Fade(*image, 0.0f, backgroundFadeDurationInSeconds);
+    Show(takeContentsButton, false);
+    if (engine::Text* title = header.Get()) {
+        const engine::Ref<engine::GameObject> shown(&title->gameObject());
+        tween::Scale(title->transform(), 0.0f, scaleDurationInSeconds).OnComplete([shown] { Show(shown, false); });
+    }
+    StartCoroutine(SendRewardsFlying());
+}
+
+engine::Routine BundleBuyAnimationUI::SendRewardsFlying() {
+    // The contents leave the reveal first, so their flights outlive it.
+    std::vector<engine::Ref<BundleBuyAnimationItem>> sent;
+    engine::Transform* parent = transform().parent();
+    for (const auto& item : _bundleContents)
+        if (BundleBuyAnimationItem* shown = item.Get(); shown && shown->gameObject().activeInHierarchy()) {
+            shown->transform().SetParent(parent);
+            sent.push_back(item);
+        }
+    const engine::Ref<BundleBuyAnimationUI> self(this);
+    for (const auto& item : sent) {
+        if (BundleBuyAnimationItem* shown = item.Get())
+            shown->FlyToCounter();
+        co_await engine::WaitForSeconds{waitBetweenRewardsFlyingInSeconds};
+        if (!self)
+            co_return;
+    }
+    co_await engine::WaitForSeconds{waitBetweenRewardsFlyingInSeconds};
+    if (self)
+        engine::Destroy(gameObject());
 }
 
 }  // namespace glimvale

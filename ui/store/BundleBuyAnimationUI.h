@@ -5,6 +5,7 @@
 
 #include "core/constants/Constants.h"
 #include "platform/di/Injectable.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
 
@@ -18,21 +19,30 @@ namespace glimvale {
 
 struct ButtonClickEventArgs;
 struct IAPProductBundle;
+class ObjectFlyingToTaggedObjectComponent;
 
-// One kind of content of a bundle reveal: its amount in its texts.
+// One kind of content of a bundle reveal: its amount in its texts, and the flight of its
+// object's own that takes it to its counter.
 class BundleBuyAnimationItem final : public engine::MonoBehaviour {
 public:
     // Template values.
     std::vector<engine::Ref<engine::Text>> texts;
-    Constants::PrizeType PrizeType = Constants::PrizeType::Gold;  // the counter it belongs to
+    Constants::PrizeType PrizeType = Constants::PrizeType::Gold;  // the counter it flies to
 
+    void Awake() override;
     void SetTexts(const std::string& value);
     void RemapReferences(const engine::ObjectRemap& remap) override;
+    // Sends the item to its counter; it lands where it is when it has no flight.
+    void FlyToCounter();
+
+private:
+    engine::Ref<ObjectFlyingToTaggedObjectComponent> _flight;
 };
 
 // The reveal of a bought bundle: the header with the pack's name, then each kind of content
-// the bundle holds scaling in, row by row, then the take button (5001), which fades the
-// reveal out and destroys it. A count beats the infinite minutes of the same booster: the
+// the bundle holds scaling in, row by row, then the take button (5001). A reveal that stays
+// in place then fades out; one that returns to the main menu sends each shown content to its
+// counter there, one after another, and is gone after the last. A count beats the infinite minutes of the same booster: the
 // plain item shows and its ribbon stays out. Subscribed from its creation to its destruction.
 class BundleBuyAnimationUI final : public di::Injectable<BundleBuyAnimationUI> {
 public:
@@ -73,6 +83,8 @@ private:
     void PlayOpening();
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);
     tween::Tween FadeCanvasGroup(float alpha, float seconds);
+    void SendRewards();
+    engine::Routine SendRewardsFlying();
 
     std::vector<engine::Ref<BundleBuyAnimationItem>> _bundleContents;
     Return _return = Return::StayInPlace;

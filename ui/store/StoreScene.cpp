@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "presentation/widgets/ShrinkButton.h"
 #include "ui/popups/PopUpParts.h"
+#include "ui/flights/RewardFlights.h"
 #include "ui/store/BundleBuyAnimationUI.h"
 #include "ui/store/PaymentProcessUI.h"
 #include "ui/store/StoreScreens.h"
@@ -164,6 +165,8 @@ GameObject& BundleRevealTemplate(GameObject& parent) {
         GameObject& object = Child(*rowObjects[entry.row], entry.name, {entry.x, 0.0f, 0.0f});
         AddImage(object, entry.sprite, {140.0f, 140.0f});
         auto& amount = AddText(Child(object, "Amount", {0.0f, -100.0f, 0.0f}), "", 48.0f, engine::Color::white());
+        // Enabled without a tag, it waits for the one its item gives it when sent.
+        object.AddComponent<ObjectFlyingToTaggedObjectComponent>();
         auto& item = object.AddComponent<BundleBuyAnimationItem>();
         item.texts.emplace_back(&amount);
         item.PrizeType = entry.prize;

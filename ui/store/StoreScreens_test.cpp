@@ -24,6 +24,7 @@
 #include "presentation/widgets/ShrinkButton.h"
 #include "progress/auth/FirebaseAccessibilityChecker.h"
 #include "progress/records/IAPProductBundle.h"
+#include "ui/flights/RewardFlights.h"
 #include "ui/store/BundleBuyAnimationUI.h"
 #include "ui/store/PaymentProcessUI.h"
 #include "ui/store/StoreScene.h"
@@ -34,6 +35,8 @@ namespace {
 
 using Constants::ButtonClick;
 using Constants::GameProductId;
+using Constants::PrizeType;
+using engine::Vector3;
 using Look = PaymentProcessUI::Look;
 
 constexpr float Frame = 1.0f / 60.0f;
@@ -46,6 +49,14 @@ struct ReachableCloud final : IFirebaseAccessibility {
 };
 
 // The hub's touch gate as the board would count it.
+// Counts the rewards that land on their counters.
+struct Arrivals {
+    Arrivals() { EventManager::OnFlownRewardToTargetEnded.Subscribe(this, &Arrivals::Landed); }
+    ~Arrivals() { EventManager::OnFlownRewardToTargetEnded.Unsubscribe(this, &Arrivals::Landed); }
+    void Landed(const EndedFlyObjectAnimationEventArgs&) { ++landed; }
+    int landed = 0;
+};
+
 struct TouchGate {
     TouchGate() {
         EventManager::OnDisableTouch.Subscribe(this, &TouchGate::Disabled);
@@ -310,6 +321,51 @@ TEST_F(StoreScreensTest, ABundleWithARocketCountAndInfiniteRocketsShowsTheCountA
     EXPECT_FALSE(shown.takeContentsButton->activeSelf());
     Frames(240);
     EXPECT_TRUE(shown.takeContentsButton->activeSelf()) << "the take button comes last";
+}
+
+TEST_F(StoreScreensTest, ARevealReturningToTheMenuFliesItsContentsToTheirCountersAndStayingFadesOut) {
+    // The menu's counters the contents fly to.
+    const Vector3 goldCounter{-300.0f, 900.0f, 0.0f}, livesCounter{300.0f, 900.0f, 0.0f};
+    for (const auto& [prize, position] :
+         {std::pair{PrizeType::Gold, goldCounter}, std::pair{PrizeType::LifeInfinite, livesCounter}}) {
+        engine::GameObject& counter = engine::GameObject::Create("Counter");
+        counter.SetTag(std::string(Constants::PrizeType2TargetTag.At(prize)));
+        counter.transform().SetPosition(position);
+    }
+    BuildShopSection(container, canvas);
+    auto* reveal = canvas.GetComponentsInChildren<BundleBuyAnimationUI>(true).front();
+    IAPProductBundle bundle;
+    bundle.goldAmount = 1000;
+    bundle.infiniteLifeDurationInMinutes = 60;
+    for (const auto returnTo : {BundleBuyAnimationUI::Return::ToMainMenu, BundleBuyAnimationUI::Return::StayInPlace}) {
+        SCOPED_TRACE(returnTo == BundleBuyAnimationUI::Return::ToMainMenu ? "to the menu" : "in place");
+        Arrivals arrivals;
+        engine::GameObject& copy = container.InstantiatePrefab(reveal->gameObject(), &canvas.transform());
+        copy.SetActive(true);
+        auto& shown = *copy.GetComponent<BundleBuyAnimationUI>();
+        shown.Initialize(bundle, "Test pack", returnTo);
+        const engine::Ref<BundleBuyAnimationItem> gold = shown.gold, heart = shown.heart;
+        Frames(240);
+        Press(ButtonClick::SkipToContentButton);
+        if (returnTo == BundleBuyAnimationUI::Return::StayInPlace) {
+            Frames(60);
+            EXPECT_EQ(RevealsShown(canvas), 0) << "faded out";
+            EXPECT_EQ(arrivals.landed, 0);
+            continue;
+        }
+        Frames(12);
+        EXPECT_EQ(RevealsShown(canvas), 0) << "gone once the last content left";
+        ASSERT_TRUE(gold && heart) << "the contents outlive the reveal";
+        EXPECT_EQ(gold->transform().parent(), &canvas.transform());
+        const auto* goldFlight = gold->GetComponent<ObjectFlyingToTaggedObjectComponent>();
+        const auto* heartFlight = heart->GetComponent<ObjectFlyingToTaggedObjectComponent>();
+        EXPECT_EQ(goldFlight->TargetPosition, goldCounter);
+        EXPECT_EQ(heartFlight->TargetPosition, livesCounter);
+        EXPECT_EQ(arrivals.landed, 0) << "they fly before they land";
+        Frames(180);
+        EXPECT_EQ(arrivals.landed, 2);
+        EXPECT_FALSE(gold || heart) << "each is gone once it landed";
+    }
 }
 
 }  // namespace

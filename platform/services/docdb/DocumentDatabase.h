@@ -74,6 +74,10 @@ public:
     DocumentDatabase(const DocumentDatabase&) = delete;
     DocumentDatabase& operator=(const DocumentDatabase&) = delete;
 
+    // Blocks until the store has answered every call made so far; their tasks resume at the
+    // main thread's next pump. For a run that steps its frames faster than the store answers.
+    void WaitForCalls() { _worker.Drain(); }
+
     async::Task<DocumentSnapshot> GetAsync(DocumentReference document,
                                            Source source = Source::Default);
     async::Task<QuerySnapshot> GetAsync(Query query, Source source = Source::Default);
