@@ -75,9 +75,7 @@ GameObject& BuildConsentDialog() {
     using Constants::ButtonClick;
     using engine::Vector3;
     GameObject& root = GameObject::Create("Consent Canvas");
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, 0, ui::PointerInput::Taken);
     GameObject& dialog = ui::Child(root, std::string(GameScenes::ConsentDialog));
     dialog.SetActive(false);
     ui::AddImage(ui::Child(dialog, "Background"), "UI/PopUpDimming", {6000.0f, 6000.0f});
@@ -108,9 +106,7 @@ void AddDeveloperConsole(di::Container& container) {
     constexpr int ConsoleSortingOrder = 1000;
     GameObject& root = GameObject::Create("Developer Console");
     root.DontDestroyOnLoad();
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(ConsoleSortingOrder);
+    ui::AddInterfaceCanvas(root, ConsoleSortingOrder, ui::PointerInput::Ignored);
     root.AddComponent<engine::RectTransform>();
     GameObject& console = ui::Child(root, "Debug Console");
     console.SetActive(false);

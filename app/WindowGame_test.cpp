@@ -829,6 +829,19 @@ constexpr std::string_view QuickLoss = R"({
   "magicBallMaxFillStep": 10
 })";
 
+// A player at `level` who has seen every first-time popup and unlock of the menu, so the menu
+// opens on its main page with nothing in front of it.
+ProgressData SeasonedPlayer(int level) {
+    ProgressData record(SystemDeviceClock());
+    record.PlayerLevel = level;
+    TutorialCompletionData& seen = record.TutorialCompletionData;
+    seen.DovrasGiftUnlockAnimationPlayed = seen.MegaSpinnerTutorialCompleted = seen.ZuzidUvuzTutorialCompleted = true;
+    seen.LightningRaceComingSoonPopUpActivated = seen.TeamBattlesComingSoonPopUpActivated = true;
+    seen.DovrasPassComingSoonPopUpActivated = seen.VerarudIvadodiActivationPopUpShown = true;
+    seen.DovrasTreasureActivationPopUpShown = true;
+    return record;
+}
+
 // A text drawn by the last frame under the named object, or none.
 std::optional<std::string> DrawnText(WindowGame& game, std::string_view objectName) {
     for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface()) {
@@ -844,16 +857,10 @@ TEST_F(WindowGameTest, TheMainMenuShowsItsCountdownsTheDovrasGiftChestsAndTheMeg
     {
         // A player well on: two wins in a row for the gift, six for the mega spinner, a life on
         // its way, and every first-time popup of the menu seen.
-        ProgressData record(SystemDeviceClock());
-        record.PlayerLevel = 45;
+        ProgressData record = SeasonedPlayer(45);
         record.Life = 3;
         record.ConsecutiveDovrasWinsCount = 2;
         record.MegaSpinnerWinsCount = 6;
-        TutorialCompletionData& seen = record.TutorialCompletionData;
-        seen.DovrasGiftUnlockAnimationPlayed = seen.MegaSpinnerTutorialCompleted = seen.ZuzidUvuzTutorialCompleted = true;
-        seen.LightningRaceComingSoonPopUpActivated = seen.TeamBattlesComingSoonPopUpActivated = true;
-        seen.DovrasPassComingSoonPopUpActivated = seen.VerarudIvadodiActivationPopUpShown = true;
-        seen.DovrasTreasureActivationPopUpShown = true;
         Progress(std::move(record)).SaveProgressDataLocally();
     }
     WindowGame& game = Start(std::nullopt);
@@ -877,13 +884,7 @@ TEST_F(WindowGameTest, TheMainMenuShowsItsCountdownsTheDovrasGiftChestsAndTheMeg
 // stays on the bar, and the reward screen sends the prize to the gold counter.
 TEST_F(WindowGameTest, ThePrizeBarFillsWithTheWonItemsAndItsRewardScreenSendsThePrize) {
     {
-        ProgressData record(SystemDeviceClock());
-        record.PlayerLevel = 45;
-        TutorialCompletionData& seen = record.TutorialCompletionData;
-        seen.DovrasGiftUnlockAnimationPlayed = seen.MegaSpinnerTutorialCompleted = seen.ZuzidUvuzTutorialCompleted = true;
-        seen.LightningRaceComingSoonPopUpActivated = seen.TeamBattlesComingSoonPopUpActivated = true;
-        seen.DovrasPassComingSoonPopUpActivated = seen.VerarudIvadodiActivationPopUpShown = true;
-        seen.DovrasTreasureActivationPopUpShown = true;
+        ProgressData record = SeasonedPlayer(45);
         Progress(std::move(record)).SaveProgressDataLocally();
     }
     WindowGame& game = Start(std::nullopt);

@@ -251,10 +251,7 @@ void AddPowerUps(GameObject& root, di::Container& container) {
     using Constants::ButtonClick;
     GameObject& bar = Child(root, "Power Ups");
     AnchorToEdge(bar, engine::CanvasEdgeAnchor::Edge::Bottom, PowerUpsFromBottom);
-    auto& canvas = bar.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(PowerUpsSortingOrder);
-    bar.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(bar, PowerUpsSortingOrder, ui::PointerInput::Taken);
     AddPowerUp<HammerPowerUp>(bar, container,
                               {"Hammer Power Up", -400.0f, "UI/HammerPowerUp", "Effects/Hammer",
                                "PowerUps/Hammer Animation", "Tap a tile to break it", ButtonClick::AddHammerButton});
@@ -272,8 +269,7 @@ void AddPowerUps(GameObject& root, di::Container& container) {
 
 GameObject& BuildLevelHud(di::Container& container) {
     GameObject& root = GameObject::Create("Level UI");
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    ui::AddInterfaceCanvas(root, 0, ui::PointerInput::Ignored);
 
     GameObject& topBar = Child(root, "Level Top Panel");
     AnchorToEdge(topBar, engine::CanvasEdgeAnchor::Edge::Top, TopBarFromTop);
@@ -337,10 +333,7 @@ GameObject& BuildLevelSettings(di::Container& container) {
     constexpr Vector2 SubButtonSize{300.0f, 120.0f};
     constexpr float SubButtonSpacing = 140.0f;
     GameObject& root = GameObject::Create("Level Settings");
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(SettingsSortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, SettingsSortingOrder, ui::PointerInput::Taken);
     GameObject& corner = Child(root, "Settings Corner");
     AnchorToEdge(corner, engine::CanvasEdgeAnchor::Edge::Bottom, MeterFromBottom);
 

@@ -86,12 +86,9 @@ NewItemPopUp& NewItemPanel(GameObject& root) {
 TutorialManager& BuildLevelTutorial(di::Container& container, GameContext& context, GameObject& hudRoot,
                                     MagicBallPanelController* meter) {
     GameObject& root = GameObject::Create("Tutorial");
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(TutorialSortingOrder);
     // The skip button takes the pointer; nothing else of the tutorial does, so the open tiles
     // stay the board's.
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, TutorialSortingOrder, ui::PointerInput::Taken);
 
     GameObject& managerObject = Child(root, "Tutorial Manager");
     managerObject.SetActive(false);  // wakes once its scene values are set

@@ -82,10 +82,7 @@ std::function<void()> On(T& component, void (T::*act)()) {
 
 GameObject& Canvas(std::string_view name) {
     GameObject& root = GameObject::Create(std::string(name));
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(90);
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, 90, ui::PointerInput::Taken);
     return root;
 }
 

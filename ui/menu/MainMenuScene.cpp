@@ -417,10 +417,7 @@ void BuildAreaRewardScreens(GameObject& popUps, MainMenuPanelController& router)
 
 MainMenuPanelController& BuildPopUps(di::Container& container) {
     GameObject& root = GameObject::Create(std::string(MainMenuObjects::PopUps));
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(PopUpSortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, PopUpSortingOrder, ui::PointerInput::Taken);
     GameObject& controllerObject = Child(root, "Main Menu Panel Controller");
     controllerObject.SetActive(false);  // wakes once its template values are set
     GameObject& popUps = Child(controllerObject, "Main Menu Pop Up Container");
@@ -472,11 +469,8 @@ MainMenuPanelController& BuildPopUps(di::Container& container) {
 
 MainMenuPanelController& BuildMainMenu(di::Container& container) {
     GameObject& root = GameObject::Create(std::string(MainMenuObjects::Canvas));
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(MenuSortingOrder);
+    ui::AddInterfaceCanvas(root, MenuSortingOrder, ui::PointerInput::Taken);
     root.AddComponent<engine::RectTransform>();
-    root.AddComponent<engine::GraphicRaycaster>();
     root.SetActive(false);  // wakes once its template values are set
 
     GameObject& main = Section(root, MainMenuObjects::MainPageSection, "", true);

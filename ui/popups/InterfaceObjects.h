@@ -9,8 +9,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
+#include "platform/presentation/Canvas.h"
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Selectable.h"
 #include "presentation/widgets/ButtonClickComponent.h"
 
@@ -39,6 +41,20 @@ inline engine::Text& AddText(engine::GameObject& object, std::string text, float
     label.SetColor(color);
     label.SetText(std::move(text));
     return label;
+}
+
+// Whether an interface canvas's pictures take the pointer (through a ray caster of its own).
+enum class PointerInput { Taken, Ignored };
+
+// A canvas on the interface's sorting layer at `sortingOrder`: the root of a screen or of a
+// part of one drawn above its parent.
+inline engine::Canvas& AddInterfaceCanvas(engine::GameObject& object, int sortingOrder, PointerInput input) {
+    auto& canvas = object.AddComponent<engine::Canvas>();
+    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
+    canvas.SetSortingOrder(sortingOrder);
+    if (input == PointerInput::Taken)
+        object.AddComponent<engine::GraphicRaycaster>();
+    return canvas;
 }
 
 // A button that reports `click` to the hub, with its label.

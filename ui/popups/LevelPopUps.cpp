@@ -260,11 +260,8 @@ WinPanel& BuildWinPanel(GameObject& container) {
 
 LevelPanelController& BuildLevelPopUps(di::Container& container) {
     GameObject& root = GameObject::Create("Level Pop Ups");
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(PopUpSortingOrder);
     // A popup's buttons take the pointer, and its dimming keeps it from the board below.
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, PopUpSortingOrder, ui::PointerInput::Taken);
 
     GameObject& controllerObject = Child(root, "Level Panel Controller");
     controllerObject.SetActive(false);  // wakes once its template values are set

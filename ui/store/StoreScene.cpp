@@ -236,10 +236,7 @@ void AddPaymentScreen(di::Container& container, GameObject& parent) {
     GameObject& holder = Child(parent, "Payment Screen Template");
     holder.SetActive(false);
     GameObject& root = Child(holder, std::string(StoreObjects::PaymentProcessUI));
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(PaymentScreenSortingOrder);
-    root.AddComponent<engine::GraphicRaycaster>();
+    ui::AddInterfaceCanvas(root, PaymentScreenSortingOrder, ui::PointerInput::Taken);
     AddImage(Child(root, "Background"), "UI/PopUpDimming", ui::DimmingSize);
     AddImage(Child(root, "Frame"), "UI/PopUpPanel", {900.0f, 700.0f});
     TestStoreNote(root, {0.0f, 250.0f, 0.0f});

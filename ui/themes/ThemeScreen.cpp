@@ -46,11 +46,8 @@ GameObject& TaskButtonTemplate(GameObject& holder) {
 
 MainMenuThemeHandler* BuildMainMenuTheme(di::Container& container, const MainMenuThemeParts& parts) {
     GameObject& root = GameObject::Create("Main Menu Theme Canvas");
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.SetSortingLayerName(Constants::ToString(Constants::SortingLayerName::UI));
-    canvas.SetSortingOrder(ThemeSortingOrder);
+    ui::AddInterfaceCanvas(root, ThemeSortingOrder, ui::PointerInput::Taken);
     root.AddComponent<engine::RectTransform>();
-    root.AddComponent<engine::GraphicRaycaster>();
     ui::AddImage(ui::Child(root, "Background"), "UI/MenuBackground", ui::DimmingSize);
     ThemeLibrary* library = container.TryResolve<ThemeLibrary>();
     if (!library)
