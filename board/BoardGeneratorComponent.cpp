@@ -12,7 +12,7 @@
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "level/GameContext.h"
 #include "level/ILevelBackgroundHandler.h"
 #include "platform/di/Container.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/level/LevelFormat.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Math.h"

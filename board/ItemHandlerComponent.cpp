@@ -10,7 +10,7 @@
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/di/Container.h"

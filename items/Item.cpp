@@ -6,7 +6,7 @@
 
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/blockers/MultipleSkeletonAnimationManagerComponent.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"

@@ -12,7 +12,7 @@
 #include "core/constants/Constants.h"
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/states/ItemStateController.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"

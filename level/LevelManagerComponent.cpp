@@ -22,7 +22,7 @@
 #include "level/DataManager.h"
 #include "core/extensions/DovraCollectionExtensions.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/states/ItemFlightStates.h"
 #include "level/GameStateController.h"
 #include "level/ISceneMessageQueue.h"

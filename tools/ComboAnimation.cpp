@@ -1,6 +1,6 @@
 #include "tools/ComboAnimation.h"
 
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/skeleton/SkeletonComponent.h"

@@ -1,7 +1,7 @@
 #include "tools/Tool.h"
 
 #include "board/Tile.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/states/ItemStateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"

@@ -6,7 +6,7 @@
 #include "board/BoardChecker.h"
 #include "board/Tile.h"
 #include "core/events/EventManager.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "presentation/pool/PoolManager.h"

@@ -18,7 +18,7 @@
 #include "board/testing/TestPrefabLibrary.h"
 #include "core/constants/Constants.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/BasicItemStates.h"

@@ -6,7 +6,7 @@
 
 #include "core/constants/Constants.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/SpriteRenderer.h"

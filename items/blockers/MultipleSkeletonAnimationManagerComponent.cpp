@@ -2,7 +2,7 @@
 
 #include "core/events/EventManager.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
 
 namespace glimvale {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/constants/Constants.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"

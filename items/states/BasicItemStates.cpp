@@ -4,7 +4,7 @@
 #include "board/Tile.h"
 #include "core/events/EventManager.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/Piece.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/ItemFlightStates.h"

@@ -9,7 +9,7 @@
 #include "core/events/EventManager.h"
 #include "items/FlightServices.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
 #include "platform/di/Container.h"

@@ -13,7 +13,7 @@
 #include "board/FallMotion.h"
 #include "board/Tile.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"

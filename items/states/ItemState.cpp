@@ -7,7 +7,7 @@
 
 #include "core/events/EventManager.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/ItemStateController.h"

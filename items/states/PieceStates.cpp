@@ -11,7 +11,7 @@
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
 #include "items/CurtainRegistry.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/Piece.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/BasicItemStates.h"

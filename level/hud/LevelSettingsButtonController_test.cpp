@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/events/EventManager.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "level/LevelManagerComponent.h"
 #include "level/hud/LevelSettingsButtonController.h"
 #include "platform/engine/Engine.h"

@@ -4,7 +4,7 @@
 
 #include "core/events/EventManager.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/Image.h"
 #include "platform/localisation/Localization.h"

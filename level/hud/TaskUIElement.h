@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/constants/Constants.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Object.h"
 #include "platform/localisation/Localization.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/MonoBehaviour.h"

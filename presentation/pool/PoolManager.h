@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/constants/Constants.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"

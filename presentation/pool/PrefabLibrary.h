@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/constants/Constants.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/skeleton/AnimationState.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"

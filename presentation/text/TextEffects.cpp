@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"

@@ -5,7 +5,7 @@
 
 #include "board/FlyMotion.h"
 #include "core/events/EventManager.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
 #include "platform/engine/Random.h"

@@ -15,7 +15,7 @@
 #include "core/events/EventManager.h"
 #include "items/FlightServices.h"
 #include "items/Item.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/MonoBehaviour.h"

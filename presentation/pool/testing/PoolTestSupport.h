@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/constants/Constants.h"
-#include "items/ItemServices.h"
+#include "presentation/ItemServices.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "presentation/pool/PrefabLibrary.h"
