@@ -26,7 +26,14 @@ namespace {
 // elsewhere; the play records answer the latter once the loading scene has made them.
 void InstallDifficultySources(di::Container& container) {
     DifficultyColorizeManager::SetLevelSources({
-        .levelInPlay = [] { return LevelManagerComponent::CurrentLevel; },
+        .levelInPlay = []() -> std::shared_ptr<const LevelFormat> {
+            for (int index = 0; index < engine::SceneManager::sceneCount(); ++index)
+                if (const LevelManagerComponent* manager =
+                        LevelManagerComponent::In(engine::SceneManager::GetSceneAt(index));
+                    manager && manager->CurrentLevel())
+                    return manager->CurrentLevel();
+            return nullptr;
+        },
         .nextLevel = [&container]() -> std::shared_ptr<const LevelFormat> {
             const DataManager* records = container.TryResolve<DataManager>();
             return records ? records->GetNextLevel() : nullptr;

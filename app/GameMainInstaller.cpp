@@ -7,6 +7,7 @@
 
 #include "app/ApplicationSettingsInstaller.h"
 #include "app/GameSceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "app/MessageQueueManager.h"
 #include "board/BoardChecker.h"
 #include "board/DynamicGenerationManager.h"
@@ -237,11 +238,18 @@ void BindPlatformServices(di::Container& container) {
 }
 
 // The cloud client, which tells level assets the board's last power-up use.
+// What the level asset upload and the crash reports say the player did last: the power-up
+// move on the board of the scene in front.
+std::string LastPowerUpMoveOfTheActiveScene() {
+    const BoardChecker* checker = BoardChecker::In(engine::SceneManager::GetActiveScene());
+    return checker ? checker->lastMove : std::string();
+}
+
 void BindClientManager(di::Container& container, Creation creation) {
     auto binding = container.Bind<ClientManager>().AlsoAs<IClientManager>().FromFactory(
         [](di::Container& services) {
             return std::make_unique<ClientManager>(services.Resolve<IAuthenticationManager>(),
-                                                   [] { return BoardChecker::LastMove; });
+                                                   LastPowerUpMoveOfTheActiveScene);
         });
     if (creation == Creation::AtOnce)
         binding.NonLazy();

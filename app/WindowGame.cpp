@@ -17,7 +17,7 @@
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/level/LevelLibrary.h"
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "platform/backends/SdlMixerOutput.h"
 #include "platform/backends/SdlSession.h"
 #include "platform/backends/SdlUrlOpener.h"
@@ -47,7 +47,7 @@ constexpr float BoardSideMargin = 0.75f;
 }  // namespace
 
 void FrameLevelCamera(const Board& board) {
-    engine::Camera* camera = GameContext::LevelCamera.Get();
+    engine::Camera* camera = LevelView::CameraOf(board.gameObject().scene());
     const TileMatrix* grid = board.TileMatrix();
     if (!camera || !grid)
         return;
@@ -60,7 +60,7 @@ void FrameLevelCamera(const Board& board) {
         return;
     camera->SetOrthographicSize(size);
     // The picture behind the board covers the view at its new size.
-    if (ILevelBackgroundHandler* background = GameContext::LevelBackgroundHandler.Get())
+    if (ILevelBackgroundHandler* background = LevelView::BackgroundOf(board.gameObject().scene()))
         background->SetBackground();
 }
 

@@ -34,6 +34,7 @@
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/backends/SdlMixerOutput.h"
 #include "platform/backends/SceneRenderer.h"
@@ -177,7 +178,8 @@ protected:
 
     // The pixel at the centre of a cell, from the top-left corner.
     static std::pair<int, int> CellCentre(const Tile& tile, const backends::Screenshot& picture) {
-        const engine::Camera& camera = *GameContext::LevelCamera.Get();
+        const engine::Camera& camera =
+            *LevelView::CameraOf(engine::SceneManager::GetActiveScene());
         const engine::Vector3 viewport = camera.WorldToViewportPoint(tile.transform().position());
         return {static_cast<int>(viewport.x * static_cast<float>(picture.width)),
                 static_cast<int>((1.0f - viewport.y) * static_cast<float>(picture.height))};
@@ -299,8 +301,10 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, WindowGameLevelTest, ::testing::Values(1
 TEST_F(WindowGameTest, AHardLevelWearsTheHardTopBarOverItsBackground) {
     WindowGame& game = Start(7);
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
-    ASSERT_TRUE(LevelManagerComponent::CurrentLevel);
-    ASSERT_EQ(LevelManagerComponent::CurrentLevel->levelDifficulty, Constants::LevelDifficulty::Hard);
+    const LevelManagerComponent* level =
+        LevelManagerComponent::In(engine::SceneManager::GetActiveScene());
+    ASSERT_TRUE(level && level->CurrentLevel());
+    ASSERT_EQ(level->CurrentLevel()->levelDifficulty, Constants::LevelDifficulty::Hard);
     const backends::Screenshot& picture = Capture();
     backends::testing::KeepForTheDocs(picture, "hard-level.png");
     const auto* bar = engine::FindObjectByPath("Level UI/Level Top Panel/Background");
@@ -435,7 +439,8 @@ TEST_F(WindowGameTest, BlockersAndToolsShowTheirOwnArtAtTheirCells) {
         if (entry->fill.a < 0.95f || entry->shape == backends::ArtShape::Ring)
             continue;  // see-through or hollow: what shows is what lies under it
         // Beside the label, at 0.62 of the way to the shape's side.
-        const engine::Camera& camera = *GameContext::LevelCamera.Get();
+        const engine::Camera& camera =
+            *LevelView::CameraOf(engine::SceneManager::GetActiveScene());
         const float pixelsPerUnit = static_cast<float>(picture.height) / camera.viewSize().y;
         const auto [x, y] = CellCentre(*tile, picture);
         const int aside = static_cast<int>(entry->size.x / 2.0f * 0.62f * pixelsPerUnit);
@@ -989,7 +994,8 @@ TEST_F(WindowGameTest, EveryCellStaysInsideAWindowResizedToHalfAndToDouble) {
         game.Frame(FrameSeconds);
         const backends::Screenshot& picture = Capture();
         ASSERT_EQ(picture.width, game.window().width());
-        const engine::Camera& camera = *GameContext::LevelCamera.Get();
+        const engine::Camera& camera =
+            *LevelView::CameraOf(engine::SceneManager::GetActiveScene());
         const float halfCell = static_cast<float>(picture.height) / camera.viewSize().y / 2.0f;
         for (Tile* tile : grid.GetAllInsideBorderTiles()) {
             const auto [x, y] = CellCentre(*tile, picture);
@@ -1027,7 +1033,8 @@ bool Overlap(const Box& a, const Box& b) {
 // Where the board shows: its playing cells with the frame around them.
 Box BoardBox(const TileMatrix& grid, const backends::Screenshot& picture) {
     constexpr float Frame = 0.55f;  // from a cell's centre to the frame's outer edge
-    const engine::Camera& camera = *GameContext::LevelCamera.Get();
+    const engine::Camera& camera =
+        *LevelView::CameraOf(engine::SceneManager::GetActiveScene());
     Box box{1e9f, 1e9f, -1e9f, -1e9f};
     for (const Tile* tile : grid.GetAllInsideBorderTiles())
         for (const float dx : {-Frame, Frame})

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "board/BoardChecker.h"
+#include "platform/engine/Scene.h"
 #include "board/BoardGeneratorComponent.h"
 #include "board/BoardStateController.h"
 #include "board/FallManagerComponent.h"
@@ -129,6 +130,8 @@ void Board::OnDestroy() {
         EventManager::OnContainerShrink.Unsubscribe(this, &Board::ContainerShrinkEventHandler);
         EventManager::OnItemCreated.Unsubscribe(this, &Board::ItemCreatedEventHandler);
     }
+    if (_boardChecker)
+        gameObject().scene().services().Withdraw(*_boardChecker);
     if (_hintController)
         _hintController->Dispose();
     if (_shuffleController)
@@ -167,7 +170,7 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
     if (!level)
         level = levelManager.GetNextLevel(configurations.UseVariantLevels());
 
-    if (PoolManager* pools = PoolManager::Instance())
+    if (PoolManager* pools = PoolManager::Of(*this))
         pools->InitializePooledItems(*level,
                                      _progressSnapshot && _progressSnapshot->IsMegaSpinnerActive());
 
@@ -177,7 +180,9 @@ void Board::LoadLevel(std::shared_ptr<const LevelFormat> level) {
 
     Require(_itemHandler.Get(), "item handler").Configure(*this);
     Require(_toolManager.Get(), "tool manager").Configure(*this);
-    glimvale::BoardChecker::Configure(*this);
+    // The checks of the scene answer for the board that loaded a level last.
+    _boardChecker->Configure(*this);
+    gameObject().scene().services().Provide(*_boardChecker);
     Require(_fallManager.Get(), "fall manager").Configure(*this);
 
     levelManager.SetLevel(level);

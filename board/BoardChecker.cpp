@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "tools/Tool.h"
 
@@ -28,11 +29,31 @@ const Tool* StillTopTool(const Tile& tile) {
 
 }  // namespace
 
+BoardChecker* BoardChecker::In(const engine::Scene& scene) {
+    return scene.services().Find<BoardChecker>();
+}
+
+BoardChecker* BoardChecker::Of(const engine::Component& asker) {
+    return In(asker.gameObject().scene());
+}
+
+BoardChecker& BoardChecker::RequireOf(const engine::Component& asker) {
+    if (BoardChecker* checker = Of(asker))
+        return *checker;
+    throw std::logic_error(engine::Format("Scene \"{0}\" has no board to check",
+                                          asker.gameObject().scene().name()));
+}
+
+const TileMatrix* BoardChecker::TryGridOf(const engine::Component& asker) {
+    BoardChecker* checker = Of(asker);
+    return checker ? checker->TryGrid() : nullptr;
+}
+
 void BoardChecker::Configure(Board& board) {
     _board = &board;
 }
 
-bool BoardChecker::HasBoard() {
+bool BoardChecker::HasBoard() const {
     const Board* board = _board.Get();
     return board && board->TileMatrix();
 }

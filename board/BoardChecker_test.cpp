@@ -38,30 +38,31 @@ protected:
     }
 };
 
-TEST_F(BoardCheckerTest, ChecksAnswerForTheConfiguredBoardAndFailClearlyWithoutOne) {
-    EXPECT_FALSE(BoardChecker::HasBoard()) << "the boards of earlier tests are gone";
-    EXPECT_THROW(BoardChecker::GetTile(0, 0), std::logic_error);
+TEST_F(BoardCheckerTest, ChecksAnswerForTheScenesBoardAndFailClearlyWithoutOne) {
+    EXPECT_EQ(BoardChecker::In(engine.ActiveScene()), nullptr) << "no board loaded a level yet";
+    engine::GameObject& asker = engine::GameObject::Create("Asker");
+    EXPECT_THROW(BoardChecker::RequireOf(asker.transform()), std::logic_error);
 
     LoadBoard(R"(
         b .
         - -)");
-    EXPECT_TRUE(BoardChecker::IsInsideBorder(0, 1));
-    EXPECT_FALSE(BoardChecker::IsInsideBorder(1, 1));
-    EXPECT_THROW(BoardChecker::IsInsideBorder(2, 0), std::out_of_range);
-    EXPECT_FALSE(BoardChecker::IsWithinBounds(2, 0));
-    EXPECT_EQ(BoardChecker::GetTile(1, 0), &At(1, 0));
-    EXPECT_FLOAT_EQ(BoardChecker::GetMiddleX(), 1.0f);
+    EXPECT_TRUE(Checker().IsInsideBorder(0, 1));
+    EXPECT_FALSE(Checker().IsInsideBorder(1, 1));
+    EXPECT_THROW(Checker().IsInsideBorder(2, 0), std::out_of_range);
+    EXPECT_FALSE(Checker().IsWithinBounds(2, 0));
+    EXPECT_EQ(Checker().GetTile(1, 0), &At(1, 0));
+    EXPECT_FLOAT_EQ(Checker().GetMiddleX(), 1.0f);
     std::vector<Tile*> neighbours;
-    for (Tile* tile : BoardChecker::GetNeighbours4({0, 0}))
+    for (Tile* tile : Checker().GetNeighbours4({0, 0}))
         neighbours.push_back(tile);
     EXPECT_THAT(neighbours, ElementsAre(&At(0, 1), &At(1, 0)));
 
     // The item's position is rounded up to a cell.
     Item& piece = RequireMidAt(0, 1);
     piece.SetItemPosition(engine::Vector3(-0.5f, 0.2f, 0.0f));
-    EXPECT_TRUE(BoardChecker::ItemIsInsideBorder(piece));
+    EXPECT_TRUE(Checker().ItemIsInsideBorder(piece));
     piece.SetItemPosition(engine::Vector3(0.5f, 0.5f, 0.0f));
-    EXPECT_FALSE(BoardChecker::ItemIsInsideBorder(piece));
+    EXPECT_FALSE(Checker().ItemIsInsideBorder(piece));
 }
 
 TEST_F(BoardCheckerTest, TheHalvesOfAnElevenRowBoardSplitBelowRowFive) {
@@ -77,9 +78,9 @@ TEST_F(BoardCheckerTest, TheHalvesOfAnElevenRowBoardSplitBelowRowFive) {
         b
         g
         r)");
-    EXPECT_THAT(Rows(BoardChecker::GetAvailablePieceTilesOnTopHalf()),
+    EXPECT_THAT(Rows(Checker().GetAvailablePieceTilesOnTopHalf()),
                 ElementsAre(5, 6, 7, 8, 9, 10));
-    EXPECT_THAT(Rows(BoardChecker::GetAvailablePieceTilesOnBottomHalf()),
+    EXPECT_THAT(Rows(Checker().GetAvailablePieceTilesOnBottomHalf()),
                 ElementsAre(0, 1, 2, 3, 4));
 }
 
@@ -88,7 +89,7 @@ TEST_F(BoardCheckerTest, NoGroupOfThreeTouchingPiecesMeansNoMove) {
     LoadBoard(R"(
         b g r
         r g b)");
-    EXPECT_THAT(BoardChecker::GetRandomMove(), IsEmpty());
+    EXPECT_THAT(Checker().GetRandomMove(), IsEmpty());
 }
 
 TEST_F(BoardCheckerTest, ARandomMoveRunsFromOneEndOfItsGroup) {
@@ -98,7 +99,7 @@ TEST_F(BoardCheckerTest, ARandomMoveRunsFromOneEndOfItsGroup) {
         g r y
         b b b)");
     for (int draw = 0; draw < 8; ++draw) {
-        const auto cells = Cells(BoardChecker::GetRandomMove());
+        const auto cells = Cells(Checker().GetRandomMove());
         ASSERT_EQ(cells.size(), 3u);
         EXPECT_EQ(cells[1], (engine::Vector2Int{1, 0}));
         EXPECT_EQ(std::abs(cells[0].x - cells[2].x), 2) << "from one end to the other";
@@ -120,7 +121,7 @@ TEST_P(BoardCheckerToolPairTest, APairIsTwoStillToolsSideBySide) {
     if (GetParam().breakOne)
         RequireMidAt(1, 1).ChangeState<StateItemBreak>();
 
-    const auto tiles = BoardChecker::GetRandomTilesWithToolCombo();
+    const auto tiles = Checker().GetRandomTilesWithToolCombo();
 
     if (!GetParam().pair) {
         EXPECT_THAT(tiles, IsEmpty());

@@ -13,7 +13,7 @@
 #include "board/TileMatrix.h"
 #include "items/Item.h"
 #include "presentation/ItemServices.h"
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "level/ILevelBackgroundHandler.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Format.h"
@@ -220,8 +220,9 @@ engine::GameObject& BoardGeneratorComponent::MakeCopy(const engine::GameObject& 
 
 void BoardGeneratorComponent::RequireTemplates(const LevelFormat& levelFormat) const {
     const std::vector<Constants::ItemType> generated = levelFormat.GetAllGenerationTypes(true);
+    const ItemHandlerComponent* handler = ItemHandlerComponent::Of(*this);
     const auto require = [&](Constants::ItemType kind, int x, int y, std::string_view what) {
-        if (kind == Constants::ItemType::None || ItemHandlerComponent::HasTemplate(kind))
+        if (kind == Constants::ItemType::None || (handler && handler->HasTemplate(kind)))
             return;
         throw LevelFormatException(engine::Format(
             "Level \"{0}\": tile ({1}, {2}): {3} {4} has no template in the template library",
@@ -496,7 +497,7 @@ void BoardGeneratorComponent::CenterBoard(bool isVariant) {
     const float width = static_cast<float>(maxX);
     const float height = static_cast<float>(maxY);
 
-    if (engine::Camera* camera = GameContext::LevelCamera.Get()) {
+    if (engine::Camera* camera = LevelView::CameraOf(gameObject().scene())) {
         camera->transform().Translate(
             engine::Vector3(width / 2.0f - 0.5f, height / 2.0f + 0.5f, 0.0f));
         if (isVariant)
@@ -507,7 +508,7 @@ void BoardGeneratorComponent::CenterBoard(bool isVariant) {
             std::max(DefaultAspectRatio / camera->aspect() * camera->orthographicSize(),
                      CameraOrthographicSizeMinValue));
     }
-    if (ILevelBackgroundHandler* background = GameContext::LevelBackgroundHandler.Get())
+    if (ILevelBackgroundHandler* background = LevelView::BackgroundOf(gameObject().scene()))
         background->SetBackground();
 
     if (auto* collider = GetComponent<engine::BoxCollider2D>()) {

@@ -167,7 +167,7 @@ std::string BoardInvariants::Check(const Board& board, bool wallsGrow) const {
             return Describe(*item) + " is neither on the board nor back in its pool";
         ++returned[item->itemType];
     }
-    const PoolManager& pools = *PoolManager::Instance();
+    const PoolManager& pools = *PoolManager::Of(board);
     for (const auto& [kind, count] : returned)
         if (pools.ItemIsPooled(kind) && pools.CountInactiveItems(kind) < count)
             return engine::Format("{0} {1} came back but the pool holds {2}", count,

@@ -151,7 +151,7 @@ void SoakLevel(std::size_t levelIndex, int& swipes) {
             // The tools may fall apart before they rest; a pair that still touches is swiped.
             PlaceToolPair(*board.TileMatrix());
             ASSERT_LT(rest(), MaxFramesToRest) << "round " << round << " never came to rest";
-            const std::vector<Tile*> pair = BoardChecker::GetRandomTilesWithToolCombo();
+            const std::vector<Tile*> pair = board.BoardChecker()->GetRandomTilesWithToolCombo();
             if (pair.size() == 2) {
                 pair[0]->GetTopDown<Tool>()->SwipeToTile(*pair[0], *pair[1]);
                 ++swipes;
@@ -442,7 +442,7 @@ Footprint MeasureFootprint() {
 Board& LoadLargestLevelWithFullPiecePools(BoardScene& scene) {
     Board& board = scene.LoadBoard(scene.LargestShippedLevel());
     for (Constants::ItemType piece : Constants::Pieces)
-        PoolManager::Instance()->InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
+        BoardScene::Pools().InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
     return board;
 }
 

@@ -128,7 +128,8 @@ TEST_F(BoardStateTest, TheBoardLeavesNoSubscriptionBehind) {
     engine.Step(FrameSeconds);
     EXPECT_EQ(EventManager::OnFallTriggered.HandlerCount(), fallTriggered);
     EXPECT_EQ(EventManager::OnItemStartedMoving.HandlerCount(), started);
-    EXPECT_FALSE(BoardChecker::HasBoard()) << "the board checks forget a board that is gone";
+    EXPECT_EQ(BoardChecker::In(engine.ActiveScene()), nullptr)
+        << "the scene's board checks go with the board";
 }
 
 }  // namespace

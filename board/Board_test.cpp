@@ -223,7 +223,7 @@ TEST_F(BoardSceneTest, ABrokenPieceGoesBackToItsPoolAndComesOutAgain) {
     ASSERT_TRUE(broken) << "the piece was destroyed instead of going back to its pool";
     if (broken->gameObject().activeSelf())
         return;  // already handed out again by the refill
-    PoolManager& pools = *PoolManager::Instance();
+    PoolManager& pools = Pools();
     bool handedOutAgain = false;
     while (!handedOutAgain && pools.CountInactiveItems(kind) > 0)
         handedOutAgain = &pools.GetItemFromPool(kind, true) ==
@@ -297,7 +297,7 @@ TEST_F(BoardSceneTest, ADestroyedContainerLeavesEveryCellItCovered) {
         LoadBoard(MakeLevel({"- - -", "- - -", "- - -", "- - -"}, {{"-", Cell("Fillable")}}));
     // Attached to its cells by hand: the container's own reading of its size comes with the
     // container behaviour.
-    Item* made = ItemHandlerComponent::CreateItem(ItemType::Cabinet, true, false, nullptr, 0);
+    Item* made = Items().CreateItem(ItemType::Cabinet, true, false, nullptr, 0);
     auto* cabinet = dynamic_cast<ContainerBlocker*>(made);
     ASSERT_NE(cabinet, nullptr);
     cabinet->width = 2;
@@ -309,8 +309,7 @@ TEST_F(BoardSceneTest, ADestroyedContainerLeavesEveryCellItCovered) {
     for (auto [x, y] : covered)
         grid(x, y)->AttachItemToTile(*cabinet);
 
-    Item* back =
-        ItemHandlerComponent::CreateAndPlaceItem(ItemType::Grass, 2, 1, false, nullptr, 0, nullptr);
+    Item* back = Items().CreateAndPlaceItem(ItemType::Grass, 2, 1, false, nullptr, 0, nullptr);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->itemOrder, ItemOrder::Back);
     cabinet->SetLastDamagingToolID(12345);

@@ -81,13 +81,13 @@ engine::Routine HintController::MoveHintRoutine() {
         co_await engine::NextFrame{};
     } while (idleSeconds < WaitBeforeHintInSeconds);
 
-    const std::vector<Tile*> toolPair = BoardChecker::GetRandomTilesWithToolCombo();
+    const std::vector<Tile*> toolPair = _board.BoardChecker()->GetRandomTilesWithToolCombo();
     if (toolPair.size() == 2) {
         toolPair[0]->PlayComboSuggestionEffects(*toolPair[1]);
         co_return;
     }
 
-    const std::span<Tile* const> move = BoardChecker::GetRandomMove(_moveSearch);
+    const std::span<Tile* const> move = _board.BoardChecker()->GetRandomMove(_moveSearch);
     _linkedTiles.assign(move.begin(), move.end());
     const TouchStateController* touch = _board.TouchStateController();
     if (!touch || static_cast<int>(_linkedTiles.size()) < touch->MinLinkCount)

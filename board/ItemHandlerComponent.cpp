@@ -19,6 +19,8 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 #include "presentation/pool/PoolManager.h"
 #include "tools/Tool.h"
 
@@ -39,6 +41,21 @@ int CellsInside(int start, int step, int wanted, int size) {
 
 ItemHandlerComponent::~ItemHandlerComponent() = default;
 
+ItemHandlerComponent* ItemHandlerComponent::In(const engine::Scene& scene) {
+    return scene.services().Find<ItemHandlerComponent>();
+}
+
+ItemHandlerComponent* ItemHandlerComponent::Of(const engine::Component& asker) {
+    return In(asker.gameObject().scene());
+}
+
+ItemHandlerComponent& ItemHandlerComponent::RequireOf(const engine::Component& asker) {
+    if (ItemHandlerComponent* handler = Of(asker))
+        return *handler;
+    throw std::logic_error(engine::Format("Scene \"{0}\" has no item handler to make items with",
+                                          asker.gameObject().scene().name()));
+}
+
 void ItemHandlerComponent::InstallDependencies(di::Container& container,
                                                const IPrefabLibrary* prefabLibrary) {
     _container = &container;
@@ -53,11 +70,9 @@ void ItemHandlerComponent::RemapReferences(const engine::ObjectRemap& remap) {
 
 void ItemHandlerComponent::Awake() {
     WorkMonitorableBehaviour::Awake();
-    _current = this;
-    _pieceParent = pieceParent;
-    _toolParent = toolParent;
-    _blockerParent = blockerParent;
-    PoolManager::SetItemParentSource(&ItemHandlerComponent::GetItemParent);
+    _scene = &gameObject().scene();
+    _scene->services().Provide(*this);
+    _scene->services().Provide<IItemParents>(*this);
     EventManager::OnItemRemovedFromBoard.Subscribe(
         this, &ItemHandlerComponent::ItemRemovedFromBoardEventHandler);
     EventManager::OnItemEnteredBoard.Subscribe(this,
@@ -76,15 +91,9 @@ void ItemHandlerComponent::OnDestroy() {
     EventManager::OnItemDestroyed.Unsubscribe(this,
                                               &ItemHandlerComponent::ItemDestroyedEventHandler);
     EventManager::OnCreateItem.Unsubscribe(this, &ItemHandlerComponent::CreateItemEventHandler);
-    // The grid, container and library outlive no board: nothing may reach them through here.
-    if (_current == this) {
-        _current.Reset();
-        _tileMatrix = nullptr;
-        _container = nullptr;
-        _prefabLibrary = nullptr;
-        _pieceParent.Reset();
-        _toolParent.Reset();
-        _blockerParent.Reset();
+    if (_scene) {
+        _scene->services().Withdraw(*this);
+        _scene->services().Withdraw<IItemParents>(*this);
     }
 }
 
@@ -96,17 +105,17 @@ void ItemHandlerComponent::Configure(TileMatrix& tileMatrix) {
     _tileMatrix = &tileMatrix;
 }
 
-engine::Transform* ItemHandlerComponent::GetItemParent(ItemType itemType) {
+engine::Transform* ItemHandlerComponent::GetItemParent(ItemType itemType) const {
     if (Constants::IsInPieceRange(itemType))
-        return _pieceParent.Get();
+        return pieceParent.Get();
     if (Constants::IsInToolRange(itemType))
-        return _toolParent.Get();
-    return _blockerParent.Get();
+        return toolParent.Get();
+    return blockerParent.Get();
 }
 
 // --- Creation ------------------------------------------------------------------------------
 
-bool ItemHandlerComponent::HasTemplate(ItemType itemType) {
+bool ItemHandlerComponent::HasTemplate(ItemType itemType) const {
     if (!_prefabLibrary)
         return false;
     if (itemType == ItemType::Rocket)
@@ -138,7 +147,7 @@ Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, bool activate, i
             tool->SetCreatedByUserForNextLife(createdByUser);
         item.ResetToDefaultState();
     };
-    if (PoolManager* pools = PoolManager::Instance(); pools && pools->ItemIsPooled(itemType)) {
+    if (PoolManager* pools = PoolManager::In(gameObject().scene()); pools && pools->ItemIsPooled(itemType)) {
         auto* pooled = dynamic_cast<Item*>(&pools->TakeItemFromPool(itemType));
         if (!pooled)
             throw std::logic_error(
@@ -242,21 +251,26 @@ void ItemHandlerComponent::PlaceItemToTile(Item& item, int x, int y) {
 // --- Events ----------------------------------------------------------------------------------
 
 bool ItemHandlerComponent::IsCurrent() const {
-    return _current.Get() == this;
+    return _scene && In(*_scene) == this;
+}
+
+bool ItemHandlerComponent::Answers(const Item* item) const {
+    return item && IsCurrent() && &item->gameObject().scene() == _scene;
 }
 
 void ItemHandlerComponent::CreateItemEventHandler(const CreateItemEventArgs& args) {
-    if (!IsCurrent())
+    // The request names no scene: the active scene's board makes the item.
+    if (!IsCurrent() || &engine::SceneManager::GetActiveScene() != _scene)
         return;
     CreateAndPlaceItem(args.ItemType, args.XIndex, args.YIndex, args.CreatedByUser,
                        args.ParentTransform.Get(), args.Offset, nullptr);
 }
 
 void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {
-    if (!IsCurrent())
-        return;
     Item* item = args.item.Get();
-    Tile* tile = item && _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr;
+    if (!Answers(item))
+        return;
+    Tile* tile = _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr;
     if (!tile)
         return;
     // What held the item's layer breaks, also under a higher item (a hat spread over the
@@ -275,18 +289,17 @@ void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEv
 
 void ItemHandlerComponent::ItemRemovedFromBoardEventHandler(
     const ItemRemovedFromBoardEventArgs& args) {
-    if (!IsCurrent())
-        return;
     Item* item = args.item.Get();
+    if (!Answers(item))
+        return;
     // An item whose indices lie outside the grid was never on it.
-    if (Tile* tile =
-            item && _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr)
+    if (Tile* tile = _tileMatrix ? _tileMatrix->TryGet(item->xIndex, item->yIndex) : nullptr)
         tile->RemoveItem(item);
 }
 
 void ItemHandlerComponent::ItemCreatedEventHandler(const ItemCreatedEventArgs& args) {
     Item* item = args.item.Get();
-    if (!item || !IsCurrent())
+    if (!Answers(item))
         return;
     std::erase_if(_trackedItems, [](const engine::Ref<Item>& tracked) { return !tracked; });
     if (std::find(_trackedItems.begin(), _trackedItems.end(), item) == _trackedItems.end())

@@ -8,12 +8,12 @@
 #include "platform/di/Injectable.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
+#include "presentation/ItemServices.h"
 
 namespace glimvale {
 
 class Board;
 class ContainerBlocker;
-class IPrefabLibrary;
 class Item;
 class TileMatrix;
 struct CreateItemEventArgs;
@@ -28,15 +28,15 @@ struct ItemRemovedFromBoardEventArgs;
 // enter the board and takes them off as they leave it, and keeps the living items so their
 // work counts as board work.
 //
-// A scene component on the board's object. Creation and placement keep their state
-// class-wide (grid, parents, container, template library), so that containers, actions,
-// tools and the level manager can call them without holding the handler: one item handler,
-// and one board, at a time. The handler awoken last is the current one; while an older board
-// lives on beside it (a level made anew before the old one is gone), only the current handler
-// answers the hub's item events, so an item is made, attached and taken off once, on the
-// current grid. Main thread only.
+// A scene component on the board's object, one per scene: containers, actions, tools and the
+// level manager find it through their own scene (`Of`), so two scenes' boards never make
+// items on each other's grid. The handler awoken last in a scene is that scene's; while an
+// older board lives on beside it (a level made anew before the old one is gone), only the
+// newer handler answers the hub's item events, and only for items of its own scene, so an
+// item is made, attached and taken off once, on its own grid. Main thread only.
 class ItemHandlerComponent final
-    : public di::Injectable<ItemHandlerComponent, WorkMonitorableBehaviour> {
+    : public di::Injectable<ItemHandlerComponent, WorkMonitorableBehaviour>,
+      public IItemParents {
 public:
     // Template values: the scene parents of pieces, tools and blockers.
     engine::Ref<engine::Transform> pieceParent;
@@ -47,16 +47,22 @@ public:
     ItemHandlerComponent(const ItemHandlerComponent&) = default;
     ~ItemHandlerComponent() override;
 
-    // Both become the class-wide container and template library.
+    // The handler of the scene, or of the asker's scene; nullptr when it has none.
+    static ItemHandlerComponent* In(const engine::Scene& scene);
+    static ItemHandlerComponent* Of(const engine::Component& asker);
+    // The asker's, which its scene must have: items are made only on a board.
+    static ItemHandlerComponent& RequireOf(const engine::Component& asker);
+
+    // What items are made with.
     void InstallDependencies(di::Container& container, const IPrefabLibrary* prefabLibrary);
     void RemapReferences(const engine::ObjectRemap& remap) override;
 
-    // The parents become class-wide (the pools put their items under them too) and the item
-    // events are followed. Destroying the handler forgets everything class-wide.
+    // The handler becomes its scene's (the pools put their items under its parents too) and
+    // follows the item events.
     void Awake() override;
     void OnDestroy() override;
 
-    // The board's grid becomes the class-wide grid, for the board's current level.
+    // The board's grid, for the board's current level.
     void Configure(Board& board);
     // The grid alone; the board passes its own through the overload above.
     void Configure(TileMatrix& tileMatrix);
@@ -66,50 +72,47 @@ public:
     // knows its size; an item that held the cell's layer breaks. A container covers every
     // cell of its size that lies on the grid: a size from level data that reaches outside is
     // cut to the grid.
-    static Item* CreateAndPlaceItem(Constants::ItemType itemType, int x, int y, bool createdByUser,
-                                    engine::Transform* parentTransform, int offset,
-                                    const std::vector<ItemAttribute>* itemAttributes);
+    Item* CreateAndPlaceItem(Constants::ItemType itemType, int x, int y, bool createdByUser,
+                             engine::Transform* parentTransform, int offset,
+                             const std::vector<ItemAttribute>* itemAttributes);
     // A new item of the kind, its object active or inactive as asked; none for a kind without
     // a template. A Rocket becomes a horizontal or a vertical one, even odds. `offset` picks
     // among several templates of one kind; a pooled kind comes from its pool, which ignores
     // the parent and the offset.
-    static Item* CreateItem(Constants::ItemType itemType, bool activate, bool createdByUser,
-                            engine::Transform* parentTransform, int offset);
+    Item* CreateItem(Constants::ItemType itemType, bool activate, bool createdByUser,
+                     engine::Transform* parentTransform, int offset);
     // Puts a flown item down on (x, y): the item holding that layer there is destroyed at
     // once. Nothing happens outside the grid.
-    static void PlaceItemToTile(Item& item, int x, int y);
+    void PlaceItemToTile(Item& item, int x, int y);
     // Whether items of the kind can be made: the template library has its template (both
     // rockets for a Rocket). False while no template library is installed.
-    static bool HasTemplate(Constants::ItemType itemType);
+    bool HasTemplate(Constants::ItemType itemType) const;
     // Pieces below kind 1000, tools below 2000, blockers from 2000; none while unset.
-    static engine::Transform* GetItemParent(Constants::ItemType itemType);
+    engine::Transform* GetItemParent(Constants::ItemType itemType) const override;
 
     // Whether any living item is busy; the handler's own routines do not count.
     bool HasWorkInProgress() const override;
     int TrackedItemCount() const { return static_cast<int>(_trackedItems.size()); }
 
 private:
-    static Item& GetOrInstantiate(Constants::ItemType itemType, bool activate, int offset,
-                                  engine::Transform* parentTransform, bool createdByUser);
-    static void PlaceContainer(ContainerBlocker& container, int x, int y);
+    Item& GetOrInstantiate(Constants::ItemType itemType, bool activate, int offset,
+                           engine::Transform* parentTransform, bool createdByUser);
+    void PlaceContainer(ContainerBlocker& container, int x, int y);
 
     void CreateItemEventHandler(const CreateItemEventArgs& args);
     void ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args);
-    // The handler awoken last, which answers the hub's item events.
+    // The handler awoken last in its scene, which answers the hub's item events.
     bool IsCurrent() const;
+    // The item is of this handler's scene, and the handler is its scene's.
+    bool Answers(const Item* item) const;
     void ItemRemovedFromBoardEventHandler(const ItemRemovedFromBoardEventArgs& args);
     void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
 
-    // Class-wide: the current board's grid, the parents, and what makes items.
-    static inline TileMatrix* _tileMatrix = nullptr;
-    static inline engine::Ref<engine::Transform> _pieceParent;
-    static inline engine::Ref<engine::Transform> _toolParent;
-    static inline engine::Ref<engine::Transform> _blockerParent;
-    static inline di::Container* _container = nullptr;
-    static inline const IPrefabLibrary* _prefabLibrary = nullptr;
-    // The handler whose destruction clears the class-wide state.
-    static inline engine::Ref<ItemHandlerComponent> _current;
+    TileMatrix* _tileMatrix = nullptr;
+    di::Container* _container = nullptr;
+    const IPrefabLibrary* _prefabLibrary = nullptr;
+    engine::Scene* _scene = nullptr;  // where it is provided, from its wake
 
     // Every item created and not yet destroyed.
     std::vector<engine::Ref<Item>> _trackedItems;

@@ -85,6 +85,12 @@ protected:
         prefabs->Initialize();
         container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromInstance(*prefabs);
 
+        grid = MakeGrid();
+        handler = &MakeHandler();
+    }
+
+    // A grid of fillable tiles, made in the active scene.
+    std::unique_ptr<TileMatrix> MakeGrid() {
         LevelFormat level;
         level.width = level.height = GridSize;
         level.tileFormatMatrix.resize(GridSize);
@@ -93,16 +99,16 @@ protected:
             for (TileFormat& tile : column.row)
                 tile.type = Constants::TileType::Fillable;
         }
-        grid = std::make_unique<TileMatrix>(level);
+        auto made = std::make_unique<TileMatrix>(level);
         for (int x = 0; x < GridSize; ++x)
             for (int y = 0; y < GridSize; ++y)
-                grid->Set(x, y, &MakeTile(x, y));
-
-        handler = &MakeHandler();
+                made->Set(x, y, &MakeTile(x, y));
+        return made;
     }
 
-    // A handler on a board object of its own, made current, on the fixture's grid.
-    ItemHandlerComponent& MakeHandler() {
+    // A handler on a board object of its own, its scene's, on the grid (the fixture's when
+    // none is given).
+    ItemHandlerComponent& MakeHandler(TileMatrix* onGrid = nullptr) {
         auto& board = engine::GameObject::Create("Board");
         board.SetActive(false);
         auto& made = container.AddComponent<ItemHandlerComponent>(board);
@@ -110,8 +116,17 @@ protected:
         made.toolParent = &Child(board, "Tools");
         made.blockerParent = &Child(board, "Blockers");
         board.SetActive(true);
-        made.Configure(*grid);
+        made.Configure(onGrid ? *onGrid : *grid);
         return made;
+    }
+
+    // Pools in the active scene.
+    PoolManager& AddPools() {
+        auto& object = engine::GameObject::Create("Pool Manager");
+        object.SetActive(false);
+        PoolManager& pools = container.AddComponent<PoolManager>(object);
+        object.SetActive(true);
+        return pools;
     }
 
     static engine::Transform& Child(engine::GameObject& parent, std::string name) {
@@ -120,8 +135,8 @@ protected:
         return child.transform();
     }
 
-    static Item* Place(ItemType itemType, int x, int y) {
-        return ItemHandlerComponent::CreateAndPlaceItem(itemType, x, y, false, nullptr, 0, nullptr);
+    Item* Place(ItemType itemType, int x, int y) const {
+        return handler->CreateAndPlaceItem(itemType, x, y, false, nullptr, 0, nullptr);
     }
 
     Item* MidOf(int x, int y) const { return (*grid)(x, y)->GetItemAtOrder(ItemOrder::Mid); }
@@ -132,7 +147,7 @@ protected:
 };
 
 TEST_F(ItemHandlerTest, MakesAnItemOfAKindFromItsTemplateUnderItsKindsParent) {
-    Item* piece = ItemHandlerComponent::CreateItem(ItemType::BluePiece, true, false, nullptr, 0);
+    Item* piece = handler->CreateItem(ItemType::BluePiece, true, false, nullptr, 0);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->itemType, ItemType::BluePiece);
     EXPECT_TRUE(piece->gameObject().activeSelf());
@@ -140,21 +155,21 @@ TEST_F(ItemHandlerTest, MakesAnItemOfAKindFromItsTemplateUnderItsKindsParent) {
     EXPECT_EQ(piece->transform().parent(), handler->pieceParent.Get());
 
     Item* rocket =
-        ItemHandlerComponent::CreateItem(ItemType::RocketVertical, false, true, nullptr, 0);
+        handler->CreateItem(ItemType::RocketVertical, false, true, nullptr, 0);
     EXPECT_EQ(rocket->transform().parent(), handler->toolParent.Get());
     EXPECT_FALSE(rocket->gameObject().activeSelf());
     EXPECT_TRUE(dynamic_cast<Tool*>(rocket)->isCreatedByUser);
 
     engine::Transform& elsewhere = Child(engine::GameObject::Create("Elsewhere"), "Inside");
     Item* crate =
-        ItemHandlerComponent::CreateItem(ItemType::NeutralWoodCrate, true, false, nullptr, 0);
+        handler->CreateItem(ItemType::NeutralWoodCrate, true, false, nullptr, 0);
     Item* placed =
-        ItemHandlerComponent::CreateItem(ItemType::NeutralWoodCrate, true, false, &elsewhere, 0);
+        handler->CreateItem(ItemType::NeutralWoodCrate, true, false, &elsewhere, 0);
     EXPECT_EQ(crate->transform().parent(), handler->blockerParent.Get());
     EXPECT_EQ(placed->transform().parent(), &elsewhere);
 
-    EXPECT_EQ(ItemHandlerComponent::CreateItem(ItemType::Honey, true, false, nullptr, 0), nullptr);
-    EXPECT_EQ(ItemHandlerComponent::CreateItem(ItemType::None, true, false, nullptr, 0), nullptr);
+    EXPECT_EQ(handler->CreateItem(ItemType::Honey, true, false, nullptr, 0), nullptr);
+    EXPECT_EQ(handler->CreateItem(ItemType::None, true, false, nullptr, 0), nullptr);
 }
 
 // What hears a tool's announcement (the play records count the player's tools there) reads
@@ -169,7 +184,7 @@ TEST_F(ItemHandlerTest, AToolsAnnouncementAlreadySaysWhetherThePlayerMadeIt) {
     } listener;
     EventManager::OnItemCreated.Subscribe(&listener, &Listener::OnCreated);
     for (const bool byUser : {true, false, true})
-        ItemHandlerComponent::CreateItem(ItemType::RocketHorizontal, true, byUser, nullptr, 0);
+        handler->CreateItem(ItemType::RocketHorizontal, true, byUser, nullptr, 0);
     EventManager::OnItemCreated.Unsubscribe(&listener, &Listener::OnCreated);
     EXPECT_EQ(listener.heard, (std::vector<bool>{true, false, true}));
 }
@@ -178,7 +193,7 @@ TEST_F(ItemHandlerTest, ARocketIsAlwaysOneOfTheTwoRocketsAtEvenOdds) {
     int horizontal = 0;
     int vertical = 0;
     for (int i = 0; i < 200; ++i) {
-        Item* rocket = ItemHandlerComponent::CreateItem(ItemType::Rocket, false, false, nullptr, 0);
+        Item* rocket = handler->CreateItem(ItemType::Rocket, false, false, nullptr, 0);
         ASSERT_NE(rocket, nullptr);
         horizontal += rocket->itemType == ItemType::RocketHorizontal;
         vertical += rocket->itemType == ItemType::RocketVertical;
@@ -189,14 +204,11 @@ TEST_F(ItemHandlerTest, ARocketIsAlwaysOneOfTheTwoRocketsAtEvenOdds) {
 }
 
 TEST_F(ItemHandlerTest, APooledKindComesFromItsPoolWhateverParentIsAsked) {
-    auto& object = engine::GameObject::Create("Pool Manager");
-    object.SetActive(false);
-    PoolManager& pools = container.AddComponent<PoolManager>(object);
-    object.SetActive(true);
+    PoolManager& pools = AddPools();
     pools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
     engine::Transform& elsewhere = engine::GameObject::Create("Elsewhere").transform();
 
-    Item* piece = ItemHandlerComponent::CreateItem(ItemType::RedPiece, true, false, &elsewhere, 3);
+    Item* piece = handler->CreateItem(ItemType::RedPiece, true, false, &elsewhere, 3);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(pools.CountInactiveItems(ItemType::RedPiece), 3);
     EXPECT_EQ(piece->transform().parent(), handler->pieceParent.Get());
@@ -244,7 +256,7 @@ TEST_F(ItemHandlerTest, AnItemEnteringALayerHeldUnderAHigherItemBreaksWhatHeldIt
         Item* held = Place(c.held, x, 3);
         Item* higher = Place(c.higher, x, 3);
         ASSERT_EQ(tile.GetItemAtOrder(c.layer), held);
-        Item* landed = ItemHandlerComponent::CreateItem(c.landing, true, false, nullptr, 0);
+        Item* landed = handler->CreateItem(c.landing, true, false, nullptr, 0);
         landed->PlaceItem(x, 3);
         landed->ChangeState<StateItemEnterBoard>();
 
@@ -259,14 +271,14 @@ TEST_F(ItemHandlerTest, AnItemEnteringALayerHeldUnderAHigherItemBreaksWhatHeldIt
 
 TEST_F(ItemHandlerTest, PuttingAFlownItemDownDestroysWhatHeldItsLayerAtOnce) {
     Item* crate = Place(ItemType::NeutralWoodCrate, 2, 2);
-    Item* piece = ItemHandlerComponent::CreateItem(ItemType::RedPiece, true, false, nullptr, 0);
-    ItemHandlerComponent::PlaceItemToTile(*piece, 2, 2);
+    Item* piece = handler->CreateItem(ItemType::RedPiece, true, false, nullptr, 0);
+    handler->PlaceItemToTile(*piece, 2, 2);
     EXPECT_TRUE(crate->CurrentStateIs<StateItemDestroy>());
     EXPECT_EQ(Vector2Int(piece->xIndex, piece->yIndex), Vector2Int(2, 2));
     EXPECT_EQ(piece->transform().position(), engine::Vector3(2, 2, 0));
     EXPECT_EQ(MidOf(2, 2), piece);
 
-    ItemHandlerComponent::PlaceItemToTile(*piece, GridSize, 0);
+    handler->PlaceItemToTile(*piece, GridSize, 0);
     EXPECT_EQ(Vector2Int(piece->xIndex, piece->yIndex), Vector2Int(2, 2));
 }
 
@@ -385,13 +397,48 @@ TEST_F(ItemHandlerTest, TheBoardIsBusyWhileALivingItemIsAndNotForTheHandlersOwnR
     EXPECT_FALSE(handler->HasWorkInProgress());
 }
 
-TEST_F(ItemHandlerTest, TheClassWideStateEndsWithTheHandler) {
+TEST_F(ItemHandlerTest, AHandlerThatGoesLeavesItsSceneWithoutOne) {
+    engine::Scene& scene = engine.ActiveScene();
+    ASSERT_EQ(ItemHandlerComponent::In(scene), handler);
     engine::Destroy(handler->gameObject());
     engine.StepFrames(1, FrameSeconds);
-    EXPECT_EQ(Place(ItemType::BluePiece, 0, 0), nullptr);
-    EXPECT_EQ(ItemHandlerComponent::GetItemParent(ItemType::BluePiece), nullptr);
-    EXPECT_THROW(ItemHandlerComponent::CreateItem(ItemType::BluePiece, true, false, nullptr, 0),
-                 std::logic_error);
+    EXPECT_EQ(ItemHandlerComponent::In(scene), nullptr);
+    EXPECT_EQ(scene.services().Find<IItemParents>(), nullptr) << "the pools' parents went too";
+}
+
+// Two boards in two scenes (a level played beside the editor's): each scene's items are made,
+// pooled, placed and attached by its own handler and pools, on its own grid.
+TEST_F(ItemHandlerTest, TwoScenesShareNoItemHandlerPoolsOrGrid) {
+    engine::Scene& first = engine.ActiveScene();
+    PoolManager& firstPools = AddPools();
+    engine::Scene& second = engine.CreateScene("Second");
+    engine.SetActiveScene(second);
+    const std::unique_ptr<TileMatrix> secondGrid = MakeGrid();
+    ItemHandlerComponent& secondHandler = MakeHandler(secondGrid.get());
+    PoolManager& secondPools = AddPools();
+    ASSERT_EQ(ItemHandlerComponent::In(first), handler);
+    ASSERT_EQ(ItemHandlerComponent::In(second), &secondHandler);
+    ASSERT_EQ(PoolManager::In(first), &firstPools);
+    ASSERT_EQ(PoolManager::In(second), &secondPools);
+
+    firstPools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
+    secondPools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
+    Item* piece = secondHandler.CreateAndPlaceItem(ItemType::RedPiece, 1, 1, false, nullptr, 0,
+                                                   nullptr);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(&piece->gameObject().scene(), &second);
+    EXPECT_EQ(piece->transform().parent(), secondHandler.pieceParent.Get());
+    EXPECT_EQ(secondPools.CountInactiveItems(ItemType::RedPiece), 3);
+    EXPECT_EQ(firstPools.CountInactiveItems(ItemType::RedPiece), 4);
+    engine.StepFrames(1, FrameSeconds);
+    EXPECT_EQ((*secondGrid)(1, 1)->GetItemAtOrder(ItemOrder::Mid), piece);
+    EXPECT_EQ(MidOf(1, 1), nullptr) << "the first scene's grid is untouched";
+    EXPECT_EQ(secondHandler.TrackedItemCount(), 1);
+    EXPECT_EQ(handler->TrackedItemCount(), 0);
+
+    EventManager::ItemRemovedFromBoard(piece);
+    EXPECT_EQ((*secondGrid)(1, 1)->GetItemAtOrder(ItemOrder::Mid), nullptr);
+    EXPECT_TRUE((*secondGrid)(1, 1)->MidgroundQueueIsEmpty());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ engine::Routine ShuffleController::ShufflePiecesRoutine() {
         }
         target.LockTile();
         EventManager::ItemRemovedFromBoard(&piece);
-        Item* created = ItemHandlerComponent::CreateAndPlaceItem(
+        Item* created = ItemHandlerComponent::RequireOf(_board).CreateAndPlaceItem(
             Constants::ItemColor2PieceType.At(color), piece.xIndex, piece.yIndex, true, nullptr, 0,
             nullptr);
         target.ReleaseLock();

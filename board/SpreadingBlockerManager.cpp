@@ -137,7 +137,7 @@ void SpreadingBlockerManager::SpreadIfPossible() {
         swallowedSprite = piece->GetSprite();
 
     const std::vector<ItemAttribute> attributes{HealthAttribute{_spreadingBlockerSpawnHealth}};
-    Item* created = ItemHandlerComponent::CreateAndPlaceItem(
+    Item* created = ItemHandlerComponent::RequireOf(*this).CreateAndPlaceItem(
         _spreadingBlockerType, tile.xIndex, tile.yIndex, CreatedByUserDefaultValue, nullptr, 0,
         &attributes);
     auto* blocker = engine::ComponentAs<SpreadingBlocker>(created);

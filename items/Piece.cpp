@@ -221,7 +221,7 @@ void Piece::HighlightItem(bool on, bool big) {
     if (big)
         SetAnimatorParameter(HighlightParameter, on);
     if (on && !GhostWaveIsRunning())
-        if (ILinkDisplay* display = ILinkDisplay::Instance()) {
+        if (ILinkDisplay* display = ILinkDisplay::In(gameObject().scene())) {
             engine::MonoBehaviour& host = display->RoutineHost();
             _ghostWaveHost = &host;
             _ghostWaveCo = host.StartCoroutine(GhostWave());

@@ -222,7 +222,7 @@ TEST_F(PieceLookTest, AShiningPieceIsLeftOutOfTheGhostWave) {
 }
 
 TEST_F(PieceLookTest, WithoutALinkDisplayNoGhostWaveStarts) {
-    ILinkDisplay::SetInstance(nullptr);
+    engine.ActiveScene().services().Withdraw<ILinkDisplay>(*linkDisplay);
     HighlightedPieces(2);
     EXPECT_FALSE(Piece::GhostWaveIsRunning());
 }

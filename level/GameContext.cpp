@@ -30,8 +30,6 @@ namespace glimvale {
 using engine::Input;
 using engine::KeyCode;
 
-engine::Ref<engine::Camera> GameContext::LevelCamera;
-engine::Ref<ILevelBackgroundHandler> GameContext::LevelBackgroundHandler;
 
 void GameContext::InstallDependencies(di::Container& container,
                                       ProgressUtilities* progressUtilities,
@@ -46,8 +44,13 @@ void GameContext::InstallDependencies(di::Container& container,
 }
 
 void GameContext::Awake() {
-    LevelBackgroundHandler = backgroundHandler;
-    LevelCamera = sceneCamera;
+    _view.camera = sceneCamera;
+    _view.background = backgroundHandler;
+    _view.PublishIn(gameObject().scene());
+}
+
+void GameContext::OnDestroy() {
+    _view.Withdraw();
 }
 
 void GameContext::Start() {
@@ -148,10 +151,12 @@ std::vector<Tile*> GameContext::GetTileOfBlockers() const {
     return tiles;
 }
 
-Tile* GameContext::GetTouchedTile() const { return TileAtScreenPoint(Input::mousePosition()); }
+Tile* GameContext::GetTouchedTile() const {
+    return TileAtScreenPoint(gameObject().scene(), Input::mousePosition());
+}
 
-Tile* GameContext::TileAtScreenPoint(engine::Vector3 screen) {
-    const engine::Camera* camera = LevelCamera.Get();
+Tile* GameContext::TileAtScreenPoint(const engine::Scene& scene, engine::Vector3 screen) {
+    const engine::Camera* camera = LevelView::CameraOf(scene);
     engine::Physics2DWorld* physics = engine::Physics2DWorld::Current();
     if (!camera || !physics)
         return nullptr;
@@ -171,8 +176,8 @@ Tile* GameContext::TileAtScreenPoint(engine::Vector3 screen) {
 
 void GameContext::PlaceTool(Constants::ItemType toolType) {
     if (const Tile* tile = GetTouchedTile())
-        ItemHandlerComponent::CreateAndPlaceItem(toolType, tile->xIndex, tile->yIndex, true,
-                                                 nullptr, 0, nullptr);
+        ItemHandlerComponent::RequireOf(*this).CreateAndPlaceItem(
+            toolType, tile->xIndex, tile->yIndex, true, nullptr, 0, nullptr);
 }
 
 void GameContext::PlaceMagicBall() {

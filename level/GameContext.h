@@ -11,6 +11,7 @@
 #include "core/constants/DebugModeManager.h"
 #include "core/level/LevelFormat.h"
 #include "core/scenes/IGameSceneManager.h"
+#include "level/LevelView.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Fwd.h"
@@ -43,10 +44,6 @@ public:
     // The level to play; none: the level manager's choice of the player's next level.
     std::shared_ptr<const LevelFormat> level;
 
-    // Class-wide, published when the context is created; they read as none once their
-    // objects are gone.
-    static engine::Ref<engine::Camera> LevelCamera;
-    static engine::Ref<ILevelBackgroundHandler> LevelBackgroundHandler;
 
     // The scene service, the progress utilities, the cloud client and the developer switch
     // are optional: without them the operations that need them do nothing.
@@ -54,8 +51,10 @@ public:
                              IGameSceneManager* gameSceneManager, IClientManager* clientManager,
                              const DebugModeManager* debugModeManager);
 
+    // Publishes the scene's level view: its camera and background.
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     // The developer keys.
     void Update() override;
 
@@ -78,9 +77,9 @@ public:
     std::vector<Tile*> GetTileOfBlockers() const;
     // The tile under the mouse, seen through the level camera; none without one there.
     Tile* GetTouchedTile() const;
-    // The tile whose collider holds the screen point, seen through the level camera; none
-    // without a camera, a physics world or a tile there.
-    static Tile* TileAtScreenPoint(engine::Vector3 screen);
+    // The tile whose collider holds the screen point, seen through the scene's level camera;
+    // none without a camera, a physics world or a tile there.
+    static Tile* TileAtScreenPoint(const engine::Scene& scene, engine::Vector3 screen);
     // A new item of the kind, made by the player, on the tile under the mouse.
     void PlaceTool(Constants::ItemType toolType);
     // Waits for the next press of the primary mouse button and places a magic ball there.
@@ -102,6 +101,7 @@ private:
     IGameSceneManager* _gameSceneManager = nullptr;
     IClientManager* _clientManager = nullptr;
     bool _developerKeys = false;
+    LevelView _view;
 };
 
 template <class T>

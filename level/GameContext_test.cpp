@@ -255,9 +255,11 @@ TEST_F(GameContextTest, AtItsStartTheContextCreatesTheBoardAnnouncesItAndLoadsTh
     context.sceneCamera = camera;
     context.boardPrefab = boardTemplate;
     context.level = MakeLevel({"R R", "R R"}, {{"R", Cell("Fillable", "RedPiece")}});
-    GameContext::LevelCamera = nullptr;
+    view.Withdraw();
+    ASSERT_EQ(LevelView::CameraOf(engine.ActiveScene()), nullptr);
     root.SetActive(true);
-    EXPECT_EQ(GameContext::LevelCamera.Get(), camera) << "published when the context is made";
+    EXPECT_EQ(LevelView::CameraOf(engine.ActiveScene()), camera)
+        << "published when the context is made";
     EXPECT_EQ(context.GetBoard(), nullptr) << "the board comes at the start";
 
     BoardEventLog log;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
@@ -37,7 +37,7 @@ void LevelBackgroundHandler::SetBackground() {
         return;
     }
     renderer->SetSprite(backgrounds[*index]);
-    engine::Camera* camera = GameContext::LevelCamera.Get();
+    engine::Camera* camera = LevelView::CameraOf(gameObject().scene());
     if (!camera || engine::Screen::height() <= 0)
         return;
     const float scale = CoverScale(camera->orthographicSize(), static_cast<float>(engine::Screen::width()),

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "level/LevelBackgroundHandler.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -45,13 +45,14 @@ protected:
         engine::Screen::SetSize(1080, 1920);
         camera.SetOrthographicSize(6.0f);
         camera.transform().SetPosition({3.5f, 5.0f, -10.0f});
-        GameContext::LevelCamera = &camera;
+        view.camera = &camera;
+        view.PublishIn(engine.ActiveScene());
         handler.backgrounds = {"A", "B", "C", "D"};
         handler.pictureSize = engine::Vector2(4.5f, 8.0f);
         handler.spriteRenderer = &picture;
     }
     ~LevelBackgroundSceneTest() override {
-        GameContext::LevelCamera = nullptr;
+        view.Withdraw();
         engine::Screen::SetSize(_screenWidth, _screenHeight);
     }
 
@@ -69,6 +70,7 @@ protected:
     engine::SpriteRenderer& picture = object.AddComponent<engine::SpriteRenderer>();
     LevelBackgroundHandler& handler = object.AddComponent<LevelBackgroundHandler>();
     Progress progress{AtLevel(25)};
+    LevelView view;
 };
 
 TEST_F(LevelBackgroundSceneTest, ThePlayersPictureIsCentredOnTheViewAndScaledToCoverIt) {

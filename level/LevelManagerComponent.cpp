@@ -30,6 +30,7 @@
 #include "liveops/events/ZuzidUvuzEventManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Random.h"
@@ -42,9 +43,6 @@
 #include "ui/rewards/MegaSpinnerUI.h"
 
 namespace glimvale {
-
-std::shared_ptr<const LevelFormat> LevelManagerComponent::CurrentLevel;
-LevelManagerComponent::TaskDictionary LevelManagerComponent::RemainingGenerationTask;
 
 namespace {
 
@@ -109,8 +107,14 @@ void LevelManagerComponent::ForEachSubscription(Apply&& apply) {
     apply(EventManager::OnGiftActivated, &Self::GiftActivatedEventHandler);
 }
 
+LevelManagerComponent* LevelManagerComponent::In(const engine::Scene& scene) {
+    return scene.services().Find<LevelManagerComponent>();
+}
+
 void LevelManagerComponent::Awake() {
     WorkMonitorableBehaviour::Awake();
+    _scene = &gameObject().scene();
+    _scene->services().Provide(*this);
     ForEachSubscription(
         [this](auto& handlers, auto handler) { handlers.Subscribe(this, handler); });
     _subscribed = true;
@@ -130,7 +134,9 @@ void LevelManagerComponent::Update() {
 }
 
 void LevelManagerComponent::OnDestroy() {
-    CurrentLevel.reset();
+    if (_scene)
+        _scene->services().Withdraw(*this);
+    _currentLevel.reset();
     ListenForDetonations(false);
     if (!_subscribed)
         return;
@@ -160,10 +166,10 @@ void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
     const int goldReward =
         level->isBonusLevel ? 0 : Constants::LevelDifficulty2GoldReward.At(level->levelDifficulty);
 
-    CurrentLevel = level;
+    _currentLevel = level;
     // A new map: the one handed out with the previous level stays as it was.
     _currentLevelTasks = std::make_shared<TaskDictionary>();
-    RemainingGenerationTask.clear();
+    _remainingGenerationTask.clear();
     _itemTypesCurrentlyFlyingToTask.clear();
     _generationStopped.clear();
     _generationStopped.reserve(level->levelTasks.size());
@@ -172,7 +178,7 @@ void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
     SetLevelWonGoldRewardAmount(goldReward);
 
     for (const LevelTask& task : level->levelTasks) {
-        RemainingGenerationTask.emplace(task.itemType, task.count);
+        _remainingGenerationTask.emplace(task.itemType, task.count);
         _currentLevelTasks->emplace(task.itemType, task.count);
     }
     EventManager::LevelTasksSet(_currentLevelTasks, level->isBonusLevel);
@@ -191,9 +197,9 @@ void LevelManagerComponent::SetLevel(std::shared_ptr<const LevelFormat> level) {
     }
 }
 
-int LevelManagerComponent::GetRemainingGenerationTaskWithType(Constants::ItemType itemType) {
-    auto entry = RemainingGenerationTask.find(itemType);
-    if (entry == RemainingGenerationTask.end())
+int LevelManagerComponent::GetRemainingGenerationTaskWithType(Constants::ItemType itemType) const {
+    auto entry = _remainingGenerationTask.find(itemType);
+    if (entry == _remainingGenerationTask.end())
         throw std::out_of_range(
             engine::Format("{0} is not a task of the level", Constants::ToString(itemType)));
     return entry->second;
@@ -214,7 +220,7 @@ Constants::ItemType LevelManagerComponent::OpenTaskKeyOf(const Item& item) const
 }
 
 bool LevelManagerComponent::IsLevelOver() const {
-    const bool bonus = CurrentLevel && CurrentLevel->isBonusLevel;
+    const bool bonus = _currentLevel && _currentLevel->isBonusLevel;
     return _moveCount <= 0 || (!bonus && _currentLevelTasks->empty());
 }
 
@@ -229,7 +235,7 @@ void LevelManagerComponent::DecreaseRemainingGenerationTask(Constants::ItemType 
 
     // The budget holds where the level leaves generation of the kind to it.
     const std::vector<Constants::ItemType>* removed =
-        CurrentLevel ? &CurrentLevel->removeFromGenerationList : nullptr;
+        _currentLevel ? &_currentLevel->removeFromGenerationList : nullptr;
     const auto listed = [removed](Constants::ItemType kind) {
         return std::find(removed->begin(), removed->end(), kind) != removed->end();
     };
@@ -237,10 +243,10 @@ void LevelManagerComponent::DecreaseRemainingGenerationTask(Constants::ItemType 
         !removed->empty() && !listed(itemType) && !listed(taskType))
         return;
 
-    auto entry = RemainingGenerationTask.find(itemType);
-    if (entry == RemainingGenerationTask.end())
-        entry = RemainingGenerationTask.find(taskType);
-    if (entry == RemainingGenerationTask.end() || entry->first == Constants::ItemType::None)
+    auto entry = _remainingGenerationTask.find(itemType);
+    if (entry == _remainingGenerationTask.end())
+        entry = _remainingGenerationTask.find(taskType);
+    if (entry == _remainingGenerationTask.end() || entry->first == Constants::ItemType::None)
         return;
     if (--entry->second <= 0)
         StopGenerationOnceSupplied(entry->first);
@@ -304,7 +310,7 @@ bool LevelManagerComponent::BoardIsInStillState() const {
 void LevelManagerComponent::RaiseLevelEnded(bool success, int movesLeft, int wonGoldAmount) {
     const Progress* progress = _board ? _board->Progress() : nullptr;
     EventManager::LevelEnded(
-        CurrentLevel ? CurrentLevel->GetUniqueId().value_or("") : std::string(), success,
+        _currentLevel ? _currentLevel->GetUniqueId().value_or("") : std::string(), success,
         std::make_shared<const TaskDictionary>(*_currentLevelTasks), movesLeft,
         progress ? progress->Gold() : 0, _progressSnapshot ? _progressSnapshot->Life() : 0,
         progress ? progress->StarDust() : 0, _prizeTaskDestroyedCount, wonGoldAmount);
@@ -318,7 +324,7 @@ engine::Routine LevelManagerComponent::LevelEndRoutine() {
         return BoardIsInStillState() && !(gate && gate->IsTouchEnabled());
     }};
     const int movesLeft = _moveCount;
-    const bool bonus = CurrentLevel && CurrentLevel->isBonusLevel;
+    const bool bonus = _currentLevel && _currentLevel->isBonusLevel;
 
     if (!bonus && !_currentLevelTasks->empty()) {
         RaiseLevelEnded(false, movesLeft, 0);
@@ -361,7 +367,8 @@ engine::Routine LevelManagerComponent::LevelEndRandomToolPlacementAndDetonationR
                 targets.emplace_back(tool);
     }
     auto* spinner = engine::ComponentAs<Spinner>(
-        ItemHandlerComponent::CreateItem(Constants::ItemType::Spinner, true, false, nullptr, 0));
+        ItemHandlerComponent::RequireOf(*this).CreateItem(Constants::ItemType::Spinner, true, false,
+                                                          nullptr, 0));
     if (!spinner) {
         ListenForDetonations(false);
         co_return;
@@ -386,8 +393,8 @@ engine::Routine LevelManagerComponent::SpawnGoldCoinsAndSendToPanel(int count,
     co_await engine::WaitForSeconds{WaitBeforeGoldSpawnAfterToolDetonationInSeconds};
     for (int coin = 0; coin < count; ++coin) {
         const float spread = 0.5f * engine::Random::value();
-        if (Item* gold = ItemHandlerComponent::CreateItem(Constants::ItemType::GoldCoin, true,
-                                                          false, nullptr, 0)) {
+        if (Item* gold = ItemHandlerComponent::RequireOf(*this).CreateItem(
+                Constants::ItemType::GoldCoin, true, false, nullptr, 0)) {
             gold->SetItemPosition(engine::Vector3(static_cast<float>(cell.x) + spread,
                                                   static_cast<float>(cell.y) + spread, 0.0f));
             gold->ChangeState<StateItemFlyingToTaskPanel>();
@@ -503,7 +510,7 @@ void LevelManagerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventAr
         (item->itemType == _prizeTask || item->TaskType() == _prizeTask))
         ++_prizeTaskDestroyedCount;
 
-    const bool bonus = CurrentLevel && CurrentLevel->isBonusLevel;
+    const bool bonus = _currentLevel && _currentLevel->isBonusLevel;
     if (const Constants::ItemType key = bonus ? Constants::ItemType::None : OpenTaskKeyOf(*item);
         key != Constants::ItemType::None) {
         auto task = _currentLevelTasks->find(key);
@@ -515,8 +522,8 @@ void LevelManagerComponent::ItemDestroyedEventHandler(const ItemDestroyedEventAr
             _currentLevelTasks->erase(task);
             EventManager::TaskCompleted(key);
             // A budget that ran out while the task still needed more stops now.
-            if (auto budget = RemainingGenerationTask.find(key);
-                budget != RemainingGenerationTask.end() && budget->second <= 0)
+            if (auto budget = _remainingGenerationTask.find(key);
+                budget != _remainingGenerationTask.end() && budget->second <= 0)
                 StopGenerationOnceSupplied(key);
         }
     }

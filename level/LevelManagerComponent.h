@@ -101,10 +101,13 @@ public:
     // the chest would open.
     engine::Ref<const engine::GameObject> dovrasGiftHandler;
 
-    // Class-wide, one for the whole process: the level being played (none before the first
-    // SetLevel and after the component is destroyed) and the generation budget by task kind.
-    static std::shared_ptr<const LevelFormat> CurrentLevel;
-    static TaskDictionary RemainingGenerationTask;
+    // The level manager of the scene (the one awoken last there), nullptr without one.
+    static LevelManagerComponent* In(const engine::Scene& scene);
+
+    // The level being played (none before the first SetLevel) and the generation budget by
+    // task kind.
+    const std::shared_ptr<const LevelFormat>& CurrentLevel() const { return _currentLevel; }
+    const TaskDictionary& RemainingGenerationTask() const { return _remainingGenerationTask; }
 
     // True while the level's start boosters and gift chest play onto the board; the settings
     // cog only bumps then.
@@ -150,12 +153,12 @@ public:
     // task kind twice is refused with std::invalid_argument before anything changes.
     void SetLevel(std::shared_ptr<const LevelFormat> level);
 
-    const LevelFormat* GetCurrentLevel() const { return CurrentLevel.get(); }
+    const LevelFormat* GetCurrentLevel() const { return _currentLevel.get(); }
     // The open tasks, kind to remaining count; the same map LevelTasksSet handed out.
     const TaskDictionary& GetCurrentLevelTask() const { return *_currentLevelTasks; }
     // How many more items of the task kind generation may create. std::out_of_range for a
     // kind that is not a task of the level.
-    static int GetRemainingGenerationTaskWithType(Constants::ItemType itemType);
+    int GetRemainingGenerationTaskWithType(Constants::ItemType itemType) const;
     // Charges one item of `itemType` to the budget of its task (by its own kind first, its
     // template's task kind second) where the level's generation list lets the budget apply.
     // Once the budget is used up, TaskCountReached is raised, once, as soon as the board holds
@@ -203,6 +206,10 @@ public:
     Tool* CreateRelevantTool(Constants::ItemType toolType);
 
 private:
+    std::shared_ptr<const LevelFormat> _currentLevel;
+    TaskDictionary _remainingGenerationTask;
+    engine::Scene* _scene = nullptr;  // where it is provided, from its wake
+
     template <class Apply>
     void ForEachSubscription(Apply&& apply);
     // The open task `item` counts for: its own kind, else its task kind; None for neither.

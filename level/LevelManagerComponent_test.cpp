@@ -61,7 +61,6 @@ protected:
             &container.AddComponent<LevelManagerComponent>(engine::GameObject::Create("Board"));
         log.Start();
     }
-    ~LevelManagerTest() override { LevelManagerComponent::CurrentLevel.reset(); }
 
     // The values of the non-item events raised, as "Name details".
     std::vector<std::string> Raised() const {
@@ -106,10 +105,10 @@ TEST_F(LevelManagerTest, SetLevelTakesGoldTasksAndMovesInThisOrder) {
                             "LevelTasksSet 4 x BluePiece, 10 x RedPiece", "MoveCountChanged 20"))
         << "the first move count, from no level at all, opens no gate";
     EXPECT_EQ(manager->GetCurrentLevel(), level.get());
-    EXPECT_EQ(LevelManagerComponent::CurrentLevel, level);
+    EXPECT_EQ(manager->CurrentLevel(), level);
     EXPECT_EQ(manager->MoveCount(), 20);
     EXPECT_EQ(manager->LevelWonGoldRewardAmount(), 20);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 10);
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 10);
     EXPECT_EQ(manager->GetCurrentLevelTask().at(ItemType::BluePiece), 4);
 }
 
@@ -142,17 +141,17 @@ TEST_F(LevelManagerTest, ALevelListingATaskTwiceIsRefusedBeforeAnythingChanges) 
         manager->SetLevel(LevelWith({{ItemType::BluePiece, 1}, {ItemType::BluePiece, 2}}, 4)),
         std::invalid_argument);
     EXPECT_TRUE(log.Entries().empty());
-    EXPECT_EQ(LevelManagerComponent::CurrentLevel, first);
+    EXPECT_EQ(manager->CurrentLevel(), first);
     EXPECT_EQ(manager->MoveCount(), 9);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 3);
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 3);
 }
 
 TEST_F(LevelManagerTest, AKindThatIsNoTaskHasNoGenerationBudget) {
     manager->SetLevel(LevelWith({{ItemType::RedPiece, 3}}, 9));
-    EXPECT_THROW(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::Honey),
+    EXPECT_THROW(manager->GetRemainingGenerationTaskWithType(ItemType::Honey),
                  std::out_of_range);
     manager->SetLevel(LevelWith({{ItemType::Honey, 2}}, 9));
-    EXPECT_THROW(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece),
+    EXPECT_THROW(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece),
                  std::out_of_range)
         << "the budget of the previous level is gone";
 }
@@ -267,8 +266,8 @@ TEST_F(LevelManagerTest, TheGenerationBudgetRunsOutOnceAndThenGoesNegativeSilent
     for (int i = 0; i < 3; ++i)
         manager->DecreaseRemainingGenerationTask(ItemType::RedPiece);
     manager->DecreaseRemainingGenerationTask(ItemType::GrassBunny);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), -1);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::Honey), 0)
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece), -1);
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::Honey), 0)
         << "charged to its template's task kind";
     EXPECT_THAT(Raised(), ElementsAre("TaskCountReached RedPiece", "TaskCountReached Honey"));
     EXPECT_THROW(manager->DecreaseRemainingGenerationTask(ItemType::Statue), std::out_of_range);
@@ -297,8 +296,8 @@ TEST_F(LevelManagerTest, ALevelsGenerationListDecidesWhichBudgetsApply) {
     manager->SetLevel(level);
     manager->DecreaseRemainingGenerationTask(ItemType::RedPiece);
     manager->DecreaseRemainingGenerationTask(ItemType::Mail);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::Mail), 4)
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5);
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::Mail), 4)
         << "mail is always budgeted";
 }
 
@@ -306,7 +305,7 @@ TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueue
     manager->SetLevel(LevelWith({{ItemType::RedPiece, 5}}, 10));
     Item& placed = MakeItem(ItemType::RedPiece);
     EventManager::ItemEnteredBoard(&placed);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5)
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 5)
         << "the level's own pieces, placed before it starts, are not generated";
     EventManager::LevelStarted("4", 10, nullptr, 0, 5, 0, 9, 9, false);
     log.Clear();
@@ -318,7 +317,7 @@ TEST_F(LevelManagerTest, ItemsEnteringTheBoardAreChargedUnlessTheyCameFromAQueue
     EventManager::ItemEnteredBoard(&MakeItem(ItemType::BluePiece));
     const auto names = log.Names(true);
     EXPECT_EQ(std::count(names.begin(), names.end(), "TaskItemGenerated"), 2);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 4);
+    EXPECT_EQ(manager->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 4);
 }
 
 TEST_F(LevelManagerTest, ATaskItemMadeOnTheBoardAddsToItsTask) {
@@ -392,10 +391,12 @@ TEST_F(LevelManagerTest, WithoutALevelSourceThereIsNoNextLevel) {
     }
 }
 
-TEST_F(LevelManagerTest, DestroyingTheManagerForgetsTheCurrentLevel) {
+TEST_F(LevelManagerTest, DestroyingTheManagerTakesItsLevelOutOfTheScene) {
     manager->SetLevel(LevelWith({}, 4));
+    ASSERT_EQ(LevelManagerComponent::In(manager->gameObject().scene()), manager);
+    engine::Scene& scene = manager->gameObject().scene();
     engine::DestroyImmediate(manager->gameObject());
-    EXPECT_EQ(LevelManagerComponent::CurrentLevel, nullptr);
+    EXPECT_EQ(LevelManagerComponent::In(scene), nullptr);
 }
 
 }  // namespace

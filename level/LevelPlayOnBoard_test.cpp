@@ -124,7 +124,7 @@ TEST_F(LevelPlayOnBoardTest, KindsQueuedForGenerationAreChargedToTheBudgetWhenTh
                    {"b", Cell("Fillable", "BluePiece")}},
                   {{{"itemType", "RedPiece"}, {"count", 10}}});
     LoadBoard(levelRecord);
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 8)
+    EXPECT_EQ(board->LevelManager()->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 8)
         << "two reds queued; the level placed none";
 }
 
@@ -156,7 +156,7 @@ TEST_F(LevelPlayOnBoardTest, TheLevelsOwnPiecesLeaveItsTaskKindInGeneration) {
         {"q q q", "r r r", "r r r"},
         {{"q", GenerationCell({"RedPiece", "BluePiece"}, "BluePiece")}},
         {{{"itemType", "RedPiece"}, {"count", 3}}}));
-    EXPECT_EQ(LevelManagerComponent::GetRemainingGenerationTaskWithType(ItemType::RedPiece), 3);
+    EXPECT_EQ(board.LevelManager()->GetRemainingGenerationTaskWithType(ItemType::RedPiece), 3);
     EXPECT_TRUE(StopsIn(log).empty());
     EXPECT_TRUE(Generates(board, ItemType::RedPiece));
 }

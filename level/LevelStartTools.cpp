@@ -193,7 +193,7 @@ Tool* LevelManagerComponent::CreateRelevantTool(ItemType toolType) {
         (_progressUtilities->IsMegaSpinnerActive() ||
          (_progressSnapshot && _progressSnapshot->IsMegaSpinnerActive())))
         toolType = ItemType::MegaSpinner;
-    Item* item = ItemHandlerComponent::CreateItem(toolType, true, false, nullptr, 0);
+    Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(toolType, true, false, nullptr, 0);
     auto* tool = engine::ComponentAs<Tool>(item);
     if (item && !tool)
         engine::Destroy(item->gameObject());
@@ -221,7 +221,7 @@ Tool* LevelManagerComponent::ReplaceRandomPieceWithTool(ItemType toolType) {
         return nullptr;
     piece->InterruptAndDisableFall();
     _startToolCells.emplace_back(tile.xIndex, tile.yIndex);
-    ItemHandlerComponent::PlaceItemToTile(*tool, tile.xIndex, tile.yIndex);
+    ItemHandlerComponent::RequireOf(*this).PlaceItemToTile(*tool, tile.xIndex, tile.yIndex);
     tool->FlyTarget = engine::Vector3(static_cast<float>(tile.xIndex), static_cast<float>(tile.yIndex), 0.0f);
     return tool;
 }

@@ -48,6 +48,14 @@ public:
     virtual Constants::ItemType SpawnedItemType() const = 0;
 };
 
+// Where a scene's items live: pieces, tools and blockers each under a parent of their own. The
+// board's item handler provides it through its scene; the pools put the items they make there.
+class IItemParents {
+public:
+    virtual ~IItemParents() = default;
+    virtual engine::Transform* GetItemParent(Constants::ItemType itemType) const = 0;
+};
+
 // The pools that hand items out and take them back.
 class IItemPools {
 public:

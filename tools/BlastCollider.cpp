@@ -127,7 +127,7 @@ void BlastCollider::Finish() {
     _configured = false;
     if (Tool* tool = std::exchange(_triggeringTool, nullptr).Get())
         tool->ReleaseAreaEffect();
-    if (PoolManager* pools = PoolManager::Instance())
+    if (PoolManager* pools = PoolManager::Of(*this))
         pools->ReturnObjectToPool(gameObject(), Constants::ObjectType::Blast);
     else
         gameObject().SetActive(false);

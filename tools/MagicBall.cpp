@@ -120,10 +120,10 @@ std::string MagicBall::DestroyAnimationNameAt(float worldX) const {
 }
 
 void MagicBall::HitTilesAtLiftOff() {
-    if (_magicBallMode == Mode::MagicBallSubsequent || !BoardChecker::HasBoard())
+    const TileMatrix* grid = BoardChecker::TryGridOf(*this);
+    if (_magicBallMode == Mode::MagicBallSubsequent || !grid)
         return;
     PlayActionParticleSystemGroup();
-    const TileMatrix* grid = BoardChecker::TryGrid();
     Tile* own = grid ? grid->TryGet(xIndex, yIndex) : nullptr;
     if (!own)
         return;
@@ -193,7 +193,7 @@ engine::Routine MagicBall::DetonateRoutine() {
 
     for (int i = 0; i < MagicBallJrCount; ++i) {
         auto* mini = engine::ComponentAs<MagicBallJr>(
-            ItemHandlerComponent::CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
+            ItemHandlerComponent::RequireOf(*this).CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
         if (!mini)
             continue;
         mini->SetItemPosition(start);
@@ -325,7 +325,8 @@ void MagicBallJr::DetonateBombComboRoutine() {
     PlayBlastParticles();
     DisableSpriteRenderer(true);
     auto* bomb =
-        engine::ComponentAs<Bomb>(ItemHandlerComponent::CreateItem(ItemType::Bomb, true, false, nullptr, 0));
+        engine::ComponentAs<Bomb>(ItemHandlerComponent::RequireOf(*this).CreateItem(
+            ItemType::Bomb, true, false, nullptr, 0));
     if (!bomb)
         return;
     bomb->DisableSpriteRenderer(true);
@@ -338,8 +339,9 @@ void MagicBallJr::DetonateBombComboRoutine() {
 void MagicBallJr::DetonateRocketComboRoutine(bool horizontal) {
     DisableSpriteRenderer(true);
     const engine::Vector3 position = transform().position();
-    const auto fire = [&position](ItemType kind) {
-        Item* rocket = ItemHandlerComponent::CreateItem(kind, true, false, nullptr, 0);
+    ItemHandlerComponent& handler = ItemHandlerComponent::RequireOf(*this);
+    const auto fire = [&position, &handler](ItemType kind) {
+        Item* rocket = handler.CreateItem(kind, true, false, nullptr, 0);
         if (!rocket)
             return;
         rocket->SetItemPosition(position);

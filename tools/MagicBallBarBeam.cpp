@@ -21,8 +21,8 @@ std::optional<engine::Vector3> MeterPosition() {
 
 }  // namespace
 
-void MagicBallBarBeam::Send(engine::Vector3 from) {
-    PoolManager* pools = PoolManager::Instance();
+void MagicBallBarBeam::Send(const engine::Component& sender, engine::Vector3 from) {
+    PoolManager* pools = PoolManager::Of(sender);
     const std::optional<engine::Vector3> target = MeterPosition();
     if (!pools || !target)
         return;
@@ -47,7 +47,7 @@ void MagicBallBarBeam::OnDisable() {
 }
 
 void MagicBallBarBeam::ReturnToPool() {
-    if (PoolManager* pools = PoolManager::Instance())
+    if (PoolManager* pools = PoolManager::Of(*this))
         pools->ReturnObjectToPool(gameObject(), BeamKind);
     else
         gameObject().SetActive(false);

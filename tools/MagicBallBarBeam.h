@@ -20,9 +20,9 @@ public:
     // Template.
     float flightDurationInSeconds = DefaultFlightDurationInSeconds;
 
-    // Takes a beam from the pool at `from` and sends it to the meter; nothing without pools or
-    // without a meter on screen.
-    static void Send(engine::Vector3 from);
+    // Takes a beam from the sender's scene's pool at `from` and sends it to the meter; nothing
+    // without pools or without a meter on screen.
+    static void Send(const engine::Component& sender, engine::Vector3 from);
 
     void OnDisable() override;
 

@@ -82,7 +82,7 @@ protected:
     // A mini released above the board in `mode`, aimed at once.
     MagicBallJr& Launch(Mode mode) {
         auto* mini = dynamic_cast<MagicBallJr*>(
-            ItemHandlerComponent::CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
+            Items().CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
         EXPECT_NE(mini, nullptr);
         mini->SetItemPosition(engine::Vector3(4.0f, 6.0f, 0.0f));
         mini->SetMode(mode);

@@ -195,7 +195,7 @@ engine::Routine RocketPiece::WaitReleaseAndDestroyRoutine() {
     co_await engine::WaitForSeconds{WaitBeforeDestroyTimeInSeconds};
     EnableAnimation();
     _configured = false;
-    if (PoolManager* pools = PoolManager::Instance())
+    if (PoolManager* pools = PoolManager::Of(*this))
         pools->ReturnObjectToPool(gameObject(), _rocketPieceType);
     else
         gameObject().SetActive(false);

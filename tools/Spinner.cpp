@@ -79,7 +79,7 @@ public:
         if (engine::GameObject* object = light.Get()) {
             if (auto* selection = object->GetComponent<SelectionLight>())
                 selection->ResetToDefaultState();
-            if (PoolManager* pools = PoolManager::Instance())
+            if (PoolManager* pools = PoolManager::In(object->scene()))
                 pools->ReturnObjectToPool(*object, Constants::ObjectType::SelectionLight);
             else
                 object->SetActive(false);
@@ -210,8 +210,8 @@ engine::Routine Spinner::DetonateRoutine() {
     for (ItemType pieceType : _selectedPieceColors)
         if (const auto* color = Constants::PieceType2ItemColor.TryGet(pieceType))
             colors.push_back(*color);
-    if (BoardChecker::HasBoard()) {
-        for (Tile* tile : BoardChecker::GetBoundaryTiles(energised, false))
+    if (BoardChecker* checker = BoardChecker::Of(*this); checker && checker->HasBoard()) {
+        for (Tile* tile : checker->GetBoundaryTiles(energised, false))
             if (Item* top = tile->GetTopDown())
                 top->LinkNeighbourEffect(colors);
     }
@@ -243,8 +243,8 @@ engine::Routine Spinner::SendEnergyToValidPieces() {
 }
 
 engine::Routine Spinner::SendEnergyToPiece(ItemType pieceType) {
-    if (BoardChecker::HasBoard()) {
-        std::vector<Tile*> tiles = BoardChecker::GetTilesWithTypeTop(pieceType);
+    if (BoardChecker* checker = BoardChecker::Of(*this); checker && checker->HasBoard()) {
+        std::vector<Tile*> tiles = checker->GetTilesWithTypeTop(pieceType);
         Orvek::Extensions::Shuffle(tiles);
         for (Tile* tile : tiles)
             if (Item* top = tile->GetTopDown())
@@ -287,7 +287,7 @@ void Spinner::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args
     if (!piece || std::find(_selectedPieceColors.begin(), _selectedPieceColors.end(),
                             piece->itemType) == _selectedPieceColors.end())
         return;
-    const TileMatrix* grid = BoardChecker::TryGrid();
+    const TileMatrix* grid = BoardChecker::TryGridOf(*this);
     const Tile* tile = grid ? grid->TryGet(piece->xIndex, piece->yIndex) : nullptr;
     if (tile && tile->GetTopDown() == piece)
         Enqueue(*piece);
@@ -305,7 +305,7 @@ engine::Routine Spinner::SendEnergyRoutine(engine::Ref<Item> target, ItemType to
     BeamHold hold(piece, _activeEnergyCount, _pendingEnergyCount);
     piece->InterruptAndDisableFall();
 
-    if (PoolManager* pools = PoolManager::Instance()) {
+    if (PoolManager* pools = PoolManager::Of(*this)) {
         engine::GameObject& object =
             pools->GetObjectFromPool(Constants::ObjectType::SelectionLight, nullptr, false);
         object.SetActive(true);
@@ -365,7 +365,7 @@ void Spinner::ArriveAt(Piece& piece, ItemType toolType, ToolKindList toolList) {
 Tool* Spinner::CreateTool(ItemType kind) {
     if (!IsToolKind(kind))
         return nullptr;
-    Item* item = ItemHandlerComponent::CreateItem(kind, false, false, nullptr, 0);
+    Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(kind, false, false, nullptr, 0);
     auto* tool = engine::ComponentAs<Tool>(item);
     if (item && !tool)
         engine::Destroy(item->gameObject());
@@ -408,7 +408,7 @@ void Spinner::InformToolsOfTheirDetonationOrder() {
 }
 
 void Spinner::DamageBackgroundItem(int column, int row) {
-    const TileMatrix* grid = BoardChecker::TryGrid();
+    const TileMatrix* grid = BoardChecker::TryGridOf(*this);
     const Tile* tile = grid ? grid->TryGet(column, row) : nullptr;
     if (Item* back = tile ? tile->GetItemAtOrder(Constants::ItemOrder::Back) : nullptr)
         back->ToolEffect(this);

@@ -131,7 +131,7 @@ private:
     void ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args);
     void ArriveAt(Piece& piece, Constants::ItemType toolType, ToolKindList toolList);
     // A tool of the kind, not yet active, or none for a kind that is no tool.
-    static Tool* CreateTool(Constants::ItemType kind);
+    Tool* CreateTool(Constants::ItemType kind);
     // Puts the tool made on the cell, switched on and waiting for this spinner.
     void PlaceCreatedTool(Tool& tool, int column, int row);
 

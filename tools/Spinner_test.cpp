@@ -318,7 +318,7 @@ TEST_F(SpinnerTest, TheClosingRunsSpinnerTakesItsTargetsInOrderAndSetsThemOffWhe
     Spinner& waiting = SpinnerAt(2, 0);
     Item& secondPiece = *At(4, 3).GetTopDown();
     auto* spinner = dynamic_cast<Spinner*>(
-        ItemHandlerComponent::CreateItem(ItemType::Spinner, true, false, nullptr, 0));
+        Items().CreateItem(ItemType::Spinner, true, false, nullptr, 0));
     ASSERT_NE(spinner, nullptr);
     SpinnerRecord record;
     const int movesBefore = board->LevelManager()->MoveCount();

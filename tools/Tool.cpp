@@ -130,7 +130,7 @@ void Tool::SetIndicatorOff() {
 }
 
 void Tool::SendEnergyToMagicBallBar() {
-    MagicBallBarBeam::Send(transform().position());
+    MagicBallBarBeam::Send(*this, transform().position());
 }
 
 void Tool::PlayActionParticleSystemGroup() {

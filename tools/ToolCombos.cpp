@@ -119,9 +119,9 @@ void Destroy(const ToolCombos::ComboTools& tools) {
 }
 
 // A rocket made for a combo on (x, y), which may lie off the grid; none without a template.
-RocketTool* CreateRocket(ItemType kind, int x, int y) {
+RocketTool* CreateRocket(ItemHandlerComponent& handler, ItemType kind, int x, int y) {
     auto* rocket =
-        engine::ComponentAs<RocketTool>(ItemHandlerComponent::CreateItem(kind, true, false, nullptr, 0));
+        engine::ComponentAs<RocketTool>(handler.CreateItem(kind, true, false, nullptr, 0));
     if (rocket) {
         rocket->PlaceItem(x, y);
         rocket->SetItemPosition(x, y);
@@ -158,7 +158,7 @@ public:
         if (auto* look = animation->Skeleton())
             tween::Kill(look->transform());
         animation->ResetAnimation();
-        if (PoolManager* pools = PoolManager::Instance())
+        if (PoolManager* pools = PoolManager::In(object->scene()))
             pools->ReturnObjectToPool(*object, _kind);
         else
             object->SetActive(false);
@@ -261,10 +261,12 @@ engine::Routine ToolCombos::CreateRocketBomb(engine::Vector2Int position) {
                                                                     position, true, {}, nullptr);
     co_await animation;
     std::array<engine::Ref<RocketTool>, RocketBombRockets.size()> rockets;
+    ItemHandlerComponent& handler = ItemHandlerComponent::RequireOf(_toolManager);
     int toolID = 0;
     for (std::size_t index = 0; index < RocketBombRockets.size(); ++index) {
         const RocketPlace& place = RocketBombRockets[index];
-        RocketTool* rocket = CreateRocket(place.kind, position.x + place.dx, position.y + place.dy);
+        RocketTool* rocket =
+            CreateRocket(handler, place.kind, position.x + place.dx, position.y + place.dy);
         if (!rocket)
             continue;
         rocket->createdByBomb = true;
@@ -292,10 +294,11 @@ engine::Routine ToolCombos::CreateSuperBomb(engine::Ref<Tool> tool, engine::Vect
 
 engine::Routine ToolCombos::CreateSuperRocketRoutine(ComboTools tools,
                                                      engine::Vector2Int position) {
+    ItemHandlerComponent& handler = ItemHandlerComponent::RequireOf(_toolManager);
     const engine::Ref<Tool> horizontal =
-        CreateRocket(ItemType::RocketHorizontal, position.x, position.y);
+        CreateRocket(handler, ItemType::RocketHorizontal, position.x, position.y);
     const engine::Ref<Tool> vertical =
-        CreateRocket(ItemType::RocketVertical, position.x, position.y);
+        CreateRocket(handler, ItemType::RocketVertical, position.x, position.y);
     TileMatrix* grid = _toolManager.Grid();
     const TileLockHold lock(grid ? grid->TryGet(position.x, position.y) : nullptr);
     Destroy(tools);
@@ -393,7 +396,8 @@ engine::Routine ToolCombos::CreateMagicBallComboRoutine(ComboTools tools, MagicB
     for (int extra = 0; extra < SuperMagicBallComboMagicBallExtraAmount; ++extra) {
         co_await engine::WaitForSeconds{wait};
         auto* ball = engine::ComponentAs<MagicBall>(
-            ItemHandlerComponent::CreateItem(ItemType::MagicBall, true, false, nullptr, 0));
+            ItemHandlerComponent::RequireOf(_toolManager).CreateItem(ItemType::MagicBall, true, false,
+                                                                    nullptr, 0));
         if (!ball)
             continue;
         ball->SetMode(MagicBall::Mode::MagicBallSubsequent);
@@ -408,7 +412,7 @@ engine::Routine ToolCombos::CreateAndPlayAnimationObjectRoutine(ObjectType anima
                                                                 bool scaleUp,
                                                                 std::string_view eventName,
                                                                 std::function<void()> eventAction) {
-    PoolManager* pools = PoolManager::Instance();
+    PoolManager* pools = PoolManager::Of(_toolManager);
     engine::GameObject* object =
         pools ? &pools->GetObjectFromPool(animationObjectType, nullptr, false) : nullptr;
     if (object) {

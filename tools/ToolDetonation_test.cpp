@@ -211,7 +211,7 @@ TEST_F(ToolDetonationTest, APieceRefusesADiagonalOrNoDirectionAndDoesNotFly) {
     Load();
     for (const auto direction : {Direction::Point::upRight, Direction::Point::downLeft,
                                  Direction::Point::zero}) {
-        auto& object = PoolManager::Instance()->GetObjectFromPool(
+        auto& object = Pools().GetObjectFromPool(
             Constants::ObjectType::RocketPieceUp, nullptr, true);
         auto& piece = *object.GetComponent<RocketPiece>();
         try {
@@ -224,7 +224,7 @@ TEST_F(ToolDetonationTest, APieceRefusesADiagonalOrNoDirectionAndDoesNotFly) {
         const engine::Vector3 start = object.transform().position();
         engine.StepFrames(3, FrameSeconds);
         EXPECT_EQ(object.transform().position(), start);
-        PoolManager::Instance()->ReturnObjectToPool(object, Constants::ObjectType::RocketPieceUp);
+        Pools().ReturnObjectToPool(object, Constants::ObjectType::RocketPieceUp);
     }
 }
 

@@ -70,7 +70,7 @@ engine::Routine RocketTool::DetonateRoutine() {
     if (auto* idle = idleParticleSystemGroup.Get())
         idle->SetActive(false);
     const engine::Vector3 position = transform().position();
-    const TileMatrix* grid = BoardChecker::TryGrid();
+    const TileMatrix* grid = BoardChecker::TryGridOf(*this);
 
     RocketLocks locks;
     if (grid)
@@ -84,7 +84,7 @@ engine::Routine RocketTool::DetonateRoutine() {
     // Halves go to the even neighbour, as the default rounding mode does.
     const engine::Vector3 cell(std::nearbyint(position.x), std::nearbyint(position.y), 0.0f);
     DisableSpriteRenderer(true);
-    PoolManager* pools = PoolManager::Instance();
+    PoolManager* pools = PoolManager::Of(*this);
     const std::array<Direction::Point, 2> directions = PieceDirections();
     for (std::size_t index = 0; pools && index < directions.size(); ++index) {
         engine::GameObject& object = pools->GetObjectFromPool(

@@ -6,7 +6,7 @@
 #include "board/Board.h"
 #include "board/FallManagerComponent.h"
 #include "core/events/EventManager.h"
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 #include "platform/presentation/Camera.h"
@@ -127,7 +127,7 @@ engine::Coroutine ToolManagerComponent::CreateBlast(
 
 engine::Routine ToolManagerComponent::CreateBlastRoutine(
     float radius, engine::Ref<Tool> tool, Orvek::Extensions::TimeSpan delayBeforeReleasingTiles) {
-    PoolManager* pools = PoolManager::Instance();
+    PoolManager* pools = PoolManager::Of(*this);
     if (!tool || !pools || !_tileMatrix)
         co_return;
     const engine::Vector3 position = tool->transform().position();
@@ -152,7 +152,7 @@ engine::Routine ToolManagerComponent::CreateBlastRoutine(
 // --- Camera shake -----------------------------------------------------------------------------
 
 void ToolManagerComponent::ShakeCamera() {
-    engine::Camera* camera = GameContext::LevelCamera.Get();
+    engine::Camera* camera = LevelView::CameraOf(gameObject().scene());
     if (_cameraShaking || !camera)
         return;
     _cameraShaking = true;

@@ -59,7 +59,7 @@ void BM_ToolOnLargestShippedLevel(benchmark::State& state) {
     const auto level = scene.LargestShippedLevel();
     Board& board = scene.LoadBoard(level);
     for (Constants::ItemType piece : Constants::Pieces)
-        PoolManager::Instance()->InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
+        BoardScene::Pools().InstantiateAndPoolItems(piece, PoolManager::MaxPoolSize);
     if (!Rest(scene, board)) {
         state.SkipWithError("the loaded board never came to rest");
         return;

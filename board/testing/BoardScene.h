@@ -34,6 +34,7 @@
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
 #include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "level/LevelManagerComponent.h"
 #include "level/SessionManager.h"
 #include "level/hud/LevelUIManager.h"
@@ -50,6 +51,9 @@
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/SortingLayers.h"
 #include "presentation/pool/PlatformComponentTypes.h"
+#include "board/BoardChecker.h"
+#include "board/ItemHandlerComponent.h"
+#include "platform/engine/SceneManager.h"
 #include "presentation/pool/PoolManager.h"
 #include "presentation/pool/PrefabLibrary.h"
 #include "progress/config/Configurations.h"
@@ -107,12 +111,13 @@ public:
         }
         auto& cameraObject = engine::GameObject::Create("Level Camera");
         camera = &cameraObject.AddComponent<engine::Camera>();
-        GameContext::LevelCamera = camera;
+        view.camera = camera;
+        view.PublishIn(engine.ActiveScene());
         boardTemplate = &BuildBoardTemplate();
     }
 
     ~BoardScene() {
-        LevelManagerComponent::CurrentLevel.reset();
+        view.Withdraw();
         engine::Random::UnseedGeneratorSource();
         engine::SortingLayers::Reset();
     }
@@ -159,6 +164,15 @@ public:
     // Takes the item off the board the way a break ends: it raises ItemRemovedFromBoard and
     // ItemDestroyed, which ask for a drop.
     static void DestroyItem(Item& item) { item.ChangeState<StateItemDestroy>(); }
+
+    // The last board's item handler and checks, and the active scene's pools.
+    ItemHandlerComponent& Items() const { return *board->ItemHandler(); }
+    BoardChecker& Checker() const { return *board->BoardChecker(); }
+    static PoolManager& Pools() {
+        if (PoolManager* pools = PoolManager::In(engine::SceneManager::GetActiveScene()))
+            return *pools;
+        throw std::logic_error("The scene has no pools: a board made on templates made in code");
+    }
 
     // The last board made.
     FallManagerComponent& Falling() const { return *board->FallManager(); }
@@ -250,6 +264,8 @@ public:
     di::Container container;
     TestPrefabLibrary library;  // the templates made in code
     engine::Camera* camera = nullptr;
+    // The scene's level camera, as a level scene's game context publishes it.
+    LevelView view;
     engine::GameObject* boardTemplate = nullptr;
     Board* board = nullptr;
 

@@ -108,7 +108,7 @@ protected:
     }
 
     Tool& NewTool() {
-        Item* made = ItemHandlerComponent::CreateItem(ItemType::Bomb, false, true, nullptr, 0);
+        Item* made = Items().CreateItem(ItemType::Bomb, false, true, nullptr, 0);
         auto* tool = dynamic_cast<Tool*>(made);
         if (!tool)
             throw std::logic_error("no bomb");

@@ -43,7 +43,7 @@ NestedItem* ContainerBlocker::CreateNestedItem(Constants::ItemType kind, int col
     const engine::GameObject* prefab = library ? library->GetPrefabFromItemType(kind, column) : nullptr;
     if (!prefab || !prefab->GetComponent<NestedItem>())
         return nullptr;
-    auto* nested = engine::ComponentAs<NestedItem>(ItemHandlerComponent::CreateItem(
+    auto* nested = engine::ComponentAs<NestedItem>(ItemHandlerComponent::RequireOf(*this).CreateItem(
         kind, true, false, &transform(), column));
     if (!nested)
         return nullptr;

@@ -134,7 +134,7 @@ TEST(CurtainBlockerTest, ToolsAndLinksBesideItChangeNothing) {
     ASSERT_TRUE(scene.loaded);
     CurtainBlocker& curtain = *scene.curtain;
     auto& bomb = dynamic_cast<Tool&>(
-        *ItemHandlerComponent::CreateItem(ItemType::Bomb, false, false, nullptr, 0));
+        *scene.Items().CreateItem(ItemType::Bomb, false, false, nullptr, 0));
     for (int id = 1; id <= 3; ++id) {
         bomb.SetToolID(Item::ToolIDMinimumValue + id);
         curtain.ToolEffect(&bomb);

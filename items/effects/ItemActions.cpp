@@ -44,10 +44,11 @@ std::vector<Tile*> PlaceOnBreakAction::GatherCandidateTiles() const {
     };
     const auto enough = [this, &candidates] { return static_cast<int>(candidates.size()) >= count; };
 
-    add(placeOnTopHalf ? BoardChecker::GetAvailablePieceTilesOnTopHalf()
-                       : BoardChecker::GetAvailablePieceTiles());
+    BoardChecker& checker = BoardChecker::RequireOf(*this);
+    add(placeOnTopHalf ? checker.GetAvailablePieceTilesOnTopHalf()
+                       : checker.GetAvailablePieceTiles());
     if (!enough() && placeOnTopHalf)
-        add(BoardChecker::GetAvailablePieceTilesOnBottomHalf());
+        add(checker.GetAvailablePieceTilesOnBottomHalf());
     if (enough())
         return candidates;
     // The placed kind's layer, from its template in the library the breaking item was made with.
@@ -59,9 +60,9 @@ std::vector<Tile*> PlaceOnBreakAction::GatherCandidateTiles() const {
         const Item* placed = prefab ? prefab->GetComponent<Item>() : nullptr;
         return placed ? placed->itemOrder : Constants::ItemOrder::Mid;
     }();
-    add(BoardChecker::GetAvailableTilesWithNoItems(layer));
+    add(checker.GetAvailableTilesWithNoItems(layer));
     if (!enough())
-        add(BoardChecker::GetLockedTilesWithNoItems(layer));
+        add(checker.GetLockedTilesWithNoItems(layer));
     return candidates;
 }
 
@@ -78,7 +79,8 @@ engine::Routine PlaceOnBreakAction::Invoke(Item&) {
     const engine::Vector3 from = transform().position();
     for (const engine::Vector2Int& cell : chosen) {
         const int variant = multiplePrefabItem ? _currentIndex++ : 0;
-        Item* item = ItemHandlerComponent::CreateItem(placedItemType, true, true, nullptr, variant);
+        Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(placedItemType, true, true,
+                                                                        nullptr, variant);
         if (!item)
             break;  // a kind without a template: nothing of it can be placed
         item->SetItemPosition(from);
@@ -95,9 +97,10 @@ engine::Routine PlaceOnBreakAction::Invoke(Item&) {
 // --- Spread on break --------------------------------------------------------------------------
 
 engine::Routine SpreadOnBreakAction::Invoke(Item& parent) {
+    BoardChecker& checker = BoardChecker::RequireOf(*this);
     for (int x = parent.xIndex - leftOffset; x <= parent.xIndex + rightOffset; ++x)
         for (int y = parent.yIndex - bottomOffset; y <= parent.yIndex + topOffset; ++y)
-            if (BoardChecker::IsWithinBounds(x, y) && BoardChecker::IsInsideBorder(x, y))
+            if (checker.IsWithinBounds(x, y) && checker.IsInsideBorder(x, y))
                 EventManager::CreateItem(spreadingItemType, x, y, true, nullptr, 0);
     co_return;
 }
@@ -122,7 +125,10 @@ void TaskFlyAction::OnDisable() {
 bool TaskFlyAction::TaskIsOpen() const {
     if (_taskComplete)
         return false;
-    const auto& remaining = LevelManagerComponent::RemainingGenerationTask;
+    const LevelManagerComponent* level = LevelManagerComponent::In(gameObject().scene());
+    if (!level)
+        return false;
+    const auto& remaining = level->RemainingGenerationTask();
     const auto task = remaining.find(taskType);
     return task != remaining.end() && task->second != 0;
 }
@@ -135,7 +141,7 @@ engine::Routine TaskFlyAction::Invoke() {
     // The hits just before the last item of the task was made send nothing more.
     if (!TaskIsOpen())
         co_return;
-    Item* sent = ItemHandlerComponent::CreateItem(taskType, true, true, nullptr, 0);
+    Item* sent = ItemHandlerComponent::RequireOf(*this).CreateItem(taskType, true, true, nullptr, 0);
     if (!sent)
         co_return;
     sent->SetItemPosition(position);

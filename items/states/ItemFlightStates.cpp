@@ -239,8 +239,10 @@ engine::Routine StateItemFlying::MagicBallBezierCurveRoutine(Vector3 target, boo
 }
 
 void StateItemFlying::PlaceOnArrival(const Vector3& target) {
-    ItemHandlerComponent::PlaceItemToTile(OwnerItem(), static_cast<int>(target.x),
-                                          static_cast<int>(target.y));
+    // Off a board (an item flown on its own) there is no tile to land on.
+    if (ItemHandlerComponent* handler = ItemHandlerComponent::Of(OwnerItem()))
+        handler->PlaceItemToTile(OwnerItem(), static_cast<int>(target.x),
+                                 static_cast<int>(target.y));
 }
 
 engine::Routine StateItemFlying::ItemFlyRoutine(Vector3 target, int landingAngle, float flyTime) {

@@ -17,6 +17,7 @@
 #include "items/ILinkDisplay.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Transform.h"
@@ -56,10 +57,10 @@ protected:
 
         auto& displayObject = engine::GameObject::Create("Link Display");
         linkDisplay = &displayObject.AddComponent<TestLinkDisplay>();
-        ILinkDisplay::SetInstance(linkDisplay);
+        displayObject.scene().services().Provide<ILinkDisplay>(*linkDisplay);
     }
     ~PieceTest() override {
-        ILinkDisplay::SetInstance(nullptr);
+        engine.ActiveScene().services().Withdraw<ILinkDisplay>(*linkDisplay);
         Piece::ForgetHighlightedPieces();
     }
 

@@ -276,7 +276,7 @@ engine::Routine MagicBallPanelController::ThrowMagicBallRoutine(
     SetPanelScale(0.0f);
     const engine::Vector3 start = ThrowStartPosition();
     auto* ball = engine::ComponentAs<MagicBall>(
-        ItemHandlerComponent::CreateItem(ItemType::MagicBall, true, true, nullptr, 0));
+        ItemHandlerComponent::RequireOf(*this).CreateItem(ItemType::MagicBall, true, true, nullptr, 0));
     if (!ball) {
         target.Release();
         co_return;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleSystem.h"
@@ -107,15 +108,20 @@ void Link::Redraw() {
 
 // --- The segments ---------------------------------------------------------------------------
 
+ParticularLink* ParticularLink::In(const engine::Scene& scene) {
+    return scene.services().Find<ParticularLink>();
+}
+
 void ParticularLink::Awake() {
     Link::Awake();
+    _scene = &gameObject().scene();
     // The previous press's visual gives its segments back before it goes: they are the pool's.
-    if (ParticularLink* previous = _instance.Get(); previous && previous != this) {
+    if (ParticularLink* previous = In(*_scene); previous && previous != this) {
         previous->RemoveVertices();
         engine::Destroy(previous->gameObject());
     }
-    _instance = this;
-    ILinkDisplay::SetInstance(this);
+    _scene->services().Provide(*this);
+    _scene->services().Provide<ILinkDisplay>(*this);
     for (const LinkColorSprite& entry : linkColorSprites) {
         const auto index = static_cast<std::size_t>(entry.color);
         if (index < _linkColor2Sprite.size())
@@ -125,9 +131,9 @@ void ParticularLink::Awake() {
 }
 
 void ParticularLink::OnDestroy() {
-    if (_instance.Get() == this) {
-        _instance = nullptr;
-        ILinkDisplay::SetInstance(nullptr);
+    if (_scene) {
+        _scene->services().Withdraw(*this);
+        _scene->services().Withdraw<ILinkDisplay>(*this);
     }
 }
 
@@ -144,7 +150,7 @@ void ParticularLink::GetToShape(std::span<const engine::Vector3> newVertices,
             PlaceSegment(*segment, newVertices[i], newVertices[i + 1]);
 
     if (SegmentCount() < segmentsWanted) {
-        PoolManager* pools = PoolManager::Instance();
+        PoolManager* pools = PoolManager::Of(*this);
         for (int i = SegmentCount(); pools && i < segmentsWanted; ++i) {
             engine::Transform& segment =
                 pools->GetObjectFromPool(Constants::ObjectType::Link, &transform(), true)
@@ -203,7 +209,7 @@ void ParticularLink::ReturnLastSegment() {
         return;
     if (auto* particles = segment->GetComponentInChildren<engine::ParticleSystem>())
         particles->Stop();
-    if (PoolManager* pools = PoolManager::Instance())
+    if (PoolManager* pools = PoolManager::Of(*this))
         pools->ReturnObjectToPool(segment->gameObject(), Constants::ObjectType::Link);
 }
 

@@ -86,8 +86,8 @@ public:
     std::vector<LinkColorSprite> linkColorSprites;
     std::string superEnergizeSprite;
 
-    // The newest link visual of this kind, or nullptr.
-    static ParticularLink* Instance() { return _instance.Get(); }
+    // The scene's newest link visual, or nullptr.
+    static ParticularLink* In(const engine::Scene& scene);
 
     void Awake() override;
     void OnDestroy() override;
@@ -119,7 +119,7 @@ private:
     void ReturnLastSegment();
     const std::string& SpriteFor(Constants::ItemColor linkColor) const;
 
-    static inline engine::Ref<ParticularLink> _instance;
+    engine::Scene* _scene = nullptr;  // where it is provided, from its wake
 
     std::vector<engine::Ref<engine::Transform>> _vertexObjects;
     // By colour value; empty for a colour without a sprite.

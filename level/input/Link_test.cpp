@@ -37,7 +37,7 @@ protected:
         return points;
     }
     static int FreeSegments() {
-        return PoolManager::Instance()->CountInactiveObjects(Constants::ObjectType::Link);
+        return Pools().CountInactiveObjects(Constants::ObjectType::Link);
     }
     static std::vector<std::string> Sprites(const ParticularLink& link) {
         std::vector<std::string> sprites;
@@ -103,8 +103,8 @@ TEST_F(LinkTest, ANewPressReplacesThePreviousVisualAndItsSegmentsGoBackToThePool
     engine::Ref<ParticularLink> previous(&first);
 
     ParticularLink& second = NewPress();
-    EXPECT_EQ(ParticularLink::Instance(), &second);
-    EXPECT_EQ(ILinkDisplay::Instance(), &second);
+    EXPECT_EQ(ParticularLink::In(engine.ActiveScene()), &second);
+    EXPECT_EQ(ILinkDisplay::In(engine.ActiveScene()), &second);
     EXPECT_EQ(first.SegmentCount(), 0) << "the previous visual shows nothing";
     EXPECT_EQ(FreeSegments(), free);
     engine.StepFrames(1, FrameSeconds);
@@ -124,7 +124,7 @@ TEST_F(LinkTest, TheShippedLinkTemplateColoursItsSegmentsByTheLinksColour) {
     object.SetActive(true);
     auto* link = object.GetComponent<ParticularLink>();
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(ParticularLink::Instance(), link);
+    EXPECT_EQ(ParticularLink::In(engine.ActiveScene()), link);
     link->GetToShape(Points(3), ItemColor::Green);
     EXPECT_EQ(Sprites(*link), std::vector<std::string>(2, "Effects/LinkGreen"));
     link->GetToShape(Points(12), ItemColor::Green);

@@ -2,8 +2,9 @@
 
 #include <span>
 
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/presentation/Camera.h"
 
 namespace glimvale {
@@ -40,7 +41,9 @@ void PointerDriver::Release() {
 
 void PointerDriver::FeedNextFrame() {
     using engine::Input;
-    if (const engine::Camera* camera = GameContext::LevelCamera.Get(); camera && !_onScreen) {
+    // The finger presses on the scene in front.
+    if (const engine::Camera* camera = LevelView::CameraOf(engine::SceneManager::GetActiveScene());
+        camera && !_onScreen) {
         const engine::Vector3 screen =
             camera->WorldToScreenPoint(engine::Vector3(_world.x, _world.y, 0.0f));
         _screen = engine::Vector2(screen.x, screen.y);

@@ -27,8 +27,9 @@ public:
 
     // At least one touch, or the primary mouse button held.
     static bool IsTouching();
-    // The pointer in world space; none while nothing presses or without a level camera.
-    static std::optional<engine::Vector2> PointerPosition();
+    // The pointer in world space; none while nothing presses or without the board's scene's
+    // level camera.
+    std::optional<engine::Vector2> PointerPosition() const;
     // The tile under the pointer, preferring a tile whose hit area a link widened (the
     // strips of Tile::ExpandCollider) over the tile the point lies in; none without a
     // pointer or a tile there.

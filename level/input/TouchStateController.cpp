@@ -9,7 +9,7 @@
 #include "core/constants/Constants.h"
 #include "items/Item.h"
 #include "items/Piece.h"
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -38,9 +38,9 @@ bool TouchState::IsTouching() {
     return engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0);
 }
 
-std::optional<engine::Vector2> TouchState::PointerPosition() {
+std::optional<engine::Vector2> TouchState::PointerPosition() const {
     using engine::Input;
-    const engine::Camera* camera = GameContext::LevelCamera.Get();
+    const engine::Camera* camera = LevelView::CameraOf(_board.gameObject().scene());
     if (!camera || engine::EventSystem::IsPointerOwnedByInterface())
         return std::nullopt;
     engine::Vector3 screen;

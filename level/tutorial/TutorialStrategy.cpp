@@ -10,6 +10,7 @@
 #include "core/events/EventManager.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -69,7 +70,8 @@ Vector3 WorldOfCell(const GameContext* context, Vector2 cell) {
 }  // namespace
 
 Vector2 TutorialStage::OverlayPointOf(Vector2 cell) const {
-    const engine::Camera* camera = GameContext::LevelCamera.Get();
+    const engine::Camera* camera =
+        gameContext ? LevelView::CameraOf(gameContext->gameObject().scene()) : nullptr;
     const engine::Image* blackout = blackoutImage.Get();
     if (!camera || !blackout)
         return {};

@@ -159,7 +159,8 @@ void AdminPanelStats::Start() {
     if (engine::Text* field = deviceIdField.Get())
         field->SetText("Device ID: " + _progress->DeviceID().value_or(""));
     if (engine::Text* field = levelInfoField.Get()) {
-        const LevelFormat* level = LevelManagerComponent::CurrentLevel.get();
+        const LevelManagerComponent* manager = LevelManagerComponent::In(gameObject().scene());
+        const LevelFormat* level = manager ? manager->GetCurrentLevel() : nullptr;
         field->SetText(LevelInfoText(_progress->PlayerLevel(), level ? level->name : ""));
     }
 }

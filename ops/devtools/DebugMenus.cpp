@@ -125,7 +125,8 @@ void DebugUIManager::ShowPresentValues() {
     if (!_configurations)
         return;
     if (engine::Text* info = levelInfoText.Get(); info && _progress) {
-        const LevelFormat* level = LevelManagerComponent::CurrentLevel.get();
+        const LevelManagerComponent* manager = LevelManagerComponent::In(gameObject().scene());
+        const LevelFormat* level = manager ? manager->GetCurrentLevel() : nullptr;
         info->SetText(LevelInfoText(_progress->PlayerLevel(), level ? level->name : ""));
     }
     if (engine::Toggle* toggle = dynamicGeneration.Get())

@@ -4,11 +4,12 @@
 
 #include "core/events/EventManager.h"
 #include "core/scenes/IGameSceneManager.h"
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "ops/leveltools/LevelEditorWrapper.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Camera.h"
 #include "progress/auth/IAuthenticationManager.h"
@@ -60,8 +61,11 @@ void LevelEditorLevelManager::SwapViews() {
 }
 
 void LevelEditorLevelManager::ShowViews() {
-    if (engine::Camera* levelCamera = GameContext::LevelCamera.Get())
-        levelCamera->SetTargetDisplay(_playing ? 0 : 1);
+    // The level plays in a scene of its own beside the editor's.
+    for (int index = 0; index < engine::SceneManager::sceneCount(); ++index)
+        if (engine::Camera* levelCamera =
+                LevelView::CameraOf(engine::SceneManager::GetSceneAt(index)))
+            levelCamera->SetTargetDisplay(_playing ? 0 : 1);
     if (engine::Camera* editorCamera = _editorCamera.Get())
         editorCamera->SetTargetDisplay(_playing ? 1 : 0);
 }

@@ -6,7 +6,7 @@
 
 #include "core/events/EventManager.h"
 #include "core/scenes/testing/RecordingSceneService.h"
-#include "level/GameContext.h"
+#include "level/LevelView.h"
 #include "ops/leveltools/LevelEditorWrapper.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
@@ -35,11 +35,12 @@ protected:
         editorCamera = &camera.AddComponent<engine::Camera>();
         root = &engine::GameObject::Create("Level Editor").AddComponent<LevelEditorWrapper>();
         levelCamera = &engine::GameObject::Create("Level Camera").AddComponent<engine::Camera>();
-        GameContext::LevelCamera = levelCamera;
+        view.camera = levelCamera;
+        view.PublishIn(engine.ActiveScene());
     }
     ~LevelEditorTest() override {
         EventManager::OnLoadingSceneTimeOut.Unsubscribe(this, &LevelEditorTest::TimeOutEventHandler);
-        GameContext::LevelCamera = nullptr;
+        view.Withdraw();
     }
 
     LevelEditorLevelManager& AddManager(std::shared_ptr<const LevelFormat> level = nullptr) {
@@ -73,6 +74,7 @@ protected:
     testing::StubAuthenticationManager authentication;
     engine::Camera* editorCamera = nullptr;
     engine::Camera* levelCamera = nullptr;
+    LevelView view;
     LevelEditorWrapper* root = nullptr;
     int timeOuts = 0;
 };

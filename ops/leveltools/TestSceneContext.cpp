@@ -5,7 +5,6 @@
 #include "board/Board.h"
 #include "board/BoardTemplate.h"
 #include "core/scenes/IGameSceneManager.h"
-#include "level/GameContext.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -20,8 +19,14 @@ void TestSceneContext::InstallDependencies(di::Container& container,
 }
 
 void TestSceneContext::Awake() {
-    if (mainCamera)
-        GameContext::LevelCamera = mainCamera;
+    if (mainCamera) {
+        _view.camera = mainCamera;
+        _view.PublishIn(gameObject().scene());
+    }
+}
+
+void TestSceneContext::OnDestroy() {
+    _view.Withdraw();
 }
 
 void TestSceneContext::Start() {

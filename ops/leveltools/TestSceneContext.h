@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/level/LevelFormat.h"
+#include "level/LevelView.h"
 #include "platform/di/Fwd.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Object.h"
@@ -29,10 +30,12 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     Board* GetBoard() const { return _board.Get(); }
 
 private:
+    LevelView _view;
     di::Container* _diContainer = nullptr;
     IGameSceneManager* _gameSceneManager = nullptr;
     engine::Ref<Board> _board;

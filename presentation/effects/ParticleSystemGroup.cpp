@@ -60,7 +60,7 @@ void ParticleSystemGroup::SetActive(bool active) {
 }
 
 engine::MonoBehaviour& ParticleSystemGroup::RoutineHost() {
-    if (PoolManager* pools = PoolManager::Instance())
+    if (PoolManager* pools = PoolManager::Of(*this))
         return *pools;
     return *this;
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "presentation/pool/PrefabLibrary.h"
 
@@ -20,17 +21,6 @@ namespace {
 
 using Constants::ItemType;
 using Constants::ObjectType;
-
-// The live manager and the item parents: what the pools are reached through everywhere.
-engine::Ref<PoolManager>& LiveInstance() {
-    static engine::Ref<PoolManager> instance;
-    return instance;
-}
-
-PoolManager::ItemParentSource& ItemParents() {
-    static PoolManager::ItemParentSource source = nullptr;
-    return source;
-}
 
 // Pooled items are item components, which are behaviours of their objects.
 engine::Behaviour& BehaviourOf(IPooledItem& item) {
@@ -42,12 +32,12 @@ engine::Behaviour& BehaviourOf(IPooledItem& item) {
 
 }  // namespace
 
-void PoolManager::SetItemParentSource(ItemParentSource source) {
-    ItemParents() = source;
+PoolManager* PoolManager::In(const engine::Scene& scene) {
+    return scene.services().Find<PoolManager>();
 }
 
-PoolManager* PoolManager::Instance() {
-    return LiveInstance().Get();
+PoolManager* PoolManager::Of(const engine::Component& asker) {
+    return In(asker.gameObject().scene());
 }
 
 PoolManager::~PoolManager() = default;
@@ -59,9 +49,10 @@ void PoolManager::InstallDependencies(di::Container& container,
 }
 
 void PoolManager::Awake() {
-    if (PoolManager* older = Instance(); older && older != this)
+    _scene = &gameObject().scene();
+    if (PoolManager* older = In(*_scene); older && older != this)
         engine::Destroy(older->gameObject());
-    LiveInstance() = this;
+    _scene->services().Provide(*this);
     _lowMemorySubscription =
         engine::Application::lowMemory().Subscribe([this] { LowMemoryEventHandler(); });
     for (ObjectType objectType : poolObjects)
@@ -72,8 +63,8 @@ void PoolManager::Awake() {
 
 void PoolManager::OnDestroy() {
     engine::Application::lowMemory().Unsubscribe(_lowMemorySubscription);
-    if (Instance() == this)
-        LiveInstance().Reset();
+    if (_scene)
+        _scene->services().Withdraw(*this);
 }
 
 const PrefabLibrary& PoolManager::RequireLibrary() const {
@@ -180,9 +171,9 @@ IPooledItem& PoolManager::MakeItem(ItemType itemType) {
         RequireLibrary().Tables().FindPrefabFromItemType(itemType, 0);
     if (!prefab)
         throw std::out_of_range(engine::Format("No item template for item type {0}", itemType));
-    ItemParentSource parents = ItemParents();
-    engine::GameObject& copy =
-        RequireContainer().InstantiatePrefab(*prefab, parents ? parents(itemType) : nullptr);
+    const IItemParents* parents = gameObject().scene().services().Find<IItemParents>();
+    engine::GameObject& copy = RequireContainer().InstantiatePrefab(
+        *prefab, parents ? parents->GetItemParent(itemType) : nullptr);
     auto* item = copy.GetComponent<IPooledItem>();
     if (!item) {
         engine::DestroyImmediate(copy);

@@ -26,9 +26,9 @@ class PrefabLibrary;
 // refills itself over the next frames, one object per frame, and a low-memory notice halves
 // every pool.
 //
-// A scene component with one live instance, PoolManager::Instance(); a newer one replaces
-// the older, whose object is destroyed. It is also the host of the routines that must
-// outlive the objects that start them. Main thread only.
+// A scene component, one per scene, found through the scene (`PoolManager::In`); a newer one
+// in the same scene replaces the older, whose object is destroyed. It is also the host of the
+// routines that must outlive the objects that start them. Main thread only.
 class PoolManager final : public di::Injectable<PoolManager>, public IItemPools {
 public:
     static constexpr int MaxPoolSize = 99;
@@ -110,13 +110,9 @@ public:
     // The parent of every pooled effect object; none: the manager's own object.
     engine::Ref<engine::Transform> objectParent;
 
-    // Where pooled items of a kind live: the board's item handler installs its parents for
-    // pieces, tools and blockers. Until one is installed they live at the scene's root.
-    using ItemParentSource = engine::Transform* (*)(Constants::ItemType itemType);
-    static void SetItemParentSource(ItemParentSource source);
-
-    // The live pool manager, or nullptr.
-    static PoolManager* Instance();
+    // The pools of the scene, or of the asker's scene; nullptr when it has none.
+    static PoolManager* In(const engine::Scene& scene);
+    static PoolManager* Of(const engine::Component& asker);
 
     PoolManager() = default;
     PoolManager(const PoolManager&) = delete;
@@ -126,7 +122,9 @@ public:
     // Needed from the creation step on: every pooled object is made through the container.
     void InstallDependencies(di::Container& container, const PrefabLibrary& prefabLibrary);
 
-    // Replaces an older manager, listens for low memory and fills the effect pools.
+    // Replaces an older manager of its scene, listens for low memory and fills the effect
+    // pools. Pooled items live under the parents their scene's `IItemParents` gives, at the
+    // scene's root while it has none.
     void Awake() override;
     void OnDestroy() override;
 
@@ -206,6 +204,7 @@ private:
     std::map<Constants::ItemType, ItemPool> _itemType2ItemPool;
     std::map<Constants::ObjectType, EffectPool> _objectType2ObjectPool;
     engine::Signal<>::Token _lowMemorySubscription = 0;
+    engine::Scene* _scene = nullptr;  // where it is provided, from its wake
 };
 
 }  // namespace glimvale

@@ -8,6 +8,7 @@
 
 #include "core/level/LevelFormat.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -25,10 +26,11 @@ using testing::TestItem;
 
 constexpr float FrameSeconds = 0.02f;
 
-engine::Ref<engine::Transform>& TestItemParent() {
-    static engine::Ref<engine::Transform> parent;
-    return parent;
-}
+// The scene's item parents: one parent for every kind.
+struct OneItemParent final : IItemParents {
+    engine::Transform* parent = nullptr;
+    engine::Transform* GetItemParent(ItemType) const override { return parent; }
+};
 
 class PoolManagerTest : public ::testing::Test {
 protected:
@@ -49,7 +51,7 @@ protected:
         container.Bind<PrefabLibrary>().FromInstance(*library);
         TestItem::copiesMade = 0;
     }
-    ~PoolManagerTest() override { PoolManager::SetItemParentSource(nullptr); }
+    ~PoolManagerTest() override { engine.ActiveScene().services().Withdraw<IItemParents>(parents); }
 
     PoolManager& MakePoolManager(const std::function<void(PoolManager&)>& configure = {}) {
         auto& object = engine::GameObject::Create("Pool Manager");
@@ -92,13 +94,14 @@ protected:
     engine::Engine engine;
     di::Container container;
     std::unique_ptr<PrefabLibrary> library;
+    OneItemParent parents;
 };
 
 TEST_F(PoolManagerTest, CreationFillsTheEffectPoolsOfTheSceneAndTheComboAnimations) {
     PoolManager& pools = MakePoolManager([](PoolManager& p) {
         p.poolObjects = {ObjectType::Blast, ObjectType::Link};
     });
-    EXPECT_EQ(PoolManager::Instance(), &pools);
+    EXPECT_EQ(PoolManager::In(engine.ActiveScene()), &pools);
     EXPECT_EQ(pools.CountInactiveObjects(ObjectType::Blast), 25);
     EXPECT_EQ(pools.CountInactiveObjects(ObjectType::Link), 25);
     EXPECT_EQ(pools.CountInactiveObjects(ObjectType::RocketPiece), 0);
@@ -218,8 +221,8 @@ TEST_F(PoolManagerTest, ReleasingTheSameObjectTwiceIsRefused) {
 
 TEST_F(PoolManagerTest, TakingResetsAndShowsTheItemAsAskedAndReleasingPutsItAway) {
     engine::GameObject& parent = engine::GameObject::Create("Pieces");
-    TestItemParent() = &parent.transform();
-    PoolManager::SetItemParentSource([](ItemType) { return TestItemParent().Get(); });
+    parents.parent = &parent.transform();
+    engine.ActiveScene().services().Provide<IItemParents>(parents);
     PoolManager& pools = MakePoolManager();
     pools.InstantiateAndPoolItems(ItemType::RedPiece, 3);
 
@@ -304,17 +307,17 @@ TEST_F(PoolManagerTest, AnObjectDestroyedWhileInItsPoolIsSkipped) {
     EXPECT_TRUE(AsTestItem(next).gameObject().activeSelf());
 }
 
-TEST_F(PoolManagerTest, ANewerPoolManagerReplacesTheOlder) {
+TEST_F(PoolManagerTest, ANewerPoolManagerReplacesTheOlderOfItsScene) {
     PoolManager& older = MakePoolManager();
     const engine::Ref<engine::GameObject> olderObject = &older.gameObject();
     PoolManager& newer = MakePoolManager();
-    EXPECT_EQ(PoolManager::Instance(), &newer);
+    EXPECT_EQ(PoolManager::In(engine.ActiveScene()), &newer);
     engine.StepFrames(1, FrameSeconds);
     EXPECT_EQ(olderObject, nullptr);
-    EXPECT_EQ(PoolManager::Instance(), &newer);
+    EXPECT_EQ(PoolManager::In(engine.ActiveScene()), &newer);
     engine::Destroy(newer.gameObject());
     engine.StepFrames(1, FrameSeconds);
-    EXPECT_EQ(PoolManager::Instance(), nullptr);
+    EXPECT_EQ(PoolManager::In(engine.ActiveScene()), nullptr);
 }
 
 }  // namespace

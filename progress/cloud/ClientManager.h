@@ -30,7 +30,7 @@ public:
 // The cloud client, over the document database and the signed-in user of the sign-in
 // service (IAuthenticationManager::db and auth, read at each call):
 //
-//     ClientManager client(authenticationManager, [] { return BoardChecker::LastMove; });
+//     ClientManager client(authenticationManager, [] { return std::string(); });
 //     auto top = co_await client.RetrieveTopPlayersAsync(10);
 //     co_await client.RunInTransactionAsync([&](docdb::Transaction& t) -> async::Task<void> {
 //         co_await client.SendSessionDataToFirestoreAsync(session, &t);

@@ -158,7 +158,7 @@ void PowerUp::ShowInfoPanel() {
     _isShowedInfoPanel = true;
 }
 
-std::optional<engine::Ref<Tile>> PowerUp::TileUnderLiftedPointer() {
+std::optional<engine::Ref<Tile>> PowerUp::TileUnderLiftedPointer() const {
     using engine::Input;
     engine::Vector3 screen;
     if (Input::touchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Ended)
@@ -167,7 +167,7 @@ std::optional<engine::Ref<Tile>> PowerUp::TileUnderLiftedPointer() {
         screen = Input::mousePosition();
     else
         return std::nullopt;
-    return engine::Ref<Tile>(GameContext::TileAtScreenPoint(screen));
+    return engine::Ref<Tile>(GameContext::TileAtScreenPoint(gameObject().scene(), screen));
 }
 
 bool PowerUp::Accepts(const Item&) const { return true; }
@@ -203,7 +203,7 @@ engine::Routine PowerUp::HandleInput() {
     bool invalid = false;
     for (;;) {
         std::optional<engine::Ref<Tile>> lifted;
-        co_await engine::WaitUntil{[&lifted] {
+        co_await engine::WaitUntil{[this, &lifted] {
             lifted = TileUnderLiftedPointer();
             return lifted.has_value();
         }};

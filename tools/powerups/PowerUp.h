@@ -136,7 +136,7 @@ private:
     void ShutTouch();
     void GiveTouchBack();
     // The tile under a pointer lifted this frame; none when no pointer was lifted.
-    static std::optional<engine::Ref<Tile>> TileUnderLiftedPointer();
+    std::optional<engine::Ref<Tile>> TileUnderLiftedPointer() const;
 
     Constants::PowerUpType _powerUpType = Constants::PowerUpType::Hammer;
     Constants::ButtonClick _buttonClick = Constants::ButtonClick::None;
@@ -179,7 +179,7 @@ public:
     void Awake() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
     // 1 on the board's left half and middle column, 2 right of it.
-    static int Variant(int column);
+    int Variant(int column) const;
 
 protected:
     engine::Routine HandleSelection(engine::Ref<Tile> tile) override;
@@ -202,7 +202,7 @@ public:
     WreckingBallPowerUp(const WreckingBallPowerUp&) = default;
 
     // Left of the middle 1, the middle column 1 to 3, right of it 2 or 3, at random.
-    static int Variant(int column);
+    int Variant(int column) const;
 
 protected:
     engine::Routine HandleSelection(engine::Ref<Tile> tile) override;

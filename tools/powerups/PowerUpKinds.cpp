@@ -93,8 +93,8 @@ void HammerPowerUp::Awake() {
     _dummyTool = &holder.AddComponent<Tool>();
 }
 
-int HammerPowerUp::Variant(int column) {
-    return static_cast<float>(column) <= BoardChecker::GetMiddleX() ? 1 : 2;
+int HammerPowerUp::Variant(int column) const {
+    return static_cast<float>(column) <= BoardChecker::RequireOf(*this).GetMiddleX() ? 1 : 2;
 }
 
 bool HammerPowerUp::Accepts(const Item& topItem) const { return topItem.CanHammer(); }
@@ -108,7 +108,8 @@ engine::Routine HammerPowerUp::HandleSelection(engine::Ref<Tile> tile) {
     TileLockHold lock(chosen);
     EventManager::TileSelectionMadeForPowerUp(this, column, row);
     const EffectObjectHold effect(MakeAnimationObject(StartPosition));
-    BoardChecker::LastMove = engine::Format("Used hit single tile power up at ({0}, {1})", column, row);
+    BoardChecker::RequireOf(*this).lastMove =
+        engine::Format("Used hit single tile power up at ({0}, {1})", column, row);
     if (engine::GameObject* object = effect.Get()) {
         object->transform().SetRotation(engine::Quaternion::Euler(StartRotation.x, StartRotation.y, StartRotation.z));
         tween::Rotate(object->transform(), EndRotation, moveTime);
@@ -142,8 +143,8 @@ engine::Routine HammerPowerUp::HandleSelection(engine::Ref<Tile> tile) {
 
 // --- Wrecking ball ---------------------------------------------------------------------------
 
-int WreckingBallPowerUp::Variant(int column) {
-    const float middle = BoardChecker::GetMiddleX();
+int WreckingBallPowerUp::Variant(int column) const {
+    const float middle = BoardChecker::RequireOf(*this).GetMiddleX();
     if (static_cast<float>(column) < middle)
         return 1;
     if (static_cast<float>(column) == middle)
@@ -163,7 +164,8 @@ engine::Routine WreckingBallPowerUp::HandleSelection(engine::Ref<Tile> tile) {
     TileLockHold lock(chosen);
     EventManager::TileSelectionMadeForPowerUp(this, column, row);
     const EffectObjectHold effect(MakeAnimationObject(Vector3(static_cast<float>(column), static_cast<float>(row) + 2.0f, 0.0f)));
-    BoardChecker::LastMove = engine::Format("Used detonate plus power up at ({0}, {1})", column, row);
+    BoardChecker::RequireOf(*this).lastMove =
+        engine::Format("Used detonate plus power up at ({0}, {1})", column, row);
     PlayAnimation(effect, 0, "hit" + std::to_string(variant), hitAfter);
     co_await engine::WaitForSeconds{hitAfter};
 
@@ -174,7 +176,7 @@ engine::Routine WreckingBallPowerUp::HandleSelection(engine::Ref<Tile> tile) {
                                                       Constants::ItemType::RocketVertical};
     for (std::size_t index = 0; index < Kinds.size(); ++index) {
         auto* rocket = engine::ComponentAs<RocketTool>(
-            ItemHandlerComponent::CreateItem(Kinds[index], true, false, nullptr, 0));
+            ItemHandlerComponent::RequireOf(*this).CreateItem(Kinds[index], true, false, nullptr, 0));
         if (!rocket)
             continue;
         rocket->PlaceItem(column, row);
@@ -234,7 +236,8 @@ engine::Routine MagicBrushPowerUp::HandleSelection(engine::Ref<Tile> tile) {
     if (engine::GameObject* object = effect.Get())
         if (auto* handler = object->GetComponentInChildren<MagicBrushAnimationObjectHandler>())
             handler->PlayParticleSystemGroupAccordingToColor(color);
-    BoardChecker::LastMove = engine::Format("Used Magic Brush power up at ({0}, {1})", column, row);
+    BoardChecker::RequireOf(*this).lastMove =
+        engine::Format("Used Magic Brush power up at ({0}, {1})", column, row);
 
     co_await engine::WaitForSeconds{PlayAnimation(effect, 1, FirstAnimationName, 0.3f)};
 

@@ -160,8 +160,9 @@ TEST_F(PowerUpTest, AHammerBreaksTheTopItemAndIsChargedOnceAndAFreeUseCostsNothi
 
 TEST_F(PowerUpTest, AHammerRightOfTheMiddleSwingsItsSecondVariant) {
     Play("* * * * * * * * *");
-    EXPECT_EQ(HammerPowerUp::Variant(4), 1);
-    EXPECT_EQ(HammerPowerUp::Variant(5), 2);
+    const HammerPowerUp& hammer = Find<HammerPowerUp>();
+    EXPECT_EQ(hammer.Variant(4), 1);
+    EXPECT_EQ(hammer.Variant(5), 2);
 }
 
 TEST_F(PowerUpTest, TheBrushBesideABlockerPaintsTheOtherThreeNeighbours) {
