@@ -35,26 +35,6 @@ void StopEmitting(IParticleSystemGroup* group) {
         system->Stop(false, engine::ParticleSystemStopBehavior::StopEmitting);
 }
 
-// The highlighted pieces of a level never reach the next one, whatever the last level left.
-class LevelStartListener {
-public:
-    LevelStartListener() {
-        EventManager::OnLevelStarted.Subscribe(this, &LevelStartListener::OnLevelStarted);
-    }
-    ~LevelStartListener() {
-        EventManager::OnLevelStarted.Unsubscribe(this, &LevelStartListener::OnLevelStarted);
-    }
-    LevelStartListener(const LevelStartListener&) = delete;
-    LevelStartListener& operator=(const LevelStartListener&) = delete;
-
-private:
-    void OnLevelStarted(const LevelStartedEventArgs&) { Piece::ForgetHighlightedPieces(); }
-};
-
-// Listens from the first highlight on: before it there is nothing to forget.
-void ListenForLevelStarts() {
-    static LevelStartListener listener;
-}
 
 }  // namespace
 
@@ -214,18 +194,15 @@ void Piece::HighlightItem(bool on, bool big) {
             ScaleDown();
             StopEmitting(highlightFx.Get());
             // The pieces take the lit look at the next ApplyLightingAll.
-            if (_highPieces.empty())
-                OnLightenPiece.Raise();
+            if (PieceLighting& lighting = Lighting(); lighting.HighPieces().empty())
+                lighting.lighten.Raise();
         }
     }
     if (big)
         SetAnimatorParameter(HighlightParameter, on);
-    if (on && !GhostWaveIsRunning())
-        if (ILinkDisplay* display = ILinkDisplay::In(gameObject().scene())) {
-            engine::MonoBehaviour& host = display->RoutineHost();
-            _ghostWaveHost = &host;
-            _ghostWaveCo = host.StartCoroutine(GhostWave());
-        }
+    if (on)
+        if (ILinkDisplay* display = ILinkDisplay::In(gameObject().scene()))
+            Lighting().StartGhostWave(display->RoutineHost());
 }
 
 void Piece::SetSprite(std::span<const engine::Ref<Tile>> tiles) {
@@ -329,37 +306,28 @@ void Piece::ApplyLight() {
     }
 }
 
-void Piece::DarkenAll() {
-    OnDarkenPiece.Raise();
-    ApplyLightingAll();
-}
-
-void Piece::LightenAll() {
-    OnLightenPiece.Raise();
-    ApplyLightingAll();
-}
-
-void Piece::ApplyLightingAll() {
-    OnApplyLightingToPiece.Raise();
-}
-
 void Piece::SubscribeToLighting() {
     UnsubscribeFromLighting();
-    _perUse.darkenToken = OnDarkenPiece.Subscribe([this] {
+    PieceLighting& lighting = Lighting();
+    _perUse.lighting = &lighting;
+    _perUse.darkenToken = lighting.darken.Subscribe([this] {
         if (!_highlighted)
             DarkenPiece();
     });
-    _perUse.lightenToken = OnLightenPiece.Subscribe([this] { LightenPiece(); });
-    _perUse.applyLightingToken = OnApplyLightingToPiece.Subscribe([this] { ApplyLight(); });
+    _perUse.lightenToken = lighting.lighten.Subscribe([this] { LightenPiece(); });
+    _perUse.applyLightingToken = lighting.applyLighting.Subscribe([this] { ApplyLight(); });
 }
 
 void Piece::UnsubscribeFromLighting() {
+    PieceLighting* lighting = std::exchange(_perUse.lighting, nullptr);
+    if (!lighting)
+        return;
     if (const auto token = std::exchange(_perUse.darkenToken, 0))
-        OnDarkenPiece.Unsubscribe(token);
+        lighting->darken.Unsubscribe(token);
     if (const auto token = std::exchange(_perUse.lightenToken, 0))
-        OnLightenPiece.Unsubscribe(token);
+        lighting->lighten.Unsubscribe(token);
     if (const auto token = std::exchange(_perUse.applyLightingToken, 0))
-        OnApplyLightingToPiece.Unsubscribe(token);
+        lighting->applyLighting.Unsubscribe(token);
 }
 
 // --- Hint and shine -----------------------------------------------------------------------------
@@ -399,57 +367,12 @@ engine::Routine Piece::Shine(float shine, float duration) {
 // --- Highlighted pieces and the ghost wave ------------------------------------------------------
 
 void Piece::AddToHighPieces() {
-    if (!spriteRenderer)
-        return;
-    ListenForLevelStarts();
-    const void* mine = spriteRenderer.Identity();
-    if (std::none_of(_highPieces.begin(), _highPieces.end(),
-                     [mine](const auto& listed) { return listed.Identity() == mine; }))
-        _highPieces.push_back(spriteRenderer);
+    if (spriteRenderer)
+        Lighting().AddHighPiece(spriteRenderer);
 }
 
 void Piece::RemoveFromHighPieces() {
-    const void* mine = spriteRenderer.Identity();
-    std::erase_if(_highPieces, [mine](const engine::Ref<engine::SpriteRenderer>& listed) {
-        return listed == nullptr || (mine && listed.Identity() == mine);
-    });
-}
-
-bool Piece::GhostWaveIsRunning() {
-    const engine::RoutineScheduler* scheduler = engine::RoutineScheduler::Current();
-    return _ghostWaveCo && _ghostWaveHost && scheduler && scheduler->IsRunning(_ghostWaveCo);
-}
-
-void Piece::ForgetHighlightedPieces() {
-    _highPieces.clear();
-    if (GhostWaveIsRunning())
-        _ghostWaveHost->StopCoroutine(_ghostWaveCo);
-    _ghostWaveCo = {};
-    _ghostWaveHost.Reset();
-}
-
-engine::Routine Piece::GhostWave() {
-    // The sprites of one wave, taken when it starts; the list goes on changing meanwhile.
-    std::vector<engine::Ref<engine::SpriteRenderer>> wave;
-    for (;;) {
-        const std::size_t highlighted = _highPieces.size();
-        if (highlighted < 1 || highlighted > GhostWaveMaxHighlightedPieces) {
-            _ghostWaveCo = {};
-            _ghostWaveHost.Reset();
-            co_return;
-        }
-        co_await engine::WaitForSeconds{WaitDurationBetweenTwoGhostWavesInSeconds};
-        wave.assign(_highPieces.begin(), _highPieces.end());
-        for (const engine::Ref<engine::SpriteRenderer>& listed : wave) {
-            if (engine::SpriteRenderer* sprite = listed.Get())
-                tween::Sequence::Create()
-                    .Append(tween::Fade(*sprite, GhostWaveStartFadeStrength,
-                                        GhostWaveFadeDurationInSeconds))
-                    .Append(tween::Fade(*sprite, GhostWaveEndFadeStrength,
-                                        GhostWaveFadeDurationInSeconds));
-            co_await engine::WaitForSeconds{WaitDurationBetweenTwoGhostWaveStepsInSeconds};
-        }
-    }
+    Lighting().RemoveHighPiece(spriteRenderer);
 }
 
 }  // namespace glimvale

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "items/Item.h"
+#include "items/PieceLighting.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -30,8 +31,6 @@ class Tile;
 // the hint wiggle and the shine of a collapse into a tool or of a spinner's energy.
 class Piece : public Item {
 public:
-    // A call to every enabled piece.
-    using ColorPieceEvent = engine::Signal<>;
     using TileList = std::vector<engine::Ref<Tile>>;
 
     // The highlight sprite's order at rest.
@@ -105,10 +104,6 @@ public:
     // The tool identity of the spinner that energised the piece.
     int energizingSpinnerId = 0;
 
-    // Every enabled piece hears these: wish to be lit or dark, and take the look it wishes.
-    static inline ColorPieceEvent OnApplyLightingToPiece;
-    static inline ColorPieceEvent OnDarkenPiece;
-    static inline ColorPieceEvent OnLightenPiece;
 
     void Awake() override;
     void OnEnable() override;
@@ -162,11 +157,6 @@ public:
     bool IsLightened() const { return _lightened; }
     // Fades to the wished look when the piece does not have it yet.
     void ApplyLight();
-    // Every piece that is not highlighted wishes to be dark, then every piece takes its look.
-    static void DarkenAll();
-    // Every piece wishes to be lit, then every piece takes its look.
-    static void LightenAll();
-    static void ApplyLightingAll();
 
     // The main sprite shows only outside sprite masks while the piece falls and ignores them
     // at rest.
@@ -181,14 +171,9 @@ public:
     // step at a time, and leaves the piece out of the ghost waves from then on.
     engine::Routine Shine(float shine, float duration);
 
-    // --- Shared by the pieces of the running level ---------------------------------------------
-    // The main sprites of the highlighted pieces, in highlight order.
-    static const std::vector<engine::Ref<engine::SpriteRenderer>>& HighPieces() {
-        return _highPieces;
-    }
-    static bool GhostWaveIsRunning();
-    // A new level starts with no piece highlighted and no ghost wave.
-    static void ForgetHighlightedPieces();
+    // What the pieces of its scene share: the lighting wishes, the highlighted pieces and
+    // their ghost wave.
+    PieceLighting& Lighting() const { return PieceLighting::Of(*this); }
 
 protected:
     // The five piece states, in the order their constructors rely on.
@@ -201,9 +186,11 @@ private:
         PerUse(const PerUse&) {}
         PerUse& operator=(const PerUse&) { return *this; }
 
-        ColorPieceEvent::Token darkenToken = 0;
-        ColorPieceEvent::Token lightenToken = 0;
-        ColorPieceEvent::Token applyLightingToken = 0;
+        // The lighting subscribed to, the scene's, which outlives its pieces.
+        PieceLighting* lighting = nullptr;
+        PieceLighting::Event::Token darkenToken = 0;
+        PieceLighting::Event::Token lightenToken = 0;
+        PieceLighting::Event::Token applyLightingToken = 0;
         tween::Tween lightTween;
         tween::Sequence hintSequence;
     };
@@ -214,21 +201,13 @@ private:
     void SubscribeToLighting();
     void UnsubscribeFromLighting();
     void AddToHighPieces();
-    // Also forgets every listed sprite that no longer exists.
     void RemoveFromHighPieces();
-    static engine::Routine GhostWave();
 
     PerUse _perUse;
     bool _lightened = true;
     bool _highlighted = false;
     // A fresh piece's sprite is white, so it already looks lit.
     bool _lighteningApplied = true;
-
-    static inline std::vector<engine::Ref<engine::SpriteRenderer>> _highPieces;
-    // The running ghost wave and the link display it runs on (a handle means nothing without
-    // its host).
-    static inline engine::Coroutine _ghostWaveCo;
-    static inline engine::Ref<engine::MonoBehaviour> _ghostWaveHost;
 };
 
 }  // namespace glimvale

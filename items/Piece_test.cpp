@@ -146,7 +146,7 @@ TEST_F(PieceLookTest, DarkeningSparesHighlightedPiecesAndUnhighlightingWaitsForT
     Piece& linked = NewPiece();
     Piece& other = NewPiece();
     linked.HighlightItem(true, false);
-    Piece::DarkenAll();
+    Lighting().DarkenAll();
     EXPECT_TRUE(linked.IsLightened());
     EXPECT_FALSE(other.IsLightened());
     StepSeconds(0.5f);
@@ -158,7 +158,7 @@ TEST_F(PieceLookTest, DarkeningSparesHighlightedPiecesAndUnhighlightingWaitsForT
     StepSeconds(0.5f);
     EXPECT_EQ(other.spriteRenderer->color(), Piece::DarkenedColor);
 
-    Piece::ApplyLightingAll();
+    Lighting().ApplyLightingAll();
     StepSeconds(0.5f);
     EXPECT_EQ(other.spriteRenderer->color(), Piece::LightenedColor);
 }
@@ -166,7 +166,7 @@ TEST_F(PieceLookTest, DarkeningSparesHighlightedPiecesAndUnhighlightingWaitsForT
 TEST_F(PieceLookTest, DisabledPiecesHearNoLighting) {
     Piece& resting = NewPiece();
     resting.gameObject().SetActive(false);
-    Piece::DarkenAll();
+    Lighting().DarkenAll();
     EXPECT_TRUE(resting.IsLightened());
 }
 
@@ -174,7 +174,7 @@ TEST_F(PieceLookTest, DisabledPiecesHearNoLighting) {
 
 TEST_F(PieceLookTest, GhostWaveRunsAlongTheHighlightedPiecesAfterAPause) {
     const std::vector<Piece*> pieces = HighlightedPieces(3);
-    ASSERT_TRUE(Piece::GhostWaveIsRunning());
+    ASSERT_TRUE(Lighting().GhostWaveIsRunning());
     for (float lowest :
          LowestAlphas(pieces, Piece::WaitDurationBetweenTwoGhostWavesInSeconds - 0.1f))
         EXPECT_FALSE(Dipped(lowest));
@@ -190,29 +190,29 @@ TEST_F(PieceLookTest, GhostWaveStopsPastElevenPiecesAndRestartsOnlyOnANewHighlig
     std::vector<Piece*> pieces = HighlightedPieces(12);
     // The wave started with the first piece; its next test sees twelve.
     StepSeconds(3.5f);
-    EXPECT_FALSE(Piece::GhostWaveIsRunning());
+    EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 
     pieces.back()->HighlightItem(false, true);
     pieces.pop_back();
     for (float lowest : LowestAlphas(pieces, 3.0f))
         EXPECT_FALSE(Dipped(lowest));
-    EXPECT_FALSE(Piece::GhostWaveIsRunning());
+    EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 
     pieces.back()->HighlightItem(false, true);
     pieces.back()->HighlightItem(true, true);
-    EXPECT_TRUE(Piece::GhostWaveIsRunning());
+    EXPECT_TRUE(Lighting().GhostWaveIsRunning());
     EXPECT_TRUE(Dipped(LowestAlphas(pieces, 2.0f).front()));
 
     for (Piece* piece : pieces)
         piece->HighlightItem(false, true);
     StepSeconds(3.0f);
-    EXPECT_FALSE(Piece::GhostWaveIsRunning());
+    EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 }
 
 TEST_F(PieceLookTest, AShiningPieceIsLeftOutOfTheGhostWave) {
     const std::vector<Piece*> pieces = HighlightedPieces(2);
     pieces.front()->StartMonitoredCoroutine(pieces.front()->Shine(1.0f, 0.25f));
-    EXPECT_EQ(Piece::HighPieces().size(), 1u);
+    EXPECT_EQ(Lighting().HighPieces().size(), 1u);
     const std::vector<float> lowest = LowestAlphas(pieces, 2.0f);
     EXPECT_FALSE(Dipped(lowest[0]));
     EXPECT_TRUE(Dipped(lowest[1]));
@@ -224,25 +224,25 @@ TEST_F(PieceLookTest, AShiningPieceIsLeftOutOfTheGhostWave) {
 TEST_F(PieceLookTest, WithoutALinkDisplayNoGhostWaveStarts) {
     engine.ActiveScene().services().Withdraw<ILinkDisplay>(*linkDisplay);
     HighlightedPieces(2);
-    EXPECT_FALSE(Piece::GhostWaveIsRunning());
+    EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 }
 
 // Highlighted pieces that leave the level must not linger into the next one.
 TEST_F(PieceLookTest, HighPiecesForgetsDisabledAndDestroyedPiecesAndClearsOnLevelStart) {
     const std::vector<Piece*> pieces = HighlightedPieces(4);
-    ASSERT_EQ(Piece::HighPieces().size(), 4u);
+    ASSERT_EQ(Lighting().HighPieces().size(), 4u);
 
     pieces[0]->gameObject().SetActive(false);
-    EXPECT_EQ(Piece::HighPieces().size(), 3u);
+    EXPECT_EQ(Lighting().HighPieces().size(), 3u);
     engine::Destroy(pieces[1]->gameObject());
     engine.Step(FrameSeconds);
-    EXPECT_EQ(Piece::HighPieces().size(), 2u);
-    for (const auto& sprite : Piece::HighPieces())
+    EXPECT_EQ(Lighting().HighPieces().size(), 2u);
+    for (const auto& sprite : Lighting().HighPieces())
         EXPECT_NE(sprite, nullptr);
 
     EventManager::LevelStarted("1", 20, nullptr, 0, 5, 0, 9, 9, false);
-    EXPECT_TRUE(Piece::HighPieces().empty());
-    EXPECT_FALSE(Piece::GhostWaveIsRunning());
+    EXPECT_TRUE(Lighting().HighPieces().empty());
+    EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 }
 
 // --- Link look ---------------------------------------------------------------------------------
@@ -314,7 +314,7 @@ TEST_F(PieceLookTest, ResetLeavesNoLinkLookBehind) {
 
     piece.ResetToDefaultState();
     EXPECT_FALSE(piece.IsHighlighted());
-    EXPECT_TRUE(Piece::HighPieces().empty());
+    EXPECT_TRUE(Lighting().HighPieces().empty());
     EXPECT_EQ(piece.spriteRenderer->sprite(), "Own");
     EXPECT_EQ(GlowOf(piece), "Glow");
     EXPECT_EQ(piece.collapsePathIndex, -1);

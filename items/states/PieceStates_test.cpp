@@ -197,7 +197,7 @@ TEST_F(PieceStateTest, LongLinkLookTurnsOnAtTwelveAndOffAtEleven) {
     EXPECT_FALSE(left.IsHighlighted());
     EXPECT_EQ(left.spriteRenderer->sortingOrder(), 1);
     EXPECT_EQ(left.spriteRenderer->sprite(), "Own");
-    EXPECT_EQ(Piece::HighPieces().size(), 11u);
+    EXPECT_EQ(Lighting().HighPieces().size(), 11u);
 }
 
 TEST_F(PieceStateTest, LinkedPiecesStopHearingTheLinkOnceTheyLeaveIt) {

@@ -61,8 +61,10 @@ protected:
     }
     ~PieceTest() override {
         engine.ActiveScene().services().Withdraw<ILinkDisplay>(*linkDisplay);
-        Piece::ForgetHighlightedPieces();
     }
+
+    // What the scene's pieces share for their looks.
+    PieceLighting& Lighting() { return engine.ActiveScene().services().Own<PieceLighting>(); }
 
     Piece& MakePieceTemplate(Constants::ItemType kind) {
         Piece& piece = AddTemplate<Piece>(kind);

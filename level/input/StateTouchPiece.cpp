@@ -145,7 +145,7 @@ void StateTouchPiece::ExitState() {
         RecoverColliders(*last);
     _lastTouchedTile = nullptr;
     EventManager::LightenAllTiles();
-    Piece::LightenAll();
+    PieceLighting::Of(_board).LightenAll();
 }
 
 // --- Drawing -----------------------------------------------------------------------------------
@@ -423,7 +423,7 @@ void StateTouchPiece::RecoverFromRepulsion() {
 }
 
 void StateTouchPiece::DarkenAndLighten() {
-    Piece::DarkenAll();
+    PieceLighting::Of(_board).DarkenAll();
     const TileMatrix* grid = _board.TileMatrix();
     const Tile* last = _lastTouchedTile.Get();
     const Tile* first = _linkedTiles->empty() ? nullptr : _linkedTiles->front().Get();
@@ -452,7 +452,7 @@ void StateTouchPiece::DarkenAndLighten() {
             }
         }
     }
-    Piece::ApplyLightingAll();
+    PieceLighting::Of(_board).ApplyLightingAll();
 }
 
 void StateTouchPiece::UpdateLinkShape() {

@@ -40,6 +40,18 @@ public:
                 return static_cast<T*>(value);
         return nullptr;
     }
+    // What the scene's objects share with no object to own it: the scene keeps it, made on
+    // first use, and it goes after the scene's objects.
+    template <class T>
+    T& Own() {
+        if (T* found = Find<T>())
+            return *found;
+        auto owned = std::make_shared<T>();
+        T& service = *owned;
+        _owned.push_back(std::move(owned));
+        Provide(service);
+        return service;
+    }
 
 private:
     using TypeKey = const void*;
@@ -49,6 +61,7 @@ private:
         return &key;
     }
     std::vector<std::pair<TypeKey, void*>> _entries;
+    std::vector<std::shared_ptr<void>> _owned;
 };
 
 // A set of game objects loaded together. The scene owns its objects.
