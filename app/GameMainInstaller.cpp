@@ -222,8 +222,6 @@ void BindPlatformServices(di::Container& container) {
         [](di::Container&) { return std::make_unique<backends::LibnotifyNotices>("Glimvale"); });
     container.Bind<services::DesktopPushMessaging>().AlsoAs<services::IPushMessaging>();
     container.Bind<services::DesktopSupportSdk>().AlsoAs<services::ISupportSdk>();
-    // Play asks whether a tutorial holds the board through this, never the manager itself.
-    container.Bind<TutorialManagerState>().AlsoAs<ITutorialState>();
     container.Bind<SupportSettings>().FromFactory(
         [](di::Container&) { return std::make_unique<SupportSettings>(SupportSettings::FromEnvironment()); });
     // The store's payment screens show in the running scene, from the template it registers.

@@ -161,11 +161,17 @@ void BuildLoadingScene(di::Container& container) {
 }
 
 namespace {
+// The run's tutorials play unless it turned them off (--no-tutorials).
+bool TutorialsPlay(di::Container& container) {
+    const auto* options = container.TryResolve<const LevelSceneOptions>();
+    return !options || options->tutorials;
+}
+
 // A new player's first visit to the menu shades it and lifts the area button over the shade
-// until it is pressed.
+// until it is pressed; a run without tutorials has none.
 void AddMainMenuTutorial(di::Container& container) {
     GameObject* menu = GameObject::Find(MainMenuObjects::Canvas);
-    if (!menu)
+    if (!menu || !TutorialsPlay(container))
         return;
     GameObject& blackout = ui::Child(*menu, "Tutorial Blackout");
     auto& shade = blackout.AddComponent<engine::Canvas>();
@@ -240,11 +246,6 @@ std::shared_ptr<const LevelFormat> LevelToPlay(di::Container& container) {
         return editor->GetLevel();
     const auto* options = container.TryResolve<const LevelSceneOptions>();
     return options ? options->level : nullptr;
-}
-
-bool TutorialsPlay(di::Container& container) {
-    const auto* options = container.TryResolve<const LevelSceneOptions>();
-    return !options || options->tutorials;
 }
 
 // The scene's root, GameContext, creates the board from the board template at its start,

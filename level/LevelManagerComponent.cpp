@@ -78,10 +78,6 @@ void LevelManagerComponent::InjectDependencies(const DebugModeManager* debugMode
     _zuzidUvuzEventManager = zuzidUvuzEventManager;
 }
 
-void LevelManagerComponent::Construct(const ITutorialState* tutorialState) {
-    _tutorialState = tutorialState;
-}
-
 void LevelManagerComponent::Start() {
     _prizeTask = _zuzidUvuzEventManager ? _zuzidUvuzEventManager->ActiveEventTaskType()
                                         : Constants::ItemType::None;

@@ -11,7 +11,6 @@
 #include "core/level/LevelFormat.h"
 #include "core/state/WorkMonitor.h"
 #include "level/ISceneMessageQueue.h"
-#include "level/tutorial/ITutorialState.h"
 #include "liveops/events/ZuzidUvuzEventManager.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
@@ -24,7 +23,6 @@ namespace glimvale {
 
 class Board;
 class IPrefabLibrary;
-class ITutorialState;
 class Item;
 class ProgressSnapshot;
 class Spinner;
@@ -130,8 +128,6 @@ public:
                             ISceneMessageQueue* sceneMessageQueue,
                             ZuzidUvuzEventManager* zuzidUvuzEventManager);
 
-    // Whether a tutorial holds the board; without one the start tools never wait for it.
-    void Construct(const ITutorialState* tutorialState);
 
     void Awake() override;
     // The developer keys, read only in a developer run (DebugModeManager) while no level end
@@ -313,7 +309,6 @@ private:
     bool _listensForDetonations = false;
     bool _subscribed = false;
 
-    const ITutorialState* _tutorialState = nullptr;
     std::vector<Constants::ItemType> _boostersUsed;
     std::vector<Constants::ItemType> _gifts;
     Constants::DovrasGiftType _activeGiftType = Constants::DovrasGiftType::None;

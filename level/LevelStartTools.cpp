@@ -55,8 +55,13 @@ void LevelManagerComponent::SafeStartCheckGiftAndBoostersRoutine(bool onMoveSpen
 }
 
 engine::Routine LevelManagerComponent::CheckBoostersAndGiftsRoutine(bool onMoveSpent) {
-    if (_tutorialState && _tutorialState->Enabled())
-        co_await engine::WaitWhile{[this] { return _tutorialState->IsTutorialActive(); }};
+    // A tutorial of the scene holding the board goes first; without one nothing waits.
+    if (const ITutorialState* tutorials = ITutorialState::In(gameObject().scene());
+        tutorials && tutorials->Enabled())
+        co_await engine::WaitWhile{[this] {
+            const ITutorialState* holding = ITutorialState::In(gameObject().scene());
+            return holding && holding->IsTutorialActive();
+        }};
 
     _gifts.clear();
     _activeGiftType = Constants::DovrasGiftType::None;

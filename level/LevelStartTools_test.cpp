@@ -17,6 +17,7 @@
 #include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
 #include "level/tutorial/ITutorialState.h"
+#include "platform/engine/Scene.h"
 #include "progress/records/Progress.h"
 #include "tools/Tool.h"
 
@@ -162,7 +163,7 @@ struct TutorialHold final : ITutorialState {
 TEST(LevelStartToolsTutorialTest, TheStartToolsWaitForTheTutorialToLetGo) {
     TutorialHold tutorial;
     testing::BoardScene scene;
-    scene.container.Bind<ITutorialState>().FromInstance(tutorial);
+    scene.engine.ActiveScene().services().Provide<ITutorialState>(tutorial);
     Progress& progress = scene.container.Resolve<Progress>();
     progress.SetPlayerLevel(10);
     progress.SetBombBoosterCount(1);
@@ -211,3 +212,4 @@ TEST(LevelStartToolsFaultTest, ABoosterWithoutAToolEndsThePlacementAndStaysInThe
 
 }  // namespace
 }  // namespace glimvale
+

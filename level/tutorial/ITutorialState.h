@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/engine/Fwd.h"
+
 namespace glimvale {
 
 // What the level asks of the tutorials: whether they run at all, and whether one holds the
-// board now. The tutorial manager serves it; a level without tutorials has none.
+// board now. The level scene's tutorial manager provides it to its scene; a level without
+// tutorials has none.
 class ITutorialState {
 public:
+    // The tutorials of the scene, nullptr for a scene without them.
+    static const ITutorialState* In(const engine::Scene& scene);
+
     virtual bool Enabled() const = 0;
     virtual bool IsTutorialActive() const = 0;
 

@@ -39,7 +39,7 @@ bool MainMenuTutorialManager::AreaIsUntouched() const {
 }
 
 void MainMenuTutorialManager::Start() {
-    if (!TutorialManager::Enabled || !_progress || !_coroutineExecutionManager)
+    if (!_progress || !_coroutineExecutionManager)
         return;
     if (_progress->PlayerLevel() != 1 || !AreaIsUntouched())
         return;

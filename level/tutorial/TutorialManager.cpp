@@ -17,6 +17,7 @@
 #include "level/tutorial/PointerTutorials.h"
 #include "level/tutorial/TutorialDescription.h"
 #include "platform/di/Container.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -31,9 +32,6 @@
 namespace glimvale {
 
 using Constants::TutorialType;
-
-bool TutorialManager::IsTutorialActive = false;
-bool TutorialManager::Enabled = false;
 
 TutorialManager::~TutorialManager() = default;
 
@@ -59,7 +57,8 @@ void TutorialManager::UsePowerUps(std::unique_ptr<ITutorialPowerUps> powerUps) {
 }
 
 void TutorialManager::Awake() {
-    Enabled = true;
+    _scene = &gameObject().scene();
+    _scene->services().Provide<ITutorialState>(*this);
     _currentTutorialIndex = 0;
     stage.gameContext = gameContext.Get();
     EventManager::OnLevelStarted.Subscribe(this, &TutorialManager::LevelStartedEventHandler);
@@ -73,10 +72,12 @@ void TutorialManager::Awake() {
 }
 
 void TutorialManager::OnDisable() {
-    IsTutorialActive = false;
+    _tutorialActive = false;
 }
 
 void TutorialManager::OnDestroy() {
+    if (_scene)
+        _scene->services().Withdraw<ITutorialState>(*this);
     DisposeActiveStrategy();
     if (std::exchange(_skipListening, false))
         if (engine::GameObject* skip = tapToSkipButton.Get())
@@ -125,7 +126,7 @@ int TutorialManager::LevelIndexPlayed() const {
 }
 
 void TutorialManager::LoadTutorial() {
-    if (_ended || IsTutorialActive)
+    if (_ended || _tutorialActive)
         return;
     _tutorialFlow = _tutorialLibrary ? _tutorialLibrary->GetTutorialFlow(LevelIndexPlayed()) : std::nullopt;
     if (!_tutorialFlow) {
@@ -135,7 +136,7 @@ void TutorialManager::LoadTutorial() {
         return;
     }
     EventManager::DisableTouch();
-    IsTutorialActive = true;
+    _tutorialActive = true;
     _tutorialSteps.assign(_tutorialFlow->steps.rbegin(), _tutorialFlow->steps.rend());
     if (engine::GameObject* skip = tapToSkipButton.Get(); skip && !_skipListening)
         if (auto* button = skip->GetComponent<engine::Button>()) {
@@ -157,7 +158,7 @@ void TutorialManager::HideTutorial() {
 }
 
 void TutorialManager::IterateTutorial() {
-    if (!IsTutorialActive || _ended)
+    if (!_tutorialActive || _ended)
         return;
     HideTutorial();
     EventManager::EnableTap();
@@ -201,7 +202,7 @@ void TutorialManager::EndTutorial() {
     if (engine::GameObject* skip = tapToSkipButton.Get())
         skip->SetActive(false);
     HideTutorial();
-    IsTutorialActive = false;
+    _tutorialActive = false;
     _ended = true;
     SetEnabled(false);
     EventManager::EnableTouch();
@@ -290,7 +291,7 @@ std::unique_ptr<TutorialStrategy> TutorialManager::MakeStrategy(const TutorialSt
 }
 
 void TutorialManager::ExecuteTutorial() {
-    if (!IsTutorialActive || _ended || !_activeTutorialStep || _activeTutorialStrategy)
+    if (!_tutorialActive || _ended || !_activeTutorialStep || _activeTutorialStrategy)
         return;
     try {
         StartStrategy();

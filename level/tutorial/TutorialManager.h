@@ -48,14 +48,13 @@ struct MoveCountChangedEventArgs;
 // switched off at once when the tutorial ends and destroyed at the frame's end, since the end
 // comes inside a hub handler.
 //
-// A scene component of the level scene; main thread only. At most one level tutorial runs at a
-// time, which IsTutorialActive tells the power-ups, the booster placement and the settings.
-class TutorialManager final : public di::Injectable<TutorialManager> {
+// A scene component of the level scene, provided to it as its ITutorialState; main thread
+// only. At most one level tutorial runs at a time, which IsTutorialActive tells the power-ups,
+// the booster placement and the settings.
+class TutorialManager final : public di::Injectable<TutorialManager>, public ITutorialState {
 public:
-    // Read by the power-ups, the level-start booster placement and the settings button.
-    static bool IsTutorialActive;
-    // Level tutorials are played; a scene built without them leaves it false.
-    static bool Enabled;
+    bool Enabled() const override { return true; }
+    bool IsTutorialActive() const override { return _tutorialActive; }
 
     // Where the bots and scripts find the skip button.
     static constexpr std::string_view SkipButtonName = "Tap To Skip";
@@ -137,17 +136,11 @@ private:
     bool _forceStart = false;
     bool _isTilesLocked = false;
     bool _ended = false;
+    bool _tutorialActive = false;
+    engine::Scene* _scene = nullptr;  // where it is provided, from its wake
     bool _subscribed = false;
     engine::Signal<>::Token _skipToken{};
     bool _skipListening = false;
-};
-
-// What play asks of the tutorials (the power-ups, the start boosters, the cog), answered from
-// the manager's class-wide flags.
-class TutorialManagerState final : public ITutorialState {
-public:
-    bool Enabled() const override { return TutorialManager::Enabled; }
-    bool IsTutorialActive() const override { return TutorialManager::IsTutorialActive; }
 };
 
 // Finds elements by object name among the active descendants of a root: the level's HUD.

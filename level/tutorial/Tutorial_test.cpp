@@ -224,7 +224,6 @@ protected:
         if (fixturePowerUps)
             container.Bind<ITutorialPowerUps>().FromInstance(powerUps);
     }
-    ~TutorialTest() override { TutorialManager::IsTutorialActive = false; }
 
     // The flow plays at `levelIndex`, the level after the player's.
     void Play(std::vector<TutorialStep> steps, std::string_view picture = Arc, int levelIndex = 1) {
@@ -318,7 +317,7 @@ static bool SameTiles(std::vector<TilePosition> a, std::vector<TilePosition> b) 
 
 TEST_F(TutorialTest, ALinkStepOpensItsTilesCutsTheirHolesAndRunsTheCursorAlongThem) {
     Play({LinkStep(false)});
-    EXPECT_TRUE(TutorialManager::IsTutorialActive);
+    EXPECT_TRUE(manager->IsTutorialActive());
     EXPECT_TRUE(TouchOpen());
     EXPECT_TRUE(IsStill(PlayedBoard())) << "the closed board holds no work";
     EXPECT_TRUE(SameTiles(UnlockedTiles(), ArcTiles));
@@ -347,7 +346,7 @@ TEST_F(TutorialTest, TheTaughtLinkAdvancesAndSkippingTheLastStepEndsTheTutorialW
     ASSERT_TRUE(SkipShown());
 
     PressSkip();
-    EXPECT_FALSE(TutorialManager::IsTutorialActive);
+    EXPECT_FALSE(manager->IsTutorialActive());
     EXPECT_TRUE(TouchOpen());
     EXPECT_FALSE(Closed(0, 0));
     // Ended inside the button's call: switched off now, gone at the frame's end.
@@ -361,7 +360,7 @@ TEST_F(TutorialTest, AStepThatCannotStartEndsTheTutorialAndGivesTouchBack) {
     TutorialStep menu = Skippable(StepOf(TutorialType::Menu));
     menu.menuType = static_cast<Constants::MenuType>(7);
     Play({menu});
-    EXPECT_FALSE(TutorialManager::IsTutorialActive);
+    EXPECT_FALSE(manager->IsTutorialActive());
     EXPECT_TRUE(TouchOpen());
     EXPECT_FALSE(managerObject);
 }
@@ -488,7 +487,7 @@ protected:
     static constexpr int HammerLevel = 9;
     static constexpr TilePosition Target{1, 2};
 
-    HudPowerUpTutorialTest() : TutorialTest(false) { container.Bind<ITutorialState>().FromInstance(tutorialState); }
+    HudPowerUpTutorialTest() : TutorialTest(false) {}
 
     void PlayHammerLesson() {
         TutorialStep point = Skippable(StepOf(TutorialType::PowerUp));
@@ -508,7 +507,6 @@ protected:
     void WaitOutTheSelectionDelay() { Step(static_cast<int>(PowerUp::SelectionDelayInSeconds / FrameSeconds) + 2); }
     int Stock() { return container.Resolve<ProgressUtilities>().GetPowerUpCount(Constants::PowerUpType::Hammer); }
 
-    TutorialManagerState tutorialState;
     PowerUp* hammer = nullptr;
     engine::GameObject* bar = nullptr;
 };
@@ -543,7 +541,7 @@ TEST_F(HudPowerUpTutorialTest, OnlyTheTaughtTileTakesTheLessonsFreeUse) {
         Step();
     Step(2);
     EXPECT_FALSE(hammer->HoldsTouch());
-    EXPECT_FALSE(TutorialManager::IsTutorialActive) << "the use ends the lesson";
+    EXPECT_FALSE(manager->IsTutorialActive()) << "the use ends the lesson";
     EXPECT_EQ(Stock(), stock) << "the lesson's use is free";
     EXPECT_TRUE(TouchOpen());
     EXPECT_FALSE(Closed(0, 0));
@@ -565,7 +563,6 @@ TEST_F(TutorialTest, TheAreaTutorialShowsAtPlayerLevelOneUntilTheAreaButtonIsPre
     CoroutineExecutionManager queue(monitor);
     AreaButtonFinder finder;
     Progress& progress = container.Resolve<Progress>();
-    TutorialManager::Enabled = true;
     for (const int playerLevel : {2, 1}) {
         progress.SetPlayerLevel(playerLevel);
         engine::GameObject& button = engine::GameObject::Create("Area Button");

@@ -54,7 +54,6 @@ void PowerUp::InstallDependencies(const Progress* progress, ProgressUtilities* p
     _diContainer = &diContainer;
 }
 
-void PowerUp::Construct(const ITutorialState* tutorialState) { _tutorialState = tutorialState; }
 
 void PowerUp::RemapReferences(const engine::ObjectRemap& remap) {
     remap.Remap(addButton);
@@ -106,7 +105,10 @@ bool PowerUp::TouchIsEnabled() const {
     return gate && gate->IsTouchEnabled();
 }
 
-bool PowerUp::TutorialIsActive() const { return _tutorialState && _tutorialState->IsTutorialActive(); }
+bool PowerUp::TutorialIsActive() const {
+    const ITutorialState* tutorials = ITutorialState::In(gameObject().scene());
+    return tutorials && tutorials->IsTutorialActive();
+}
 
 void PowerUp::ShutTouch() {
     if (std::exchange(_holdsTouch, true))

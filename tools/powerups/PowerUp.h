@@ -12,7 +12,6 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-#include "level/tutorial/ITutorialState.h"
 #include "level/tutorial/TutorialTargets.h"
 #include "progress/records/ProgressUtilities.h"
 
@@ -24,7 +23,6 @@ class Image;
 namespace glimvale {
 
 class Board;
-class ITutorialState;
 class ParticleSystemGroup;
 class Item;
 class Progress;
@@ -79,8 +77,6 @@ public:
 
     void InstallDependencies(const Progress* progress, ProgressUtilities* progressUtilities,
                              di::Container& diContainer);
-    // Without a tutorial service no use is a tutorial's.
-    void Construct(const ITutorialState* tutorialState);
     void RemapReferences(const engine::ObjectRemap& remap) override;
 
     void Awake() override;
@@ -142,7 +138,6 @@ private:
     Constants::ButtonClick _buttonClick = Constants::ButtonClick::None;
     const Progress* _progress = nullptr;
     ProgressUtilities* _progressUtilities = nullptr;
-    const ITutorialState* _tutorialState = nullptr;
     engine::Ref<ShrinkButton> _shrinkButton;
     engine::Ref<engine::Image> _backgroundImage;
     float _colorAlpha = 1.0f;
