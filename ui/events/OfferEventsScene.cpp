@@ -10,7 +10,6 @@
 #include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "presentation/widgets/ShrinkButton.h"
@@ -77,7 +76,6 @@ Entry& Widget(di::Container& container, GameObject& parent, std::string_view nam
 // A reward's picture with its amount in the middle (gold and hearts) or at its corner.
 RewardImage& RewardImageTemplate(GameObject& templates) {
     GameObject& object = Child(templates, "Reward Image");
-    object.AddComponent<engine::RectTransform>().SetSizeDelta({90.0f, 90.0f});
     AddImage(object, "Rewards/AwardGoldV1", {90.0f, 90.0f}).SetRaycastTarget(false);
     object.AddComponent<engine::CanvasGroup>();
     auto& picture = object.AddComponent<RewardImage>();
@@ -96,18 +94,9 @@ RewardInfoPopUpController& InfoPopUpTemplate(GameObject& templates) {
     AddImage(object, "UI/OfferInfoPopUp", {300.0f, 200.0f});
     auto& popUp = object.AddComponent<RewardInfoPopUpController>();
     GameObject& content = Child(object, "Content");
-    auto& contentRect = content.AddComponent<engine::RectTransform>();
-    auto& row = content.AddComponent<engine::HorizontalLayoutGroup>();
-    row.spacing = 8.0f;
-    row.childAlignment = engine::TextAnchor::MiddleCenter;
-    row.childForceExpandWidth = false;
-    row.childForceExpandHeight = false;
-    auto& fitter = content.AddComponent<engine::ContentSizeFitter>();
-    fitter.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    fitter.verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    popUp.parentRectTransform = &contentRect;
+    // The box lays the contents out in a row and sizes this to them.
+    popUp.parentRectTransform = &content.AddComponent<engine::RectTransform>();
     GameObject& plus = Child(object, "Plus");
-    plus.AddComponent<engine::RectTransform>().SetSizeDelta({36.0f, 36.0f});
     AddImage(plus, "UI/OfferPlus", {36.0f, 36.0f});
     plus.SetActive(false);
     popUp.plusIcon = &plus;
@@ -144,18 +133,18 @@ VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& tem
     box.gold = Look("Gold");
     box.purple = Look("Purple");
     box.blue = Look("Blue");
-    for (VerarudIvadodiReward::Layer* layer : {&box.layerOne, &box.layerTwo}) {
-        const bool second = layer == &box.layerTwo;
-        layer->background = &AddImage(Child(object, second ? "Background 2" : "Background"), "UI/OfferBoxGold", BoxSize);
+    // The first layer's frame is the box's own picture, so the box is found where it is drawn.
+    box.layerOne.background = &AddImage(object, "UI/OfferBoxGold", BoxSize);
+    box.layerTwo.background = &AddImage(Child(object, "Background 2"), "UI/OfferBoxGold", BoxSize);
+    for (VerarudIvadodiReward::Layer* layer : {&box.layerOne, &box.layerTwo})
         layer->background->SetRaycastTarget(false);
-    }
     for (VerarudIvadodiReward::Layer* layer : {&box.layerOne, &box.layerTwo}) {
         const bool second = layer == &box.layerTwo;
-        layer->sunlight = &AddImage(Child(object, second ? "Sunlight 2" : "Sunlight", {-130.0f, 10.0f, 0.0f}),
+        layer->sunlight = &AddImage(Child(object, second ? "Sunlight 2" : "Sunlight", {-190.0f, 10.0f, 0.0f}),
                                     "UI/OfferSunlightGold", {560.0f, 260.0f});
         layer->sunlight->SetRaycastTarget(false);
     }
-    GameObject& pictures = Child(object, "Reward Images", {-130.0f, 10.0f, 0.0f});
+    GameObject& pictures = Child(object, "Reward Images", {-190.0f, 10.0f, 0.0f});
     box.rewardImageParent = &pictures.transform();
 
     GameObject& buy = Child(object, std::string(OfferEventObjects::BuyButton), BoxBuyButtonAt);
@@ -172,7 +161,7 @@ VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& tem
     store.priceTextList.emplace_back(&priceText);
     box.iapButton = &store;
 
-    GameObject& lock = Child(object, "Lock", BoxBuyButtonAt);
+    GameObject& lock = Child(object, "Lock", {BoxBuyButtonAt.x - 170.0f, BoxBuyButtonAt.y, 0.0f});
     AddImage(lock, "UI/OfferLock", {110.0f, 110.0f}).SetRaycastTarget(false);
     box.lockIcon = &lock;
     GameObject& tick = Child(object, "Tick", BoxBuyButtonAt);
@@ -267,7 +256,7 @@ VerarudIvadodiPanel& BuildVerarudIvadodiPanel(di::Container& container, GameObje
     panel.rewardCreationPosition = {0.0f, -460.0f, 0.0f};
     panel.rewardTakenAnimationPosition = {0.0f, 280.0f, 0.0f};
     // The lock falls from the second box as it opens.
-    GameObject& lock = Child(root, "Falling Lock", {BoxBuyButtonAt.x, BoxBuyButtonAt.y - 20.0f, 0.0f});
+    GameObject& lock = Child(root, "Falling Lock", {BoxBuyButtonAt.x - 170.0f, BoxBuyButtonAt.y - 20.0f, 0.0f});
     AddImage(lock, "UI/OfferLock", {110.0f, 110.0f}).SetRaycastTarget(false);
     panel.lockIconToAnimate = &lock;
     panel.lockIconDropPositionY = -700.0f;

@@ -164,6 +164,7 @@ VerarudIvadodiReward* VerarudIvadodiPanel::CreateReward(const VerarudIvadodiOffe
     if (!boxTemplate || !pictureTemplate || !_container || !box.bundle)
         return nullptr;
     engine::GameObject& object = _container->InstantiatePrefab(boxTemplate->gameObject(), rewardsParent.Get());
+    object.SetName(boxTemplate->gameObject().name() + " " + std::to_string(box.index));
     object.transform().SetLocalPosition(at);
     object.SetActive(true);
     auto* reward = object.GetComponent<VerarudIvadodiReward>();

@@ -1,5 +1,6 @@
 #include "ui/events/VerarudIvadodiReward.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/events/EventManager.h"
@@ -10,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/tween/RendererTweens.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "presentation/widgets/ShrinkButton.h"
 #include "ui/rewards/RewardImages.h"
@@ -53,6 +55,26 @@ void Remap(const engine::ObjectRemap& remap, VerarudIvadodiReward::Layer& layer)
 
 }  // namespace
 
+Vector2 LayOutInARow(std::span<engine::Transform* const> elements, float spacing) {
+    const auto sizeOf = [](const engine::Transform& element) {
+        const auto* image = element.gameObject().GetComponent<engine::Image>();
+        return image ? image->size() : Vector2{};
+    };
+    Vector2 size{0.0f, 0.0f};
+    for (const engine::Transform* element : elements) {
+        size.x += sizeOf(*element).x;
+        size.y = std::max(size.y, sizeOf(*element).y);
+    }
+    size.x += spacing * static_cast<float>(elements.empty() ? 0 : elements.size() - 1);
+    float x = -size.x / 2.0f;
+    for (engine::Transform* element : elements) {
+        const float half = sizeOf(*element).x / 2.0f;
+        element->SetLocalPosition({x + half, 0.0f, 0.0f});
+        x += 2.0f * half + spacing;
+    }
+    return size;
+}
+
 // --- The box -------------------------------------------------------------------------------------
 
 VerarudIvadodiReward::VerarudIvadodiReward(const VerarudIvadodiReward& other)
@@ -74,6 +96,7 @@ VerarudIvadodiReward::VerarudIvadodiReward(const VerarudIvadodiReward& other)
       chestRewardImageScaleFactor(other.chestRewardImageScaleFactor),
       hammerOrBrushRewardImageScaleFactor(other.hammerOrBrushRewardImageScaleFactor),
       rewardImageSpacing(other.rewardImageSpacing),
+      rewardImagesMaxWidth(other.rewardImagesMaxWidth),
       index(other.index) {}
 
 void VerarudIvadodiReward::RemapReferences(const engine::ObjectRemap& remap) {
@@ -154,20 +177,19 @@ void VerarudIvadodiReward::Configure(const IAPProductBundle& bundle, std::vector
 }
 
 void VerarudIvadodiReward::LayOutShownPictures(const std::vector<RewardImage*>& shown) {
-    engine::Transform* parent = rewardImageParent.Get();
-    float width = 0.0f;
-    for (const RewardImage* picture : shown)
-        width += picture->Size().x;
-    width += rewardImageSpacing * static_cast<float>(shown.empty() ? 0 : shown.size() - 1);
-    float x = -width / 2.0f;
+    std::vector<engine::Transform*> row;
     for (RewardImage* picture : shown) {
         engine::Transform& at = picture->transform();
-        if (parent)
+        if (engine::Transform* parent = rewardImageParent.Get())
             at.SetParent(parent, false);
         at.SetLocalScale({1.0f, 1.0f, 1.0f});
-        const float half = picture->Size().x / 2.0f;
-        at.SetLocalPosition({x + half, 0.0f, 0.0f});
-        x += 2.0f * half + rewardImageSpacing;
+        row.push_back(&at);
+    }
+    // A long row shrinks to the room the box has for it.
+    const float width = LayOutInARow(row, rewardImageSpacing).x;
+    if (engine::Transform* parent = rewardImageParent.Get()) {
+        const float scale = width > rewardImagesMaxWidth ? rewardImagesMaxWidth / width : 1.0f;
+        parent->SetLocalScale({scale, scale, 1.0f});
     }
 }
 
@@ -323,13 +345,27 @@ void VerarudIvadodiReward::InfoButtonOnClick() {
         return;
     engine::GameObject& object = engine::Instantiate(popUpTemplate->gameObject(), &transform(), false);
     object.SetActive(false);
-    if (const engine::Transform* parent = rewardImageParent.Get())
-        object.transform().SetLocalPosition(parent->localPosition());
+    // The pop-up is laid out by its rectangle, which the layout places in the space of the
+    // nearest rectangle above it: the offset of the pictures' place from there.
+    Vector3 at{};
+    const engine::Transform* step = rewardImageParent.Get();
+    for (; step && !step->gameObject().GetComponent<engine::RectTransform>(); step = step->parent())
+        at = at + step->localPosition();
+    if (auto* rect = object.GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({at.x, at.y + popUpTemplate->markerPositionOffsetY});
+    else
+        object.transform().SetLocalPosition(at);
     auto* popUp = object.GetComponent<RewardInfoPopUpController>();
     for (const engine::Ref<engine::Transform>& content : _bundleContents)
         if (engine::Transform* picture = content.Get())
             picture->gameObject().SetActive(true);
     popUp->CreateImages(_bundleContents);
+    // The pictures and the plus signs between them, side by side; the pop-up grows round them.
+    if (engine::RectTransform* content = popUp->parentRectTransform.Get()) {
+        std::vector<engine::Transform*> row(content->transform().children().begin(),
+                                            content->transform().children().end());
+        content->SetSizeDelta(LayOutInARow(row, rewardImageSpacing));
+    }
     popUp->SetMarkerOrientation(MarkerSide::Bottom, MarkerColumn::Center);
     object.SetActive(true);
     _infoPopUp = popUp;

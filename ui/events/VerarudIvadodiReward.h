@@ -3,6 +3,7 @@
 // One offer box of the weekly ladder and the screen shown after its last box.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class RewardImage;
 class RewardInfoPopUpController;
 class ShrinkButton;
 class VerarudIvadodiIAPButton;
+
+// Puts the elements side by side, centred on their parent's origin, `spacing` apart, each as
+// wide as its picture; returns the row's size.
+engine::Vector2 LayOutInARow(std::span<engine::Transform* const> elements, float spacing);
 
 // The three looks of a box: gold for the box that can be taken, purple and blue for the
 // locked ones behind it.
@@ -77,6 +82,7 @@ public:
     float chestRewardImageScaleFactor = 1.6f;
     float hammerOrBrushRewardImageScaleFactor = 0.8f;
     float rewardImageSpacing = 10.0f;
+    float rewardImagesMaxWidth = 440.0f;
     int index = 0;  // 1-based place of its bundle in the ladder
 
     VerarudIvadodiReward() = default;
