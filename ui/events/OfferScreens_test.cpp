@@ -239,6 +239,19 @@ TEST_F(OfferScreensTest, ASecondTapDuringATakeIsIgnoredAndTheBoxesSettleAfterIt)
     }
 }
 
+TEST_F(OfferScreensTest, APopupClosedDuringATakeReopensWithNothingOfItLeft) {
+    Open();
+    Press(ButtonClick::VerarudIvadodiFreeBuy);
+    Seconds(0.2f);
+    Close();
+    Seconds(2.0f);
+    Open();
+    EXPECT_FALSE(panel->IsTaking());
+    EXPECT_EQ(Shown(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(panel->rewardsParent->childCount(), 3) << "the leaving box went with the popup";
+    EXPECT_EQ(panel->Reward(0)->Theme(), OfferBoxTheme::Gold);
+}
+
 TEST_F(OfferScreensTest, APricedBoxMovesOnOnlyThroughContinueWithThePopupOpen) {
     events.ActivateEvent();
     events.SetRewardIndex(1);

@@ -127,6 +127,10 @@ void VerarudIvadodiPanel::OnDisable() {
     _take = {};
     RemoveFlyingRewardImages();
     RemoveAllRewards();
+    // A box closed in the middle of its exit goes with the others.
+    if (VerarudIvadodiReward* leaving = _leavingReward.Get())
+        leaving->DestroyWithoutAnimation();
+    _leavingReward = {};
     if (_offers)
         _offers->Close();
     if (engine::GameObject* lock = lockIconToAnimate.Get()) {
@@ -247,6 +251,7 @@ void VerarudIvadodiPanel::TakeFirstReward() {
 
 engine::Routine VerarudIvadodiPanel::MoveBoxesUp(engine::Ref<VerarudIvadodiReward> taken) {
     const float part = eachRewardAnimationPartDurationInSeconds;
+    _leavingReward = taken;
     if (VerarudIvadodiReward* leaving = taken.Get()) {
         PlayRewardImagesExit(leaving->RewardImages());
         leaving->PlayDestroyAnimation(part);

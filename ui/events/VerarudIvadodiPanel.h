@@ -106,6 +106,7 @@ private:
     std::optional<VerarudIvadodiOffers> _offers;
     VerarudIvadodiEventManager* _events = nullptr;
     std::array<engine::Ref<VerarudIvadodiReward>, VerarudIvadodiOffers::ShownBoxes> _rewards{};
+    engine::Ref<VerarudIvadodiReward> _leavingReward;
     engine::Ref<engine::CanvasGroup> _canvasGroup;
     engine::Vector3 _lockIconStart{};
     engine::Coroutine _take;
