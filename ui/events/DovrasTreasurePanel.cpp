@@ -18,7 +18,8 @@ namespace glimvale {
 using Constants::ButtonClick;
 using Constants::GameProductId;
 
-void DovrasTreasurePanel::InstallDependencies(di::Container& container, const BundleLibrary* library,
+void DovrasTreasurePanel::InstallDependencies(di::Container& container,
+                                              const BundleLibrary* library,
                                               DovrasTreasureEventManager* events) {
     _container = &container;
     _library = library;
@@ -43,19 +44,26 @@ void DovrasTreasurePanel::Awake() {
 
 const IAPProductBundle* DovrasTreasurePanel::Pack(GameProductId productId) const {
     switch (productId) {
-        case GameProductId::DovrasTreasureBundle1: return _pack1;
-        case GameProductId::DovrasTreasureBundle2: return _pack2;
-        case GameProductId::DovrasTreasureBundle3: return _pack3;
-        case GameProductId::DovrasTreasureBundleAll: return _packAll;
-        default: return nullptr;
+        case GameProductId::DovrasTreasureBundle1:
+            return _pack1;
+        case GameProductId::DovrasTreasureBundle2:
+            return _pack2;
+        case GameProductId::DovrasTreasureBundle3:
+            return _pack3;
+        case GameProductId::DovrasTreasureBundleAll:
+            return _packAll;
+        default:
+            return nullptr;
     }
 }
 
 void DovrasTreasurePanel::OnEnable() {
     Panel::OnEnable();
     if (!_subscribed) {
-        EventManager::OnButtonClick.Subscribe(this, &DovrasTreasurePanel::ButtonClickedEventHandler);
-        EventManager::OnInAppPurchaseCompleted.Subscribe(this, &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler);
+        EventManager::OnButtonClick.Subscribe(this,
+                                              &DovrasTreasurePanel::ButtonClickedEventHandler);
+        EventManager::OnInAppPurchaseCompleted.Subscribe(
+            this, &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler);
         _subscribed = true;
     }
     if (!_events)
@@ -71,14 +79,16 @@ void DovrasTreasurePanel::OnDisable() {
     if (!_subscribed)
         return;
     EventManager::OnButtonClick.Unsubscribe(this, &DovrasTreasurePanel::ButtonClickedEventHandler);
-    EventManager::OnInAppPurchaseCompleted.Unsubscribe(this, &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler);
+    EventManager::OnInAppPurchaseCompleted.Unsubscribe(
+        this, &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler);
     _subscribed = false;
 }
 
 // The manager has recorded the offer as used and raised DovrasTreasureEventUsed; the popup only
 // keeps the pack for its reveal. Other products (gold bought from the store on top) are not
 // the treasure's.
-void DovrasTreasurePanel::InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args) {
+void DovrasTreasurePanel::InAppPurchaseCompletedEventHandler(
+    const InAppPurchaseCompletedEventArgs& args) {
     if (!args.ProductBundle)
         return;
     if (const IAPProductBundle* pack = Pack(args.ProductBundle->gameProductId))
@@ -98,8 +108,9 @@ void DovrasTreasurePanel::ButtonClickedEventHandler(const ButtonClickEventArgs& 
     const engine::Text* header = headerText.Get();
     if (auto* animation = shown.GetComponent<BundleBuyAnimationUI>())
         animation->Initialize(pack, header ? header->text() : std::string(),
-                              isReturningToMainMenuAfterBundleBuy ? BundleBuyAnimationUI::Return::ToMainMenu
-                                                                  : BundleBuyAnimationUI::Return::StayInPlace);
+                              isReturningToMainMenuAfterBundleBuy
+                                  ? BundleBuyAnimationUI::Return::ToMainMenu
+                                  : BundleBuyAnimationUI::Return::StayInPlace);
 }
 
 }  // namespace glimvale

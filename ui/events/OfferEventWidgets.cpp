@@ -15,10 +15,13 @@ namespace glimvale {
 
 // --- Both entries --------------------------------------------------------------------------------
 
-void OfferEventWidget::RemapReferences(const engine::ObjectRemap& remap) { remap.Remap(eventTimerController); }
+void OfferEventWidget::RemapReferences(const engine::ObjectRemap& remap) {
+    remap.Remap(eventTimerController);
+}
 
 void OfferEventWidget::QueueActivationPopUp(Progress& progress, CoroutineExecutionManager& routines,
-                                            bool TutorialCompletionData::*shown, Constants::ButtonClick click) {
+                                            bool TutorialCompletionData::*shown,
+                                            Constants::ButtonClick click) {
     TutorialCompletionData& flags = progress.TutorialCompletionData();
     if (flags.*shown)
         return;
@@ -40,7 +43,8 @@ void OfferEventWidget::Show(bool shown) {
 // --- The weekly ladder's entry -------------------------------------------------------------------
 
 void VerarudIvadodiUI::InstallDependencies(VerarudIvadodiEventManager* events, Progress& progress,
-                                           ProgressUtilities& progressUtilities, CoroutineExecutionManager& routines) {
+                                           ProgressUtilities& progressUtilities,
+                                           CoroutineExecutionManager& routines) {
     _events = events;
     _progress = &progress;
     _progressUtilities = &progressUtilities;
@@ -48,16 +52,20 @@ void VerarudIvadodiUI::InstallDependencies(VerarudIvadodiEventManager* events, P
 }
 
 void VerarudIvadodiUI::Awake() {
-    EventManager::OnHourlyEventDurationFinished.Subscribe(this, &VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler);
-    EventManager::OnVerarudIvadodiAllRewardsCompleted.Subscribe(this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
+    EventManager::OnHourlyEventDurationFinished.Subscribe(
+        this, &VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler);
+    EventManager::OnVerarudIvadodiAllRewardsCompleted.Subscribe(
+        this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
     _subscribed = true;
 }
 
 void VerarudIvadodiUI::OnDestroy() {
     if (!_subscribed)
         return;
-    EventManager::OnHourlyEventDurationFinished.Unsubscribe(this, &VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler);
-    EventManager::OnVerarudIvadodiAllRewardsCompleted.Unsubscribe(this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
+    EventManager::OnHourlyEventDurationFinished.Unsubscribe(
+        this, &VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler);
+    EventManager::OnVerarudIvadodiAllRewardsCompleted.Unsubscribe(
+        this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
     _subscribed = false;
 }
 
@@ -66,7 +74,8 @@ void VerarudIvadodiUI::Start() {
         Show(false);
         return;
     }
-    QueueActivationPopUp(*_progress, *_routines, &TutorialCompletionData::VerarudIvadodiActivationPopUpShown,
+    QueueActivationPopUp(*_progress, *_routines,
+                         &TutorialCompletionData::VerarudIvadodiActivationPopUpShown,
                          Constants::ButtonClick::VerarudIvadodiButton);
     Activate();
 }
@@ -92,7 +101,8 @@ void VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler(const EventArgsBa
 // --- The monthly treasure's entry ----------------------------------------------------------------
 
 void DovrasTreasureUI::InstallDependencies(DovrasTreasureEventManager* events, Progress& progress,
-                                           ProgressUtilities& progressUtilities, CoroutineExecutionManager& routines) {
+                                           ProgressUtilities& progressUtilities,
+                                           CoroutineExecutionManager& routines) {
     _events = events;
     _progress = &progress;
     _progressUtilities = &progressUtilities;
@@ -100,16 +110,20 @@ void DovrasTreasureUI::InstallDependencies(DovrasTreasureEventManager* events, P
 }
 
 void DovrasTreasureUI::Awake() {
-    EventManager::OnDovrasTreasureEventUsed.Subscribe(this, &DovrasTreasureUI::EventUsedEventHandler);
-    EventManager::OnHourlyEventDurationFinished.Subscribe(this, &DovrasTreasureUI::HourlyEventDurationFinishedEventHandler);
+    EventManager::OnDovrasTreasureEventUsed.Subscribe(this,
+                                                      &DovrasTreasureUI::EventUsedEventHandler);
+    EventManager::OnHourlyEventDurationFinished.Subscribe(
+        this, &DovrasTreasureUI::HourlyEventDurationFinishedEventHandler);
     _subscribed = true;
 }
 
 void DovrasTreasureUI::OnDestroy() {
     if (!_subscribed)
         return;
-    EventManager::OnDovrasTreasureEventUsed.Unsubscribe(this, &DovrasTreasureUI::EventUsedEventHandler);
-    EventManager::OnHourlyEventDurationFinished.Unsubscribe(this, &DovrasTreasureUI::HourlyEventDurationFinishedEventHandler);
+    EventManager::OnDovrasTreasureEventUsed.Unsubscribe(this,
+                                                        &DovrasTreasureUI::EventUsedEventHandler);
+    EventManager::OnHourlyEventDurationFinished.Unsubscribe(
+        this, &DovrasTreasureUI::HourlyEventDurationFinishedEventHandler);
     _subscribed = false;
 }
 
@@ -118,7 +132,8 @@ void DovrasTreasureUI::Start() {
         Show(false);
         return;
     }
-    QueueActivationPopUp(*_progress, *_routines, &TutorialCompletionData::DovrasTreasureActivationPopUpShown,
+    QueueActivationPopUp(*_progress, *_routines,
+                         &TutorialCompletionData::DovrasTreasureActivationPopUpShown,
                          Constants::ButtonClick::DovrasTreasureButton);
     Activate();
 }

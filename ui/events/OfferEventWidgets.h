@@ -41,7 +41,8 @@ class VerarudIvadodiUI final : public di::Injectable<VerarudIvadodiUI, OfferEven
 public:
     // Without the event's service (a menu built without it) the entry hides itself.
     void InstallDependencies(VerarudIvadodiEventManager* events, Progress& progress,
-                             ProgressUtilities& progressUtilities, CoroutineExecutionManager& routines);
+                             ProgressUtilities& progressUtilities,
+                             CoroutineExecutionManager& routines);
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -64,7 +65,8 @@ private:
 class DovrasTreasureUI final : public di::Injectable<DovrasTreasureUI, OfferEventWidget> {
 public:
     void InstallDependencies(DovrasTreasureEventManager* events, Progress& progress,
-                             ProgressUtilities& progressUtilities, CoroutineExecutionManager& routines);
+                             ProgressUtilities& progressUtilities,
+                             CoroutineExecutionManager& routines);
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

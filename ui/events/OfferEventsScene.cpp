@@ -44,14 +44,15 @@ constexpr Vector2 BoxBuyButtonSize{260.0f, 110.0f};
 constexpr Vector3 BoxBuyButtonAt{280.0f, -50.0f, 0.0f};
 
 // A text of the "Offers" table.
-engine::Text& Localized(GameObject& parent, std::string name, std::string_view key, Vector3 at, float size,
-                        engine::Color color = engine::Color::white()) {
+engine::Text& Localized(GameObject& parent, std::string name, std::string_view key, Vector3 at,
+                        float size, engine::Color color = engine::Color::white()) {
     engine::Text& text = AddText(Child(parent, std::move(name), at), "", size, color);
     text.gameObject().AddComponent<engine::LocalizedString>().SetEntry(OffersTable, key);
     return text;
 }
 
-EventTimerController& Countdown(di::Container& container, GameObject& parent, Vector3 at, float size) {
+EventTimerController& Countdown(di::Container& container, GameObject& parent, Vector3 at,
+                                float size) {
     GameObject& timer = Child(parent, std::string(OfferEventObjects::Timer), at);
     auto& countdown = container.AddComponent<EventTimerController>(timer);
     countdown.timerText = &AddText(timer, "", size, Gold);
@@ -60,8 +61,9 @@ EventTimerController& Countdown(di::Container& container, GameObject& parent, Ve
 
 // An entry of the main page: its picture, its caption and its countdown; a tap opens `click`.
 template <class Entry>
-Entry& Widget(di::Container& container, GameObject& parent, std::string_view name, std::string_view icon,
-              std::string_view captionKey, ButtonClick click, Vector3 position) {
+Entry& Widget(di::Container& container, GameObject& parent, std::string_view name,
+              std::string_view icon, std::string_view captionKey, ButtonClick click,
+              Vector3 position) {
     GameObject& widget = Child(parent, std::string(name), position);
     AddImage(widget, "UI/SideButton", WidgetSize);
     AddImage(Child(widget, "Icon", {0.0f, 18.0f, 0.0f}), icon, {90.0f, 80.0f});
@@ -79,11 +81,14 @@ RewardImage& RewardImageTemplate(GameObject& templates) {
     AddImage(object, "Rewards/AwardGoldV1", {90.0f, 90.0f}).SetRaycastTarget(false);
     object.AddComponent<engine::CanvasGroup>();
     auto& picture = object.AddComponent<RewardImage>();
-    picture.heartAndGoldAmountOrDurationShadowText = &AddText(Child(object, "Amount Shadow", {3.0f, -3.0f, 0.0f}), "", 30.0f, Shadow);
-    picture.heartAndGoldAmountOrDurationText = &AddText(Child(object, "Amount"), "", 30.0f, engine::Color::white());
+    picture.heartAndGoldAmountOrDurationShadowText =
+        &AddText(Child(object, "Amount Shadow", {3.0f, -3.0f, 0.0f}), "", 30.0f, Shadow);
+    picture.heartAndGoldAmountOrDurationText =
+        &AddText(Child(object, "Amount"), "", 30.0f, engine::Color::white());
     picture.otherAmountOrDurationShadowText =
         &AddText(Child(object, "Other Amount Shadow", {33.0f, -33.0f, 0.0f}), "", 28.0f, Shadow);
-    picture.otherAmountOrDurationText = &AddText(Child(object, "Other Amount", {30.0f, -30.0f, 0.0f}), "", 28.0f, Gold);
+    picture.otherAmountOrDurationText =
+        &AddText(Child(object, "Other Amount", {30.0f, -30.0f, 0.0f}), "", 28.0f, Gold);
     return picture;
 }
 
@@ -104,12 +109,19 @@ RewardInfoPopUpController& InfoPopUpTemplate(GameObject& templates) {
         engine::Ref<GameObject> RewardInfoPopUpController::*marker;
         const char* name;
         Vector3 at;
-    } markers[] = {{&RewardInfoPopUpController::leftBottomMarker, "Left Bottom Marker", {-100.0f, -110.0f, 0.0f}},
-                   {&RewardInfoPopUpController::leftTopMarker, "Left Top Marker", {-100.0f, 110.0f, 0.0f}},
-                   {&RewardInfoPopUpController::centerBottomMarker, "Center Bottom Marker", {0.0f, -110.0f, 0.0f}},
-                   {&RewardInfoPopUpController::centerTopMarker, "Center Top Marker", {0.0f, 110.0f, 0.0f}},
-                   {&RewardInfoPopUpController::rightBottomMarker, "Right Bottom Marker", {100.0f, -110.0f, 0.0f}},
-                   {&RewardInfoPopUpController::rightTopMarker, "Right Top Marker", {100.0f, 110.0f, 0.0f}}};
+    } markers[] = {
+        {&RewardInfoPopUpController::leftBottomMarker,
+         "Left Bottom Marker",
+         {-100.0f, -110.0f, 0.0f}},
+        {&RewardInfoPopUpController::leftTopMarker, "Left Top Marker", {-100.0f, 110.0f, 0.0f}},
+        {&RewardInfoPopUpController::centerBottomMarker,
+         "Center Bottom Marker",
+         {0.0f, -110.0f, 0.0f}},
+        {&RewardInfoPopUpController::centerTopMarker, "Center Top Marker", {0.0f, 110.0f, 0.0f}},
+        {&RewardInfoPopUpController::rightBottomMarker,
+         "Right Bottom Marker",
+         {100.0f, -110.0f, 0.0f}},
+        {&RewardInfoPopUpController::rightTopMarker, "Right Top Marker", {100.0f, 110.0f, 0.0f}}};
     for (const auto& marker : markers) {
         GameObject& shown = Child(object, marker.name, marker.at);
         AddImage(shown, "UI/OfferInfoMarker", {40.0f, 30.0f});
@@ -127,7 +139,8 @@ VerarudIvadodiReward::ThemeLook Look(const char* theme) {
 // One offer box: two layers of its theme's pictures (the second for the cross-fades), its
 // pictures, the buy button with its price, the lock, the tick, the chest's info button and the
 // warning a locked box gives.
-VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& templates, RewardInfoPopUpController& info) {
+VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& templates,
+                                       RewardInfoPopUpController& info) {
     GameObject& object = Child(templates, std::string(OfferEventObjects::OfferBox));
     auto& box = object.AddComponent<VerarudIvadodiReward>();
     box.gold = Look("Gold");
@@ -140,8 +153,9 @@ VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& tem
         layer->background->SetRaycastTarget(false);
     for (VerarudIvadodiReward::Layer* layer : {&box.layerOne, &box.layerTwo}) {
         const bool second = layer == &box.layerTwo;
-        layer->sunlight = &AddImage(Child(object, second ? "Sunlight 2" : "Sunlight", {-190.0f, 10.0f, 0.0f}),
-                                    "UI/OfferSunlightGold", {560.0f, 260.0f});
+        layer->sunlight =
+            &AddImage(Child(object, second ? "Sunlight 2" : "Sunlight", {-190.0f, 10.0f, 0.0f}),
+                      "UI/OfferSunlightGold", {560.0f, 260.0f});
         layer->sunlight->SetRaycastTarget(false);
     }
     GameObject& pictures = Child(object, "Reward Images", {-190.0f, 10.0f, 0.0f});
@@ -149,7 +163,8 @@ VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& tem
 
     GameObject& buy = Child(object, std::string(OfferEventObjects::BuyButton), BoxBuyButtonAt);
     box.layerOne.buyButton = &AddImage(buy, "UI/OfferBuyButtonGold", BoxBuyButtonSize);
-    box.layerTwo.buyButton = &AddImage(Child(buy, "Look 2"), "UI/OfferBuyButtonGold", BoxBuyButtonSize);
+    box.layerTwo.buyButton =
+        &AddImage(Child(buy, "Look 2"), "UI/OfferBuyButtonGold", BoxBuyButtonSize);
     box.layerTwo.buyButton->SetRaycastTarget(false);
     GameObject& price = Child(buy, "Price");
     auto& priceText = AddText(price, "", 44.0f, engine::Color::white());
@@ -167,11 +182,13 @@ VerarudIvadodiReward& OfferBoxTemplate(di::Container& container, GameObject& tem
     GameObject& tick = Child(object, "Tick", BoxBuyButtonAt);
     AddImage(tick, "UI/TaskTick", {100.0f, 100.0f}).SetRaycastTarget(false);
     box.tickIcon = &tick;
-    GameObject& infoButton = ui::ReportingButton(object, std::string(OfferEventObjects::InfoButton), "i",
-                                                 ButtonClick::RewardInfoPopUp, {390.0f, 90.0f, 0.0f}, {70.0f, 70.0f});
+    GameObject& infoButton =
+        ui::ReportingButton(object, std::string(OfferEventObjects::InfoButton), "i",
+                            ButtonClick::RewardInfoPopUp, {390.0f, 90.0f, 0.0f}, {70.0f, 70.0f});
     infoButton.GetComponent<engine::Image>()->SetSprite("UI/OfferInfoButton");
     box.infoButtonObject = &infoButton;
-    GameObject& warning = Child(object, std::string(OfferEventObjects::Warning), {200.0f, 70.0f, 0.0f});
+    GameObject& warning =
+        Child(object, std::string(OfferEventObjects::Warning), {200.0f, 70.0f, 0.0f});
     AddImage(warning, "UI/OfferWarning", {440.0f, 80.0f}).SetRaycastTarget(false);
     Localized(warning, "Text", "OfferBoxLocked", {}, 30.0f);
     box.unableToBuyWarningInfo = &warning;
@@ -186,36 +203,45 @@ VerarudIvadodiRewardCompleteUI& CompleteScreenTemplate(GameObject& templates) {
     GameObject& title = Child(root, "Title");
     AddImage(title, "UI/OfferTreasure", {360.0f, 300.0f});
     screen.title = &title.transform();
-    screen.header = &Localized(root, "Header", "LadderCompleteHeader", {0.0f, 180.0f, 0.0f}, 84.0f, Gold);
-    screen.congratulationsText = &Localized(root, "Congratulations", "LadderCompleteText", {0.0f, 40.0f, 0.0f}, 48.0f);
-    screen.continueText = &Localized(root, "Continue Text", "LadderCompleteNextWeek", {0.0f, -60.0f, 0.0f}, 40.0f);
+    screen.header =
+        &Localized(root, "Header", "LadderCompleteHeader", {0.0f, 180.0f, 0.0f}, 84.0f, Gold);
+    screen.congratulationsText =
+        &Localized(root, "Congratulations", "LadderCompleteText", {0.0f, 40.0f, 0.0f}, 48.0f);
+    screen.continueText =
+        &Localized(root, "Continue Text", "LadderCompleteNextWeek", {0.0f, -60.0f, 0.0f}, 40.0f);
     GameObject& tick = Child(root, "Tick", {0.0f, -180.0f, 0.0f});
     AddImage(tick, "UI/TaskTick", {120.0f, 120.0f});
     screen.tickIcon = &tick;
-    GameObject& button = ui::ReportingButton(root, std::string(OfferEventObjects::ContinueButton), "",
-                                             ButtonClick::VerarudIvadodiRewardsCompletedButton, {0.0f, -380.0f, 0.0f});
-    button.transform().GetChild(0).gameObject().AddComponent<engine::LocalizedString>().SetEntry(OffersTable, "Continue");
+    GameObject& button = ui::ReportingButton(root, std::string(OfferEventObjects::ContinueButton),
+                                             "", ButtonClick::VerarudIvadodiRewardsCompletedButton,
+                                             {0.0f, -380.0f, 0.0f});
+    button.transform().GetChild(0).gameObject().AddComponent<engine::LocalizedString>().SetEntry(
+        OffersTable, "Continue");
     screen.continueButton = &button;
     return screen;
 }
 
 GameObject& ClosePanelButton(GameObject& panel, Vector3 at) {
-    GameObject& button = ui::ReportingButton(panel, std::string(OfferEventObjects::ClosePanelButton), "",
-                                             ButtonClick::ClosePanelButton, at, {300.0f, 110.0f});
-    button.transform().GetChild(0).gameObject().AddComponent<engine::LocalizedString>().SetEntry(OffersTable, "Close");
+    GameObject& button =
+        ui::ReportingButton(panel, std::string(OfferEventObjects::ClosePanelButton), "",
+                            ButtonClick::ClosePanelButton, at, {300.0f, 110.0f});
+    button.transform().GetChild(0).gameObject().AddComponent<engine::LocalizedString>().SetEntry(
+        OffersTable, "Close");
     return button;
 }
 
 // A treasure pack: its chest, its name, and its store button with the price.
-void TreasurePack(di::Container& container, GameObject& parent, std::string name, std::string_view nameKey,
-                  GameProductId product, Vector3 at, Vector2 size) {
+void TreasurePack(di::Container& container, GameObject& parent, std::string name,
+                  std::string_view nameKey, GameProductId product, Vector3 at, Vector2 size) {
     GameObject& object = Child(parent, std::move(name), at);
     object.AddComponent<DovrasTreasureBundle>().gameProductId = product;
     AddImage(object, "UI/TreasurePack", size).SetRaycastTarget(false);
-    AddImage(Child(object, "Chest", {-size.x / 2.0f + 110.0f, 0.0f, 0.0f}), "UI/TreasureChest", {150.0f, 130.0f})
+    AddImage(Child(object, "Chest", {-size.x / 2.0f + 110.0f, 0.0f, 0.0f}), "UI/TreasureChest",
+             {150.0f, 130.0f})
         .SetRaycastTarget(false);
     Localized(object, "Name", nameKey, {-40.0f, 0.0f, 0.0f}, 44.0f, Gold);
-    GameObject& buy = Child(object, std::string(OfferEventObjects::BuyButton), {size.x / 2.0f - 150.0f, 0.0f, 0.0f});
+    GameObject& buy = Child(object, std::string(OfferEventObjects::BuyButton),
+                            {size.x / 2.0f - 150.0f, 0.0f, 0.0f});
     AddImage(buy, "UI/OfferBuyButtonGold", {240.0f, 100.0f});
     auto& price = AddText(Child(buy, "Price"), "", 42.0f, engine::Color::white());
     auto& button = container.AddComponent<IAPButton>(buy);
@@ -226,29 +252,35 @@ void TreasurePack(di::Container& container, GameObject& parent, std::string name
 
 }  // namespace
 
-VerarudIvadodiUI& BuildVerarudIvadodiWidget(di::Container& container, GameObject& parent, Vector3 position) {
-    return Widget<VerarudIvadodiUI>(container, parent, OfferEventObjects::VerarudIvadodiWidget, "UI/OfferTreasure",
-                                    "LadderWidget", ButtonClick::VerarudIvadodiButton, position);
+VerarudIvadodiUI& BuildVerarudIvadodiWidget(di::Container& container, GameObject& parent,
+                                            Vector3 position) {
+    return Widget<VerarudIvadodiUI>(container, parent, OfferEventObjects::VerarudIvadodiWidget,
+                                    "UI/OfferTreasure", "LadderWidget",
+                                    ButtonClick::VerarudIvadodiButton, position);
 }
 
-DovrasTreasureUI& BuildDovrasTreasureWidget(di::Container& container, GameObject& parent, Vector3 position) {
-    return Widget<DovrasTreasureUI>(container, parent, OfferEventObjects::DovrasTreasureWidget, "UI/TreasureChest",
-                                    "TreasureWidget", ButtonClick::DovrasTreasureButton, position);
+DovrasTreasureUI& BuildDovrasTreasureWidget(di::Container& container, GameObject& parent,
+                                            Vector3 position) {
+    return Widget<DovrasTreasureUI>(container, parent, OfferEventObjects::DovrasTreasureWidget,
+                                    "UI/TreasureChest", "TreasureWidget",
+                                    ButtonClick::DovrasTreasureButton, position);
 }
 
 VerarudIvadodiPanel& BuildVerarudIvadodiPanel(di::Container& container, GameObject& popUps) {
-    auto& panel = ui::PopUp<VerarudIvadodiPanel>(popUps, std::string(OfferEventObjects::VerarudIvadodiPanel), "",
-                                                 {980.0f, 1640.0f});
+    auto& panel = ui::PopUp<VerarudIvadodiPanel>(
+        popUps, std::string(OfferEventObjects::VerarudIvadodiPanel), "", {980.0f, 1640.0f});
     GameObject& root = panel.gameObject();
     root.AddComponent<engine::CanvasGroup>();
     GameObject& header = Child(root, "Treasure Image And Header", {0.0f, 640.0f, 0.0f});
-    AddImage(Child(header, "Treasure", {-300.0f, 0.0f, 0.0f}), "UI/OfferTreasure", {170.0f, 140.0f});
+    AddImage(Child(header, "Treasure", {-300.0f, 0.0f, 0.0f}), "UI/OfferTreasure",
+             {170.0f, 140.0f});
     Localized(header, "Header", "LadderHeader", {60.0f, 20.0f, 0.0f}, 72.0f, Gold);
     Localized(header, "Caption", "LadderCaption", {60.0f, -50.0f, 0.0f}, 34.0f);
     panel.treasureImageAndHeader = &header;
     panel.eventTimerController = &Countdown(container, root, {0.0f, 520.0f, 0.0f}, 40.0f);
 
-    GameObject& rewards = Child(root, std::string(OfferEventObjects::Rewards), {0.0f, -20.0f, 0.0f});
+    GameObject& rewards =
+        Child(root, std::string(OfferEventObjects::Rewards), {0.0f, -20.0f, 0.0f});
     panel.rewardsParent = &rewards.transform();
     panel.firstRewardPosition = {0.0f, 300.0f, 0.0f};
     panel.secondRewardPosition = {0.0f, 0.0f, 0.0f};
@@ -256,7 +288,8 @@ VerarudIvadodiPanel& BuildVerarudIvadodiPanel(di::Container& container, GameObje
     panel.rewardCreationPosition = {0.0f, -460.0f, 0.0f};
     panel.rewardTakenAnimationPosition = {0.0f, 280.0f, 0.0f};
     // The lock falls from the second box as it opens.
-    GameObject& lock = Child(root, "Falling Lock", {BoxBuyButtonAt.x - 170.0f, BoxBuyButtonAt.y - 20.0f, 0.0f});
+    GameObject& lock =
+        Child(root, "Falling Lock", {BoxBuyButtonAt.x - 170.0f, BoxBuyButtonAt.y - 20.0f, 0.0f});
     AddImage(lock, "UI/OfferLock", {110.0f, 110.0f}).SetRaycastTarget(false);
     panel.lockIconToAnimate = &lock;
     panel.lockIconDropPositionY = -700.0f;
@@ -264,17 +297,19 @@ VerarudIvadodiPanel& BuildVerarudIvadodiPanel(di::Container& container, GameObje
     GameObject& templates = Child(root, std::string(OfferEventObjects::Templates));
     templates.SetActive(false);
     panel.rewardImage = &RewardImageTemplate(templates);
-    panel.verarudIvadodiReward = &OfferBoxTemplate(container, templates, InfoPopUpTemplate(templates));
+    panel.verarudIvadodiReward =
+        &OfferBoxTemplate(container, templates, InfoPopUpTemplate(templates));
     ClosePanelButton(root, {0.0f, -730.0f, 0.0f});
     panel.allRewardsCompleteUI = &CompleteScreenTemplate(templates);
     return panel;
 }
 
 DovrasTreasurePanel& BuildDovrasTreasurePanel(di::Container& container, GameObject& popUps) {
-    auto& panel = ui::PopUp<DovrasTreasurePanel>(popUps, std::string(OfferEventObjects::DovrasTreasurePanel), "",
-                                                 {980.0f, 1500.0f});
+    auto& panel = ui::PopUp<DovrasTreasurePanel>(
+        popUps, std::string(OfferEventObjects::DovrasTreasurePanel), "", {980.0f, 1500.0f});
     GameObject& root = panel.gameObject();
-    panel.headerText = &Localized(root, "Header", "TreasureHeader", {0.0f, 640.0f, 0.0f}, 72.0f, Gold);
+    panel.headerText =
+        &Localized(root, "Header", "TreasureHeader", {0.0f, 640.0f, 0.0f}, 72.0f, Gold);
     Localized(root, "Caption", "TreasureCaption", {0.0f, 570.0f, 0.0f}, 34.0f);
     panel.eventTimerController = &Countdown(container, root, {0.0f, 505.0f, 0.0f}, 40.0f);
     const struct {
@@ -287,8 +322,8 @@ DovrasTreasurePanel& BuildDovrasTreasurePanel(di::Container& container, GameObje
                  {"All", "TreasurePackAll", GameProductId::DovrasTreasureBundleAll}};
     float y = 330.0f;
     for (const auto& pack : packs) {
-        TreasurePack(container, root, std::string(OfferEventObjects::PackPrefix) + pack.suffix, pack.nameKey,
-                     pack.product, {0.0f, y, 0.0f}, {880.0f, 220.0f});
+        TreasurePack(container, root, std::string(OfferEventObjects::PackPrefix) + pack.suffix,
+                     pack.nameKey, pack.product, {0.0f, y, 0.0f}, {880.0f, 220.0f});
         y -= 250.0f;
     }
     panel.bundleBuyAnimationTemplate = &BuildBundleRevealTemplate(root);

@@ -21,9 +21,9 @@
 #include "platform/engine/Transform.h"
 #include "platform/localisation/LocalizedString.h"
 #include "platform/presentation/Image.h"
+#include "platform/services/PurchaseService.h"
 #include "platform/text/Text.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/services/PurchaseService.h"
 #include "presentation/pool/SpriteLibrary.h"
 #include "presentation/widgets/ShrinkButton.h"
 #include "progress/testing/PlayerServices.h"
@@ -110,7 +110,9 @@ protected:
         treasure.Dispose();
     }
 
-    void Seconds(float seconds) { engine.StepFrames(static_cast<int>(seconds / Frame + 0.5f), Frame); }
+    void Seconds(float seconds) {
+        engine.StepFrames(static_cast<int>(seconds / Frame + 0.5f), Frame);
+    }
     void Open() {
         panel->OpenPanel();
         engine.StepFrames(1, Frame);
@@ -129,7 +131,8 @@ protected:
     void Bought(GameProductId product) {
         auto purchase = std::make_shared<Purchase>();
         purchase->productId = std::string(Constants::GameProductId2StoreProductId.At(product));
-        EventManager::InAppPurchaseCompleted(library->GetProductBundleFromProductId(product), purchase);
+        EventManager::InAppPurchaseCompleted(library->GetProductBundleFromProductId(product),
+                                             purchase);
     }
     int RewardIndex() const { return services.progress.VerarudIvadodiEventData()->RewardIndex; }
     std::vector<int> Shown() const {
@@ -150,7 +153,8 @@ protected:
     engine::Engine engine;
     PlayerServices services;  // Tuesday 2023-11-14
     BundleLibrary bundles = *engine::Resources::Load<BundleLibrary>(BundleLibrary::ResourceName);
-    SpriteLibrary spriteLibrary = *engine::Resources::Load<SpriteLibrary>(SpriteLibrary::ResourceName);
+    SpriteLibrary spriteLibrary =
+        *engine::Resources::Load<SpriteLibrary>(SpriteLibrary::ResourceName);
     const BundleLibrary* library = &bundles;
     const SpriteLibrary* sprites = &spriteLibrary;
     VerarudIvadodiConfiguration ladder;
@@ -171,7 +175,8 @@ protected:
 TEST_F(OfferScreensTest, ThePopupShowsTheBoxesFromTheRewardIndexAndOnlyTheFirstIsOpen) {
     Open();
     EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3}));
-    const OfferBoxTheme themes[] = {OfferBoxTheme::Gold, OfferBoxTheme::Purple, OfferBoxTheme::Blue};
+    const OfferBoxTheme themes[] = {OfferBoxTheme::Gold, OfferBoxTheme::Purple,
+                                    OfferBoxTheme::Blue};
     for (int place = 0; place < 3; ++place) {
         const VerarudIvadodiReward& box = *panel->Reward(place);
         EXPECT_EQ(box.Theme(), themes[place]) << place;
@@ -186,7 +191,8 @@ TEST_F(OfferScreensTest, ThePopupShowsTheBoxesFromTheRewardIndexAndOnlyTheFirstI
     Close();
     events.SetRewardIndex(2);
     Open();
-    EXPECT_EQ(Shown(), (std::vector<int>{3, 4})) << "reopened at the reward index, only the boxes left";
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 4}))
+        << "reopened at the reward index, only the boxes left";
     EXPECT_EQ(panel->Reward(0)->Theme(), OfferBoxTheme::Gold);
     EXPECT_TRUE(panel->Reward(0)->IsBuyButtonActive());
 }
@@ -223,7 +229,8 @@ TEST_F(OfferScreensTest, ASecondTapDuringATakeIsIgnoredAndTheBoxesSettleAfterIt)
         EXPECT_EQ(Shown(), c.shownAfter) << c.name;
         if (!c.shownAfter.empty()) {
             const VerarudIvadodiReward& first = *panel->Reward(0);
-            EXPECT_FLOAT_EQ(first.transform().localPosition().y, panel->firstRewardPosition.y) << c.name;
+            EXPECT_FLOAT_EQ(first.transform().localPosition().y, panel->firstRewardPosition.y)
+                << c.name;
             EXPECT_EQ(first.Theme(), OfferBoxTheme::Gold) << c.name;
             EXPECT_FALSE(first.lockIcon->activeSelf()) << c.name;
             EXPECT_EQ(first.IsBuyButtonActive(), first.IsBuyable()) << c.name;
@@ -288,7 +295,8 @@ TEST_F(OfferScreensTest, AChestShowsOnlyItselfAndItsContentsInThePopUpEvenBehind
     EXPECT_FALSE(panel->Reward(0)->infoButtonObject->activeSelf());
     const std::vector<const RewardImage*> onTheBox = PicturesOnTheBox(chest);
     ASSERT_EQ(onTheBox.size(), 1u);
-    EXPECT_EQ(onTheBox.front()->image()->sprite(), sprites->GetSprite(SpriteTag::AwardCommonChestV1));
+    EXPECT_EQ(onTheBox.front()->image()->sprite(),
+              sprites->GetSprite(SpriteTag::AwardCommonChestV1));
     EXPECT_EQ(PicturesOnTheBox(*panel->Reward(0)).size(), 1u);
     EXPECT_FALSE(chest.InfoPopUp());
 
@@ -438,7 +446,8 @@ TEST_F(OfferScreensTest, TheTreasureEntryHidesOnAPurchaseAndItsPopupRevealsOnlyA
     engine::Transform* parent = treasurePanel->transform().parent();
     bool revealed = false;
     for (int child = 0; child < parent->childCount(); ++child)
-        revealed = revealed || parent->GetChild(child).gameObject().GetComponent<BundleBuyAnimationUI>();
+        revealed =
+            revealed || parent->GetChild(child).gameObject().GetComponent<BundleBuyAnimationUI>();
     EXPECT_TRUE(revealed);
     engine::DestroyImmediate(page);
 }

@@ -30,8 +30,8 @@ bool IsChestTag(SpriteTag tag) {
 }
 
 bool IsGoldOrHeartTag(SpriteTag tag) {
-    return tag == SpriteTag::AwardGoldV1 || tag == SpriteTag::AwardGoldV2 || tag == SpriteTag::AwardGoldV3 ||
-           tag == SpriteTag::AwardInfiniteHealth;
+    return tag == SpriteTag::AwardGoldV1 || tag == SpriteTag::AwardGoldV2 ||
+           tag == SpriteTag::AwardGoldV3 || tag == SpriteTag::AwardInfiniteHealth;
 }
 
 // What a picture of `tag` shows of `bundle`: its amount and the bolder picture it flies off
@@ -45,16 +45,24 @@ PictureOf GetAmountForSprite(SpriteTag tag, const IAPProductBundle& bundle) {
     switch (tag) {
         case SpriteTag::AwardGoldV1:
         case SpriteTag::AwardGoldV2:
-        case SpriteTag::AwardGoldV3: return {bundle.goldAmount, SpriteTag::None};
-        case SpriteTag::AwardInfiniteHealth: return {bundle.infiniteLifeDurationInMinutes, SpriteTag::None};
-        case SpriteTag::AwardBomb: return {bundle.bombBoosterAmount, SpriteTag::AwardBombStrong};
-        case SpriteTag::AwardRocket: return {bundle.rocketBoosterAmount, SpriteTag::AwardRocketStrong};
-        case SpriteTag::AwardSpinner: return {bundle.spinnerBoosterAmount, SpriteTag::AwardSpinnerStrong};
-        case SpriteTag::AwardHammer: return {bundle.hammerPowerUpAmount, SpriteTag::AwardHammerStrong};
+        case SpriteTag::AwardGoldV3:
+            return {bundle.goldAmount, SpriteTag::None};
+        case SpriteTag::AwardInfiniteHealth:
+            return {bundle.infiniteLifeDurationInMinutes, SpriteTag::None};
+        case SpriteTag::AwardBomb:
+            return {bundle.bombBoosterAmount, SpriteTag::AwardBombStrong};
+        case SpriteTag::AwardRocket:
+            return {bundle.rocketBoosterAmount, SpriteTag::AwardRocketStrong};
+        case SpriteTag::AwardSpinner:
+            return {bundle.spinnerBoosterAmount, SpriteTag::AwardSpinnerStrong};
+        case SpriteTag::AwardHammer:
+            return {bundle.hammerPowerUpAmount, SpriteTag::AwardHammerStrong};
         case SpriteTag::AwardWreckingBall:
             return {bundle.wreckingBallPowerUpAmount, SpriteTag::AwardWreckingBallStrong};
-        case SpriteTag::AwardMagicBrush: return {bundle.magicBrushPowerUpAmount, SpriteTag::AwardMagicBrushStrong};
-        default: return {};
+        case SpriteTag::AwardMagicBrush:
+            return {bundle.magicBrushPowerUpAmount, SpriteTag::AwardMagicBrushStrong};
+        default:
+            return {};
     }
 }
 
@@ -69,14 +77,16 @@ tween::Tween FadeCanvasGroup(engine::CanvasGroup& canvasGroup, float alpha, floa
         .SetTarget(engine::Ref<engine::Object>(&canvasGroup));
 }
 
-SpriteTag TagOf(const std::string& name) { return Constants::TryParse<SpriteTag>(name).value_or(SpriteTag::None); }
+SpriteTag TagOf(const std::string& name) {
+    return Constants::TryParse<SpriteTag>(name).value_or(SpriteTag::None);
+}
 
 }  // namespace
 
-void VerarudIvadodiPanel::InstallDependencies(di::Container& container, VerarudIvadodiEventManager* events,
-                                              const VerarudIvadodiConfiguration* ladder, const BundleLibrary* library,
-                                              ProgressUtilities& progressUtilities, const IAPManager* store,
-                                              const SpriteLibrary* sprites) {
+void VerarudIvadodiPanel::InstallDependencies(
+    di::Container& container, VerarudIvadodiEventManager* events,
+    const VerarudIvadodiConfiguration* ladder, const BundleLibrary* library,
+    ProgressUtilities& progressUtilities, const IAPManager* store, const SpriteLibrary* sprites) {
     _container = &container;
     _events = events;
     _sprites = sprites;
@@ -111,8 +121,10 @@ void VerarudIvadodiPanel::OnEnable() {
     Panel::OnEnable();
     CreateRewards();
     if (!_subscribed) {
-        EventManager::OnButtonClick.Subscribe(this, &VerarudIvadodiPanel::ButtonClickedEventHandler);
-        EventManager::OnInAppPurchaseCompleted.Subscribe(this, &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler);
+        EventManager::OnButtonClick.Subscribe(this,
+                                              &VerarudIvadodiPanel::ButtonClickedEventHandler);
+        EventManager::OnInAppPurchaseCompleted.Subscribe(
+            this, &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler);
         _subscribed = true;
     }
     const VerarudIvadodiEventData* record = _events ? _events->ActiveEvent() : nullptr;
@@ -140,13 +152,15 @@ void VerarudIvadodiPanel::OnDisable() {
     if (!_subscribed)
         return;
     EventManager::OnButtonClick.Unsubscribe(this, &VerarudIvadodiPanel::ButtonClickedEventHandler);
-    EventManager::OnInAppPurchaseCompleted.Unsubscribe(this, &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler);
+    EventManager::OnInAppPurchaseCompleted.Unsubscribe(
+        this, &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler);
     _subscribed = false;
 }
 
 VerarudIvadodiReward* VerarudIvadodiPanel::Reward(int place) const {
-    return place >= 0 && place < VerarudIvadodiOffers::ShownBoxes ? _rewards[static_cast<std::size_t>(place)].Get()
-                                                                   : nullptr;
+    return place >= 0 && place < VerarudIvadodiOffers::ShownBoxes
+               ? _rewards[static_cast<std::size_t>(place)].Get()
+               : nullptr;
 }
 
 void VerarudIvadodiPanel::CreateRewards() {
@@ -154,20 +168,24 @@ void VerarudIvadodiPanel::CreateRewards() {
     if (!_offers)
         return;
     const Vector3 places[] = {firstRewardPosition, secondRewardPosition, thirdRewardPosition};
-    const OfferBoxTheme themes[] = {OfferBoxTheme::Gold, OfferBoxTheme::Purple, OfferBoxTheme::Blue};
+    const OfferBoxTheme themes[] = {OfferBoxTheme::Gold, OfferBoxTheme::Purple,
+                                    OfferBoxTheme::Blue};
     const auto boxes = _offers->Boxes();
     for (std::size_t place = 0; place < boxes.size(); ++place)
-        _rewards[place] = CreateReward(boxes[place], places[place], themes[place],
-                                       place == 0 ? IsLockedForFirstReward : IsLockedForSecondAndThirdReward);
+        _rewards[place] =
+            CreateReward(boxes[place], places[place], themes[place],
+                         place == 0 ? IsLockedForFirstReward : IsLockedForSecondAndThirdReward);
 }
 
-VerarudIvadodiReward* VerarudIvadodiPanel::CreateReward(const VerarudIvadodiOffers::Box& box, Vector3 at,
-                                                        OfferBoxTheme theme, bool locked) {
+VerarudIvadodiReward* VerarudIvadodiPanel::CreateReward(const VerarudIvadodiOffers::Box& box,
+                                                        Vector3 at, OfferBoxTheme theme,
+                                                        bool locked) {
     const VerarudIvadodiReward* boxTemplate = verarudIvadodiReward.Get();
     const RewardImage* pictureTemplate = rewardImage.Get();
     if (!boxTemplate || !pictureTemplate || !_container || !box.bundle)
         return nullptr;
-    engine::GameObject& object = _container->InstantiatePrefab(boxTemplate->gameObject(), rewardsParent.Get());
+    engine::GameObject& object =
+        _container->InstantiatePrefab(boxTemplate->gameObject(), rewardsParent.Get());
     object.SetName(boxTemplate->gameObject().name() + " " + std::to_string(box.index));
     object.transform().SetLocalPosition(at);
     object.SetActive(true);
@@ -178,15 +196,18 @@ VerarudIvadodiReward* VerarudIvadodiPanel::CreateReward(const VerarudIvadodiOffe
     std::vector<RewardImage*> pictures;
     for (const std::string& name : bundle.spriteTags) {
         const SpriteTag tag = TagOf(name);
-        engine::GameObject& pictureObject = engine::Instantiate(pictureTemplate->gameObject(), &object.transform(), false);
+        engine::GameObject& pictureObject =
+            engine::Instantiate(pictureTemplate->gameObject(), &object.transform(), false);
         pictureObject.SetActive(true);
         auto* picture = pictureObject.GetComponent<RewardImage>();
         const PictureOf shown = GetAmountForSprite(tag, bundle);
         picture->isChest = IsChestTag(tag);
-        picture->isHammerOrBrush = tag == SpriteTag::AwardHammer || tag == SpriteTag::AwardMagicBrush;
+        picture->isHammerOrBrush =
+            tag == SpriteTag::AwardHammer || tag == SpriteTag::AwardMagicBrush;
         const std::string_view sprite = _sprites ? _sprites->GetSprite(tag) : std::string_view();
-        const std::string_view strong =
-            _sprites && shown.strong != SpriteTag::None ? _sprites->GetSprite(shown.strong) : std::string_view();
+        const std::string_view strong = _sprites && shown.strong != SpriteTag::None
+                                            ? _sprites->GetSprite(shown.strong)
+                                            : std::string_view();
         picture->Configure(sprite, shown.amount, rewardImageSize, IsGoldOrHeartTag(tag), strong);
         pictures.push_back(picture);
     }
@@ -195,9 +216,15 @@ VerarudIvadodiReward* VerarudIvadodiPanel::CreateReward(const VerarudIvadodiOffe
         price = box.price;
     reward->Configure(bundle, std::move(pictures), std::move(price), isChest, locked);
     switch (theme) {
-        case OfferBoxTheme::Gold: reward->SetGold(); break;
-        case OfferBoxTheme::Purple: reward->SetPurple(); break;
-        case OfferBoxTheme::Blue: reward->SetBlue(); break;
+        case OfferBoxTheme::Gold:
+            reward->SetGold();
+            break;
+        case OfferBoxTheme::Purple:
+            reward->SetPurple();
+            break;
+        case OfferBoxTheme::Blue:
+            reward->SetBlue();
+            break;
     }
     return reward;
 }
@@ -222,12 +249,16 @@ void VerarudIvadodiPanel::ButtonClickedEventHandler(const ButtonClickEventArgs& 
             if (_offers->ContinueClicked())
                 TakeFirstReward();
             break;
-        case ButtonClick::RewardInfoPopUp: OpenFirstChestInfo(); break;
-        default: break;
+        case ButtonClick::RewardInfoPopUp:
+            OpenFirstChestInfo();
+            break;
+        default:
+            break;
     }
 }
 
-void VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args) {
+void VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler(
+    const InAppPurchaseCompletedEventArgs& args) {
     if (_offers && args.PurchaseEvent)
         _offers->PurchaseCompleted(args.PurchaseEvent->productId);
 }
@@ -265,7 +296,8 @@ engine::Routine VerarudIvadodiPanel::MoveBoxesUp(engine::Ref<VerarudIvadodiRewar
     DropLockIcon();
     const auto boxes = _offers->Boxes();
     if (boxes.size() == VerarudIvadodiOffers::ShownBoxes && !_rewards[2]) {
-        _rewards[2] = CreateReward(boxes[2], rewardCreationPosition, OfferBoxTheme::Blue, IsLockedForSecondAndThirdReward);
+        _rewards[2] = CreateReward(boxes[2], rewardCreationPosition, OfferBoxTheme::Blue,
+                                   IsLockedForSecondAndThirdReward);
         if (VerarudIvadodiReward* third = _rewards[2].Get())
             third->transform().SetLocalScale({0.0f, 0.0f, 1.0f});
     }
@@ -280,7 +312,8 @@ engine::Routine VerarudIvadodiPanel::MoveBoxesUp(engine::Ref<VerarudIvadodiRewar
         VerarudIvadodiReward* box = _rewards[place].Get();
         if (!box)
             continue;
-        move.Join(tween::MoveLocalY(box->transform(), places[place].y, part).SetEase(boxMoveAnimationCurve));
+        move.Join(tween::MoveLocalY(box->transform(), places[place].y, part)
+                      .SetEase(boxMoveAnimationCurve));
         if (place == 2)
             move.Join(tween::Scale(box->transform(), 1.0f, part));
     }
@@ -315,10 +348,13 @@ engine::Routine VerarudIvadodiPanel::ShowCompletion() {
     co_await engine::WaitForSeconds{part * 2.0f};
     float fade = 0.0f;
     if (const VerarudIvadodiRewardCompleteUI* screenTemplate = allRewardsCompleteUI.Get()) {
-        engine::GameObject& screen = engine::Instantiate(screenTemplate->gameObject(), transform().parent(), false);
-        screen.SetName(screenTemplate->gameObject().name());  // found by its name, as the popups are
+        engine::GameObject& screen =
+            engine::Instantiate(screenTemplate->gameObject(), transform().parent(), false);
+        screen.SetName(
+            screenTemplate->gameObject().name());  // found by its name, as the popups are
         screen.SetActive(true);
-        fade = screen.GetComponent<VerarudIvadodiRewardCompleteUI>()->BackgroundFadeDurationInSeconds();
+        fade = screen.GetComponent<VerarudIvadodiRewardCompleteUI>()
+                   ->BackgroundFadeDurationInSeconds();
     }
     if (engine::GameObject* header = treasureImageAndHeader.Get())
         header->SetActive(false);
@@ -339,21 +375,25 @@ engine::Routine VerarudIvadodiPanel::ShowCompletion() {
 
 // Each picture's copy grows in at the taken box's place, waits, then fades out while it rises;
 // the copies start one after another.
-void VerarudIvadodiPanel::PlayRewardImagesExit(const std::vector<engine::Ref<RewardImage>>& pictures) {
+void VerarudIvadodiPanel::PlayRewardImagesExit(
+    const std::vector<engine::Ref<RewardImage>>& pictures) {
     const RewardImage* pictureTemplate = rewardImage.Get();
     if (!pictureTemplate)
         return;
-    const float duration = eachRewardAnimationPartDurationInSeconds * eachAnimationDurationToRewardAnimationDurationScale;
+    const float duration = eachRewardAnimationPartDurationInSeconds *
+                           eachAnimationDurationToRewardAnimationDurationScale;
     _rewardImagesExit.Kill();
     _rewardImagesExit = tween::Sequence::Create();
-    std::erase_if(_flyingRewardImages, [](const engine::Ref<RewardImage>& copy) { return !copy.Get(); });
+    std::erase_if(_flyingRewardImages,
+                  [](const engine::Ref<RewardImage>& copy) { return !copy.Get(); });
     const int count = static_cast<int>(pictures.size());
     float startsAt = 0.0f;
     for (int at = 0; at < count; ++at) {
         const RewardImage* picture = pictures[static_cast<std::size_t>(at)].Get();
         if (!picture)
             continue;
-        engine::GameObject& object = engine::Instantiate(pictureTemplate->gameObject(), &transform(), false);
+        engine::GameObject& object =
+            engine::Instantiate(pictureTemplate->gameObject(), &transform(), false);
         object.SetActive(true);
         auto* copy = object.GetComponent<RewardImage>();
         copy->CopyOtherRewardImage(*picture, rewardImageToFadeAnimationImageScale);
@@ -370,13 +410,17 @@ void VerarudIvadodiPanel::PlayRewardImagesExit(const std::vector<engine::Ref<Rew
         moved.SetLocalScale({0.0f, 0.0f, 1.0f});
         const engine::Ref<RewardImage> flying(copy);
         _flyingRewardImages.push_back(flying);
-        _rewardImagesExit.InsertCallback(startsAt, [] { EventManager::VerarudIvadodiGiveRewardStart(); });
-        _rewardImagesExit.Insert(startsAt,
-                                 tween::Scale(moved, copy->animationMaxScale, duration).SetEase(tween::Ease::OutBack));
-        _rewardImagesExit.Insert(startsAt + 2.0f * duration,
-                                 tween::MoveLocalY(moved, position.y + copy->animationMaxYPosition, duration));
+        _rewardImagesExit.InsertCallback(startsAt,
+                                         [] { EventManager::VerarudIvadodiGiveRewardStart(); });
+        _rewardImagesExit.Insert(
+            startsAt,
+            tween::Scale(moved, copy->animationMaxScale, duration).SetEase(tween::Ease::OutBack));
+        _rewardImagesExit.Insert(
+            startsAt + 2.0f * duration,
+            tween::MoveLocalY(moved, position.y + copy->animationMaxYPosition, duration));
         if (engine::CanvasGroup* group = copy->CanvasGroup())
-            _rewardImagesExit.Insert(startsAt + 2.0f * duration, FadeCanvasGroup(*group, 0.0f, duration));
+            _rewardImagesExit.Insert(startsAt + 2.0f * duration,
+                                     FadeCanvasGroup(*group, 0.0f, duration));
         _rewardImagesExit.InsertCallback(startsAt + 3.0f * duration, [flying] {
             if (RewardImage* done = flying.Get())
                 engine::Destroy(done->gameObject());

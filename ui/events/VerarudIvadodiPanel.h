@@ -9,14 +9,14 @@
 #include "liveops/events/VerarudIvadodiOffers.h"
 #include "liveops/store/BundleLibrary.h"
 #include "liveops/store/IAPManager.h"
-#include "presentation/pool/SpriteLibrary.h"
-#include "progress/records/ProgressUtilities.h"
 #include "platform/di/Injectable.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/Tween.h"
+#include "presentation/pool/SpriteLibrary.h"
+#include "progress/records/ProgressUtilities.h"
 #include "ui/events/VerarudIvadodiReward.h"
 #include "ui/popups/Panel.h"
 
@@ -48,7 +48,8 @@ public:
     // Template values.
     engine::Ref<VerarudIvadodiRewardCompleteUI> allRewardsCompleteUI;
     float animationStartToBoxMoveStartDurationScale = 1.5f;
-    tween::AnimationCurve boxMoveAnimationCurve = tween::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    tween::AnimationCurve boxMoveAnimationCurve =
+        tween::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     float eachRewardAnimationPartDurationInSeconds = 0.3f;
     float eachAnimationDurationToRewardAnimationDurationScale = 0.6f;
     engine::Ref<VerarudIvadodiReward> verarudIvadodiReward;
@@ -72,9 +73,9 @@ public:
 
     // Without the event's services (a menu built without them) the popup shows no boxes.
     void InstallDependencies(di::Container& container, VerarudIvadodiEventManager* events,
-                             const VerarudIvadodiConfiguration* ladder, const BundleLibrary* library,
-                             ProgressUtilities& progressUtilities, const IAPManager* store,
-                             const SpriteLibrary* sprites);
+                             const VerarudIvadodiConfiguration* ladder,
+                             const BundleLibrary* library, ProgressUtilities& progressUtilities,
+                             const IAPManager* store, const SpriteLibrary* sprites);
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -90,8 +91,8 @@ public:
 private:
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);
     void InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args);
-    VerarudIvadodiReward* CreateReward(const VerarudIvadodiOffers::Box& box, engine::Vector3 at, OfferBoxTheme theme,
-                                       bool locked);
+    VerarudIvadodiReward* CreateReward(const VerarudIvadodiOffers::Box& box, engine::Vector3 at,
+                                       OfferBoxTheme theme, bool locked);
     void OpenFirstChestInfo();
     void RemoveAllRewards();
     void TakeFirstReward();

@@ -130,8 +130,10 @@ void VerarudIvadodiReward::OnDestroy() {
     RemoveBuyButtonListeners();
 }
 
-void VerarudIvadodiReward::Configure(const IAPProductBundle& bundle, std::vector<RewardImage*> rewardImages,
-                                     std::optional<std::string> price, bool isChest, bool isLocked) {
+void VerarudIvadodiReward::Configure(const IAPProductBundle& bundle,
+                                     std::vector<RewardImage*> rewardImages,
+                                     std::optional<std::string> price, bool isChest,
+                                     bool isLocked) {
     _bundle = bundle;
     _isBundle = isChest;
     _price = std::move(price);
@@ -146,7 +148,8 @@ void VerarudIvadodiReward::Configure(const IAPProductBundle& bundle, std::vector
         if (picture->isHammerOrBrush) {
             const Vector2 size = picture->Size();
             picture->Configure(picture->image() ? picture->image()->sprite() : std::string(),
-                               picture->AmountOrDuration(), {size.x * hammerOrBrushRewardImageScaleFactor, size.y},
+                               picture->AmountOrDuration(),
+                               {size.x * hammerOrBrushRewardImageScaleFactor, size.y},
                                picture->IsTextCentered(), picture->StrongSprite());
         }
         // A chest shows only itself; what it holds waits hidden for the pop-up.
@@ -156,9 +159,10 @@ void VerarudIvadodiReward::Configure(const IAPProductBundle& bundle, std::vector
             continue;
         }
         if (isChest) {
-            picture->Configure(picture->image() ? picture->image()->sprite() : std::string(), picture->AmountOrDuration(),
-                               picture->Size() * chestRewardImageScaleFactor, picture->IsTextCentered(),
-                               picture->StrongSprite());
+            picture->Configure(picture->image() ? picture->image()->sprite() : std::string(),
+                               picture->AmountOrDuration(),
+                               picture->Size() * chestRewardImageScaleFactor,
+                               picture->IsTextCentered(), picture->StrongSprite());
         }
         shown.push_back(picture);
     }
@@ -193,7 +197,9 @@ void VerarudIvadodiReward::LayOutShownPictures(const std::vector<RewardImage*>& 
     }
 }
 
-void VerarudIvadodiReward::SetLockActiveness(bool active) { SetShown(lockIcon, active); }
+void VerarudIvadodiReward::SetLockActiveness(bool active) {
+    SetShown(lockIcon, active);
+}
 
 void VerarudIvadodiReward::SetBuyButtonActiveness(bool active) {
     ShrinkButton* button = buyButton.Get();
@@ -235,8 +241,9 @@ void VerarudIvadodiReward::BuyButtonClicked() {
         }
         return;
     }
-    EventManager::ButtonClicked(IsPriced() ? ButtonClick::VerarudIvadodiPricedBuy : ButtonClick::VerarudIvadodiFreeBuy,
-                                false);
+    EventManager::ButtonClicked(
+        IsPriced() ? ButtonClick::VerarudIvadodiPricedBuy : ButtonClick::VerarudIvadodiFreeBuy,
+        false);
 }
 
 void VerarudIvadodiReward::RemoveBuyButtonListeners() {
@@ -256,9 +263,12 @@ std::size_t VerarudIvadodiReward::BuyButtonListenerCount() const {
 
 const VerarudIvadodiReward::ThemeLook& VerarudIvadodiReward::Look(OfferBoxTheme theme) const {
     switch (theme) {
-        case OfferBoxTheme::Purple: return purple;
-        case OfferBoxTheme::Blue: return blue;
-        case OfferBoxTheme::Gold: break;
+        case OfferBoxTheme::Purple:
+            return purple;
+        case OfferBoxTheme::Blue:
+            return blue;
+        case OfferBoxTheme::Gold:
+            break;
     }
     return gold;
 }
@@ -266,7 +276,9 @@ const VerarudIvadodiReward::ThemeLook& VerarudIvadodiReward::Look(OfferBoxTheme 
 void VerarudIvadodiReward::SetLayer(Layer& layer, OfferBoxTheme theme) {
     const ThemeLook& look = Look(theme);
     const std::pair<engine::Ref<engine::Image>*, const std::string*> pictures[] = {
-        {&layer.background, &look.background}, {&layer.sunlight, &look.sunlight}, {&layer.buyButton, &look.buyButton}};
+        {&layer.background, &look.background},
+        {&layer.sunlight, &look.sunlight},
+        {&layer.buyButton, &look.buyButton}};
     for (const auto& [image, sprite] : pictures)
         if (engine::Image* shown = image->Get())
             shown->SetSprite(*sprite);
@@ -343,7 +355,8 @@ void VerarudIvadodiReward::InfoButtonOnClick() {
     const RewardInfoPopUpController* popUpTemplate = rewardInfoPopUp.Get();
     if (!popUpTemplate)
         return;
-    engine::GameObject& object = engine::Instantiate(popUpTemplate->gameObject(), &transform(), false);
+    engine::GameObject& object =
+        engine::Instantiate(popUpTemplate->gameObject(), &transform(), false);
     object.SetActive(false);
     // The pop-up is laid out by its rectangle, which the layout places in the space of the
     // nearest rectangle above it: the offset of the pictures' place from there.
@@ -419,7 +432,8 @@ void VerarudIvadodiRewardCompleteUI::OnEnable() {
         _opening.Join(tween::Scale(shown->transform(), 1.0f, textPartsScaleDurationInSeconds));
     for (const engine::Ref<engine::Text>* text : {&congratulationsText, &continueText})
         if (engine::Text* shown = text->Get())
-            _opening.Append(tween::Scale(shown->transform(), 1.0f, textPartsScaleDurationInSeconds));
+            _opening.Append(
+                tween::Scale(shown->transform(), 1.0f, textPartsScaleDurationInSeconds));
     if (engine::GameObject* tick = tickIcon.Get())
         _opening.Append(tween::Scale(tick->transform(), 1.0f, tickIconAnimationDurationInSeconds));
     const engine::Ref<engine::GameObject> button = continueButton;
@@ -436,6 +450,8 @@ void VerarudIvadodiRewardCompleteUI::OnDestroy() {
         clickable->onClick.Unsubscribe(_continueToken);
 }
 
-void VerarudIvadodiRewardCompleteUI::ContinueButtonOnclick() { engine::Destroy(gameObject()); }
+void VerarudIvadodiRewardCompleteUI::ContinueButtonOnclick() {
+    engine::Destroy(gameObject());
+}
 
 }  // namespace glimvale
