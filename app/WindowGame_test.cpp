@@ -920,6 +920,38 @@ TEST_F(WindowGameTest, ThePrizeBarFillsWithTheWonItemsAndItsRewardScreenSendsThe
     EXPECT_FALSE(DrawnCentre(game, "Send Rewards Button"));
 }
 
+// The ladder's entry opens the week's three boxes, the first gold and open; its free box is
+// taken and the boxes move up.
+TEST_F(WindowGameTest, TheOfferLadderOpensFromItsEntryAndItsFreeBoxIsTaken) {
+    {
+        ProgressData record = SeasonedPlayer(45);
+        Progress(std::move(record)).SaveProgressDataLocally();
+    }
+    WindowGame& game = Start(std::nullopt);
+    ASSERT_TRUE(StepUntilDrawn(game, "Verarud Ivadodi Button")) << "the entry shows from level 22";
+    ClickWithTheMouse(game, "Verarud Ivadodi Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Offer Box 3"));
+    for (int frame = 0; frame < 60; ++frame)  // the popup and its countdown settle
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "offers.png");
+    for (const char* shown : {"Offer Box 1", "Offer Box 2", "Offer Box 3"})
+        EXPECT_TRUE(DrawnCentre(game, shown)) << shown << " is drawn";
+    const std::optional<std::string> countdown = DrawnText(game, "Timer");
+    ASSERT_TRUE(countdown);
+    EXPECT_NE(*countdown, "00:00") << "the week's ladder is running";
+
+    Progress& progress = game.application().Container().Resolve<Progress>();
+    const int gold = progress.Gold();
+    EventManager::ButtonClicked(Constants::ButtonClick::VerarudIvadodiFreeBuy, false);
+    for (int frame = 0; frame < 3 * 60; ++frame)
+        game.Frame(FrameSeconds);
+    ASSERT_TRUE(progress.VerarudIvadodiEventData());
+    EXPECT_EQ(progress.VerarudIvadodiEventData()->RewardIndex, 1);
+    EXPECT_EQ(progress.Gold(), gold + 100) << "the free box's gold";
+    EXPECT_FALSE(DrawnCentre(game, "Offer Box 1")) << "the taken box left";
+    EXPECT_TRUE(DrawnCentre(game, "Offer Box 4")) << "a new box came in behind";
+}
+
 // In a developer run the level's hidden corner button, tapped twice, opens the admin bars.
 TEST_F(WindowGameTest, TheAdminBarsOpenOnADoubleTapOfTheHiddenButton) {
     _developer = true;

@@ -29,6 +29,9 @@
 #include "ui/popups/LevelPanels.h"
 #include "ui/popups/PopUpParts.h"
 #include "presentation/audio/GameAudioType.h"
+#include "ui/events/DovrasTreasurePanel.h"
+#include "ui/events/OfferEventsScene.h"
+#include "ui/events/VerarudIvadodiPanel.h"
 #include "ui/events/ZuzidUvuzEventUI.h"
 #include "ui/events/ZuzidUvuzScene.h"
 #include "ui/flights/RewardFlights.h"
@@ -201,8 +204,8 @@ GameObject& BuildMainPage(di::Container& container, GameObject& page, GameObject
 
     GameObject& events = Child(page, "Events");
     SideButton(events, "Zuzid Uvuz Button", "Zuzid Uvuz", ButtonClick::ZuzidUvuzButton, {-420.0f, 250.0f, 0.0f});
-    SideButton(events, "Verarud Ivadodi Button", "Verarud", ButtonClick::VerarudIvadodiButton, {-420.0f, 70.0f, 0.0f});
-    SideButton(events, "Dovras Treasure Button", "Treasure", ButtonClick::DovrasTreasureButton, {-420.0f, -110.0f, 0.0f});
+    BuildVerarudIvadodiWidget(container, events, {-420.0f, 70.0f, 0.0f});
+    BuildDovrasTreasureWidget(container, events, {-420.0f, -110.0f, 0.0f});
     SideButton(events, "Mega Spinner Button", "Mega spinner", ButtonClick::MegaSpinnerButton, {420.0f, 250.0f, 0.0f});
     GameObject& comingSoon = Child(page, "Coming Soon");
     ComingSoonButton(container, comingSoon, "Lighting Race Button", "Race", ButtonClick::LightingRaceOpenPanelButton,
@@ -451,9 +454,9 @@ MainMenuPanelController& BuildPopUps(di::Container& container) {
     router.storePanel = &BuildStorePanel(container, popUps);
     AddPaymentScreen(container, root);
     router.zuzidUvuzEventPanel = &BuildZuzidUvuzEventPanel(container, popUps);
+    router.verarudIvadodiPanel = &BuildVerarudIvadodiPanel(container, popUps);
+    router.dovrasTreasurePanel = &BuildDovrasTreasurePanel(container, popUps);
     // The screens of later updates.
-    router.verarudIvadodiPanel = &CaptionPanel(popUps, "Verarud Ivadodi Panel", "Verarud Ivadodi");
-    router.dovrasTreasurePanel = &CaptionPanel(popUps, "Dovras Treasure Panel", "Dovras Treasure");
     router.lightingRacePanel = &CaptionPanel(popUps, "Lighting Race Panel", "Lighting Race");
     router.dovrasPassPanel = &CaptionPanel(popUps, "Dovras Pass Panel", "Dovras Pass");
     router.teamBattlesPanel = &CaptionPanel(popUps, "Team Battles Panel", "Team Battles");

@@ -107,8 +107,9 @@ engine::ScrollRect& OfferList(di::Container& container, GameObject& parent, Vect
     return scroll;
 }
 
-// The reveal's template, switched on under a holder that is off, as templates are kept.
-GameObject& BundleRevealTemplate(GameObject& parent) {
+}  // namespace
+
+GameObject& BuildBundleRevealTemplate(GameObject& parent) {
     GameObject& holder = Child(parent, "Templates");
     holder.SetActive(false);
     GameObject& root = Child(holder, std::string(StoreObjects::BundleBuyAnimationUI));
@@ -178,14 +179,12 @@ GameObject& BundleRevealTemplate(GameObject& parent) {
     return root;
 }
 
-}  // namespace
-
 ShopUI& BuildShopSection(di::Container& container, GameObject& section) {
     TestStoreNote(section, {0.0f, 500.0f, 0.0f});
     engine::ScrollRect& offers = OfferList(container, section, {0.0f, -90.0f, 0.0f}, {960.0f, 1080.0f});
     auto& shop = container.AddComponent<ShopUI>(section);
     shop.shopItemsScrollRect = &offers;
-    shop.bundleBuyAnimationTemplate = &BundleRevealTemplate(section);
+    shop.bundleBuyAnimationTemplate = &BuildBundleRevealTemplate(section);
     return shop;
 }
 
@@ -225,7 +224,7 @@ StorePanel& BuildStorePanel(di::Container& container, GameObject& parent) {
     panel.panelGameObject = &compact;
     panel.shop = &full;
     panel.shopItemsScrollRect = &offers;
-    panel.bundleBuyAnimationTemplate = &BundleRevealTemplate(root);
+    panel.bundleBuyAnimationTemplate = &BuildBundleRevealTemplate(root);
     return panel;
 }
 

@@ -41,6 +41,10 @@ ShopUI& BuildShopSection(di::Container& container, engine::GameObject& section);
 // while it shows.
 StorePanel& BuildStorePanel(di::Container& container, engine::GameObject& parent);
 
+// The reveal of a bought pack, a template switched on under a holder that is off (as templates
+// are kept) under `parent`; returns the template.
+engine::GameObject& BuildBundleRevealTemplate(engine::GameObject& parent);
+
 // Registers the running scene's payment screen with the application's PaymentScreens, when
 // one is bound; the template lives under `parent` for as long as the scene.
 void AddPaymentScreen(di::Container& container, engine::GameObject& parent);
