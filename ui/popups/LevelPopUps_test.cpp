@@ -104,8 +104,8 @@ TEST_F(PopUpControllerTest, ABackgroundComesAndGoesWithItsPanel) {
 
 constexpr float Frame = 1.0f / 60.0f;
 
-// A popup's frame follows the difficulty in force: the next level's in the menu.
-TEST(PopUpFrameTest, TheFrameWearsTheLookOfTheDifficultyInForce) {
+// A popup's frame and title follow the difficulty in force: the next level's in the menu.
+TEST(PopUpFrameTest, TheFrameAndTitleWearTheLookOfTheDifficultyInForce) {
     engine::Engine engine;
     std::shared_ptr<const LevelFormat> next;
     DifficultyColorizeManager::SetLevelSources({.levelInPlay = {}, .nextLevel = [&next] { return next; }});
@@ -114,19 +114,27 @@ TEST(PopUpFrameTest, TheFrameWearsTheLookOfTheDifficultyInForce) {
     panel.gameObject().SetActive(true);
     engine.StepFrames(1, 0.02f);
     const engine::Image& frame = *panel.transform().Find("Frame")->gameObject().GetComponent<engine::Image>();
+    const engine::Text& title = *panel.transform().Find("Title")->gameObject().GetComponent<engine::Text>();
     const struct {
         Constants::LevelDifficulty difficulty;
         const char* sprite;
-    } cases[] = {{Constants::LevelDifficulty::Easy, "UI/PopUpPanel"},
-                 {Constants::LevelDifficulty::Medium, "UI/PopUpPanelHard"},
-                 {Constants::LevelDifficulty::Hard, "UI/PopUpPanelHard"},
-                 {Constants::LevelDifficulty::Nightmare, "UI/PopUpPanelSuperHard"}};
+        bool outlined;
+    } cases[] = {{Constants::LevelDifficulty::Easy, "UI/PopUpPanel", false},
+                 {Constants::LevelDifficulty::Medium, "UI/PopUpPanelHard", true},
+                 {Constants::LevelDifficulty::Hard, "UI/PopUpPanelHard", true},
+                 {Constants::LevelDifficulty::Nightmare, "UI/PopUpPanelSuperHard", true},
+                 {Constants::LevelDifficulty::Easy, "UI/PopUpPanel", false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.difficulty));
         auto level = std::make_shared<LevelFormat>();
         level->levelDifficulty = c.difficulty;
         next = level;
         DifficultyColorizeManager::UpdateSprites();
-        EXPECT_EQ(frame.sprite(), c.sprite) << static_cast<int>(c.difficulty);
+        EXPECT_EQ(frame.sprite(), c.sprite);
+        EXPECT_EQ(title.outlineWidth() > 0.0f, c.outlined);
+        if (c.outlined) {
+            EXPECT_EQ(title.outlineColor(), DifficultyColorizeManager::GetMaterial(Constants::UIMaterialType::title)->outlineColor);
+        }
     }
     DifficultyColorizeManager::SetLevelSources({});
 }

@@ -43,8 +43,11 @@ PanelType& PopUp(GameObject& container, std::string name, std::string title, Vec
     auto& skin = frame.AddComponent<ImageDifficultyColorizer>();
     skin.uiImageType = Constants::UIImageType::popup_01_main_side;
     skin.image = &AddImage(frame, "UI/PopUpPanel", size);
-    AddText(Child(object, "Title", {0.0f, size.y / 2.0f - 90.0f, 0.0f}), std::move(title), 72.0f,
-            engine::Color::white());
+    engine::Text& heading = AddText(Child(object, "Title", {0.0f, size.y / 2.0f - 90.0f, 0.0f}), std::move(title),
+                                    72.0f, engine::Color::white());
+    auto& headingSkin = heading.gameObject().AddComponent<TextMaterialDifficultyColorizer>();
+    headingSkin.uiMaterialType = Constants::UIMaterialType::title;
+    headingSkin.textMesh = &heading;
     return panel;
 }
 
