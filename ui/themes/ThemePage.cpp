@@ -306,7 +306,7 @@ void ThemeManager::Awake() { _strip = gameObject().GetComponent<engine::RectTran
 
 void ThemeManager::Start() {
     if (engine::RectTransform* strip = _strip.Get())
-        _initialPosition = _currentPosition = strip->anchoredPosition();
+        _initialPosition = strip->anchoredPosition();
     SetBuyItemsButtonImage();
 }
 
@@ -327,8 +327,7 @@ void ThemeManager::SetStripX(float x) {
     engine::RectTransform* strip = _strip.Get();
     if (!strip)
         return;
-    _currentPosition = {x, strip->anchoredPosition().y};
-    strip->SetAnchoredPosition(_currentPosition);
+    strip->SetAnchoredPosition({x, strip->anchoredPosition().y});
 }
 
 bool ThemeManager::OutOfBorder() const { return !InRange(StripX()); }
@@ -343,7 +342,7 @@ void ThemeManager::OnBeginDrag(const engine::PointerEventData& eventData) {
     _isOutOfBorder = false;
     if (const engine::RectTransform* strip = _strip.Get())
         _initialPosition = strip->anchoredPosition();
-    _firstInputPosition = _lastInputPosition = eventData.position;
+    _firstInputPosition = eventData.position;
 }
 
 void ThemeManager::OnDrag(const engine::PointerEventData& eventData) {
@@ -355,7 +354,6 @@ void ThemeManager::OnDrag(const engine::PointerEventData& eventData) {
     const float x = StripX() + eventData.delta.x / (scale > 0.0f ? scale : 1.0f) * dragAmountFactor *
                                    engine::Time::deltaTime();
     SetStripX(x);
-    _lastInputPosition = eventData.position;
     if (!InRange(x)) {
         _isOutOfBorder = true;
         StartSlide(_initialPosition.x);

@@ -234,9 +234,7 @@ private:
     bool _canDrag = true;
     bool _isOutOfBorder = false;
     engine::Vector2 _initialPosition;
-    engine::Vector2 _currentPosition;
     engine::Vector2 _firstInputPosition;
-    engine::Vector2 _lastInputPosition;
     engine::Coroutine _slide;
     engine::Coroutine _purchase;
 };
