@@ -904,7 +904,8 @@ void DragSidewaysWithTheMouse(WindowGame& game, std::string_view objectName, int
 
 // The areas page of a player restoring the second area: the third locked on top, the second
 // with its bar in the middle of the list, the first restored with its replay; the strip above
-// goes to the next area's picture with a drag of the mouse.
+// goes to the next area's picture with a drag of the mouse, and the replay plays the garden on
+// the home page and comes back to the list once skipped.
 TEST_F(WindowGameTest, TheAreasPageListsTheAreasCentredOnTheOneBeingRestored) {
     {
         ProgressData record = SeasonedPlayer(45);
@@ -941,6 +942,12 @@ TEST_F(WindowGameTest, TheAreasPageListsTheAreasCentredOnTheOneBeingRestored) {
         game.Frame(FrameSeconds);
     EXPECT_FLOAT_EQ(strip->GetComponent<engine::RectTransform>()->anchoredPosition().x, -1170.0f)
         << "the second area's picture";
+
+    ClickWithTheMouse(game, "Replay Theme Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Skip Theme Animations Button")) << "the garden plays again on the home page";
+    EXPECT_FALSE(DrawnCentre(game, "Theme Scroll Item")) << "the menu steps aside";
+    ClickWithTheMouse(game, "Skip Theme Animations Button");
+    EXPECT_TRUE(StepUntilDrawn(game, "Theme Scroll Item")) << "back on the areas page";
 }
 
 // Items won in levels fill the main page's bar: the first step is paid as it fills, the rest

@@ -21,6 +21,7 @@
 #include "presentation/widgets/ButtonClickComponent.h"
 #include "ui/meters/ProgressBar.h"
 #include "ui/popups/InterfaceObjects.h"
+#include "ui/popups/PopUpParts.h"
 #include "ui/themes/ThemePage.h"
 
 namespace glimvale {
@@ -214,6 +215,8 @@ ThemePage* BuildThemePage(di::Container& container, const ThemePageParts& parts)
         return nullptr;
     GameObject& root = Child(parts.section, std::string(ThemePageObjects::Page));
     root.SetActive(false);  // wakes once its template values are set
+    // Opaque: the home page's scene, which a replay shows again under the menu, stays behind it.
+    AddImage(Child(root, "Background"), "UI/MenuBackground", ui::DimmingSize).SetRaycastTarget(false);
     GameObject& templates = Child(root, "Templates");
     templates.SetActive(false);
 
