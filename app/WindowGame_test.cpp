@@ -885,6 +885,76 @@ TEST_F(WindowGameTest, TheMainMenuShowsItsCountdownsTheDovrasGiftChestsAndTheMeg
     EXPECT_NE(*countdown, "00:00") << "the week's event is running";
 }
 
+// A drag of the left button from the drawn object's centre, `dx` pixels sideways in ten moves.
+void DragSidewaysWithTheMouse(WindowGame& game, std::string_view objectName, int dx) {
+    const std::optional<std::pair<int, int>> at = DrawnCentre(game, objectName);
+    ASSERT_TRUE(at) << objectName << " is not drawn";
+    const Uint32 window = SDL_GetWindowID(&game.window().window());
+    const auto send = [&](Uint32 type, int x) {
+        SDL_Event event{};
+        if (type == SDL_MOUSEMOTION)
+            event.motion = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LMASK, x, at->second, 0, 0};
+        else
+            event.button = {type, SDL_GetTicks(), window, 0, SDL_BUTTON_LEFT,
+                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED), 1, 0, x,
+                            at->second};
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        game.Frame(FrameSeconds);
+    };
+    send(SDL_MOUSEBUTTONDOWN, at->first);
+    for (int step = 1; step <= 10; ++step)
+        send(SDL_MOUSEMOTION, at->first + dx * step / 10);
+    send(SDL_MOUSEBUTTONUP, at->first + dx);
+}
+
+// The areas page of a player restoring the second area: the third locked on top, the second
+// with its bar in the middle of the list, the first restored with its replay; the strip above
+// goes to the next area's picture with a drag of the mouse, and the replay plays the garden on
+// the home page and comes back to the list once skipped.
+TEST_F(WindowGameTest, TheAreasPageListsTheAreasCentredOnTheOneBeingRestored) {
+    {
+        ProgressData record = SeasonedPlayer(45);
+        record.StarDust = 5;
+        record.CurrentThemeData->ThemeId = "theme_2";
+        record.CurrentThemeData->ThemeName = "Theme 2";
+        record.CurrentThemeData->ThemeIndex = 1;
+        record.CurrentThemeData->CompletedInteractions = std::vector<int>{1, 2};
+        Progress(std::move(record)).SaveProgressDataLocally();
+    }
+    WindowGame& game = Start(std::nullopt);
+    ASSERT_TRUE(StepUntilDrawn(game, "Level Button"));
+    for (int frame = 0; frame < 60; ++frame)  // the bottom bar settles
+        game.Frame(FrameSeconds);
+    ClickWithTheMouse(game, "Theme Page Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Theme Scroll Item"));
+    for (int frame = 0; frame < 30; ++frame)  // the bar under the button grows
+        game.Frame(FrameSeconds);
+    backends::testing::KeepForTheDocs(Capture(), "themes-page.png");
+
+    std::set<std::string> texts;
+    for (const backends::SceneRenderer::DrawnElement& drawn : game.window().renderer().DrawnInterface())
+        if (const auto* text = dynamic_cast<const engine::Text*>(drawn.component))
+            texts.insert(text->text());
+    for (const char* shown : {"Areas", "Area 2", "Area 1", "Locked", "Restored", "Replay", "2", "4"})
+        EXPECT_TRUE(texts.contains(shown)) << shown << " is drawn";
+    EXPECT_TRUE(DrawnCentre(game, "Middle Follower")) << "the second area's bar";
+    EXPECT_TRUE(DrawnCentre(game, "Replay Theme Button"));
+
+    const auto* strip = engine::GameObject::Find("Theme Strip");
+    ASSERT_NE(strip, nullptr);
+    DragSidewaysWithTheMouse(game, "Strip Picture 1", -200);
+    for (int frame = 0; frame < 90; ++frame)
+        game.Frame(FrameSeconds);
+    EXPECT_FLOAT_EQ(strip->GetComponent<engine::RectTransform>()->anchoredPosition().x, -1170.0f)
+        << "the second area's picture";
+
+    ClickWithTheMouse(game, "Replay Theme Button");
+    ASSERT_TRUE(StepUntilDrawn(game, "Skip Theme Animations Button")) << "the garden plays again on the home page";
+    EXPECT_FALSE(DrawnCentre(game, "Theme Scroll Item")) << "the menu steps aside";
+    ClickWithTheMouse(game, "Skip Theme Animations Button");
+    EXPECT_TRUE(StepUntilDrawn(game, "Theme Scroll Item")) << "back on the areas page";
+}
+
 // Items won in levels fill the main page's bar: the first step is paid as it fills, the rest
 // stays on the bar, and the reward screen sends the prize to the gold counter.
 TEST_F(WindowGameTest, ThePrizeBarFillsWithTheWonItemsAndItsRewardScreenSendsThePrize) {

@@ -35,6 +35,7 @@
 #include "ui/events/ZuzidUvuzEventUI.h"
 #include "ui/events/ZuzidUvuzScene.h"
 #include "ui/flights/RewardFlights.h"
+#include "ui/themes/ThemePage.h"
 #include "ui/themes/ThemeScreen.h"
 #include "ui/store/StoreScene.h"
 #include "ui/store/StoreScreens.h"
@@ -310,6 +311,21 @@ void BuildBottomBar(GameObject& canvas) {
     }
 }
 
+// The themes page, or without a theme library a caption and the area button.
+void BuildThemesSection(di::Container& container, GameObject& themes, GameObject& main, GameObject& canvas) {
+    engine::Transform* topBar = main.transform().Find("Top Bar");
+    engine::Transform* levelButton = main.transform().Find(MainMenuObjects::LevelButton);
+    engine::Transform* bottomBar = canvas.transform().Find(MainMenuObjects::BottomBar);
+    if (BuildThemePage(container, {themes, topBar ? &topBar->gameObject() : nullptr,
+                                   levelButton ? &levelButton->gameObject() : nullptr,
+                                   bottomBar ? &bottomBar->gameObject() : nullptr}))
+        return;
+    Label(themes, "Title", "Areas", {0.0f, 600.0f, 0.0f}, 84.0f);
+    Label(themes, "Caption", "Restore the areas with the stardust you win", {0.0f, 300.0f, 0.0f}, 44.0f);
+    ReportingButton(themes, std::string(MainMenuObjects::AreaButton), "Area", ButtonClick::AreaButton,
+                    {0.0f, 60.0f, 0.0f}, {360.0f, 140.0f});
+}
+
 // A panel with a caption that closes; by default one of a screen that comes with a later update.
 Panel& CaptionPanel(GameObject& container, std::string name, std::string title,
                     std::string caption = "Coming with a later update") {
@@ -478,10 +494,7 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
 
     GameObject& main = Section(root, MainMenuObjects::MainPageSection, "", true);
     main.SetTag("MainPageSection");
-    GameObject& themes = Section(root, MainMenuObjects::ThemeSection, "Areas");
-    Label(themes, "Caption", "Restore the areas with the stardust you win", {0.0f, 300.0f, 0.0f}, 44.0f);
-    ReportingButton(themes, std::string(MainMenuObjects::AreaButton), "Area", ButtonClick::AreaButton,
-                    {0.0f, 60.0f, 0.0f}, {360.0f, 140.0f});
+    GameObject& themes = Section(root, MainMenuObjects::ThemeSection, "");
     GameObject& leaderboard = Section(root, MainMenuObjects::LeaderboardSection, "Top players");
     GameObject& team = Section(root, MainMenuObjects::TeamSection, "Team");
     GameObject& shop = Section(root, MainMenuObjects::ShopSection, "Shop");
@@ -501,6 +514,7 @@ MainMenuPanelController& BuildMainMenu(di::Container& container) {
     menu.shopSection = &shop;
     BuildLeaderboardSection(container, leaderboard, menu);
     BuildBottomBar(root);
+    BuildThemesSection(container, themes, main, root);
 
     MainMenuPanelController& router = BuildPopUps(container);
     router.prizeBar = &prizeBar;

@@ -28,12 +28,6 @@ using Constants::ButtonClick;
 using engine::Vector2;
 using engine::Vector3;
 
-void LogScreenView(services::IAnalytics* analytics, std::string_view screenName) {
-    if (analytics)
-        analytics->LogEvent(services::AnalyticsEvent(
-            "screen_view", {{"screen_name", std::string(screenName)}}));
-}
-
 // --- Sections --------------------------------------------------------------------------------
 
 template <class Apply>

@@ -28,6 +28,7 @@
 #include "progress/records/Progress.h"
 #include "progress/records/ProgressData.h"
 #include "progress/records/ProgressUtilities.h"
+#include "ui/popups/ScreenView.h"
 
 namespace engine {
 class Canvas;
@@ -43,9 +44,6 @@ struct ButtonClickEventArgs;
 struct EventArgsBase;
 struct ThemeInteractionCompletedEventArgs;
 struct ThemeInteractionStartedEventArgs;
-
-// Tells the analytics service that a screen came into view.
-void LogScreenView(services::IAnalytics* analytics, std::string_view screenName);
 
 // Switches the menu's sections and hides the whole menu while a theme animation plays.
 // Subscribed from its creation to its destruction.

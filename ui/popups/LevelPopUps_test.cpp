@@ -2,6 +2,7 @@
 // closing run waits for, the skip, the won gold and the way on to the main menu.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +18,11 @@
 #include "platform/text/Text.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "core/level/LevelFormat.h"
+#include "platform/presentation/Image.h"
+#include "ui/difficulty/DifficultyColorizeManager.h"
 #include "ui/popups/LevelPanelController.h"
+#include "ui/popups/PopUpParts.h"
 #include "ui/popups/LevelPopUps.h"
 #include "ui/popups/WinPanel.h"
 
@@ -98,6 +103,41 @@ TEST_F(PopUpControllerTest, ABackgroundComesAndGoesWithItsPanel) {
 // --- The win screen --------------------------------------------------------------------------
 
 constexpr float Frame = 1.0f / 60.0f;
+
+// A popup's frame and title follow the difficulty in force: the next level's in the menu.
+TEST(PopUpFrameTest, TheFrameAndTitleWearTheLookOfTheDifficultyInForce) {
+    engine::Engine engine;
+    std::shared_ptr<const LevelFormat> next;
+    DifficultyColorizeManager::SetLevelSources({.levelInPlay = {}, .nextLevel = [&next] { return next; }});
+    GameObject& container = GameObject::Create("Pop Ups");
+    auto& panel = ui::PopUp<TestPanel>(container, "Panel", "Title", {900.0f, 700.0f});
+    panel.gameObject().SetActive(true);
+    engine.StepFrames(1, 0.02f);
+    const engine::Image& frame = *panel.transform().Find("Frame")->gameObject().GetComponent<engine::Image>();
+    const engine::Text& title = *panel.transform().Find("Title")->gameObject().GetComponent<engine::Text>();
+    const struct {
+        Constants::LevelDifficulty difficulty;
+        const char* sprite;
+        bool outlined;
+    } cases[] = {{Constants::LevelDifficulty::Easy, "UI/PopUpPanel", false},
+                 {Constants::LevelDifficulty::Medium, "UI/PopUpPanelHard", true},
+                 {Constants::LevelDifficulty::Hard, "UI/PopUpPanelHard", true},
+                 {Constants::LevelDifficulty::Nightmare, "UI/PopUpPanelSuperHard", true},
+                 {Constants::LevelDifficulty::Easy, "UI/PopUpPanel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.difficulty));
+        auto level = std::make_shared<LevelFormat>();
+        level->levelDifficulty = c.difficulty;
+        next = level;
+        DifficultyColorizeManager::UpdateSprites();
+        EXPECT_EQ(frame.sprite(), c.sprite);
+        EXPECT_EQ(title.outlineWidth() > 0.0f, c.outlined);
+        if (c.outlined) {
+            EXPECT_EQ(title.outlineColor(), DifficultyColorizeManager::GetMaterial(Constants::UIMaterialType::title)->outlineColor);
+        }
+    }
+    DifficultyColorizeManager::SetLevelSources({});
+}
 
 class WinScreenTest : public ::testing::Test {
 protected:

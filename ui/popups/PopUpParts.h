@@ -12,6 +12,7 @@
 #include "platform/engine/Math.h"
 #include "platform/ui/Selectable.h"
 #include "presentation/widgets/ButtonClickComponent.h"
+#include "ui/difficulty/DifficultyColorizer.h"
 #include "ui/popups/InterfaceObjects.h"
 #include "ui/popups/LevelPanels.h"
 
@@ -37,9 +38,16 @@ PanelType& PopUp(GameObject& container, std::string name, std::string title, Vec
         dimming.SetActive(false);
         panel.background = &dimming;
     }
-    AddImage(Child(object, "Frame"), "UI/PopUpPanel", size);
-    AddText(Child(object, "Title", {0.0f, size.y / 2.0f - 90.0f, 0.0f}), std::move(title), 72.0f,
-            engine::Color::white());
+    // The frame wears the look of the level's difficulty, in the level and in the menu alike.
+    GameObject& frame = Child(object, "Frame");
+    auto& skin = frame.AddComponent<ImageDifficultyColorizer>();
+    skin.uiImageType = Constants::UIImageType::popup_01_main_side;
+    skin.image = &AddImage(frame, "UI/PopUpPanel", size);
+    engine::Text& heading = AddText(Child(object, "Title", {0.0f, size.y / 2.0f - 90.0f, 0.0f}), std::move(title),
+                                    72.0f, engine::Color::white());
+    auto& headingSkin = heading.gameObject().AddComponent<TextMaterialDifficultyColorizer>();
+    headingSkin.uiMaterialType = Constants::UIMaterialType::title;
+    headingSkin.textMesh = &heading;
     return panel;
 }
 
