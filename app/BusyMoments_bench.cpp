@@ -66,6 +66,14 @@ struct Moment {
     std::function<bool(int frame)> extra = [](int) { return true; };
 };
 
+// The level's lessons would close the cells the moments need: the level played here, with
+// its tasks and moves stretched, is no shipped level, so the first level's lesson would come.
+HeadlessBatchOptions WithoutTutorials() {
+    HeadlessBatchOptions options;
+    options.tutorials = false;
+    return options;
+}
+
 // A game of the largest level kept at rest between moments.
 class Stage {
 public:
@@ -153,7 +161,7 @@ private:
         }
     }
 
-    const HeadlessBatchOptions _options;
+    const HeadlessBatchOptions _options = WithoutTutorials();
     std::shared_ptr<const LevelFormat> _level;
     int _seed = 1;
     std::unique_ptr<BotGame> _game;

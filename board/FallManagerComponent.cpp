@@ -134,21 +134,23 @@ bool FallManagerComponent::IsCollapsed() {
 
 void FallManagerComponent::FreeAllTiles() {
     TileMatrix& grid = *Grid();
+    _slideTargets.clear();
     for (int x = 0; x < grid.Width(); ++x)
         for (int y = 0; y < grid.Height(); ++y)
             if (Tile* tile = grid.TryGet(x, y)) {
-                if (tile->GetFallableItem())
+                if (tile->GetFallableItem()) {
                     tile->ReserveAsFallDestination();
-                else
+                    if (Tile* target = SlideTarget(*tile))
+                        _slideTargets.push_back(target);
+                } else {
                     tile->UnReserveAsFallDestination();
+                }
             }
     // A slide keeps its target, or a straight faller of the target's column planned first
-    // would take it from under an item that the column above already follows in.
-    for (int x = 0; x < grid.Width(); ++x)
-        for (int y = 0; y < grid.Height(); ++y)
-            if (const Tile* tile = grid.TryGet(x, y))
-                if (Tile* target = SlideTarget(*tile))
-                    target->ReserveAsFallDestination();
+    // would take it from under an item that the column above already follows in. The targets
+    // are claimed once every tile is freed, as a tile freed later would give its claim up.
+    for (Tile* target : _slideTargets)
+        target->ReserveAsFallDestination();
 }
 
 Tile* FallManagerComponent::SlideTarget(const Tile& tile) {
@@ -172,6 +174,7 @@ void FallManagerComponent::ArrangeFall() {
         _cellsRead.assign(width, 0);
         _columnQueued.assign(width, false);
         _emptyColumn.assign(height, CellInputs{});
+        _slideTargets.reserve(width * height);
     }
     FreeAllTiles();
     ++_read;

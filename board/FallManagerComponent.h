@@ -118,6 +118,7 @@ private:
     // Reused by every planning pass.
     std::vector<Tile*> _path;
     std::vector<Item*> _fallers;  // of a tile with mid items waiting
+    std::vector<Tile*> _slideTargets;  // the tiles slides under way head for, kept from frame to frame
     std::vector<const Item*> _slidRightThisPass;
     // Per column: the inputs of its last plan (its own cells and those of the columns beside
     // it), whether that plan changed nothing; sized for the grid planned last.

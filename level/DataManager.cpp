@@ -292,7 +292,17 @@ void DataManager::AddItemInformationToList(std::initializer_list<const Tool*> to
     sequence += '_';
     sequence += operationMode;
     sequence += '_';
-    AppendLocalGeneralDateTime(sequence, Now());
+    sequence += LocalTimeTextOf(Now());
+}
+
+const std::string& DataManager::LocalTimeTextOf(Timestamp now) {
+    // The text shows whole seconds.
+    if (_localTimeTextSecond != now.Seconds()) {
+        _localTimeText.clear();
+        AppendLocalGeneralDateTime(_localTimeText, now);
+        _localTimeTextSecond = now.Seconds();
+    }
+    return _localTimeText;
 }
 
 void DataManager::LogTaskStatusToFirebase() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -125,6 +127,9 @@ private:
     void RunLogged(async::Task<void> work, std::string_view what);
     void CountTool(const Tool& tool, bool detonated);
     Orvek::Extensions::Timestamp Now() const;
+    // The written local time of the second an item was last logged at: the time zone's rules
+    // are read from the system's files, too slow to ask for each item of a blast.
+    const std::string& LocalTimeTextOf(Orvek::Extensions::Timestamp now);
 
     Progress* _progress = nullptr;
     Configurations* _configurations = nullptr;
@@ -137,6 +142,8 @@ private:
     IAuthenticationManager* _authenticationManager = nullptr;
     services::ICrashReporter* _crashReporter = nullptr;
 
+    std::optional<std::int64_t> _localTimeTextSecond;
+    std::string _localTimeText;
     std::shared_ptr<const LevelLibrary> _backupLevels;
     std::string _uniqueDeviceID;
     LevelAttemptData _levelAttempt;

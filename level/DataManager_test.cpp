@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "core/events/EventManager.h"
+#include "core/extensions/DateTime.h"
+#include "core/extensions/Timestamp.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -265,6 +269,30 @@ TEST_F(DataManagerTest, ToolsAndCombosAreCountedByKindWhicheverToolWasSwiped) {
     EXPECT_EQ(attempt.SpinnerDetonated, 0) << "a tool that goes off after the win";
     EXPECT_EQ(attempt.ItemInformationSequence, logged);
     RunUntilRecorded(1);
+}
+
+// Each logged item carries the local time of its own second: the items of one second share
+// it, the next second's item shows the clock gone on.
+TEST_F(DataManagerTest, ALoggedItemCarriesTheLocalTimeOfItsSecond) {
+    using Orvek::Extensions::LocalTimeZone;
+    using Orvek::Extensions::Timestamp;
+    LocalTimeZone::SetFixedOffset(std::chrono::hours(2));
+    StartLevel();
+    Tool& bomb = MakeTool(ItemType::Bomb);
+    const std::string& sequence = manager->LevelAttempt().ItemInformationSequence;
+    const std::size_t before = sequence.size();
+    constexpr std::int64_t LastSecondOf2026 = 1798761599;  // 23:59:59 UTC
+    for (const Timestamp now : {Timestamp(LastSecondOf2026 - 3600, 100),
+                                Timestamp(LastSecondOf2026 - 3600, 999'999'900),
+                                Timestamp(LastSecondOf2026 - 3599, 0)}) {
+        player.deviceNow = now;
+        EventManager::ItemCreated(&bomb);
+    }
+    LocalTimeZone::SetFixedOffset(std::nullopt);
+    EXPECT_EQ(sequence.substr(before),
+              ",Item_Bomb (Bomb)_Create_1/1/2027 12:59:59 AM"
+              ",Item_Bomb (Bomb)_Create_1/1/2027 12:59:59 AM"
+              ",Item_Bomb (Bomb)_Create_1/1/2027 1:00:00 AM");
 }
 
 TEST_F(DataManagerTest, AWinAfterLossesLowersTheModifierOncePerFailCountedThenRaisesIt) {
