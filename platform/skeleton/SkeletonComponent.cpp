@@ -10,6 +10,7 @@ namespace skeleton {
 
 SkeletonComponent::SkeletonComponent(const SkeletonComponent& other)
     : MonoBehaviour(other),
+      Sortable(other),
       _data(other._data),
       _initialSkinName(other._initialSkinName),
       _timeScale(other._timeScale) {}
