@@ -62,6 +62,9 @@ public:
     // The setup pose's empty record for a track nothing was applied to.
     const AppliedPose& pose(int track = 0) const;
 
+    // Room made ahead for the poses of tracks 0 to tracks - 1.
+    void ReserveTracks(int tracks) { _poses.reserve(static_cast<std::size_t>(tracks)); }
+
     // Every bone of the data, posed, in the data's order.
     std::span<const BoneWorld> bones() const;
     // How opaque the slot's picture is, 0 to 1.

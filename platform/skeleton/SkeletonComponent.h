@@ -45,8 +45,14 @@ public:
     void Awake() override;
     void Update() override;
 
+    // What every skeleton makes room for when it is made, so a pooled one plays without
+    // allocating from its first use: the tracks its controllers use and the entries they keep
+    // playing or queued at once.
+    static constexpr int ReservedTracks = 8;
+    static constexpr int ReservedEntries = 8;
+
 protected:
-    SkeletonComponent() = default;
+    SkeletonComponent();
     // A copy has the same data, skin and time scale, and a fresh state.
     SkeletonComponent(const SkeletonComponent& other);
 
