@@ -35,6 +35,7 @@
 #include "platform/engine/Format.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/AnimationCurve.h"
+#include "presentation/effects/MaskParticleController.h"
 #include "presentation/effects/ParticleShadow.h"
 #include "presentation/skeleton/SkeletonAnimationController.h"
 #include "presentation/pool/TemplateValues.h"
@@ -376,6 +377,10 @@ void ReadFields(MagicBallBarBeam& beam, TemplateFields& fields) {
     fields.Read("flightDurationInSeconds", beam.flightDurationInSeconds);
 }
 
+void ReadFields(MaskParticleController& controller, TemplateFields& fields) {
+    fields.Read("maskMaterial", controller.maskMaterial);
+}
+
 void ReadFields(ParticleShadow& shadow, TemplateFields& fields) {
     fields.Read("shadowSprite", shadow.shadowSprite);
     fields.Read("particleSystem", shadow.particleSystem);
@@ -483,7 +488,8 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     X(SpecialBreakAction) X(PlaceOnBreakAction) X(SpreadOnBreakAction)                      \
     X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(BottomCollectibleComponent)   \
     X(Link) X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)             \
-    X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam)
+    X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam) \
+    X(MaskParticleController)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \

@@ -283,12 +283,22 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     const float h = size.y * std::abs(scale.y) * ppu;
     if (w < 0.5f || h < 0.5f)
         return;
-    const SDL_FPoint centre = ToScreen(transform.position());
-    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
     const double angle = -static_cast<double>(transform.eulerAngles().z);
     int flip = SDL_FLIP_NONE;
     if (sprite.flipX() != (scale.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (sprite.flipY() != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+    // The picture's centre lies off its object by its pivot, turned with it (mirrored with it).
+    SDL_FPoint centre = ToScreen(transform.position());
+    if (art.pivot.x != 0.5f || art.pivot.y != 0.5f) {
+        const float right = (0.5f - art.pivot.x) * w * ((flip & SDL_FLIP_HORIZONTAL) ? -1.0f : 1.0f);
+        const float down = -(0.5f - art.pivot.y) * h * ((flip & SDL_FLIP_VERTICAL) ? -1.0f : 1.0f);
+        const double radians = angle * std::numbers::pi / 180.0;
+        const auto cosine = static_cast<float>(std::cos(radians));
+        const auto sine = static_cast<float>(std::sin(radians));
+        centre.x += right * cosine - down * sine;
+        centre.y += right * sine + down * cosine;
+    }
+    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
     Tint(art.texture, sprite.color());
     SDL_SetTextureBlendMode(art.texture,
                             art.opaque && sprite.color().a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -49,7 +49,8 @@ const SpriteArtTable& Art() {
     static const SpriteArtTable table = SpriteArtTable::FromAsset(nlohmann::json::parse(R"({"sprites": [
         {"name": "Red", "shape": "square", "fill": "#FF0000", "outlineWidth": 0},
         {"name": "Blue", "shape": "square", "fill": "#0000FF", "outlineWidth": 0},
-        {"name": "Mask", "shape": "square", "fill": "#00000000", "outlineWidth": 0}
+        {"name": "Mask", "shape": "square", "fill": "#00000000", "outlineWidth": 0},
+        {"name": "FromTheRight", "shape": "square", "fill": "#FF0000", "outlineWidth": 0, "pivot": [1, 0.5]}
     ]})"), "Sprite Art");
     return table;
 }
@@ -194,6 +195,21 @@ TEST_F(SceneRendererTest, ASkeletonDrawsItsSlotsOverItsPosedBonesInTheWorldAndIn
     for (int frame = 0; frame < 3; ++frame)
         renderer.Draw();
     EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
+}
+
+// A picture whose pivot is its right end grows leftwards from its object, and turned a quarter
+// (its right end up) downwards from it: as a log's middle grows back from its end.
+TEST_F(SceneRendererTest, APictureStandsOnItsObjectAtItsPivotTurnedAndMirroredWithIt) {
+    Sprite("FromTheRight", {0.0f, 1.0f, 0.0f}, "Back", 0);
+    Sprite("FromTheRight", {-1.0f, -1.0f, 0.0f}, "Back", 0).transform().SetEulerAngles(Vector3(0.0f, 0.0f, 90.0f));
+    Sprite("FromTheRight", {1.0f, -1.0f, 0.0f}, "Back", 0).SetFlipX(true);
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, At(picture, -0.5f, 1.0f), Color::red()) << "left of its object";
+    EXPECT_PRED2(Near, At(picture, 0.3f, 1.0f), SceneRenderer::Background);
+    EXPECT_PRED2(Near, At(picture, -1.0f, -1.5f), Color::red()) << "turned: below its object";
+    EXPECT_PRED2(Near, At(picture, -1.0f, -0.7f), SceneRenderer::Background);
+    EXPECT_PRED2(Near, At(picture, 1.5f, -1.0f), Color::red()) << "mirrored: right of its object";
+    EXPECT_PRED2(Near, At(picture, 0.7f, -1.0f), SceneRenderer::Background);
 }
 
 // A 2 x 2 sprite revealed from the middle of its left side to a quarter of its width.
