@@ -1336,6 +1336,9 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     Tool* bomb = FindTool(game, Constants::ItemType::Bomb);
     ASSERT_NE(bomb, nullptr);
+    // Past the pieces' entry onto the board, which no tap cuts short.
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
     const backends::Screenshot before = Capture();
     // The beam's own colour, which nothing on the board shows before it flies.
     auto beamPixels = [](const backends::Screenshot& picture) {
@@ -1367,7 +1370,7 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
         if (frame % 9 == 0)
             beam.push_back(beamPixels(Capture()) - shownBefore);
         if (frame == 12)
-            backends::testing::KeepForTheDocs(*_lastPicture, "animations.png");
+            backends::testing::KeepForTheDocs(Capture(), "animations.png");
     }
     EXPECT_GT(beam[0], 0) << "the beam is on its way";
     EXPECT_LE(beam.back(), 0) << "and gone into the meter half a second later";
@@ -1379,7 +1382,7 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
             mascot += std::abs(pixel.r - 0xE8 / 255.0f) < 0.06f && std::abs(pixel.g - 0x8F / 255.0f) < 0.06f &&
                       std::abs(pixel.b - 0xB8 / 255.0f) < 0.06f;
         }
-    EXPECT_GT(mascot, 200) << "the mascot stands beside the board";
+    EXPECT_GT(mascot, 60) << "the mascot stands beside the board";
 }
 
 }  // namespace

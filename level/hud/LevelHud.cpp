@@ -177,8 +177,8 @@ void AddMagicBallMeter(GameObject& root, di::Container& container) {
 // The power-ups along the foot of the screen, either side of the meter, above the level's
 // interface so that the backdrop of a selected one darkens the rest.
 constexpr float PowerUpsFromBottom = 120.0f;
-// The mascot stands on the bottom edge right of the power-ups, beside the board's corner.
-constexpr float MascotFromBottom = 45.0f;
+// The mascot stands beside the board's lower right corner, above the settings button.
+constexpr float MascotFromBottom = 250.0f;
 constexpr float MascotX = 445.0f;
 constexpr float MascotScale = 1.2f;
 constexpr Vector2 PowerUpSize{150.0f, 150.0f};
