@@ -1,5 +1,6 @@
 // The largest shipped level at rest with every item on its board animated: each item wears a
-// skeleton with its controller, idling on a loop at its own speed, and every few frames one
+// skeleton with its controller (a piece the one of its template, every other item one given
+// here), idling on a loop at its own speed, and every few frames one
 // more item is tapped, another takes damage and a third falls, so tracks start, block, finish
 // and clear while the frame is timed. Beside the board the level's mascot fidgets. The figures
 // are those of FrameTimings over runs of 120 frames, after warm-up runs enough for the entry
@@ -92,6 +93,11 @@ public:
 
 private:
     void Animate(Item& item, const std::shared_ptr<const skeleton::SkeletonData>& data) {
+        // Pieces wear the skeleton of their template; the others are given one here.
+        if (auto* own = dynamic_cast<SkeletonAnimationController*>(item.SkeletonAnimationController())) {
+            Keep(*own);
+            return;
+        }
         engine::GameObject& look = engine::GameObject::Create("Skeleton");
         look.SetActive(false);
         look.transform().SetParent(&item.transform(), false);
@@ -104,6 +110,10 @@ private:
         look.SetActive(true);
         controller.PlayCreationAnimation(true, {});
         controller.PlayIdleAnimation(0.15f);
+        Keep(controller);
+    }
+
+    void Keep(SkeletonAnimationController& controller) {
         if (!_host)
             _host = &controller;
         _controllers.push_back(&controller);

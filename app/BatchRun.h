@@ -18,6 +18,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/services/CloudSettings.h"
+#include "presentation/skeleton/AnimationRandom.h"
 #include "progress/records/Progress.h"
 
 namespace glimvale {
@@ -65,6 +66,8 @@ public:
         engine::Random::InitState(*seed);
         // New generators draw their seeds from a source of their own, seeded apart.
         engine::Random::SeedGeneratorSource(static_cast<std::uint32_t>(*seed) ^ 0x9e3779b9u);
+        // The animations' draws too, so the same seed shows the same poses.
+        AnimationRandom::Seed(static_cast<std::uint32_t>(*seed));
     }
     ~SeededRandomness() {
         if (_seeded)

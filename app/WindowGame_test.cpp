@@ -33,6 +33,7 @@
 #include "core/events/EventManager.h"
 #include "core/level/LevelFormat.h"
 #include "items/Item.h"
+#include "items/Piece.h"
 #include "level/GameContext.h"
 #include "level/LevelView.h"
 #include "level/LevelManagerComponent.h"
@@ -1434,8 +1435,8 @@ TEST_F(WindowGameTest, TheMagicBallMeterFillsVisiblyWhenAToolGoesOff) {
 }
 
 // A bomb the player made goes off: its beam flies to the magic-ball meter and the crates it
-// hits burst into sparks. The game is seeded and the pictures are taken at fixed frames, so
-// they are the same every run.
+// hits burst into sparks, while tapped pieces wobble and the mascot idles beside the board. The
+// game is seeded and the pictures are taken at fixed frames, so they are the same every run.
 TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
     engine::Random::InitState(5);
     engine::Random::SeedGeneratorSource(5);
@@ -1444,6 +1445,9 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
     Tool* bomb = FindTool(game, Constants::ItemType::Bomb);
     ASSERT_NE(bomb, nullptr);
+    // Past the pieces' entry onto the board, which no tap cuts short.
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
     const backends::Screenshot before = Capture();
     // The beam's own colour, which nothing on the board shows before it flies.
     auto beamPixels = [](const backends::Screenshot& picture) {
@@ -1457,18 +1461,37 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
         return count;
     };
     const int shownBefore = beamPixels(before);
+    // Every other piece is tapped a few frames before the picture, so it shows them mid-wobble
+    // beside the burst and the mascot at its idle.
+    std::vector<Item*> tapped;
+    for (Tile* tile : game.board()->TileMatrix()->GetAllInsideBorderTiles())
+        if (auto* piece = dynamic_cast<Piece*>(tile->GetItemAtOrder(Constants::ItemOrder::Mid)))
+            if ((tile->xIndex + tile->yIndex) % 2 == 0)
+                tapped.push_back(piece);
     bomb->isCreatedByUser = true;
     bomb->ChangeState<StateToolDetonating>();
     std::vector<int> beam;
     for (int frame = 1; frame <= 45; ++frame) {
+        if (frame == 7)
+            for (Item* piece : tapped)
+                piece->Tap();
         game.Frame(FrameSeconds);
         if (frame % 9 == 0)
             beam.push_back(beamPixels(Capture()) - shownBefore);
         if (frame == 12)
-            backends::testing::KeepForTheDocs(*_lastPicture, "animations.png");
+            backends::testing::KeepForTheDocs(Capture(), "animations.png");
     }
     EXPECT_GT(beam[0], 0) << "the beam is on its way";
     EXPECT_LE(beam.back(), 0) << "and gone into the meter half a second later";
+    // The mascot's pink, which nothing else shows.
+    int mascot = 0;
+    for (int y = 0; y < _lastPicture->height; ++y)
+        for (int x = 0; x < _lastPicture->width; ++x) {
+            const engine::Color pixel = _lastPicture->At(x, y);
+            mascot += std::abs(pixel.r - 0xE8 / 255.0f) < 0.06f && std::abs(pixel.g - 0x8F / 255.0f) < 0.06f &&
+                      std::abs(pixel.b - 0xB8 / 255.0f) < 0.06f;
+        }
+    EXPECT_GT(mascot, 60) << "the mascot stands beside the board";
 }
 
 }  // namespace

@@ -30,11 +30,14 @@
 #include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/skeleton/BoneFollower.h"
 #include "platform/skeleton/SkeletonComponent.h"
 #include "platform/engine/Format.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/AnimationCurve.h"
+#include "presentation/effects/MaskParticleController.h"
 #include "presentation/effects/ParticleShadow.h"
+#include "presentation/skeleton/SkeletonAnimationController.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
 #include "tools/BlastCollider.h"
@@ -113,16 +116,51 @@ struct TemplateValue<glimvale::ParticularLink::LinkColorSprite> {
     }
 };
 
-// Skeleton data written into the template, in the skeleton asset's form.
+// Skeleton data written into the template, in the skeleton asset's form, or the name of a
+// skeleton asset that many templates share.
 template <>
 struct TemplateValue<std::shared_ptr<const skeleton::SkeletonData>> {
     static std::shared_ptr<const skeleton::SkeletonData> Read(const nlohmann::json& value) {
+        if (value.is_string()) {
+            try {
+                return Resources::Load<skeleton::SkeletonData>(value.get<std::string>());
+            } catch (const ResourceException& error) {
+                throw std::invalid_argument(error.what());
+            }
+        }
         try {
             return std::make_shared<const skeleton::SkeletonData>(
                 skeleton::SkeletonData::FromAsset(value));
         } catch (const skeleton::SkeletonDataError& error) {
             throw std::invalid_argument(error.what());
         }
+    }
+};
+
+// An animation type by its name ("Tap", "HopOff").
+template <>
+struct TemplateValue<glimvale::ISkeletonAnimationController::AnimationType> {
+    using Type = glimvale::ISkeletonAnimationController::AnimationType;
+    static Type Read(const nlohmann::json& value) {
+        constexpr std::array<std::string_view, glimvale::SkeletonTrackController::TypeCount> Names{
+            "Creation", "Idle", "Fall", "Detonate", "HopOff", "Fly",
+            "Destroy",  "Damage", "Tap", "FallStart", "Place", "EnterBoard"};
+        if (value.is_string())
+            for (std::size_t index = 0; index < Names.size(); ++index)
+                if (value.get_ref<const std::string&>() == Names[index])
+                    return static_cast<Type>(index);
+        throw std::invalid_argument("expected an animation type such as \"Idle\" or \"Tap\"");
+    }
+};
+
+// {"tag": "Tap", "animationVariants": ["touch1", "touch2"]}
+template <>
+struct TemplateValue<glimvale::SkeletonTrackController::AnimationReference> {
+    static glimvale::SkeletonTrackController::AnimationReference Read(const nlohmann::json& value) {
+        if (!value.is_object() || !value.contains("tag") || !value.contains("animationVariants") || value.size() != 2)
+            throw std::invalid_argument("expected {\"tag\": ..., \"animationVariants\": [...]}");
+        return {TemplateValue<std::vector<std::string>>::Read(value.at("animationVariants")),
+                TemplateValue<glimvale::ISkeletonAnimationController::AnimationType>::Read(value.at("tag"))};
     }
 };
 
@@ -339,14 +377,31 @@ void ReadFields(MagicBallBarBeam& beam, TemplateFields& fields) {
     fields.Read("flightDurationInSeconds", beam.flightDurationInSeconds);
 }
 
+void ReadFields(MaskParticleController& controller, TemplateFields& fields) {
+    fields.Read("maskMaterial", controller.maskMaterial);
+}
+
 void ReadFields(ParticleShadow& shadow, TemplateFields& fields) {
     fields.Read("shadowSprite", shadow.shadowSprite);
     fields.Read("particleSystem", shadow.particleSystem);
 }
 
 void ReadFields(skeleton::SkeletonAnimation& look, TemplateFields& fields) {
+    // The skin first: the data's arrival builds the skeleton in it.
+    fields.Read("initialSkinName", look, &skeleton::SkeletonComponent::SetInitialSkinName);
     fields.Read("skeletonData", look, &skeleton::SkeletonComponent::SetSkeletonData);
     fields.Read("timeScale", look, &skeleton::SkeletonComponent::SetTimeScale);
+    fields.Read("sortingLayerName", look, &skeleton::SkeletonComponent::SetSortingLayerName);
+    fields.Read("sortingOrder", look, &skeleton::SkeletonComponent::SetSortingOrder);
+}
+
+void ReadFields(SkeletonAnimationController& controller, TemplateFields& fields) {
+    fields.Read("animationReferences", controller.animationReferences);
+}
+
+void ReadFields(skeleton::BoneFollower& follower, TemplateFields& fields) {
+    fields.Read("skeleton", follower.skeleton);
+    fields.Read("boneName", follower.boneName);
 }
 
 void ReadFields(MagicBall& ball, TemplateFields& fields) {
@@ -433,7 +488,8 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     X(SpecialBreakAction) X(PlaceOnBreakAction) X(SpreadOnBreakAction)                      \
     X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(BottomCollectibleComponent)   \
     X(Link) X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)             \
-    X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam)
+    X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam) \
+    X(MaskParticleController)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \
@@ -441,10 +497,15 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
 
 void RegisterBoardComponentTypes() {
     GLIMVALE_BOARD_COMPONENTS(GLIMVALE_REGISTER_BOARD_COMPONENT)
-    // The skeletons of the combo animations.
+    // The skeletons of the items and the combo animations, their controllers, and the
+    // pictures that follow their bones.
     engine::ComponentRegistry::Register<skeleton::SkeletonAnimation>(
         "SkeletonAnimation",
         [](skeleton::SkeletonAnimation& look, TemplateFields& fields) { ReadFields(look, fields); });
+    engine::ComponentRegistry::Register<skeleton::BoneFollower>(
+        "BoneFollower",
+        [](skeleton::BoneFollower& follower, TemplateFields& fields) { ReadFields(follower, fields); });
+    GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationController)
 }
 
 #undef GLIMVALE_REGISTER_BOARD_COMPONENT

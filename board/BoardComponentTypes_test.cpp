@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -20,7 +22,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/presentation/SortingLayers.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/engine/Transform.h"
+#include "platform/skeleton/BoneFollower.h"
+#include "platform/skeleton/SkeletonComponent.h"
 #include "presentation/pool/PlatformComponentTypes.h"
+#include "presentation/skeleton/SkeletonAnimationController.h"
 #include "presentation/pool/PrefabLibrary.h"
 
 namespace glimvale {
@@ -161,6 +167,35 @@ TEST_F(ShippedPrefabLibraryTest, ACopyOfAShippedTemplateIsAnItemThatReadsItsTemp
     EXPECT_NE(crate.spriteRenderer.Get(), prefab->spriteRenderer.Get());
     EXPECT_EQ(crate.spriteRenderer->gameObject().transform().parent(), &crate.transform());
     EXPECT_EQ(crate.GetSprite(), "Items/NeutralWoodCrate 3");
+}
+
+// Pieces wear the shared piece skeleton: their sprite rides its body bone, so the idle breathes
+// and a tap wobbles the picture, and every animation the items ask for has its variant.
+TEST_F(ShippedPrefabLibraryTest, APieceIsAnimatedByItsSkeletonWhoseBodyItsSpriteFollows) {
+    di::Container container;
+    container.Bind<PrefabLibrary>().AlsoAs<IPrefabLibrary>().FromInstance(*library);
+    const auto* prefab = PrefabLibrary::Tables().GetPrefabFromItemType(ItemType::BluePiece, 0)->GetComponent<Item>();
+    Item& piece = container.InstantiatePrefab(*prefab);
+    piece.gameObject().SetActive(true);
+    auto* controller = dynamic_cast<SkeletonAnimationController*>(piece.SkeletonAnimationController());
+    ASSERT_NE(controller, nullptr);
+    const auto* skeleton = piece.GetComponentInChildren<skeleton::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    for (const auto& reference : controller->animationReferences)
+        for (const std::string& name : reference.animationVariants)
+            EXPECT_NE(skeleton->skeletonData()->FindAnimation(name), nullptr) << name;
+    EXPECT_EQ(piece.spriteRenderer->GetComponent<skeleton::BoneFollower>()->skeleton.Get(), skeleton);
+
+    engine.StepFrames(30, 0.02f);  // past the creation
+    engine::Transform& sprite = piece.spriteRenderer->transform();
+    EXPECT_NEAR(sprite.localEulerAngles().z, 0.0f, 0.01f);
+    piece.Tap();
+    engine.StepFrames(4, 0.02f);
+    const float turn = std::remainder(sprite.localEulerAngles().z, 360.0f);
+    EXPECT_GT(turn, 5.0f) << "the tap wobbles the picture";
+    engine.StepFrames(20, 0.02f);
+    EXPECT_NEAR(std::remainder(sprite.localEulerAngles().z, 360.0f), 0.0f, 0.01f) << "and lets it rest again";
+    EXPECT_EQ(piece.transform().localEulerAngles().z, 0.0f) << "the item itself never turns";
 }
 
 // The mini's flight follows the curve its template gives: here one that starts slowly and

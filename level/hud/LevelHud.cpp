@@ -37,6 +37,7 @@
 #include "progress/records/ProgressUtilities.h"
 #include "presentation/localisation/LocalizationComponent.h"
 #include "presentation/effects/ParticleSystemGroup.h"
+#include "presentation/skeleton/DovraAnimatorComponent.h"
 #include "ui/difficulty/DifficultyColorizer.h"
 #include "ui/meters/ProgressBar.h"
 #include "ui/popups/InterfaceObjects.h"
@@ -176,6 +177,10 @@ void AddMagicBallMeter(GameObject& root, di::Container& container) {
 // The power-ups along the foot of the screen, either side of the meter, above the level's
 // interface so that the backdrop of a selected one darkens the rest.
 constexpr float PowerUpsFromBottom = 120.0f;
+// The mascot stands beside the board's lower right corner, above the settings button.
+constexpr float MascotFromBottom = 250.0f;
+constexpr float MascotX = 445.0f;
+constexpr float MascotScale = 1.2f;
 constexpr Vector2 PowerUpSize{150.0f, 150.0f};
 constexpr Vector2 AddButtonSize{60.0f, 60.0f};
 constexpr int PowerUpsSortingOrder = 5;
@@ -265,6 +270,17 @@ void AddPowerUps(GameObject& root, di::Container& container) {
                                    ButtonClick::AddMagicBrushButton});
 }
 
+void AddMascot(GameObject& root) {
+    GameObject& mascot = Child(root, "Dovra", {MascotX, 0.0f, 0.0f});
+    mascot.SetActive(false);  // wakes with its skeleton in place
+    mascot.transform().SetLocalScale({MascotScale, MascotScale, 1.0f});
+    AnchorToEdge(mascot, engine::CanvasEdgeAnchor::Edge::Bottom, MascotFromBottom);
+    mascot.AddComponent<skeleton::SkeletonGraphic>().SetSkeletonData(
+        engine::Resources::Load<skeleton::SkeletonData>("UI/Dovra"));
+    mascot.AddComponent<DovraAnimatorComponent>();
+    mascot.SetActive(true);
+}
+
 }  // namespace
 
 GameObject& BuildLevelHud(di::Container& container) {
@@ -321,6 +337,7 @@ GameObject& BuildLevelHud(di::Container& container) {
     panelObject.SetActive(true);
     AddMagicBallMeter(root, container);
     AddPowerUps(root, container);
+    AddMascot(root);
     return root;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/presentation/SortingGroup.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/skeleton/SkeletonComponent.h"
 #include "platform/text/Fonts.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CanvasGroup.h"
@@ -134,16 +135,20 @@ void SceneRenderer::Draw() {
             case Kind::Particles: DrawParticles(static_cast<const engine::ParticleSystem&>(*item.component)); break;
             case Kind::Line: DrawLine(static_cast<const engine::LineRenderer&>(*item.component)); break;
             case Kind::Text: DrawWorldText(static_cast<const engine::Text&>(*item.component)); break;
+            case Kind::Skeleton:
+                DrawWorldSkeleton(static_cast<const skeleton::SkeletonComponent&>(*item.component));
+                break;
             default: break;
             }
         }
     }
     std::sort(_interface.begin(), _interface.end(), bySorting);
     for (const CanvasItem& item : _interface) {
-        if (item.kind == Kind::Image)
-            DrawImage(item);
-        else
-            DrawText(item);
+        switch (item.kind) {
+        case Kind::Image: DrawImage(item); break;
+        case Kind::Skeleton: DrawCanvasSkeleton(item); break;
+        default: DrawText(item); break;
+        }
     }
 }
 
@@ -207,6 +212,18 @@ void SceneRenderer::Collect(engine::GameObject& object, CanvasContext context, c
                                       Kind::Text, text, context.alpha, context.clip});
                 continue;
             }
+            if (const auto* graphic = dynamic_cast<const skeleton::SkeletonGraphic*>(&component)) {
+                if (Draws(*graphic) && graphic->skeletonData() && !graphic->skeletonData()->slots().empty())
+                    _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
+                                          Kind::Skeleton, graphic, context.alpha, context.clip});
+                continue;
+            }
+        }
+        if (const auto* animation = dynamic_cast<const skeleton::SkeletonAnimation*>(&component)) {
+            if (!root && Draws(*animation) && animation->skeletonData() && !animation->skeletonData()->slots().empty())
+                AddWorld(group, animation->sortingLayerID(), animation->sortingOrder(), sequence, Kind::Skeleton,
+                         *animation);
+            continue;
         }
         if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(&component)) {
             if (Draws(*sprite) && sprite->hasSprite())
@@ -266,12 +283,22 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sprite) {
     const float h = size.y * std::abs(scale.y) * ppu;
     if (w < 0.5f || h < 0.5f)
         return;
-    const SDL_FPoint centre = ToScreen(transform.position());
-    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
     const double angle = -static_cast<double>(transform.eulerAngles().z);
     int flip = SDL_FLIP_NONE;
     if (sprite.flipX() != (scale.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (sprite.flipY() != (scale.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+    // The picture's centre lies off its object by its pivot, turned with it (mirrored with it).
+    SDL_FPoint centre = ToScreen(transform.position());
+    if (art.pivot.x != 0.5f || art.pivot.y != 0.5f) {
+        const float right = (0.5f - art.pivot.x) * w * ((flip & SDL_FLIP_HORIZONTAL) ? -1.0f : 1.0f);
+        const float down = -(0.5f - art.pivot.y) * h * ((flip & SDL_FLIP_VERTICAL) ? -1.0f : 1.0f);
+        const double radians = angle * std::numbers::pi / 180.0;
+        const auto cosine = static_cast<float>(std::cos(radians));
+        const auto sine = static_cast<float>(std::sin(radians));
+        centre.x += right * cosine - down * sine;
+        centre.y += right * sine + down * cosine;
+    }
+    const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
     Tint(art.texture, sprite.color());
     SDL_SetTextureBlendMode(art.texture,
                             art.opaque && sprite.color().a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -424,6 +451,79 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles) {
                               nullptr, SDL_FLIP_NONE);
         }
     }
+}
+
+void SceneRenderer::DrawSkeleton(const skeleton::SkeletonComponent& shown, const SkeletonPlacement& placement,
+                                 float alpha) {
+    const skeleton::Skeleton& posed = shown.skeleton();
+    const skeleton::SkeletonData& data = *shown.skeletonData();
+    const std::span<const skeleton::BoneWorld> bones = posed.bones();
+    const std::span<const skeleton::SlotData> slots = data.slots();
+    constexpr float Radians = std::numbers::pi_v<float> / 180.0f;
+    const float turnCos = std::cos(placement.degrees * Radians);
+    const float turnSin = std::sin(placement.degrees * Radians);
+    // Skeleton space (y up) to the screen (y down).
+    auto onScreen = [&](float x, float y) {
+        x *= placement.unitX;
+        y *= placement.unitY;
+        return SDL_FPoint{placement.origin.x + x * turnCos - y * turnSin,
+                          placement.origin.y - (x * turnSin + y * turnCos)};
+    };
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        const std::string& sprite = posed.attachment(static_cast<int>(index));
+        const float shownAlpha = alpha * posed.slotAlpha(static_cast<int>(index));
+        if (sprite.empty() || shownAlpha <= 0.0f)
+            continue;
+        const skeleton::SlotData& slot = slots[index];
+        const skeleton::BoneWorld& bone = bones[static_cast<std::size_t>(slot.bone)];
+        const SpriteTexture& art = _atlas.Get(sprite);
+        const float halfW = (slot.width > 0.0f ? slot.width : art.size.x) / 2.0f;
+        const float halfH = (slot.height > 0.0f ? slot.height : art.size.y) / 2.0f;
+        const float slotCos = std::cos(slot.rotation * Radians);
+        const float slotSin = std::sin(slot.rotation * Radians);
+        const SDL_Color tint = ToSdl(Color::white().WithAlpha(shownAlpha));
+        _vertices.clear();
+        // The texture's top-left corner first, round clockwise on the screen.
+        constexpr std::array<std::array<float, 4>, 4> Corners{{{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}}};
+        for (const auto& [cx, cy, u, v] : Corners) {
+            const float sx = slot.x + cx * halfW * slotCos - cy * halfH * slotSin;
+            const float sy = slot.y + cx * halfW * slotSin + cy * halfH * slotCos;
+            const SDL_FPoint point = onScreen(bone.a * sx + bone.b * sy + bone.worldX, bone.c * sx + bone.d * sy + bone.worldY);
+            _vertices.push_back({point, tint, {u, v}});
+        }
+        _indices.assign({0, 1, 2, 0, 2, 3});
+        SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(art.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(art.texture, 255);
+        SDL_RenderGeometry(&_renderer, art.texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+    }
+}
+
+void SceneRenderer::DrawWorldSkeleton(const skeleton::SkeletonComponent& shown) {
+    const engine::Transform& transform = shown.transform();
+    const Vector3 scale = transform.lossyScale();
+    const float ppu = PixelsPerUnit();
+    DrawSkeleton(shown, {ToScreen(transform.position()), scale.x * ppu, scale.y * ppu, transform.eulerAngles().z},
+                 1.0f);
+}
+
+void SceneRenderer::DrawCanvasSkeleton(const CanvasItem& item) {
+    const auto& shown = static_cast<const skeleton::SkeletonComponent&>(*item.component);
+    if (item.alpha <= 0.0f)
+        return;
+    float scale = 1.0f;
+    const engine::Transform& transform = shown.transform();
+    const SDL_FPoint origin = CanvasToScreen(*item.canvas, transform.position(), scale);
+    const Vector3 own = transform.lossyScale();
+    const float unit = scale * skeleton::SkeletonGraphic::CanvasUnitsPerUnit;
+    const float degrees = transform.eulerAngles().z - item.canvas->transform().eulerAngles().z;
+    if (item.clip >= 0) {
+        const SDL_Rect clip = Covering(_clips[static_cast<std::size_t>(item.clip)]);
+        SDL_RenderSetClipRect(&_renderer, &clip);
+    }
+    DrawSkeleton(shown, {origin, own.x * unit, own.y * unit, degrees}, item.alpha);
+    SDL_RenderSetClipRect(&_renderer, nullptr);
 }
 
 void SceneRenderer::DrawLine(const engine::LineRenderer& line) {

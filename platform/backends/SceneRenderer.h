@@ -26,6 +26,10 @@ class Fonts;
 class Text;
 }  // namespace engine
 
+namespace skeleton {
+class SkeletonComponent;
+}  // namespace skeleton
+
 namespace backends {
 
 class SpriteAtlas;
@@ -34,7 +38,9 @@ class SpriteAtlas;
 // any kind (the window's, or a software one on a surface): first the world as the main camera
 // sees it, sprites and particles and lines sorted by sorting layer, then order, then the order
 // they were met walking the scenes; then the root canvases on top, by their sorting layer and
-// order, each in hierarchy order. Only active, enabled components draw.
+// order, each in hierarchy order. Only active, enabled components draw. A skeleton draws each
+// of its slots' pictures turned, scaled and placed by its posed bone, sorted as one sprite in
+// the world by its own layer and order, in a canvas with the canvas's.
 //
 // A sprite shown outside masks is cut where a sprite mask covers it, one shown inside masks is
 // drawn only there (each against the first mask its rectangle meets). Texts are drawn as the
@@ -64,7 +70,7 @@ public:
     std::span<const DrawnElement> DrawnInterface() const { return _drawn; }
 
 private:
-    enum class Kind : std::uint8_t { Sprite, Particles, Line, Image, Text };
+    enum class Kind : std::uint8_t { Sprite, Particles, Line, Image, Text, Skeleton };
     // Where a world item sorts: as its sorting group when it has one (the group's layer and
     // order, then the group), then by its own layer and order, then in the order met.
     struct SortKey {
@@ -114,6 +120,18 @@ private:
     void DrawRevealed(SDL_Texture* texture, const SDL_FRect& where, SDL_FPoint centre, float radius,
                       const engine::Color& color);
     void DrawParticles(const engine::ParticleSystem& particles);
+    // Where a skeleton stands on the screen: its origin, the pixels of one of its units along
+    // its own x and y (negative when mirrored) and its turn, counter-clockwise in degrees.
+    struct SkeletonPlacement {
+        SDL_FPoint origin;
+        float unitX;
+        float unitY;
+        float degrees;
+    };
+    // Each slot's picture as a quad over its bone, in the slots' order, faded by `alpha`.
+    void DrawSkeleton(const skeleton::SkeletonComponent& skeleton, const SkeletonPlacement& placement, float alpha);
+    void DrawWorldSkeleton(const skeleton::SkeletonComponent& skeleton);
+    void DrawCanvasSkeleton(const CanvasItem& item);
     void DrawLine(const engine::LineRenderer& line);
     void DrawImage(const CanvasItem& item);
     // Draws through `copy` with the clip of `clip` (-1: none) and, for a picture shown only

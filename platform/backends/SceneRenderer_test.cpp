@@ -26,6 +26,8 @@
 #include "platform/presentation/SortingLayers.h"
 #include "platform/presentation/SpriteMask.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/skeleton/SkeletonComponent.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "platform/text/Text.h"
 
 namespace backends {
@@ -47,7 +49,8 @@ const SpriteArtTable& Art() {
     static const SpriteArtTable table = SpriteArtTable::FromAsset(nlohmann::json::parse(R"({"sprites": [
         {"name": "Red", "shape": "square", "fill": "#FF0000", "outlineWidth": 0},
         {"name": "Blue", "shape": "square", "fill": "#0000FF", "outlineWidth": 0},
-        {"name": "Mask", "shape": "square", "fill": "#00000000", "outlineWidth": 0}
+        {"name": "Mask", "shape": "square", "fill": "#00000000", "outlineWidth": 0},
+        {"name": "FromTheRight", "shape": "square", "fill": "#FF0000", "outlineWidth": 0, "pivot": [1, 0.5]}
     ]})"), "Sprite Art");
     return table;
 }
@@ -149,6 +152,64 @@ TEST_F(SceneRendererTest, ParticlesAreDrawnAsTheirLooksSpriteThrownOutAndSortedB
             }
     EXPECT_GT(reddish, 25 * 25) << "three fading squares";
     EXPECT_GT(right - left, 40.0f) << "apart from each other";
+}
+
+// An arm one unit along the root, turned a quarter up, holds a 1 x 0.5 picture half a unit
+// along itself: the picture stands upright above the arm's joint.
+TEST_F(SceneRendererTest, ASkeletonDrawsItsSlotsOverItsPosedBonesInTheWorldAndInACanvas) {
+    const auto data = std::make_shared<const skeleton::SkeletonData>(skeleton::SkeletonData::FromJson(R"({
+      "bones": ["root", {"name": "arm", "parent": "root", "x": 1, "rotation": 90}],
+      "slots": [{"name": "hand", "bone": "arm", "attachment": "Red", "x": 0.5, "width": 1, "height": 0.5}],
+      "skins": [{"name": "blue", "attachments": {"hand": "Blue"}}],
+      "animations": []})"));
+    GameObject& figure = GameObject::Create("Figure");
+    figure.transform().SetPosition(Vector3(-1.5f, 0.5f, 0.0f));
+    auto& world = figure.AddComponent<skeleton::SkeletonAnimation>();
+    world.SetSkeletonData(data);
+    world.SetSortingLayerName("Front");
+
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+    GameObject& mascot = GameObject::Create("Mascot");
+    mascot.transform().SetParent(&root.transform(), false);
+    mascot.transform().SetLocalPosition(Vector3(-30.0f, -30.0f, 0.0f));
+    mascot.transform().SetLocalScale(Vector3(0.4f, 0.4f, 1.0f));
+    auto& graphic = mascot.AddComponent<skeleton::SkeletonGraphic>();
+    graphic.SetInitialSkinName("blue");
+    graphic.SetSkeletonData(data);
+
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, At(picture, -0.5f, 0.7f), Color::red()) << "upright above the joint";
+    EXPECT_PRED2(Near, At(picture, -0.5f, 1.3f), Color::red());
+    EXPECT_PRED2(Near, At(picture, -0.1f, 1.0f), SceneRenderer::Background) << "half a unit wide";
+    EXPECT_PRED2(Near, At(picture, -0.5f, 0.3f), SceneRenderer::Background) << "not below the joint";
+    // A canvas unit is a pixel here and a skeleton unit a hundred canvas units, scaled to 40
+    // pixels: the joint 40 pixels right of the mascot, the picture 40 pixels above it, 20 wide.
+    EXPECT_PRED2(Near, picture.At(60, 75), Color::blue()) << "the interface skeleton wears its skin";
+    EXPECT_PRED2(Near, picture.At(60, 45), Color::blue());
+    EXPECT_PRED2(Near, picture.At(75, 60), SceneRenderer::Background);
+    EXPECT_PRED2(Near, picture.At(60, 85), SceneRenderer::Background);
+
+    renderer.Draw();
+    const long before = engine::testing::AllocationCount();
+    for (int frame = 0; frame < 3; ++frame)
+        renderer.Draw();
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
+}
+
+// A picture whose pivot is its right end grows leftwards from its object, and turned a quarter
+// (its right end up) downwards from it: as a log's middle grows back from its end.
+TEST_F(SceneRendererTest, APictureStandsOnItsObjectAtItsPivotTurnedAndMirroredWithIt) {
+    Sprite("FromTheRight", {0.0f, 1.0f, 0.0f}, "Back", 0);
+    Sprite("FromTheRight", {-1.0f, -1.0f, 0.0f}, "Back", 0).transform().SetEulerAngles(Vector3(0.0f, 0.0f, 90.0f));
+    Sprite("FromTheRight", {1.0f, -1.0f, 0.0f}, "Back", 0).SetFlipX(true);
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, At(picture, -0.5f, 1.0f), Color::red()) << "left of its object";
+    EXPECT_PRED2(Near, At(picture, 0.3f, 1.0f), SceneRenderer::Background);
+    EXPECT_PRED2(Near, At(picture, -1.0f, -1.5f), Color::red()) << "turned: below its object";
+    EXPECT_PRED2(Near, At(picture, -1.0f, -0.7f), SceneRenderer::Background);
+    EXPECT_PRED2(Near, At(picture, 1.5f, -1.0f), Color::red()) << "mirrored: right of its object";
+    EXPECT_PRED2(Near, At(picture, 0.7f, -1.0f), SceneRenderer::Background);
 }
 
 // A 2 x 2 sprite revealed from the middle of its left side to a quarter of its width.

@@ -75,6 +75,14 @@ public:
                 Fail("field \"size\": two positive numbers are expected");
             art.size = Vector2(size[0].get<float>(), size[1].get<float>());
         }
+        if (entry.contains("pivot")) {
+            const json& pivot = entry["pivot"];
+            if (!pivot.is_array() || pivot.size() != 2 || !pivot[0].is_number() || !pivot[1].is_number() ||
+                pivot[0].get<double>() < 0.0 || pivot[0].get<double>() > 1.0 || pivot[1].get<double>() < 0.0 ||
+                pivot[1].get<double>() > 1.0)
+                Fail("field \"pivot\": two numbers from 0 to 1 are expected");
+            art.pivot = Vector2(pivot[0].get<float>(), pivot[1].get<float>());
+        }
         art.label = String(entry, "label", false);
         if (art.label.size() > SpriteArtTable::MaxLabelBytes)
             Fail(Format("field \"label\": at most {0} bytes", SpriteArtTable::MaxLabelBytes));

@@ -37,6 +37,9 @@ struct SpriteArt {
     engine::Color outline = engine::Color::black();
     float outlineWidth = 0.08f;  // of the shorter side
     engine::Vector2 size = engine::Vector2::one();
+    // The point of the picture that stands on its object, in shares of its size from the
+    // lower left corner: a part that grows from one end (a log's middle) stands on that end.
+    engine::Vector2 pivot{0.5f, 0.5f};
     std::string label;
     engine::Color labelColor = engine::Color::white();
     // Lit a little from the top; off for pieces that must match whichever way they turn.

@@ -76,7 +76,7 @@ SpriteTexture SpriteAtlas::Rasterise(SDL_Renderer& renderer, const SpriteArt& ar
     }
     const bool opaque = art.shape == ArtShape::Square && art.fill.a >= 1.0f &&
                         (art.outlineWidth <= 0.0f || art.outline.a >= 1.0f) && art.label.empty();
-    return {MakeTexture(renderer, *surface), art.size, opaque};
+    return {MakeTexture(renderer, *surface), art.size, art.pivot, opaque};
 }
 
 const SpriteTexture& SpriteAtlas::Get(std::string_view name) {

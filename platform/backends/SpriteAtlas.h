@@ -19,6 +19,7 @@ class FontLibrary;
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     engine::Vector2 size = engine::Vector2::one();
+    engine::Vector2 pivot{0.5f, 0.5f};  // see SpriteArt::pivot
     // Every pixel opaque (a filled square of opaque colours): drawn without blending, which
     // software renderers do much faster, unless its tint is see-through.
     bool opaque = false;

@@ -19,10 +19,27 @@ auto* FindParameter(Parameters& parameters, std::string_view property, Kind kind
 }
 }  // namespace
 
-Material::Material(const Material& other) : _name(other._name), _shader(other._shader) {
+Material::Material(const Material& other) : _name(other._name), _shader(other._shader), _textures(other._textures) {
     constexpr std::size_t SpareParameters = 4;
     _parameters.reserve(other._parameters.size() + SpareParameters);
     _parameters.assign(other._parameters.begin(), other._parameters.end());
+}
+
+void Material::SetTexture(std::string_view property, std::shared_ptr<const Texture2D> texture) {
+    for (auto& [name, held] : _textures)
+        if (name == property) {
+            held = std::move(texture);
+            return;
+        }
+    _textures.emplace_back(std::string(property), std::move(texture));
+}
+
+const std::shared_ptr<const Texture2D>& Material::GetTexture(std::string_view property) const {
+    static const std::shared_ptr<const Texture2D> None;
+    for (const auto& [name, held] : _textures)
+        if (name == property)
+            return held;
+    return None;
 }
 
 const Material::Parameter* Material::Find(std::string_view property, Kind kind) const {

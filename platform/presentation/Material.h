@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 #include "platform/engine/Math.h"
 
 namespace engine {
+
+class Texture2D;
 
 // Four floats, as a shader's vector parameters take them.
 struct Vector4 {
@@ -66,6 +70,11 @@ public:
     static constexpr std::string_view RevealCentreProperty = "_centerCoordinates";
     static constexpr std::string_view RevealRadiusProperty = "_maskRadius";
 
+    // A texture parameter: none when never set.
+    void SetTexture(std::string_view property, std::shared_ptr<const Texture2D> texture);
+    const std::shared_ptr<const Texture2D>& GetTexture(std::string_view property) const;
+    static constexpr std::string_view MainTextureProperty = "_MainTex";
+
     // The longest parameter name a material keeps.
     static constexpr std::size_t MaxPropertyName = 47;
 
@@ -89,6 +98,7 @@ private:
     std::string _name;
     std::string _shader;
     std::vector<Parameter> _parameters;
+    std::vector<std::pair<std::string, std::shared_ptr<const Texture2D>>> _textures;
 };
 
 }  // namespace engine

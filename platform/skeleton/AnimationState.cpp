@@ -256,6 +256,20 @@ void AnimationState::SetDefaultMix(float seconds) {
 
 // --- entries on tracks --------------------------------------------------------------
 
+void AnimationState::Reserve(int tracks, int entries) {
+    _tracks.reserve(static_cast<std::size_t>(std::clamp(tracks, 0, MaxTrackCount)));
+    const auto wanted = static_cast<std::size_t>(std::max(entries, 0));
+    _pool.reserve(wanted);
+    _free.reserve(wanted);
+    while (_pool.size() < wanted) {
+        _pool.push_back(std::make_shared<TrackEntry>(TrackEntry::Token{}));
+        _pool.back()->_poolIndex = _pool.size() - 1;
+        _free.push_back(_pool.back().get());
+    }
+    // Each entry's start, interruption, end, disposal and a completion or two per frame.
+    _pending.reserve(wanted * 6);
+}
+
 TrackEntry& AnimationState::NewEntry(int track, const Animation& animation, bool loop,
                                      const TrackEntry* after) {
     CheckTrack(track);
@@ -437,6 +451,8 @@ void AnimationState::Deliver() {
         _listeners.Notify(notification.type, entry, notification.event, *alive);
         if (!*alive)
             return;
+        if (notification.type == TrackEventType::Complete && _clearsCompletedOneShots && !entry.loop())
+            EndTrack(entry.trackIndex());
         if (notification.type == TrackEventType::Dispose)
             Recycle(entry);
     }

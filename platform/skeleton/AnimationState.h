@@ -197,6 +197,9 @@ public:
     TrackEntryRef AddAnimation(int track, const Animation& animation, bool loop, float delay);
     // None for an empty track or one that was never used.
     TrackEntryRef GetCurrent(int track) const;
+    // Room made ahead for tracks 0 to tracks - 1 and `entries` entries playing or queued at
+    // once, so a state that stays within them allocates nothing when it plays.
+    void Reserve(int tracks, int entries);
     // Tracks used so far: 0 to trackCount() - 1.
     int trackCount() const { return static_cast<int>(_tracks.size()); }
     void ClearTrack(int track);
@@ -210,6 +213,11 @@ public:
 
     void Update(float deltaSeconds);
     void Apply(Skeleton& skeleton);
+
+    // Whether a one-shot's completion clears its track, right after the listeners heard of it,
+    // so a finished one-shot leaves its pose and blocks nothing above the tracks below.
+    bool clearsCompletedOneShots() const { return _clearsCompletedOneShots; }
+    void SetClearsCompletedOneShots(bool clears) { _clearsCompletedOneShots = clears; }
 
     // Listeners for every entry of this state; kept when the data changes.
     ListenerId On(TrackEventType type, TrackCallback callback) {
@@ -254,6 +262,7 @@ private:
     detail::Listeners _listeners;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _delivering = false;
+    bool _clearsCompletedOneShots = false;
 };
 
 }  // namespace skeleton

@@ -88,6 +88,20 @@ TEST_F(AnimationStateTest, AOneShotReportsItsEventsAndCompletionWhenPassed) {
     EXPECT_FLOAT_EQ(skeleton.pose(0).time, 0.5f);
 }
 
+TEST_F(AnimationStateTest, AStateThatClearsCompletedOneShotsEndsThemAfterTheirListenersKeepingTheirPose) {
+    state.SetClearsCompletedOneShots(true);
+    TrackEntryRef tap = state.SetAnimation(0, "tap", false);
+    TrackEntryRef idle = state.SetAnimation(1, "idle", true);
+    Take();
+    Frames(4);
+    EXPECT_EQ(Take(), (Trace{"event first tap@1", "event hit tap@2", "event last tap@4", "complete tap@4",
+                             "event blink idle@4", "end tap@4", "dispose tap@4"}));
+    EXPECT_EQ(state.GetCurrent(0), nullptr) << "the finished one-shot left its track";
+    EXPECT_EQ(skeleton.pose(0).animation, data->FindAnimation("tap")) << "and its last pose stays shown";
+    Frames(4);
+    EXPECT_EQ(state.GetCurrent(1), idle) << "a loop is never cleared";
+}
+
 TEST_F(AnimationStateTest, ALoopCompletesEveryCycleWithEventsInTimeOrder) {
     TrackEntryRef tap = state.SetAnimation(0, "tap", true);
     Take();

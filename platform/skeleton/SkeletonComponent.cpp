@@ -8,11 +8,18 @@
 
 namespace skeleton {
 
+SkeletonComponent::SkeletonComponent() {
+    _state.Reserve(ReservedTracks, ReservedEntries);
+}
+
 SkeletonComponent::SkeletonComponent(const SkeletonComponent& other)
     : MonoBehaviour(other),
+      Sortable(other),
       _data(other._data),
       _initialSkinName(other._initialSkinName),
-      _timeScale(other._timeScale) {}
+      _timeScale(other._timeScale) {
+    _state.Reserve(ReservedTracks, ReservedEntries);
+}
 
 void SkeletonComponent::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
     _data = std::move(data);
@@ -31,7 +38,14 @@ void SkeletonComponent::Initialize(bool overwrite) {
         _state.ClearTracks();
     else
         _state.SetSkeletonData(_data);
-    _skeleton = Skeleton(_data);
+    // A pooled item is re-initialised at every use: the same data keeps the skeleton's room.
+    if (_skeleton.data() == _data) {
+        _skeleton.SetToSetupPose();
+        _skeleton.SetSkin({});
+    } else {
+        _skeleton = Skeleton(_data);
+        _skeleton.ReserveTracks(ReservedTracks);
+    }
     if (_initialSkinName.empty())
         return;
     if (_data && _data->HasSkin(_initialSkinName))

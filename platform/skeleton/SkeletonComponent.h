@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/presentation/Sortable.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonData.h"
@@ -14,9 +15,11 @@ namespace skeleton {
 // animation state that plays it. Each frame's Update advances the state by
 // Time::deltaTime() times the time scale and applies it to the skeleton, so
 // its notifications arrive during the components' Update; a disabled
-// component keeps its last pose and is not animated. The scene and interface
-// variants below differ only in where a backend draws them.
-class SkeletonComponent : public engine::MonoBehaviour {
+// component keeps its last pose and is not animated. The window draws its
+// slots' pictures where its bones stand, sorted by its layer and order like a
+// sprite. The scene and interface variants below differ only in where a
+// backend draws them.
+class SkeletonComponent : public engine::MonoBehaviour, public engine::Sortable {
 public:
     const std::shared_ptr<const SkeletonData>& skeletonData() const { return _data; }
     // Re-initialises with the new data.
@@ -42,8 +45,14 @@ public:
     void Awake() override;
     void Update() override;
 
+    // What every skeleton makes room for when it is made, so a pooled one plays without
+    // allocating from its first use: the tracks its controllers use and the entries they keep
+    // playing or queued at once.
+    static constexpr int ReservedTracks = 8;
+    static constexpr int ReservedEntries = 8;
+
 protected:
-    SkeletonComponent() = default;
+    SkeletonComponent();
     // A copy has the same data, skin and time scale, and a fresh state.
     SkeletonComponent(const SkeletonComponent& other);
 
@@ -63,9 +72,11 @@ public:
     SkeletonAnimation(const SkeletonAnimation&) = default;
 };
 
-// A skeleton in an interface canvas.
+// A skeleton in an interface canvas, one of its units this many canvas units.
 class SkeletonGraphic final : public SkeletonComponent {
 public:
+    static constexpr float CanvasUnitsPerUnit = 100.0f;
+
     SkeletonGraphic() = default;
     SkeletonGraphic(const SkeletonGraphic&) = default;
 };

@@ -95,8 +95,45 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"EventsNotAList",
                    R"({"animations": [{"name": "a", "duration": 1, "events": 3}]})", "not a list"},
         BrokenCase{"SkinTwice", R"({"skins": ["a", "a"], "animations": []})", "names \"a\" twice"},
-        BrokenCase{"BoneNotAName", R"({"bones": [1], "animations": []})", "not a name"}),
+        BrokenCase{"BoneNotAName", R"({"bones": [1], "animations": []})", "not a name"},
+        BrokenCase{"ParentListedLater",
+                   R"({"bones": [{"name": "arm", "parent": "body"}, "body"], "animations": []})",
+                   "parent \"body\" not listed before it"},
+        BrokenCase{"SlotOnAMissingBone", R"({"bones": ["root"], "slots": [{"name": "s", "bone": "hip"}],
+                   "animations": []})", "bone \"hip\" the skeleton lacks"},
+        BrokenCase{"SkinDressesNoSlot", R"({"skins": [{"name": "hard", "attachments": {"hat": "X"}}],
+                   "animations": []})", "dresses \"hat\""},
+        BrokenCase{"KeysAMissingBone", R"({"animations": [{"name": "a", "duration": 1,
+                   "bones": {"tail": {"rotate": [[0, 1]]}}}]})", "bone \"tail\" the skeleton lacks"},
+        BrokenCase{"KeyAfterTheEnd", R"({"bones": ["root"], "animations": [{"name": "a", "duration": 1,
+                   "bones": {"root": {"rotate": [[2, 1]]}}}]})", "key at 2 s outside the animation"},
+        BrokenCase{"KeysOutOfOrder", R"({"bones": ["root"], "animations": [{"name": "a", "duration": 1,
+                   "bones": {"root": {"rotate": [[0.5, 1], [0.2, 0]]}}}]})", "out of time order"},
+        BrokenCase{"ShortTranslateKey", R"({"bones": ["root"], "animations": [{"name": "a", "duration": 1,
+                   "bones": {"root": {"translate": [[0, 1]]}}}]})", "not 3 numbers"},
+        BrokenCase{"UnknownBoneTimeline", R"({"bones": ["root"], "animations": [{"name": "a", "duration": 1,
+                   "bones": {"root": {"shear": [[0, 1]]}}}]})", "not rotate, translate or scale"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkeletonDataTest, ReadsBonesSlotsAndSkinsWithTheirPictures) {
+    const SkeletonData data = SkeletonData::FromJson(R"({
+      "bones": ["root", {"name": "body", "parent": "root", "y": 0.5, "scaleX": 2}],
+      "slots": [{"name": "shape", "bone": "body", "attachment": "Pieces/Blue", "width": 0.8},
+                {"name": "shine", "bone": "root"}],
+      "skins": ["default", {"name": "red", "attachments": {"shape": "Pieces/Red"}}],
+      "animations": []})");
+    ASSERT_EQ(data.bones().size(), 2u);
+    EXPECT_EQ(data.bones()[0].parent, -1);
+    EXPECT_EQ(data.bones()[1].parent, 0);
+    EXPECT_FLOAT_EQ(data.bones()[1].setup.y, 0.5f);
+    EXPECT_FLOAT_EQ(data.bones()[1].setup.scaleX, 2.0f);
+    EXPECT_FLOAT_EQ(data.bones()[1].setup.scaleY, 1.0f);
+    ASSERT_EQ(data.FindSlot("shine"), 1);
+    EXPECT_EQ(data.slots()[0].bone, 1);
+    EXPECT_EQ(data.Attachment(0, data.FindSkin("red")), "Pieces/Red");
+    EXPECT_EQ(data.Attachment(0, data.FindSkin("default")), "Pieces/Blue") << "a skin without its own keeps the slot's";
+    EXPECT_EQ(data.Attachment(1, -1), "");
+}
 
 TEST(SkeletonDataTest, ReadsAFileAndNamesItWhenBroken) {
     std::filesystem::path folder = testing::TempDir();

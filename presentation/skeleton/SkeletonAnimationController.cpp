@@ -64,17 +64,14 @@ void SkeletonTrackController::Start() {
     skeleton::AnimationState* state = State();
     if (!state)
         return;
-    // A finished one-shot leaves its track, so it blocks the lower tracks no longer.
-    _completionListener = state->On(skeleton::TrackEventType::Complete, [state](skeleton::TrackEntry& entry) {
-        if (!entry.loop())
-            state->ClearTrack(entry.trackIndex());
-    });
+    // A finished one-shot leaves its track, so it blocks the lower tracks no longer; the
+    // state does it itself, so a pooled item's first start allocates no listener.
+    state->SetClearsCompletedOneShots(true);
 }
 
 void SkeletonTrackController::OnDestroy() {
-    if (skeleton::AnimationState* state = State(); state && _completionListener != 0)
-        state->RemoveListener(_completionListener);
-    _completionListener = 0;
+    if (skeleton::AnimationState* state = State())
+        state->SetClearsCompletedOneShots(false);
 }
 
 skeleton::AnimationState* SkeletonTrackController::State() const {
@@ -184,6 +181,9 @@ void SkeletonTrackController::StopAnimation(int trackIndex) {
         return;
     if (skeleton::TrackEntryRef entry = state->GetCurrent(trackIndex)) {
         entry->SetTrackTime(entry->animationEnd());
+        // The track keeps the pose it shows last: the end's, not the frame's before the stop.
+        if (skeleton::SkeletonComponent* shown = _skeleton.Get())
+            shown->skeleton().ApplyAnimation(entry->animation(), entry->animationEnd(), entry->loop(), trackIndex);
         state->ClearTrack(trackIndex);
     }
 }
@@ -201,21 +201,14 @@ void SkeletonTrackController::Initialize(bool overwrite) {
 
 engine::Routine SkeletonTrackController::WaitForAnimationEnd(skeleton::TrackEntryRef entry,
                                                              std::function<void()> onEndAction) {
-    if (entry) {
-        // Shared with the listeners: they may outlive this routine when it is stopped.
-        auto ended = std::make_shared<bool>(false);
-        std::array<skeleton::ListenerId, 4> listeners{};
-        constexpr std::array<skeleton::TrackEventType, 4> ends = {
-            skeleton::TrackEventType::Complete, skeleton::TrackEventType::End,
-            skeleton::TrackEventType::Dispose, skeleton::TrackEventType::Interrupt};
-        for (std::size_t index = 0; index < ends.size(); ++index)
-            listeners[index] = entry->On(ends[index], [ended](skeleton::TrackEntry&) { *ended = true; });
-        const bool* flag = ended.get();
-        co_await engine::WaitUntil{[flag] { return *flag; }};
-        if (skeleton::TrackEntry* live = entry.Get())
-            for (skeleton::ListenerId id : listeners)
-                live->RemoveListener(id);
-    }
+    // Polled rather than listened for, so a wait adds no listener to the entry: it has ended
+    // once it is complete, or gone (replaced, cleared or interrupted, which disposes it).
+    const skeleton::TrackEntryRef* waited = &entry;
+    if (entry)
+        co_await engine::WaitUntil{[waited] {
+            const skeleton::TrackEntry* live = waited->Get();
+            return !live || live->IsComplete();
+        }};
     if (onEndAction)
         onEndAction();
 }

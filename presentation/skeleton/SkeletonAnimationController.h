@@ -85,7 +85,6 @@ private:
     std::array<std::vector<std::string>, TypeCount> _tag2AnimationVariants;
     skeleton::TrackEntryRef _idleAnimationEntry;
     engine::Ref<skeleton::SkeletonComponent> _skeleton;
-    skeleton::ListenerId _completionListener = 0;
 };
 
 // A board item's skeleton in the scene.
