@@ -303,6 +303,12 @@ protected:
     FixturePowerUps powerUps;
     PointerDriver pointer{PointerDevice::Touch};
     GameContext* context = nullptr;
+    // A tutorial of the scene holds the board; none once the manager is gone.
+    bool TutorialHoldsTheBoard() const {
+        const ITutorialState* tutorials = ITutorialState::In(engine.ActiveScene());
+        return tutorials && tutorials->IsTutorialActive();
+    }
+
     TutorialManager* manager = nullptr;
     engine::Ref<engine::GameObject> managerObject;
 };
@@ -317,7 +323,7 @@ static bool SameTiles(std::vector<TilePosition> a, std::vector<TilePosition> b) 
 
 TEST_F(TutorialTest, ALinkStepOpensItsTilesCutsTheirHolesAndRunsTheCursorAlongThem) {
     Play({LinkStep(false)});
-    EXPECT_TRUE(manager->IsTutorialActive());
+    EXPECT_TRUE(TutorialHoldsTheBoard());
     EXPECT_TRUE(TouchOpen());
     EXPECT_TRUE(IsStill(PlayedBoard())) << "the closed board holds no work";
     EXPECT_TRUE(SameTiles(UnlockedTiles(), ArcTiles));
@@ -346,7 +352,7 @@ TEST_F(TutorialTest, TheTaughtLinkAdvancesAndSkippingTheLastStepEndsTheTutorialW
     ASSERT_TRUE(SkipShown());
 
     PressSkip();
-    EXPECT_FALSE(manager->IsTutorialActive());
+    EXPECT_FALSE(TutorialHoldsTheBoard());
     EXPECT_TRUE(TouchOpen());
     EXPECT_FALSE(Closed(0, 0));
     // Ended inside the button's call: switched off now, gone at the frame's end.
@@ -360,7 +366,7 @@ TEST_F(TutorialTest, AStepThatCannotStartEndsTheTutorialAndGivesTouchBack) {
     TutorialStep menu = Skippable(StepOf(TutorialType::Menu));
     menu.menuType = static_cast<Constants::MenuType>(7);
     Play({menu});
-    EXPECT_FALSE(manager->IsTutorialActive());
+    EXPECT_FALSE(TutorialHoldsTheBoard());
     EXPECT_TRUE(TouchOpen());
     EXPECT_FALSE(managerObject);
 }
@@ -541,7 +547,7 @@ TEST_F(HudPowerUpTutorialTest, OnlyTheTaughtTileTakesTheLessonsFreeUse) {
         Step();
     Step(2);
     EXPECT_FALSE(hammer->HoldsTouch());
-    EXPECT_FALSE(manager->IsTutorialActive()) << "the use ends the lesson";
+    EXPECT_FALSE(TutorialHoldsTheBoard()) << "the use ends the lesson";
     EXPECT_EQ(Stock(), stock) << "the lesson's use is free";
     EXPECT_TRUE(TouchOpen());
     EXPECT_FALSE(Closed(0, 0));
