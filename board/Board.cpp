@@ -276,7 +276,7 @@ bool Board::HasAvailablePieces(int count) const {
 
 Item* Board::CreateItem(Constants::ItemType itemType) {
     ItemHandlerComponent* handler = _itemHandler.Get();
-    return handler ? handler->CreateItem(itemType, true, false, nullptr, 0) : nullptr;
+    return handler ? handler->CreateItem(itemType) : nullptr;
 }
 
 // --- Locks -----------------------------------------------------------------------------------

@@ -344,8 +344,8 @@ void BoardGeneratorComponent::CreateItems(const LevelFormat& levelFormat) {
 
             const ItemFormat& fore = record->foreground;
             if (fore.itemType != Constants::ItemType::None && !tile.HasForegroundItem()) {
-                if (Item* item = handler->CreateAndPlaceItem(fore.itemType, x, y, false, nullptr,
-                                                             variant, &fore.attributeList))
+                if (Item* item = handler->CreateAndPlaceItem(
+                        fore.itemType, x, y, {.variant = variant}, &fore.attributeList))
                     item->ConfigureAttributes(&fore.attributeList);
             }
 
@@ -363,14 +363,14 @@ void BoardGeneratorComponent::CreateItems(const LevelFormat& levelFormat) {
                     }
                 }
                 if (kind != Constants::ItemType::None)
-                    handler->CreateAndPlaceItem(kind, x, y, false, nullptr, variant,
+                    handler->CreateAndPlaceItem(kind, x, y, {.variant = variant},
                                                 &mid.attributeList);
             }
 
             const ItemFormat& back = record->background;
             if (back.itemType != Constants::ItemType::None) {
-                if (Item* item = handler->CreateAndPlaceItem(back.itemType, x, y, false, nullptr,
-                                                             variant, nullptr))
+                if (Item* item =
+                        handler->CreateAndPlaceItem(back.itemType, x, y, {.variant = variant}))
                     item->ConfigureAttributes(&back.attributeList);
             }
         }

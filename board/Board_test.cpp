@@ -297,7 +297,7 @@ TEST_F(BoardSceneTest, ADestroyedContainerLeavesEveryCellItCovered) {
         LoadBoard(MakeLevel({"- - -", "- - -", "- - -", "- - -"}, {{"-", Cell("Fillable")}}));
     // Attached to its cells by hand: the container's own reading of its size comes with the
     // container behaviour.
-    Item* made = Items().CreateItem(ItemType::Cabinet, true, false, nullptr, 0);
+    Item* made = Items().CreateItem(ItemType::Cabinet);
     auto* cabinet = dynamic_cast<ContainerBlocker*>(made);
     ASSERT_NE(cabinet, nullptr);
     cabinet->width = 2;
@@ -309,7 +309,7 @@ TEST_F(BoardSceneTest, ADestroyedContainerLeavesEveryCellItCovered) {
     for (auto [x, y] : covered)
         grid(x, y)->AttachItemToTile(*cabinet);
 
-    Item* back = Items().CreateAndPlaceItem(ItemType::Grass, 2, 1, false, nullptr, 0, nullptr);
+    Item* back = Items().CreateAndPlaceItem(ItemType::Grass, 2, 1);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->itemOrder, ItemOrder::Back);
     cabinet->SetLastDamagingToolID(12345);

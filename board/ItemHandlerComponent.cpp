@@ -123,25 +123,26 @@ bool ItemHandlerComponent::HasTemplate(ItemType itemType) const {
     return _prefabLibrary->GetPrefabFromItemType(itemType, 0) != nullptr;
 }
 
-Item* ItemHandlerComponent::CreateItem(ItemType itemType, bool activate, bool createdByUser,
-                                       engine::Transform* parentTransform, int offset) {
+Item* ItemHandlerComponent::CreateItem(ItemType itemType, ItemActivation activation,
+                                       const ItemMaking& making) {
     if (itemType == ItemType::Rocket) {
         engine::RandomGenerator random;
         itemType = random.Next(0, 2) == 0 ? ItemType::RocketHorizontal : ItemType::RocketVertical;
     }
     if (!_prefabLibrary)
         throw std::logic_error("The item handler has no template library to make items from");
-    if (!_prefabLibrary->GetPrefabFromItemType(itemType, offset))
+    if (!_prefabLibrary->GetPrefabFromItemType(itemType, making.variant))
         return nullptr;
-    Item& item = GetOrInstantiate(itemType, activate, offset, parentTransform, createdByUser);
-    item.gameObject().SetActive(activate);
+    Item& item = GetOrInstantiate(itemType, activation, making);
+    item.gameObject().SetActive(activation == ItemActivation::Active);
     return &item;
 }
 
-Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, bool activate, int offset,
-                                             engine::Transform* parentTransform, bool createdByUser) {
+Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, ItemActivation activation,
+                                             const ItemMaking& making) {
     // A tool learns whose it is before its reset announces it (ItemCreated): the play records
     // count only the player's tools.
+    const bool createdByUser = making.maker == ItemMaker::Player;
     auto reset = [createdByUser](Item& item) {
         if (auto* tool = engine::ComponentAs<Tool>(&item))
             tool->SetCreatedByUserForNextLife(createdByUser);
@@ -153,30 +154,31 @@ Item& ItemHandlerComponent::GetOrInstantiate(ItemType itemType, bool activate, i
             throw std::logic_error(
                 engine::Format("The pool of item type {0} holds something else", itemType));
         reset(*pooled);
-        pooled->gameObject().SetActive(activate);
+        pooled->gameObject().SetActive(activation == ItemActivation::Active);
         return *pooled;
     }
     if (!_container)
         throw std::logic_error("The item handler has no container to make items with");
-    const engine::GameObject* prefab = _prefabLibrary->GetPrefabFromItemType(itemType, offset);
+    const engine::GameObject* prefab =
+        _prefabLibrary->GetPrefabFromItemType(itemType, making.variant);
     const Item* prefabItem = prefab->GetComponent<Item>();
     if (!prefabItem)
         throw std::logic_error(
             engine::Format("The template of item type {0} has no item component", itemType));
     Item& item = _container->InstantiatePrefab(
-        *prefabItem, parentTransform ? parentTransform : GetItemParent(itemType));
+        *prefabItem, making.parent ? making.parent : GetItemParent(itemType));
     reset(item);
     return item;
 }
 
 // --- Placement -----------------------------------------------------------------------------
 
-Item* ItemHandlerComponent::CreateAndPlaceItem(ItemType itemType, int x, int y, bool createdByUser,
-                                               engine::Transform* parentTransform, int offset,
+Item* ItemHandlerComponent::CreateAndPlaceItem(ItemType itemType, int x, int y,
+                                               const ItemMaking& making,
                                                const std::vector<ItemAttribute>* itemAttributes) {
     if (!_tileMatrix || !_tileMatrix->IsWithinBounds(x, y))
         return nullptr;
-    Item* item = CreateItem(itemType, true, createdByUser, parentTransform, offset);
+    Item* item = CreateItem(itemType, ItemActivation::Active, making);
     if (!item)
         return nullptr;
     Tile* tile = _tileMatrix->TryGet(x, y);
@@ -262,8 +264,10 @@ void ItemHandlerComponent::CreateItemEventHandler(const CreateItemEventArgs& arg
     // The request names no scene: the active scene's board makes the item.
     if (!IsCurrent() || &engine::SceneManager::GetActiveScene() != _scene)
         return;
-    CreateAndPlaceItem(args.ItemType, args.XIndex, args.YIndex, args.CreatedByUser,
-                       args.ParentTransform.Get(), args.Offset, nullptr);
+    CreateAndPlaceItem(args.ItemType, args.XIndex, args.YIndex,
+                       {.maker = args.CreatedByUser ? ItemMaker::Player : ItemMaker::Game,
+                        .parent = args.ParentTransform.Get(),
+                        .variant = args.Offset});
 }
 
 void ItemHandlerComponent::ItemEnteredBoardEventHandler(const ItemEnteredBoardEventArgs& args) {

@@ -22,6 +22,19 @@ struct ItemDestroyedEventArgs;
 struct ItemEnteredBoardEventArgs;
 struct ItemRemovedFromBoardEventArgs;
 
+// Whether a new item's object starts switched on.
+enum class ItemActivation : bool { Inactive, Active };
+// Who made an item: the play records count only the player's tools.
+enum class ItemMaker : bool { Game, Player };
+
+// How an item is made: who made it, its parent (none: its kind's) and which of its kind's
+// templates; a pooled kind comes from its pool, which ignores the parent and the variant.
+struct ItemMaking {
+    ItemMaker maker = ItemMaker::Game;
+    engine::Transform* parent = nullptr;
+    int variant = 0;
+};
+
 // The one place where board items are made and put onto tiles. It makes an item of a kind
 // from its pool when the kind is pooled and from its template otherwise, places a new item
 // on its cell (every covered cell for a container), attaches items to their tile as they
@@ -72,15 +85,14 @@ public:
     // knows its size; an item that held the cell's layer breaks. A container covers every
     // cell of its size that lies on the grid: a size from level data that reaches outside is
     // cut to the grid.
-    Item* CreateAndPlaceItem(Constants::ItemType itemType, int x, int y, bool createdByUser,
-                             engine::Transform* parentTransform, int offset,
-                             const std::vector<ItemAttribute>* itemAttributes);
+    Item* CreateAndPlaceItem(Constants::ItemType itemType, int x, int y,
+                             const ItemMaking& making = {},
+                             const std::vector<ItemAttribute>* itemAttributes = nullptr);
     // A new item of the kind, its object active or inactive as asked; none for a kind without
-    // a template. A Rocket becomes a horizontal or a vertical one, even odds. `offset` picks
-    // among several templates of one kind; a pooled kind comes from its pool, which ignores
-    // the parent and the offset.
-    Item* CreateItem(Constants::ItemType itemType, bool activate, bool createdByUser,
-                     engine::Transform* parentTransform, int offset);
+    // a template. A Rocket becomes a horizontal or a vertical one, even odds.
+    Item* CreateItem(Constants::ItemType itemType,
+                     ItemActivation activation = ItemActivation::Active,
+                     const ItemMaking& making = {});
     // Puts a flown item down on (x, y): the item holding that layer there is destroyed at
     // once. Nothing happens outside the grid.
     void PlaceItemToTile(Item& item, int x, int y);
@@ -95,8 +107,8 @@ public:
     int TrackedItemCount() const { return static_cast<int>(_trackedItems.size()); }
 
 private:
-    Item& GetOrInstantiate(Constants::ItemType itemType, bool activate, int offset,
-                           engine::Transform* parentTransform, bool createdByUser);
+    Item& GetOrInstantiate(Constants::ItemType itemType, ItemActivation activation,
+                           const ItemMaking& making);
     void PlaceContainer(ContainerBlocker& container, int x, int y);
 
     void CreateItemEventHandler(const CreateItemEventArgs& args);

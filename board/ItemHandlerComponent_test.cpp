@@ -136,7 +136,7 @@ protected:
     }
 
     Item* Place(ItemType itemType, int x, int y) const {
-        return handler->CreateAndPlaceItem(itemType, x, y, false, nullptr, 0, nullptr);
+        return handler->CreateAndPlaceItem(itemType, x, y);
     }
 
     Item* MidOf(int x, int y) const { return (*grid)(x, y)->GetItemAtOrder(ItemOrder::Mid); }
@@ -147,29 +147,28 @@ protected:
 };
 
 TEST_F(ItemHandlerTest, MakesAnItemOfAKindFromItsTemplateUnderItsKindsParent) {
-    Item* piece = handler->CreateItem(ItemType::BluePiece, true, false, nullptr, 0);
+    Item* piece = handler->CreateItem(ItemType::BluePiece);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->itemType, ItemType::BluePiece);
     EXPECT_TRUE(piece->gameObject().activeSelf());
     EXPECT_TRUE(piece->CurrentStateIs<StateItemCreate>());  // reset to its template's state
     EXPECT_EQ(piece->transform().parent(), handler->pieceParent.Get());
 
-    Item* rocket =
-        handler->CreateItem(ItemType::RocketVertical, false, true, nullptr, 0);
+    Item* rocket = handler->CreateItem(ItemType::RocketVertical, ItemActivation::Inactive,
+                                       {.maker = ItemMaker::Player});
     EXPECT_EQ(rocket->transform().parent(), handler->toolParent.Get());
     EXPECT_FALSE(rocket->gameObject().activeSelf());
     EXPECT_TRUE(dynamic_cast<Tool*>(rocket)->isCreatedByUser);
 
     engine::Transform& elsewhere = Child(engine::GameObject::Create("Elsewhere"), "Inside");
-    Item* crate =
-        handler->CreateItem(ItemType::NeutralWoodCrate, true, false, nullptr, 0);
-    Item* placed =
-        handler->CreateItem(ItemType::NeutralWoodCrate, true, false, &elsewhere, 0);
+    Item* crate = handler->CreateItem(ItemType::NeutralWoodCrate);
+    Item* placed = handler->CreateItem(ItemType::NeutralWoodCrate, ItemActivation::Active,
+                                       {.parent = &elsewhere});
     EXPECT_EQ(crate->transform().parent(), handler->blockerParent.Get());
     EXPECT_EQ(placed->transform().parent(), &elsewhere);
 
-    EXPECT_EQ(handler->CreateItem(ItemType::Honey, true, false, nullptr, 0), nullptr);
-    EXPECT_EQ(handler->CreateItem(ItemType::None, true, false, nullptr, 0), nullptr);
+    EXPECT_EQ(handler->CreateItem(ItemType::Honey), nullptr);
+    EXPECT_EQ(handler->CreateItem(ItemType::None), nullptr);
 }
 
 // What hears a tool's announcement (the play records count the player's tools there) reads
@@ -184,7 +183,8 @@ TEST_F(ItemHandlerTest, AToolsAnnouncementAlreadySaysWhetherThePlayerMadeIt) {
     } listener;
     EventManager::OnItemCreated.Subscribe(&listener, &Listener::OnCreated);
     for (const bool byUser : {true, false, true})
-        handler->CreateItem(ItemType::RocketHorizontal, true, byUser, nullptr, 0);
+        handler->CreateItem(ItemType::RocketHorizontal, ItemActivation::Active,
+                            {.maker = byUser ? ItemMaker::Player : ItemMaker::Game});
     EventManager::OnItemCreated.Unsubscribe(&listener, &Listener::OnCreated);
     EXPECT_EQ(listener.heard, (std::vector<bool>{true, false, true}));
 }
@@ -193,7 +193,7 @@ TEST_F(ItemHandlerTest, ARocketIsAlwaysOneOfTheTwoRocketsAtEvenOdds) {
     int horizontal = 0;
     int vertical = 0;
     for (int i = 0; i < 200; ++i) {
-        Item* rocket = handler->CreateItem(ItemType::Rocket, false, false, nullptr, 0);
+        Item* rocket = handler->CreateItem(ItemType::Rocket, ItemActivation::Inactive);
         ASSERT_NE(rocket, nullptr);
         horizontal += rocket->itemType == ItemType::RocketHorizontal;
         vertical += rocket->itemType == ItemType::RocketVertical;
@@ -208,7 +208,8 @@ TEST_F(ItemHandlerTest, APooledKindComesFromItsPoolWhateverParentIsAsked) {
     pools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
     engine::Transform& elsewhere = engine::GameObject::Create("Elsewhere").transform();
 
-    Item* piece = handler->CreateItem(ItemType::RedPiece, true, false, &elsewhere, 3);
+    Item* piece = handler->CreateItem(ItemType::RedPiece, ItemActivation::Active,
+                                      {.parent = &elsewhere, .variant = 3});
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(pools.CountInactiveItems(ItemType::RedPiece), 3);
     EXPECT_EQ(piece->transform().parent(), handler->pieceParent.Get());
@@ -256,7 +257,7 @@ TEST_F(ItemHandlerTest, AnItemEnteringALayerHeldUnderAHigherItemBreaksWhatHeldIt
         Item* held = Place(c.held, x, 3);
         Item* higher = Place(c.higher, x, 3);
         ASSERT_EQ(tile.GetItemAtOrder(c.layer), held);
-        Item* landed = handler->CreateItem(c.landing, true, false, nullptr, 0);
+        Item* landed = handler->CreateItem(c.landing);
         landed->PlaceItem(x, 3);
         landed->ChangeState<StateItemEnterBoard>();
 
@@ -271,7 +272,7 @@ TEST_F(ItemHandlerTest, AnItemEnteringALayerHeldUnderAHigherItemBreaksWhatHeldIt
 
 TEST_F(ItemHandlerTest, PuttingAFlownItemDownDestroysWhatHeldItsLayerAtOnce) {
     Item* crate = Place(ItemType::NeutralWoodCrate, 2, 2);
-    Item* piece = handler->CreateItem(ItemType::RedPiece, true, false, nullptr, 0);
+    Item* piece = handler->CreateItem(ItemType::RedPiece);
     handler->PlaceItemToTile(*piece, 2, 2);
     EXPECT_TRUE(crate->CurrentStateIs<StateItemDestroy>());
     EXPECT_EQ(Vector2Int(piece->xIndex, piece->yIndex), Vector2Int(2, 2));
@@ -423,8 +424,7 @@ TEST_F(ItemHandlerTest, TwoScenesShareNoItemHandlerPoolsOrGrid) {
 
     firstPools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
     secondPools.InstantiateAndPoolItems(ItemType::RedPiece, 4);
-    Item* piece = secondHandler.CreateAndPlaceItem(ItemType::RedPiece, 1, 1, false, nullptr, 0,
-                                                   nullptr);
+    Item* piece = secondHandler.CreateAndPlaceItem(ItemType::RedPiece, 1, 1);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(&piece->gameObject().scene(), &second);
     EXPECT_EQ(piece->transform().parent(), secondHandler.pieceParent.Get());

@@ -140,8 +140,8 @@ engine::Routine ShuffleController::ShufflePiecesRoutine() {
         target.LockTile();
         EventManager::ItemRemovedFromBoard(&piece);
         Item* created = ItemHandlerComponent::RequireOf(_board).CreateAndPlaceItem(
-            Constants::ItemColor2PieceType.At(color), piece.xIndex, piece.yIndex, true, nullptr, 0,
-            nullptr);
+            Constants::ItemColor2PieceType.At(color), piece.xIndex, piece.yIndex,
+            {.maker = ItemMaker::Player});
         target.ReleaseLock();
         MovePieceToTileAndDestroyHalfway(piece, target, ShuffleAnimTimeInSeconds);
         if (auto* replacement = engine::ComponentAs<Piece>(created)) {

@@ -138,8 +138,8 @@ void SpreadingBlockerManager::SpreadIfPossible() {
 
     const std::vector<ItemAttribute> attributes{HealthAttribute{_spreadingBlockerSpawnHealth}};
     Item* created = ItemHandlerComponent::RequireOf(*this).CreateAndPlaceItem(
-        _spreadingBlockerType, tile.xIndex, tile.yIndex, CreatedByUserDefaultValue, nullptr, 0,
-        &attributes);
+        _spreadingBlockerType, tile.xIndex, tile.yIndex,
+        {.maker = CreatedByUserDefaultValue ? ItemMaker::Player : ItemMaker::Game}, &attributes);
     auto* blocker = engine::ComponentAs<SpreadingBlocker>(created);
     EventManager::SpreadingBlockerSpread(blocker);
     if (!blocker)

@@ -177,7 +177,7 @@ Tile* GameContext::TileAtScreenPoint(const engine::Scene& scene, engine::Vector3
 void GameContext::PlaceTool(Constants::ItemType toolType) {
     if (const Tile* tile = GetTouchedTile())
         ItemHandlerComponent::RequireOf(*this).CreateAndPlaceItem(
-            toolType, tile->xIndex, tile->yIndex, true, nullptr, 0, nullptr);
+            toolType, tile->xIndex, tile->yIndex, {.maker = ItemMaker::Player});
 }
 
 void GameContext::PlaceMagicBall() {

@@ -363,8 +363,7 @@ engine::Routine LevelManagerComponent::LevelEndRandomToolPlacementAndDetonationR
                 targets.emplace_back(tool);
     }
     auto* spinner = engine::ComponentAs<Spinner>(
-        ItemHandlerComponent::RequireOf(*this).CreateItem(Constants::ItemType::Spinner, true, false,
-                                                          nullptr, 0));
+        ItemHandlerComponent::RequireOf(*this).CreateItem(Constants::ItemType::Spinner));
     if (!spinner) {
         ListenForDetonations(false);
         co_return;
@@ -389,8 +388,8 @@ engine::Routine LevelManagerComponent::SpawnGoldCoinsAndSendToPanel(int count,
     co_await engine::WaitForSeconds{WaitBeforeGoldSpawnAfterToolDetonationInSeconds};
     for (int coin = 0; coin < count; ++coin) {
         const float spread = 0.5f * engine::Random::value();
-        if (Item* gold = ItemHandlerComponent::RequireOf(*this).CreateItem(
-                Constants::ItemType::GoldCoin, true, false, nullptr, 0)) {
+        if (Item* gold =
+                ItemHandlerComponent::RequireOf(*this).CreateItem(Constants::ItemType::GoldCoin)) {
             gold->SetItemPosition(engine::Vector3(static_cast<float>(cell.x) + spread,
                                                   static_cast<float>(cell.y) + spread, 0.0f));
             gold->ChangeState<StateItemFlyingToTaskPanel>();

@@ -198,7 +198,7 @@ Tool* LevelManagerComponent::CreateRelevantTool(ItemType toolType) {
         (_progressUtilities->IsMegaSpinnerActive() ||
          (_progressSnapshot && _progressSnapshot->IsMegaSpinnerActive())))
         toolType = ItemType::MegaSpinner;
-    Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(toolType, true, false, nullptr, 0);
+    Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(toolType);
     auto* tool = engine::ComponentAs<Tool>(item);
     if (item && !tool)
         engine::Destroy(item->gameObject());

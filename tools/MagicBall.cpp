@@ -192,8 +192,9 @@ engine::Routine MagicBall::DetonateRoutine() {
     co_await engine::WaitForSeconds{WaitForDetonationEffectsInSeconds};
 
     for (int i = 0; i < MagicBallJrCount; ++i) {
-        auto* mini = engine::ComponentAs<MagicBallJr>(
-            ItemHandlerComponent::RequireOf(*this).CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
+        auto* mini =
+            engine::ComponentAs<MagicBallJr>(ItemHandlerComponent::RequireOf(*this).CreateItem(
+                ItemType::MagicBallJr, ItemActivation::Active, {.maker = ItemMaker::Player}));
         if (!mini)
             continue;
         mini->SetItemPosition(start);
@@ -324,9 +325,8 @@ void MagicBallJr::DetonateNoComboRoutine() {
 void MagicBallJr::DetonateBombComboRoutine() {
     PlayBlastParticles();
     DisableSpriteRenderer(true);
-    auto* bomb =
-        engine::ComponentAs<Bomb>(ItemHandlerComponent::RequireOf(*this).CreateItem(
-            ItemType::Bomb, true, false, nullptr, 0));
+    auto* bomb = engine::ComponentAs<Bomb>(
+        ItemHandlerComponent::RequireOf(*this).CreateItem(ItemType::Bomb));
     if (!bomb)
         return;
     bomb->DisableSpriteRenderer(true);
@@ -341,7 +341,7 @@ void MagicBallJr::DetonateRocketComboRoutine(bool horizontal) {
     const engine::Vector3 position = transform().position();
     ItemHandlerComponent& handler = ItemHandlerComponent::RequireOf(*this);
     const auto fire = [&position, &handler](ItemType kind) {
-        Item* rocket = handler.CreateItem(kind, true, false, nullptr, 0);
+        Item* rocket = handler.CreateItem(kind);
         if (!rocket)
             return;
         rocket->SetItemPosition(position);

@@ -81,8 +81,8 @@ protected:
 
     // A mini released above the board in `mode`, aimed at once.
     MagicBallJr& Launch(Mode mode) {
-        auto* mini = dynamic_cast<MagicBallJr*>(
-            Items().CreateItem(ItemType::MagicBallJr, true, true, nullptr, 0));
+        auto* mini = dynamic_cast<MagicBallJr*>(Items().CreateItem(
+            ItemType::MagicBallJr, ItemActivation::Active, {.maker = ItemMaker::Player}));
         EXPECT_NE(mini, nullptr);
         mini->SetItemPosition(engine::Vector3(4.0f, 6.0f, 0.0f));
         mini->SetMode(mode);

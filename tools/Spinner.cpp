@@ -365,7 +365,7 @@ void Spinner::ArriveAt(Piece& piece, ItemType toolType, ToolKindList toolList) {
 Tool* Spinner::CreateTool(ItemType kind) {
     if (!IsToolKind(kind))
         return nullptr;
-    Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(kind, false, false, nullptr, 0);
+    Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(kind, ItemActivation::Inactive);
     auto* tool = engine::ComponentAs<Tool>(item);
     if (item && !tool)
         engine::Destroy(item->gameObject());

@@ -317,8 +317,7 @@ TEST_F(SpinnerTest, TheClosingRunsSpinnerTakesItsTargetsInOrderAndSetsThemOffWhe
     Item& firstPiece = *At(0, 3).GetTopDown();
     Spinner& waiting = SpinnerAt(2, 0);
     Item& secondPiece = *At(4, 3).GetTopDown();
-    auto* spinner = dynamic_cast<Spinner*>(
-        Items().CreateItem(ItemType::Spinner, true, false, nullptr, 0));
+    auto* spinner = dynamic_cast<Spinner*>(Items().CreateItem(ItemType::Spinner));
     ASSERT_NE(spinner, nullptr);
     SpinnerRecord record;
     const int movesBefore = board->LevelManager()->MoveCount();

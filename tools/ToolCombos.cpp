@@ -120,8 +120,7 @@ void Destroy(const ToolCombos::ComboTools& tools) {
 
 // A rocket made for a combo on (x, y), which may lie off the grid; none without a template.
 RocketTool* CreateRocket(ItemHandlerComponent& handler, ItemType kind, int x, int y) {
-    auto* rocket =
-        engine::ComponentAs<RocketTool>(handler.CreateItem(kind, true, false, nullptr, 0));
+    auto* rocket = engine::ComponentAs<RocketTool>(handler.CreateItem(kind));
     if (rocket) {
         rocket->PlaceItem(x, y);
         rocket->SetItemPosition(x, y);
@@ -396,8 +395,7 @@ engine::Routine ToolCombos::CreateMagicBallComboRoutine(ComboTools tools, MagicB
     for (int extra = 0; extra < SuperMagicBallComboMagicBallExtraAmount; ++extra) {
         co_await engine::WaitForSeconds{wait};
         auto* ball = engine::ComponentAs<MagicBall>(
-            ItemHandlerComponent::RequireOf(_toolManager).CreateItem(ItemType::MagicBall, true, false,
-                                                                    nullptr, 0));
+            ItemHandlerComponent::RequireOf(_toolManager).CreateItem(ItemType::MagicBall));
         if (!ball)
             continue;
         ball->SetMode(MagicBall::Mode::MagicBallSubsequent);

@@ -108,7 +108,8 @@ protected:
     }
 
     Tool& NewTool() {
-        Item* made = Items().CreateItem(ItemType::Bomb, false, true, nullptr, 0);
+        Item* made = Items().CreateItem(ItemType::Bomb, ItemActivation::Inactive,
+                                        {.maker = ItemMaker::Player});
         auto* tool = dynamic_cast<Tool*>(made);
         if (!tool)
             throw std::logic_error("no bomb");

@@ -43,8 +43,9 @@ NestedItem* ContainerBlocker::CreateNestedItem(Constants::ItemType kind, int col
     const engine::GameObject* prefab = library ? library->GetPrefabFromItemType(kind, column) : nullptr;
     if (!prefab || !prefab->GetComponent<NestedItem>())
         return nullptr;
-    auto* nested = engine::ComponentAs<NestedItem>(ItemHandlerComponent::RequireOf(*this).CreateItem(
-        kind, true, false, &transform(), column));
+    auto* nested =
+        engine::ComponentAs<NestedItem>(ItemHandlerComponent::RequireOf(*this).CreateItem(
+            kind, ItemActivation::Active, {.parent = &transform(), .variant = column}));
     if (!nested)
         return nullptr;
     nested->transform().SetLocalPosition(localPosition);

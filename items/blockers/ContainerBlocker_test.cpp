@@ -70,7 +70,7 @@ public:
             kind = ItemType::RocketHorizontal;
         if constexpr (std::is_same_v<T, MagicBallJr>)
             kind = ItemType::MagicBallJr;
-        auto& tool = dynamic_cast<T&>(*Items().CreateItem(kind, false, false, nullptr, 0));
+        auto& tool = dynamic_cast<T&>(*Items().CreateItem(kind, ItemActivation::Inactive));
         tool.SetToolID(toolId);
         tool.creatorSpinnerId = spinnerId;
         return tool;

@@ -133,8 +133,8 @@ TEST(CurtainBlockerTest, ToolsAndLinksBesideItChangeNothing) {
     CurtainBoard scene(2);
     ASSERT_TRUE(scene.loaded);
     CurtainBlocker& curtain = *scene.curtain;
-    auto& bomb = dynamic_cast<Tool&>(
-        *scene.Items().CreateItem(ItemType::Bomb, false, false, nullptr, 0));
+    auto& bomb =
+        dynamic_cast<Tool&>(*scene.Items().CreateItem(ItemType::Bomb, ItemActivation::Inactive));
     for (int id = 1; id <= 3; ++id) {
         bomb.SetToolID(Item::ToolIDMinimumValue + id);
         curtain.ToolEffect(&bomb);

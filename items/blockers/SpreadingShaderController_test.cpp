@@ -31,8 +31,7 @@ public:
         LoadBoard(MakeLevel(PictureRows("* * * / * R *"), {{"R", Cell("Fillable", "Resin")}}));
         loaded = StepUntilStill() >= 0;
         fromLevel = dynamic_cast<Resin*>(MidAt(1, 0));
-        grown = dynamic_cast<Resin*>(Items().CreateAndPlaceItem(
-            ItemType::Resin, 0, 0, false, nullptr, 0, nullptr));
+        grown = dynamic_cast<Resin*>(Items().CreateAndPlaceItem(ItemType::Resin, 0, 0));
         if (!grown || !grown->spreadingShaderController)
             return;
         grown->Initialize(direction);

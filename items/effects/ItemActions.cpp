@@ -79,8 +79,9 @@ engine::Routine PlaceOnBreakAction::Invoke(Item&) {
     const engine::Vector3 from = transform().position();
     for (const engine::Vector2Int& cell : chosen) {
         const int variant = multiplePrefabItem ? _currentIndex++ : 0;
-        Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(placedItemType, true, true,
-                                                                        nullptr, variant);
+        Item* item = ItemHandlerComponent::RequireOf(*this).CreateItem(
+            placedItemType, ItemActivation::Active,
+            {.maker = ItemMaker::Player, .variant = variant});
         if (!item)
             break;  // a kind without a template: nothing of it can be placed
         item->SetItemPosition(from);
@@ -141,7 +142,8 @@ engine::Routine TaskFlyAction::Invoke() {
     // The hits just before the last item of the task was made send nothing more.
     if (!TaskIsOpen())
         co_return;
-    Item* sent = ItemHandlerComponent::RequireOf(*this).CreateItem(taskType, true, true, nullptr, 0);
+    Item* sent = ItemHandlerComponent::RequireOf(*this).CreateItem(taskType, ItemActivation::Active,
+                                                                   {.maker = ItemMaker::Player});
     if (!sent)
         co_return;
     sent->SetItemPosition(position);

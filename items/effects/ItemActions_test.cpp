@@ -355,7 +355,7 @@ protected:
         AddTemplate<MagicBallJr>(ItemType::MagicBallJr);
     }
     Tool& MakeTool(ItemType kind, int toolId) {
-        auto& tool = dynamic_cast<Tool&>(*Items().CreateItem(kind, false, false, nullptr, 0));
+        auto& tool = dynamic_cast<Tool&>(*Items().CreateItem(kind, ItemActivation::Inactive));
         tool.SetToolID(toolId);
         return tool;
     }

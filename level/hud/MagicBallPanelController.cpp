@@ -275,8 +275,8 @@ engine::Routine MagicBallPanelController::ThrowMagicBallRoutine(
 
     SetPanelScale(0.0f);
     const engine::Vector3 start = ThrowStartPosition();
-    auto* ball = engine::ComponentAs<MagicBall>(
-        ItemHandlerComponent::RequireOf(*this).CreateItem(ItemType::MagicBall, true, true, nullptr, 0));
+    auto* ball = engine::ComponentAs<MagicBall>(ItemHandlerComponent::RequireOf(*this).CreateItem(
+        ItemType::MagicBall, ItemActivation::Active, {.maker = ItemMaker::Player}));
     if (!ball) {
         target.Release();
         co_return;

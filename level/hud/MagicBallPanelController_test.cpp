@@ -92,7 +92,8 @@ protected:
 
     // A tool of the kind, made by the player, feeding the meter as its detonation starts.
     void Detonated(ItemType kind) {
-        Item* made = Items().CreateItem(kind, false, true, nullptr, 0);
+        Item* made =
+            Items().CreateItem(kind, ItemActivation::Inactive, {.maker = ItemMaker::Player});
         ASSERT_NE(made, nullptr) << Constants::ToString(kind);
         FeedMagicBallMeter(static_cast<Tool&>(*made));
         DestroyItem(*made);

@@ -246,9 +246,7 @@ TEST_F(TouchInputTest, ALinkedPieceTheBlastMissesRestsAgainOnceTheBlastIsOver) {
         Step();
     ASSERT_TRUE(covered.CurrentStateIs<StateItemFallInterrupted>());
     ASSERT_EQ(MidAt(5, 0), &covered);
-    ASSERT_NE(Items().CreateAndPlaceItem(ItemType::MushroomHat, 5, 0, false,
-                                                       nullptr, 0, nullptr),
-              nullptr);
+    ASSERT_NE(Items().CreateAndPlaceItem(ItemType::MushroomHat, 5, 0), nullptr);
 
     ASSERT_TRUE(StepUntilStill(*board, 600));
     EXPECT_TRUE(MidAt(5, 0)->CurrentStateIs<StateItemStill>());

@@ -176,7 +176,7 @@ engine::Routine WreckingBallPowerUp::HandleSelection(engine::Ref<Tile> tile) {
                                                       Constants::ItemType::RocketVertical};
     for (std::size_t index = 0; index < Kinds.size(); ++index) {
         auto* rocket = engine::ComponentAs<RocketTool>(
-            ItemHandlerComponent::RequireOf(*this).CreateItem(Kinds[index], true, false, nullptr, 0));
+            ItemHandlerComponent::RequireOf(*this).CreateItem(Kinds[index]));
         if (!rocket)
             continue;
         rocket->PlaceItem(column, row);
