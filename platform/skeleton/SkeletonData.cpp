@@ -285,8 +285,10 @@ SkeletonData SkeletonData::FromAsset(const json& asset) {
             if (bone < 0 || !keyed.is_object())
                 Fail(engine::Format("{0} keys a bone \"{1}\" the skeleton lacks", where, boneName));
             for (const auto& [kindName, keys] : keyed.items()) {
+                // Named: clang 14 cannot capture a structured binding.
+                const std::string& named = kindName;
                 const auto* kind = std::find_if(std::begin(BoneKinds), std::end(BoneKinds),
-                                                [&](const auto& row) { return kindName == row.first; });
+                                                [&](const auto& row) { return named == row.first; });
                 if (kind == std::end(BoneKinds))
                     Fail(engine::Format("{0} keys \"{1}\" of bone \"{2}\", not rotate, translate or scale", where,
                                         kindName, boneName));
