@@ -56,8 +56,7 @@ void LevelManagerComponent::SafeStartCheckGiftAndBoostersRoutine(bool onMoveSpen
 
 engine::Routine LevelManagerComponent::CheckBoostersAndGiftsRoutine(bool onMoveSpent) {
     // A tutorial of the scene holding the board goes first; without one nothing waits.
-    if (const ITutorialState* tutorials = ITutorialState::In(gameObject().scene());
-        tutorials && tutorials->Enabled())
+    if (ITutorialState::In(gameObject().scene()))
         co_await engine::WaitWhile{[this] {
             const ITutorialState* holding = ITutorialState::In(gameObject().scene());
             return holding && holding->IsTutorialActive();

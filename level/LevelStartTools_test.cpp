@@ -156,7 +156,6 @@ TEST_F(LevelStartToolsTest, ASpinnerBoosterComesAsAMegaSpinnerWhileThatIsActive)
 // A tutorial holding the board.
 struct TutorialHold final : ITutorialState {
     bool active = true;
-    bool Enabled() const override { return true; }
     bool IsTutorialActive() const override { return active; }
 };
 

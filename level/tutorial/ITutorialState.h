@@ -4,15 +4,13 @@
 
 namespace glimvale {
 
-// What the level asks of the tutorials: whether they run at all, and whether one holds the
-// board now. The level scene's tutorial manager provides it to its scene; a level without
-// tutorials has none.
+// What the level asks of the tutorials: whether one holds the board now. The level scene's
+// tutorial manager provides it to its scene; a level without tutorials has none.
 class ITutorialState {
 public:
     // The tutorials of the scene, nullptr for a scene without them.
     static const ITutorialState* In(const engine::Scene& scene);
 
-    virtual bool Enabled() const = 0;
     virtual bool IsTutorialActive() const = 0;
 
 protected:

@@ -53,7 +53,6 @@ struct MoveCountChangedEventArgs;
 // the booster placement and the settings.
 class TutorialManager final : public di::Injectable<TutorialManager>, public ITutorialState {
 public:
-    bool Enabled() const override { return true; }
     bool IsTutorialActive() const override { return _tutorialActive; }
 
     // Where the bots and scripts find the skip button.

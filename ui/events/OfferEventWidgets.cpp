@@ -1,5 +1,7 @@
 #include "ui/events/OfferEventWidgets.h"
 
+#include <utility>
+
 #include "core/events/EventManager.h"
 #include "core/state/CoroutineExecutionManager.h"
 #include "liveops/events/DovrasTreasureEventManager.h"
@@ -19,25 +21,68 @@ void OfferEventWidget::RemapReferences(const engine::ObjectRemap& remap) {
     remap.Remap(eventTimerController);
 }
 
-void OfferEventWidget::QueueActivationPopUp(Progress& progress, CoroutineExecutionManager& routines,
-                                            bool TutorialCompletionData::*shown,
-                                            Constants::ButtonClick click) {
-    TutorialCompletionData& flags = progress.TutorialCompletionData();
-    if (flags.*shown)
+void OfferEventWidget::QueueActivationPopUp(const Kind& kind) {
+    TutorialCompletionData& flags = _progress->TutorialCompletionData();
+    if (flags.*kind.activationPopUpShown)
         return;
-    routines.Enqueue(
-        [click]() -> engine::Routine {
+    _routines->Enqueue(
+        [click = kind.click]() -> engine::Routine {
             EventManager::ButtonClicked(click, true);
             co_return;
         },
         CoroutineExecutionPriority::VeryLow);
-    flags.SetPropertyAndMarkDirty(shown, true);
-    progress.SyncProgressWithFirestoreAsyncFireAndForget();
+    flags.SetPropertyAndMarkDirty(kind.activationPopUpShown, true);
+    _progress->SyncProgressWithFirestoreAsyncFireAndForget();
 }
 
 void OfferEventWidget::Show(bool shown) {
     if (gameObject().activeSelf() != shown)
         gameObject().SetActive(shown);
+}
+
+void OfferEventWidget::UseServices(Progress& progress, ProgressUtilities& progressUtilities,
+                                   CoroutineExecutionManager& routines) {
+    _progress = &progress;
+    _progressUtilities = &progressUtilities;
+    _routines = &routines;
+}
+
+void OfferEventWidget::Awake() {
+    EventManager::OnHourlyEventDurationFinished.Subscribe(
+        this, &OfferEventWidget::HourlyEventDurationFinishedEventHandler);
+    FollowOfferEnd(true);
+    _subscribed = true;
+}
+
+void OfferEventWidget::OnDestroy() {
+    if (!std::exchange(_subscribed, false))
+        return;
+    EventManager::OnHourlyEventDurationFinished.Unsubscribe(
+        this, &OfferEventWidget::HourlyEventDurationFinishedEventHandler);
+    FollowOfferEnd(false);
+}
+
+void OfferEventWidget::Start() {
+    if (!_progressUtilities || !IsUnlocked(*_progressUtilities)) {
+        Show(false);
+        return;
+    }
+    QueueActivationPopUp(EntryKind());
+    Activate();
+}
+
+void OfferEventWidget::Activate() {
+    if (!_progressUtilities || !IsUnlocked(*_progressUtilities))
+        return;
+    const std::optional<Orvek::Extensions::Timestamp> end = ActivateOffer();
+    Show(end.has_value());
+    if (EventTimerController* timer = eventTimerController.Get(); timer && end)
+        timer->StartEventTimer(*end);
+}
+
+void OfferEventWidget::HourlyEventDurationFinishedEventHandler(const EventArgsBase&) {
+    if (!IsEventActive())
+        Activate();
 }
 
 // --- The weekly ladder's entry -------------------------------------------------------------------
@@ -46,56 +91,39 @@ void VerarudIvadodiUI::InstallDependencies(VerarudIvadodiEventManager* events, P
                                            ProgressUtilities& progressUtilities,
                                            CoroutineExecutionManager& routines) {
     _events = events;
-    _progress = &progress;
-    _progressUtilities = &progressUtilities;
-    _routines = &routines;
+    UseServices(progress, progressUtilities, routines);
 }
 
-void VerarudIvadodiUI::Awake() {
-    EventManager::OnHourlyEventDurationFinished.Subscribe(
-        this, &VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler);
-    EventManager::OnVerarudIvadodiAllRewardsCompleted.Subscribe(
-        this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
-    _subscribed = true;
+OfferEventWidget::Kind VerarudIvadodiUI::EntryKind() const {
+    return {&TutorialCompletionData::VerarudIvadodiActivationPopUpShown,
+            Constants::ButtonClick::VerarudIvadodiButton};
 }
 
-void VerarudIvadodiUI::OnDestroy() {
-    if (!_subscribed)
-        return;
-    EventManager::OnHourlyEventDurationFinished.Unsubscribe(
-        this, &VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler);
-    EventManager::OnVerarudIvadodiAllRewardsCompleted.Unsubscribe(
-        this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
-    _subscribed = false;
+bool VerarudIvadodiUI::IsUnlocked(const ProgressUtilities& progressUtilities) const {
+    return _events && progressUtilities.IsVerarudIvadodiUnLocked();
 }
 
-void VerarudIvadodiUI::Start() {
-    if (!_events || !_progressUtilities->IsVerarudIvadodiUnLocked()) {
-        Show(false);
-        return;
-    }
-    QueueActivationPopUp(*_progress, *_routines,
-                         &TutorialCompletionData::VerarudIvadodiActivationPopUpShown,
-                         Constants::ButtonClick::VerarudIvadodiButton);
-    Activate();
+bool VerarudIvadodiUI::IsEventActive() const {
+    return !_events || _events->IsEventActive();
 }
 
-void VerarudIvadodiUI::Activate() {
-    if (!_events || !_progressUtilities->IsVerarudIvadodiUnLocked())
-        return;
+std::optional<Orvek::Extensions::Timestamp> VerarudIvadodiUI::ActivateOffer() {
     // The manager starts a new week for a record that cannot run on, a fully taken one included
     // once its week has passed.
     _events->ActivateEvent();
     const VerarudIvadodiEventData* record = _events->ActiveEvent();
-    const bool offering = record && _events->IsEventActive() && !_events->AreRewardsCompleted();
-    Show(offering);
-    if (EventTimerController* timer = eventTimerController.Get(); timer && offering)
-        timer->StartEventTimer(record->EndTimestamp);
+    if (!record || !_events->IsEventActive() || _events->AreRewardsCompleted())
+        return std::nullopt;
+    return record->EndTimestamp;
 }
 
-void VerarudIvadodiUI::HourlyEventDurationFinishedEventHandler(const EventArgsBase&) {
-    if (_events && !_events->IsEventActive())
-        Activate();
+void VerarudIvadodiUI::FollowOfferEnd(bool follow) {
+    if (follow)
+        EventManager::OnVerarudIvadodiAllRewardsCompleted.Subscribe(
+            this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
+    else
+        EventManager::OnVerarudIvadodiAllRewardsCompleted.Unsubscribe(
+            this, &VerarudIvadodiUI::AllRewardsCompletedEventHandler);
 }
 
 // --- The monthly treasure's entry ----------------------------------------------------------------
@@ -104,53 +132,36 @@ void DovrasTreasureUI::InstallDependencies(DovrasTreasureEventManager* events, P
                                            ProgressUtilities& progressUtilities,
                                            CoroutineExecutionManager& routines) {
     _events = events;
-    _progress = &progress;
-    _progressUtilities = &progressUtilities;
-    _routines = &routines;
+    UseServices(progress, progressUtilities, routines);
 }
 
-void DovrasTreasureUI::Awake() {
-    EventManager::OnDovrasTreasureEventUsed.Subscribe(this,
-                                                      &DovrasTreasureUI::EventUsedEventHandler);
-    EventManager::OnHourlyEventDurationFinished.Subscribe(
-        this, &DovrasTreasureUI::HourlyEventDurationFinishedEventHandler);
-    _subscribed = true;
+OfferEventWidget::Kind DovrasTreasureUI::EntryKind() const {
+    return {&TutorialCompletionData::DovrasTreasureActivationPopUpShown,
+            Constants::ButtonClick::DovrasTreasureButton};
 }
 
-void DovrasTreasureUI::OnDestroy() {
-    if (!_subscribed)
-        return;
-    EventManager::OnDovrasTreasureEventUsed.Unsubscribe(this,
-                                                        &DovrasTreasureUI::EventUsedEventHandler);
-    EventManager::OnHourlyEventDurationFinished.Unsubscribe(
-        this, &DovrasTreasureUI::HourlyEventDurationFinishedEventHandler);
-    _subscribed = false;
+bool DovrasTreasureUI::IsUnlocked(const ProgressUtilities& progressUtilities) const {
+    return _events && progressUtilities.IsDovrasTreasureUnLocked();
 }
 
-void DovrasTreasureUI::Start() {
-    if (!_events || !_progressUtilities->IsDovrasTreasureUnLocked()) {
-        Show(false);
-        return;
-    }
-    QueueActivationPopUp(*_progress, *_routines,
-                         &TutorialCompletionData::DovrasTreasureActivationPopUpShown,
-                         Constants::ButtonClick::DovrasTreasureButton);
-    Activate();
+bool DovrasTreasureUI::IsEventActive() const {
+    return !_events || _events->IsEventActive();
 }
 
-void DovrasTreasureUI::Activate() {
-    if (!_events || !_progressUtilities->IsDovrasTreasureUnLocked())
-        return;
+std::optional<Orvek::Extensions::Timestamp> DovrasTreasureUI::ActivateOffer() {
     _events->ActivateEvent();
-    const bool offering = _events->IsOfferAvailable();
-    Show(offering);
-    if (EventTimerController* timer = eventTimerController.Get(); timer && offering)
-        timer->StartEventTimer(_events->ActiveEvent()->EndTimestamp);
+    if (!_events->IsOfferAvailable())
+        return std::nullopt;
+    return _events->ActiveEvent()->EndTimestamp;
 }
 
-void DovrasTreasureUI::HourlyEventDurationFinishedEventHandler(const EventArgsBase&) {
-    if (_events && !_events->IsEventActive())
-        Activate();
+void DovrasTreasureUI::FollowOfferEnd(bool follow) {
+    if (follow)
+        EventManager::OnDovrasTreasureEventUsed.Subscribe(this,
+                                                          &DovrasTreasureUI::EventUsedEventHandler);
+    else
+        EventManager::OnDovrasTreasureEventUsed.Unsubscribe(
+            this, &DovrasTreasureUI::EventUsedEventHandler);
 }
 
 }  // namespace glimvale
