@@ -184,7 +184,7 @@ void Tile::RemoveItem(Item* item) {
 
     for (Item* layer : {_backgroundItem.Get(), _foregroundItem.Get()})
         if (layer)
-            layer->PlayAnimation(Item::AnimationType::PassThrough, -1, false, false, 1.0f);
+            layer->PlayAnimation(Item::AnimationType::PassThrough);
 }
 
 void Tile::RemoveItemOnTop() {

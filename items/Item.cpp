@@ -99,7 +99,7 @@ void Item::Start() {
     if (KindIsPooled())
         return;
     PlayAnimation(AnimationType::Creation);
-    PlayAnimation(AnimationType::idle, -1, true);
+    PlayAnimation(AnimationType::idle, -1, AnimationPlay::Looping);
     if (auto* skeleton = SkeletonAnimationController()) {
         skeleton->PlayCreationAnimation(false, {});
         skeleton->PlayIdleAnimation(0.15f);
@@ -118,7 +118,7 @@ void Item::PlayCreationAndIdleAnimations() {
         skeleton->PlayIdleAnimation(0.15f);
     }
     PlayAnimation(AnimationType::Creation);
-    PlayAnimation(AnimationType::idle, -1, true);
+    PlayAnimation(AnimationType::idle, -1, AnimationPlay::Looping);
 }
 
 void Item::RemapReferences(const engine::ObjectRemap& remap) {
@@ -486,8 +486,7 @@ void Item::PlayAndDestroyDamageFx() {
     engine::Destroy(effectObject, ParticleSystemDestroyTimeInSeconds);
 }
 
-float Item::PlayAnimation(AnimationType type, int index, bool loop, bool consequent,
-                          float timescale) {
+float Item::PlayAnimation(AnimationType type, int index, AnimationPlay play, float timescale) {
     const AnimationEntry* entry = FindAnimation(type);
     if (!entry)
         return AnimationNotPlayed;
@@ -496,13 +495,20 @@ float Item::PlayAnimation(AnimationType type, int index, bool loop, bool consequ
     const std::string prefix(entry->lowerCaseName);
 
     ISkeletonAnimationGroup* group = SkeletonAnimationGroup();
-    if (group && (loop || consequent)) {
-        if (loop && consequent)
+    if (group && play != AnimationPlay::Once) {
+        switch (play) {
+        case AnimationPlay::LoopInTheMiddle:
             group->LoopInTheMiddle(prefix + std::to_string(health), entry->track, 1, 1, 0, 0);
-        else if (loop)
+            break;
+        case AnimationPlay::Looping:
             group->PlayLoopingAnimations(prefix, entry->track, 1, 1, 2, 5);
-        else
+            break;
+        case AnimationPlay::Consequent:
             group->PlayConsequentAnimations(prefix, entry->track, 1, 1, 0, 0);
+            break;
+        case AnimationPlay::Once:
+            break;
+        }
         return AnimationNotPlayed;
     }
 

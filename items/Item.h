@@ -275,10 +275,13 @@ public:
     // Plays the effect of the remaining health, when there is one.
     void PlayDamageFx();
     void PlayAndDestroyDamageFx();
-    // The clip length in seconds divided by `timescale`, or -1. An index of -1 means the
-    // current health.
-    virtual float PlayAnimation(AnimationType type, int index = -1, bool loop = false,
-                                bool consequent = false, float timescale = 1.0f);
+    // Once: one clip. Looping: random variants one after another. Consequent: the variants in
+    // order. LoopInTheMiddle: an entry, the middle looping, an exit.
+    enum class AnimationPlay { Once, Looping, Consequent, LoopInTheMiddle };
+    // The clip length in seconds divided by `timescale`, or -1 (also for the sequences, which
+    // have no one length). An index of -1 means the current health.
+    virtual float PlayAnimation(AnimationType type, int index = -1,
+                                AnimationPlay play = AnimationPlay::Once, float timescale = 1.0f);
     virtual void PlayCreationAndIdleAnimations();
 
     // Routines of the break states.

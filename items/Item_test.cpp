@@ -461,14 +461,14 @@ TEST_F(ItemTest, DamageAnimationWithAGroupPlaysTheHealthVariantAndSetsItsParamet
     auto* copiedGroup = item.GetComponent<testing::RecordingSkeletonGroup>();
     copiedGroup->played.clear();
 
-    EXPECT_FLOAT_EQ(item.PlayAnimation(Item::AnimationType::Damage, -1, false, false, 2.0f), 0.4f);
+    EXPECT_FLOAT_EQ(item.PlayAnimation(Item::AnimationType::Damage, -1, Item::AnimationPlay::Once, 2.0f), 0.4f);
     ASSERT_EQ(copiedGroup->played.size(), 1u);
     EXPECT_EQ(copiedGroup->played[0].name, "damage3");
     EXPECT_EQ(copiedGroup->played[0].track, 6);
     EXPECT_TRUE(item.genericAnimator->GetBool("Damaged"));
 
-    item.PlayAnimation(Item::AnimationType::Fall, -1, true, true);
-    item.PlayAnimation(Item::AnimationType::idle, -1, true);
+    item.PlayAnimation(Item::AnimationType::Fall, -1, Item::AnimationPlay::LoopInTheMiddle);
+    item.PlayAnimation(Item::AnimationType::idle, -1, Item::AnimationPlay::Looping);
     ASSERT_EQ(copiedGroup->middleLoops.size(), 1u);
     EXPECT_EQ(copiedGroup->middleLoops[0].name, "fall3");
     EXPECT_EQ(copiedGroup->middleLoops[0].track, 4);

@@ -179,7 +179,7 @@ void Piece::Highlight(bool on) {
         glow->SetEnabled(on);
 }
 
-void Piece::HighlightItem(bool on, bool big) {
+void Piece::HighlightItem(bool on, HighlightAnimator animator) {
     _highlighted = on;
     if (highlightSpriteRenderer) {
         Highlight(on);
@@ -198,7 +198,7 @@ void Piece::HighlightItem(bool on, bool big) {
                 lighting.lighten.Raise();
         }
     }
-    if (big)
+    if (animator == HighlightAnimator::Driven)
         SetAnimatorParameter(HighlightParameter, on);
     if (on)
         if (ILinkDisplay* display = ILinkDisplay::In(gameObject().scene()))

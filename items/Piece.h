@@ -131,10 +131,11 @@ public:
     // The head of the link is drawn above the other pieces.
     void ScaleUp();
     void ScaleDown();
-    // On: highlighted, glowing, waved over and never darkened; `big` also drives the
-    // animation. Off: back to rest, and when no piece is highlighted any more every piece
-    // wishes to be lit.
-    void HighlightItem(bool on, bool big);
+    // On: highlighted, glowing, waved over and never darkened. Off: back to rest, and when no
+    // piece is highlighted any more every piece wishes to be lit. A linked piece also drives
+    // its animator's highlight; an energized one leaves it as it is.
+    enum class HighlightAnimator { Untouched, Driven };
+    void HighlightItem(bool on, HighlightAnimator animator);
     // Shows or hides the glow only.
     void Highlight(bool on);
     bool IsHighlighted() const { return _highlighted; }

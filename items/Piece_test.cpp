@@ -52,7 +52,7 @@ protected:
         std::vector<Piece*> pieces;
         for (int i = 0; i < count; ++i) {
             pieces.push_back(&NewPiece());
-            pieces.back()->HighlightItem(true, true);
+            pieces.back()->HighlightItem(true, Piece::HighlightAnimator::Driven);
         }
         return pieces;
     }
@@ -145,7 +145,7 @@ TEST_F(PieceLookTest, ApplyingTheSameLightTwiceFadesOnce) {
 TEST_F(PieceLookTest, DarkeningSparesHighlightedPiecesAndUnhighlightingWaitsForTheNextApply) {
     Piece& linked = NewPiece();
     Piece& other = NewPiece();
-    linked.HighlightItem(true, false);
+    linked.HighlightItem(true, Piece::HighlightAnimator::Untouched);
     Lighting().DarkenAll();
     EXPECT_TRUE(linked.IsLightened());
     EXPECT_FALSE(other.IsLightened());
@@ -153,7 +153,7 @@ TEST_F(PieceLookTest, DarkeningSparesHighlightedPiecesAndUnhighlightingWaitsForT
     EXPECT_EQ(other.spriteRenderer->color(), Piece::DarkenedColor);
 
     // The last highlighted piece lets go: every piece wishes to be lit, none fades yet.
-    linked.HighlightItem(false, false);
+    linked.HighlightItem(false, Piece::HighlightAnimator::Untouched);
     EXPECT_TRUE(other.IsLightened());
     StepSeconds(0.5f);
     EXPECT_EQ(other.spriteRenderer->color(), Piece::DarkenedColor);
@@ -192,19 +192,19 @@ TEST_F(PieceLookTest, GhostWaveStopsPastElevenPiecesAndRestartsOnlyOnANewHighlig
     StepSeconds(3.5f);
     EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 
-    pieces.back()->HighlightItem(false, true);
+    pieces.back()->HighlightItem(false, Piece::HighlightAnimator::Driven);
     pieces.pop_back();
     for (float lowest : LowestAlphas(pieces, 3.0f))
         EXPECT_FALSE(Dipped(lowest));
     EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 
-    pieces.back()->HighlightItem(false, true);
-    pieces.back()->HighlightItem(true, true);
+    pieces.back()->HighlightItem(false, Piece::HighlightAnimator::Driven);
+    pieces.back()->HighlightItem(true, Piece::HighlightAnimator::Driven);
     EXPECT_TRUE(Lighting().GhostWaveIsRunning());
     EXPECT_TRUE(Dipped(LowestAlphas(pieces, 2.0f).front()));
 
     for (Piece* piece : pieces)
-        piece->HighlightItem(false, true);
+        piece->HighlightItem(false, Piece::HighlightAnimator::Driven);
     StepSeconds(3.0f);
     EXPECT_FALSE(Lighting().GhostWaveIsRunning());
 }
@@ -250,7 +250,7 @@ TEST_F(PieceLookTest, HighPiecesForgetsDisabledAndDestroyedPiecesAndClearsOnLeve
 TEST_F(PieceLookTest, HighlightShowsTheGlowAndScalingPutsTheHeadOnTop) {
     Piece& piece = NewPiece();
     EXPECT_FALSE(piece.highlightSpriteRenderer->enabled());
-    piece.HighlightItem(true, true);
+    piece.HighlightItem(true, Piece::HighlightAnimator::Driven);
     EXPECT_TRUE(piece.IsHighlighted());
     EXPECT_TRUE(piece.highlightSpriteRenderer->enabled());
     EXPECT_TRUE(AnimatorBool(piece, Piece::HighlightParameter));
@@ -259,7 +259,7 @@ TEST_F(PieceLookTest, HighlightShowsTheGlowAndScalingPutsTheHeadOnTop) {
     EXPECT_EQ(piece.spriteRenderer->sortingOrder(), 3);
     EXPECT_EQ(piece.highlightSpriteRenderer->sortingOrder(), 2);
     EXPECT_TRUE(AnimatorBool(piece, Piece::ScaleUpParameter));
-    piece.HighlightItem(false, true);
+    piece.HighlightItem(false, Piece::HighlightAnimator::Driven);
     EXPECT_EQ(piece.spriteRenderer->sortingOrder(), 1);
     EXPECT_EQ(piece.highlightSpriteRenderer->sortingOrder(), 0);
     EXPECT_FALSE(piece.highlightSpriteRenderer->enabled());

@@ -180,7 +180,7 @@ void Spinner::AddPieceColorToSelect(ItemType pieceType) {
 engine::Routine Spinner::DetonateRoutine() {
     if (auto* idle = idleParticleSystemGroup.Get())
         idle->SetActive(false);
-    PlayAnimation(AnimationType::Destroy, -1, true, true, 1.0f);
+    PlayAnimation(AnimationType::Destroy, -1, AnimationPlay::LoopInTheMiddle);
     if (auto* particles = activationParticles.Get())
         particles->Play(false);
     if (auto* effect = detonationEffectController.Get())

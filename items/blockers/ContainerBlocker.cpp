@@ -141,7 +141,7 @@ bool ContainerBlocker::TakeOutFirstHarmedNestedItem(Hit&& hit) {
             return false;
         if (nested->health != before) {
             ItemList.erase(it);
-            Item::PlayAnimation(AnimationType::Damage, -1, false, false, 1.0f);
+            Item::PlayAnimation(AnimationType::Damage);
             return true;
         }
     }
@@ -205,9 +205,9 @@ void ContainerBlocker::Tap() {
     Item::Tap();
 }
 
-float ContainerBlocker::PlayAnimation(AnimationType type, int index, bool loop, bool consequent,
+float ContainerBlocker::PlayAnimation(AnimationType type, int index, AnimationPlay play,
                                       float /*timescale*/) {
-    Item::PlayAnimation(type, index, loop, consequent, 1.0f);
+    Item::PlayAnimation(type, index, play, 1.0f);
     const int count = static_cast<int>(ItemList.size());
     for (int position = 0; position < count; ++position) {
         NestedItem* nested = ItemList[static_cast<size_t>(position)].Get();
@@ -217,7 +217,7 @@ float ContainerBlocker::PlayAnimation(AnimationType type, int index, bool loop, 
         const int nestedIndex = nested->variousTouchAnim
                                     ? (count - 1 - position) / std::max(1, maxItemsHorizontal) + 1
                                     : index;
-        nested->PlayAnimation(type, nestedIndex, loop, consequent, 1.0f);
+        nested->PlayAnimation(type, nestedIndex, play, 1.0f);
     }
     return AnimationNotPlayed;
 }

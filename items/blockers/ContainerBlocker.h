@@ -59,8 +59,9 @@ public:
     // The nested items are tapped with it.
     void Tap() override;
     // Plays on the container and on every nested item, always at time scale 1.
-    float PlayAnimation(AnimationType type, int index = -1, bool loop = false,
-                        bool consequent = false, float timescale = 1.0f) override;
+    float PlayAnimation(AnimationType type, int index = -1,
+                        AnimationPlay play = AnimationPlay::Once,
+                        float timescale = 1.0f) override;
 
     // What it takes to break it and everything it holds.
     int GetTotalHealth() const;

@@ -179,7 +179,7 @@ engine::Routine StateItemFalling::FallRoutine(engine::Ref<Tile> startTile, float
     }
     if (Tile* tile = startTile.Get())
         tile->UnReserveAsFallDestination();
-    item.PlayAnimation(Item::AnimationType::Fall, -1, true, true);
+    item.PlayAnimation(Item::AnimationType::Fall, -1, Item::AnimationPlay::LoopInTheMiddle);
     if (auto* skeleton = item.SkeletonAnimationController())
         item.StartCoroutine(skeleton->PlayFallAnimationsRoutine(item.health - 1));
 

@@ -67,7 +67,7 @@ void StatePieceLinked::EnterState() {
     _subscribed = true;
     Piece& piece = PieceOf(OwnerItem());
     piece.ScaleUp();
-    piece.HighlightItem(true, true);
+    piece.HighlightItem(true, Piece::HighlightAnimator::Driven);
 }
 
 StatePieceLinked::~StatePieceLinked() {
@@ -87,7 +87,7 @@ void StatePieceLinked::ExitState() {
     Piece& piece = PieceOf(OwnerItem());
     piece.ScaleDown();
     piece.StopShake();
-    piece.HighlightItem(false, true);
+    piece.HighlightItem(false, Piece::HighlightAnimator::Driven);
     piece.DisableSuperEnergize();
     piece.StopSuperLinkParticles();
     piece.ResetSpriteToDefault();
@@ -294,7 +294,7 @@ StatePieceEnergized::StatePieceEnergized(Item& item, ItemStateController& contro
 void StatePieceEnergized::EnterState() {
     ItemState::EnterState();
     Piece& piece = PieceOf(OwnerItem());
-    piece.HighlightItem(true, true);
+    piece.HighlightItem(true, Piece::HighlightAnimator::Driven);
     piece.PlaySelectionParticles();
     piece.StartMonitoredCoroutine(
         piece.Shine(Piece::ShineStrengthDefaultValue, Piece::ShineDurationDefaultValue));
@@ -307,7 +307,7 @@ void StatePieceEnergized::EnterState() {
 
 void StatePieceEnergized::ExitState() {
     Piece& piece = PieceOf(OwnerItem());
-    piece.HighlightItem(false, false);
+    piece.HighlightItem(false, Piece::HighlightAnimator::Untouched);
     piece.StopSelectionParticles();
     if (auto* animator = piece.pieceAnimator.Get())
         animator->SetBool(Piece::EnergizedParameter, false);

@@ -185,7 +185,7 @@ engine::Routine StateToolMegaSpinnerDetonation::DetonateToolRoutine() {
     // The first wave is out; the bomb shows again and waits for the second.
     tool.EnableSpriteRenderer(true);
     tool.ResetAnimationState();
-    tool.PlayAnimation(Item::AnimationType::Creation, -1, false, false, 1000.0f);
+    tool.PlayAnimation(Item::AnimationType::Creation, -1, Item::AnimationPlay::Once, 1000.0f);
 }
 
 void StateToolMegaSpinnerDetonation::OnMegaSpinnerActivationCompleted(
