@@ -3,35 +3,38 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <vector>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sstream>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "app/BatchRun.h"
 #include "app/BoardReport.h"
-#include "app/PointerScript.h"
 #include "app/GameApplication.h"
 #include "app/GameScenes.h"
 #include "app/LevelFile.h"
-#include "core/scenes/Scenes.h"
+#include "app/PointerScript.h"
 #include "board/Board.h"
 #include "board/BoardEventLog.h"
 #include "board/BoardStateController.h"
 #include "board/TileMatrix.h"
+#include "core/constants/Constants.h"
+#include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
+#include "core/level/LevelLibrary.h"
+#include "core/scenes/Scenes.h"
 #include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
 #include "level/input/PointerDriver.h"
-#include "core/constants/Constants.h"
-#include "core/events/EventManager.h"
-#include "core/level/LevelLibrary.h"
+#include "platform/async/ThreadPool.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
@@ -42,7 +45,6 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemporaryDataDirectory.h"
 #include "platform/engine/Time.h"
-#include "platform/async/ThreadPool.h"
 #include "platform/services/docdb/DocumentDatabase.h"
 #include "platform/ui/InterfaceReport.h"
 #include "progress/records/Progress.h"
@@ -151,17 +153,17 @@ private:
 // moves is lost only once the player turns down the extra moves (ExactLevelLost): until then
 // the script may still buy them and play on.
 class LevelWatch {
+    // Deduced before the constructor reads it.
+    static auto HubHandlers() {
+        return std::tuple{
+            Handle(EventManager::OnMoveSpent, &LevelWatch::MoveSpentEventHandler),
+            Handle(EventManager::OnLevelWon, &LevelWatch::LevelWonEventHandler),
+            Handle(EventManager::OnExactLevelLost, &LevelWatch::LevelLostEventHandler)};
+    }
+
 public:
-    LevelWatch() {
-        EventManager::OnMoveSpent.Subscribe(this, &LevelWatch::MoveSpentEventHandler);
-        EventManager::OnLevelWon.Subscribe(this, &LevelWatch::LevelWonEventHandler);
-        EventManager::OnExactLevelLost.Subscribe(this, &LevelWatch::LevelLostEventHandler);
-    }
-    ~LevelWatch() {
-        EventManager::OnMoveSpent.Unsubscribe(this, &LevelWatch::MoveSpentEventHandler);
-        EventManager::OnLevelWon.Unsubscribe(this, &LevelWatch::LevelWonEventHandler);
-        EventManager::OnExactLevelLost.Unsubscribe(this, &LevelWatch::LevelLostEventHandler);
-    }
+    LevelWatch() { SubscribeAll(this, HubHandlers()); }
+    ~LevelWatch() { UnsubscribeAll(this, HubHandlers()); }
     LevelWatch(const LevelWatch&) = delete;
     LevelWatch& operator=(const LevelWatch&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -10,28 +11,39 @@
 #include "board/BoardStateController.h"
 #include "board/FallManagerComponent.h"
 #include "board/ItemHandlerComponent.h"
-#include "tools/MagicBallControllerComponent.h"
-#include "tools/SpinnerControllerComponent.h"
-#include "tools/ToolManagerComponent.h"
 #include "board/Tile.h"
-#include "level/tutorial/TutorialManager.h"
-#include "platform/ui/InterfaceReport.h"
-#include "platform/ui/RectTransform.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemStateController.h"
-#include "platform/engine/GameObject.h"
 #include "level/GameStateController.h"
 #include "level/LevelManagerComponent.h"
+#include "level/tutorial/TutorialManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/InterfaceReport.h"
 #include "platform/ui/RectTransform.h"
+#include "tools/MagicBallControllerComponent.h"
+#include "tools/SpinnerControllerComponent.h"
+#include "tools/ToolManagerComponent.h"
 #include "tools/powerups/PowerUp.h"
 
 namespace glimvale {
+
+auto BotPlayer::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnLinkCreated, &BotPlayer::LinkCreatedEventHandler),
+        Handle(EventManager::OnMoveSpent, &BotPlayer::MoveSpentEventHandler),
+        Handle(EventManager::OnLevelEnded, &BotPlayer::LevelEndedEventHandler),
+        Handle(EventManager::OnLevelWon, &BotPlayer::LevelWonEventHandler),
+        Handle(EventManager::OnLevelLost, &BotPlayer::LevelLostEventHandler),
+        Handle(EventManager::OnTaskItemCreated, &BotPlayer::TaskItemCreatedEventHandler),
+        Handle(EventManager::OnPowerUpUsed, &BotPlayer::PowerUpUsedEventHandler)};
+}
 
 using engine::Format;
 using engine::Vector2Int;
@@ -89,13 +101,7 @@ BotPlayer::BotPlayer(Board& board, engine::Engine& engine, BotPlayOptions option
                      const BoardInvariants* invariants)
     : _board(board), _engine(engine), _options(options), _invariants(invariants),
       _random(options.seed) {
-    EventManager::OnLinkCreated.Subscribe(this, &BotPlayer::LinkCreatedEventHandler);
-    EventManager::OnMoveSpent.Subscribe(this, &BotPlayer::MoveSpentEventHandler);
-    EventManager::OnLevelEnded.Subscribe(this, &BotPlayer::LevelEndedEventHandler);
-    EventManager::OnLevelWon.Subscribe(this, &BotPlayer::LevelWonEventHandler);
-    EventManager::OnLevelLost.Subscribe(this, &BotPlayer::LevelLostEventHandler);
-    EventManager::OnTaskItemCreated.Subscribe(this, &BotPlayer::TaskItemCreatedEventHandler);
-    EventManager::OnPowerUpUsed.Subscribe(this, &BotPlayer::PowerUpUsedEventHandler);
+    SubscribeAll(this, HubHandlers());
     if (const LevelManagerComponent* level = _board.LevelManager()) {
         _startMoves = level->MoveCount();
         for (const auto& task : level->GetCurrentLevelTask())
@@ -110,13 +116,7 @@ BotPlayer::BotPlayer(Board& board, engine::Engine& engine, BotPlayOptions option
 }
 
 BotPlayer::~BotPlayer() {
-    EventManager::OnLinkCreated.Unsubscribe(this, &BotPlayer::LinkCreatedEventHandler);
-    EventManager::OnMoveSpent.Unsubscribe(this, &BotPlayer::MoveSpentEventHandler);
-    EventManager::OnLevelEnded.Unsubscribe(this, &BotPlayer::LevelEndedEventHandler);
-    EventManager::OnLevelWon.Unsubscribe(this, &BotPlayer::LevelWonEventHandler);
-    EventManager::OnLevelLost.Unsubscribe(this, &BotPlayer::LevelLostEventHandler);
-    EventManager::OnTaskItemCreated.Unsubscribe(this, &BotPlayer::TaskItemCreatedEventHandler);
-    EventManager::OnPowerUpUsed.Unsubscribe(this, &BotPlayer::PowerUpUsedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void BotPlayer::UsePowerUps(std::vector<PowerUp*> powerUps) { _powerUps = std::move(powerUps); }

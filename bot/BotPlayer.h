@@ -139,6 +139,8 @@ private:
     void Finish(BotPlayOutcome outcome);
     engine::Vector2 WorldOf(engine::Vector2Int cell) const;
 
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void LinkCreatedEventHandler(const LinkCreatedEventArgs& args);
     void MoveSpentEventHandler(const MoveSpentEventArgs& args);
     void LevelEndedEventHandler(const LevelEndedEventArgs& args);

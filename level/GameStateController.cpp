@@ -2,11 +2,28 @@
 
 #include "board/Board.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "level/input/TouchStateController.h"
 #include "platform/engine/Component.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
+
+auto GameStateController::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnEnableTouch, &GameStateController::EnableTouchEventHandler),
+        Handle(EventManager::OnDisableTouch, &GameStateController::DisableTouchEventHandler),
+        Handle(EventManager::OnTapEnabled, &GameStateController::TapEnabledEventHandler),
+        Handle(EventManager::OnTapDisabled, &GameStateController::TapDisabledEventHandler),
+        Handle(EventManager::OnSwipeEnabled, &GameStateController::SwipeEnabledEventHandler),
+        Handle(EventManager::OnSwipeDisabled, &GameStateController::SwipeDisabledEventHandler),
+        Handle(EventManager::OnReturnedToLevel, &GameStateController::ReturnedToLevelEventHandler),
+        Handle(EventManager::OnLevelEndGame, &GameStateController::LevelEndGameEventHandler),
+        Handle(EventManager::OnToolStartedDetonating,
+               &GameStateController::ToolStartedDetonatingEventHandler),
+        Handle(EventManager::OnSpinnerActivationCompleted,
+               &GameStateController::SpinnerActivationCompletedEventHandler)};
+}
 
 void StateTouchEnabled::UpdateState() {
     if (auto* touch = _board.TouchStateController())
@@ -15,19 +32,7 @@ void StateTouchEnabled::UpdateState() {
 
 GameStateController::GameStateController(Board& board)
     : _stateTouchDisabled(board), _stateTouchEnabled(board), _stateLevelEnd(board) {
-    EventManager::OnEnableTouch.Subscribe(this, &GameStateController::EnableTouchEventHandler);
-    EventManager::OnDisableTouch.Subscribe(this, &GameStateController::DisableTouchEventHandler);
-    EventManager::OnTapEnabled.Subscribe(this, &GameStateController::TapEnabledEventHandler);
-    EventManager::OnTapDisabled.Subscribe(this, &GameStateController::TapDisabledEventHandler);
-    EventManager::OnSwipeEnabled.Subscribe(this, &GameStateController::SwipeEnabledEventHandler);
-    EventManager::OnSwipeDisabled.Subscribe(this, &GameStateController::SwipeDisabledEventHandler);
-    EventManager::OnReturnedToLevel.Subscribe(this,
-                                              &GameStateController::ReturnedToLevelEventHandler);
-    EventManager::OnLevelEndGame.Subscribe(this, &GameStateController::LevelEndGameEventHandler);
-    EventManager::OnToolStartedDetonating.Subscribe(
-        this, &GameStateController::ToolStartedDetonatingEventHandler);
-    EventManager::OnSpinnerActivationCompleted.Subscribe(
-        this, &GameStateController::SpinnerActivationCompletedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
     Initialize(&_stateTouchDisabled);
 }
@@ -40,20 +45,7 @@ void GameStateController::Dispose() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnEnableTouch.Unsubscribe(this, &GameStateController::EnableTouchEventHandler);
-    EventManager::OnDisableTouch.Unsubscribe(this, &GameStateController::DisableTouchEventHandler);
-    EventManager::OnTapEnabled.Unsubscribe(this, &GameStateController::TapEnabledEventHandler);
-    EventManager::OnTapDisabled.Unsubscribe(this, &GameStateController::TapDisabledEventHandler);
-    EventManager::OnSwipeEnabled.Unsubscribe(this, &GameStateController::SwipeEnabledEventHandler);
-    EventManager::OnSwipeDisabled.Unsubscribe(this,
-                                              &GameStateController::SwipeDisabledEventHandler);
-    EventManager::OnReturnedToLevel.Unsubscribe(this,
-                                                &GameStateController::ReturnedToLevelEventHandler);
-    EventManager::OnLevelEndGame.Unsubscribe(this, &GameStateController::LevelEndGameEventHandler);
-    EventManager::OnToolStartedDetonating.Unsubscribe(
-        this, &GameStateController::ToolStartedDetonatingEventHandler);
-    EventManager::OnSpinnerActivationCompleted.Unsubscribe(
-        this, &GameStateController::SpinnerActivationCompletedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void GameStateController::ChangeState(GameState* newState) {

@@ -75,6 +75,8 @@ public:
     void SetGameStateLevelEnd() { ChangeState(&_stateLevelEnd); }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void EnableTouchEventHandler(const EventArgsBase& args);
     void DisableTouchEventHandler(const EventArgsBase& args);
     void TapEnabledEventHandler(const EventArgsBase& args);

@@ -8,8 +8,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "core/events/HubHandlers.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -139,6 +141,29 @@ TEST_F(EventHubTest, DuplicateSubscriptionsRunAtEachPositionAndUnsubscribeRemove
     _calls.clear();
     EventManager::FallTriggered();
     EXPECT_TRUE(_calls.empty());
+}
+
+// A subscriber's listed handlers go in and come out together, each on its own event, and
+// taking them out leaves another subscriber of the same events alone.
+TEST_F(EventHubTest, ListedHandlersAreSubscribedAndTakenOutTogether) {
+    Listener a(_calls, "A"), b(_calls, "B");
+    const auto handlers = std::tuple{Handle(EventManager::OnFallTriggered, &Listener::OnPlain),
+                                     Handle(EventManager::OnGoldChanged, &Listener::OnGoldChanged),
+                                     Handle(EventManager::OnShakeCamera, &Listener::OnOtherPlain)};
+    SubscribeAll(&a, handlers);
+    SubscribeAll(&b, handlers);
+    EventManager::FallTriggered();
+    EventManager::GoldChanged(5, 10);
+    EventManager::ShakeCamera();
+    EXPECT_EQ(_calls, (std::vector<std::string>{"A", "B", "A", "B", "A.other", "B.other"}));
+
+    _calls.clear();
+    UnsubscribeAll(&a, handlers);
+    EventManager::FallTriggered();
+    EventManager::GoldChanged(5, 10);
+    EventManager::ShakeCamera();
+    EXPECT_EQ(_calls, (std::vector<std::string>{"B", "B", "B.other"}));
+    UnsubscribeAll(&b, handlers);
 }
 
 TEST_F(EventHubTest, AHandlerIsIdentifiedByItsObjectAndItsMemberFunction) {

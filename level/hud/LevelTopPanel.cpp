@@ -2,17 +2,24 @@
 
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/Canvas.h"
 #include "platform/presentation/SortingGroup.h"
 
 namespace glimvale {
 
+auto LevelTopPanel::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnLevelEndGame, &LevelTopPanel::LevelEndGameEventHandler),
+        Handle(EventManager::OnLevelEndAnimationsComplete,
+               &LevelTopPanel::LevelEndAnimationsCompleteEventHandler)};
+}
+
 void LevelTopPanel::Awake() {
     _canvas = GetComponent<engine::Canvas>();
     _sortingLayerComponent = GetComponent<engine::SortingGroup>();
-    EventManager::OnLevelEndGame.Subscribe(this, &LevelTopPanel::LevelEndGameEventHandler);
-    EventManager::OnLevelEndAnimationsComplete.Subscribe(this, &LevelTopPanel::LevelEndAnimationsCompleteEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -20,9 +27,7 @@ void LevelTopPanel::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnLevelEndGame.Unsubscribe(this, &LevelTopPanel::LevelEndGameEventHandler);
-    EventManager::OnLevelEndAnimationsComplete.Unsubscribe(this,
-                                                           &LevelTopPanel::LevelEndAnimationsCompleteEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void LevelTopPanel::LevelEndGameEventHandler(const LevelEndGameEventArgs& args) {

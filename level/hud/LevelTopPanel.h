@@ -24,6 +24,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void LevelEndGameEventHandler(const LevelEndGameEventArgs& args);
     void LevelEndAnimationsCompleteEventHandler(const EventArgsBase& args);
 

@@ -1,12 +1,19 @@
 #include "level/hud/TaskPanel.h"
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "level/hud/InterfaceWorldPosition.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
 namespace glimvale {
+
+auto TaskPanel::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnLevelTasksSet, &TaskPanel::LevelTasksSetEventHandler),
+        Handle(EventManager::OnTaskItemCreated, &TaskPanel::TaskItemCreatedEventHandler)};
+}
 
 void TaskRow::SetHeight(float value) {
     height = value;
@@ -90,8 +97,7 @@ std::optional<engine::Vector3> TaskPanel::FindTaskCounterPosition(Constants::Ite
 }
 
 void TaskPanel::Awake() {
-    EventManager::OnLevelTasksSet.Subscribe(this, &TaskPanel::LevelTasksSetEventHandler);
-    EventManager::OnTaskItemCreated.Subscribe(this, &TaskPanel::TaskItemCreatedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -99,8 +105,7 @@ void TaskPanel::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnLevelTasksSet.Unsubscribe(this, &TaskPanel::LevelTasksSetEventHandler);
-    EventManager::OnTaskItemCreated.Unsubscribe(this, &TaskPanel::TaskItemCreatedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void TaskPanel::LevelTasksSetEventHandler(const LevelTasksSetEventArgs& args) {

@@ -71,6 +71,8 @@ public:
         Constants::ItemType itemType) const override;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void LevelTasksSetEventHandler(const LevelTasksSetEventArgs& args);
     void TaskItemCreatedEventHandler(const TaskItemCreatedEventArgs& args);
 

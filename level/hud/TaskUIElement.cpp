@@ -1,17 +1,28 @@
 #include "level/hud/TaskUIElement.h"
 
 #include <string>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
-#include "presentation/ItemServices.h"
 #include "platform/engine/GameObject.h"
-#include "platform/presentation/Image.h"
 #include "platform/localisation/Localization.h"
+#include "platform/presentation/Image.h"
 #include "platform/text/Text.h"
+#include "presentation/ItemServices.h"
 #include "presentation/effects/ParticleSystemGroup.h"
 
 namespace glimvale {
+
+auto TaskUIElement::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnItemDestroyed, &TaskUIElement::ItemDestroyedEventHandler),
+        Handle(EventManager::OnLevelGoldRewardAmountChanged,
+               &TaskUIElement::LevelGoldRewardAmountChangedEventHandler),
+        Handle(EventManager::OnItemEndedFlyingToTask,
+               &TaskUIElement::ItemEndedFlyingToTaskEventHandler)};
+}
 
 TaskUIElement::TaskUIElement(const TaskUIElement& other)
     : di::Injectable<TaskUIElement>(other),
@@ -34,10 +45,7 @@ void TaskUIElement::Awake() {
         _taskCountTexts.emplace_back(text);
     _taskImage = gameObject().GetComponentInChildren<engine::Image>(true);
     _particleSystemGroup = gameObject().GetComponentInChildren<ParticleSystemGroup>(true);
-    EventManager::OnItemDestroyed.Subscribe(this, &TaskUIElement::ItemDestroyedEventHandler);
-    EventManager::OnLevelGoldRewardAmountChanged.Subscribe(
-        this, &TaskUIElement::LevelGoldRewardAmountChangedEventHandler);
-    EventManager::OnItemEndedFlyingToTask.Subscribe(this, &TaskUIElement::ItemEndedFlyingToTaskEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -45,10 +53,7 @@ void TaskUIElement::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnItemDestroyed.Unsubscribe(this, &TaskUIElement::ItemDestroyedEventHandler);
-    EventManager::OnLevelGoldRewardAmountChanged.Unsubscribe(
-        this, &TaskUIElement::LevelGoldRewardAmountChangedEventHandler);
-    EventManager::OnItemEndedFlyingToTask.Unsubscribe(this, &TaskUIElement::ItemEndedFlyingToTaskEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void TaskUIElement::ConfigureTask(Constants::ItemType type, int count, TaskMode mode) {

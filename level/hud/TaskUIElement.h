@@ -48,6 +48,8 @@ public:
     TaskMode Mode() const { return _taskMode; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
     void LevelGoldRewardAmountChangedEventHandler(const LevelGoldRewardAmountChangedEventArgs& args);
     void ItemEndedFlyingToTaskEventHandler(const ItemEndedFlyingToTaskEventArgs& args);

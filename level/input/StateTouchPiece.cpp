@@ -1,15 +1,17 @@
 #include "level/input/StateTouchPiece.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <span>
+#include <tuple>
 
 #include "board/Board.h"
 #include "board/FallManagerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
 #include "items/Piece.h"
 #include "items/states/BasicItemStates.h"
@@ -23,13 +25,21 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
-#include "platform/tween/Tween.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
 #include "progress/config/Configurations.h"
 #include "tools/ToolKinds.h"
 #include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
+
+auto StateTouchPiece::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnItemStartedMoving, &StateTouchPiece::ItemStartedMovingEventHandler),
+        Handle(EventManager::OnItemArrivedDestination,
+               &StateTouchPiece::ItemArrivedDestinationEventHandler),
+        Handle(EventManager::OnDisableTouch, &StateTouchPiece::DisableTouchEventHandler)};
+}
 
 namespace {
 
@@ -471,10 +481,7 @@ void StateTouchPiece::UpdateLinkShape() {
 void StateTouchPiece::Subscribe() {
     if (_subscribed)
         return;
-    EventManager::OnItemStartedMoving.Subscribe(this, &StateTouchPiece::ItemStartedMovingEventHandler);
-    EventManager::OnItemArrivedDestination.Subscribe(
-        this, &StateTouchPiece::ItemArrivedDestinationEventHandler);
-    EventManager::OnDisableTouch.Subscribe(this, &StateTouchPiece::DisableTouchEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -482,11 +489,7 @@ void StateTouchPiece::Unsubscribe() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnItemStartedMoving.Unsubscribe(this,
-                                                  &StateTouchPiece::ItemStartedMovingEventHandler);
-    EventManager::OnItemArrivedDestination.Unsubscribe(
-        this, &StateTouchPiece::ItemArrivedDestinationEventHandler);
-    EventManager::OnDisableTouch.Unsubscribe(this, &StateTouchPiece::DisableTouchEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void StateTouchPiece::ItemStartedMovingEventHandler(const ItemStartedMovingEventArgs& args) {

@@ -82,6 +82,8 @@ private:
 
     void Subscribe();
     void Unsubscribe();
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ItemStartedMovingEventHandler(const ItemStartedMovingEventArgs& args);
     void ItemArrivedDestinationEventHandler(const ItemArrivedDestinationEventArgs& args);
     void DisableTouchEventHandler(const EventArgsBase& args);

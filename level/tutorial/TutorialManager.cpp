@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <tuple>
 
 #include "board/Board.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
@@ -17,10 +19,10 @@
 #include "level/tutorial/PointerTutorials.h"
 #include "level/tutorial/TutorialDescription.h"
 #include "platform/di/Container.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/text/Text.h"
@@ -30,6 +32,15 @@
 #include "tools/Tool.h"
 
 namespace glimvale {
+
+auto TutorialManager::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnLevelStarted, &TutorialManager::LevelStartedEventHandler),
+        Handle(EventManager::OnStillStateStarted, &TutorialManager::StillStateStartedEventHandler),
+        Handle(EventManager::OnMoveCountChanged, &TutorialManager::MoveCountChangedEventHandler),
+        Handle(EventManager::OnTutorialIncremented,
+               &TutorialManager::TutorialIncrementedEventHandler)};
+}
 
 using Constants::TutorialType;
 
@@ -61,10 +72,7 @@ void TutorialManager::Awake() {
     _scene->services().Provide<ITutorialState>(*this);
     _currentTutorialIndex = 0;
     stage.gameContext = gameContext.Get();
-    EventManager::OnLevelStarted.Subscribe(this, &TutorialManager::LevelStartedEventHandler);
-    EventManager::OnStillStateStarted.Subscribe(this, &TutorialManager::StillStateStartedEventHandler);
-    EventManager::OnMoveCountChanged.Subscribe(this, &TutorialManager::MoveCountChangedEventHandler);
-    EventManager::OnTutorialIncremented.Subscribe(this, &TutorialManager::TutorialIncrementedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
     HideTutorial();
     if (engine::GameObject* skip = tapToSkipButton.Get())
@@ -84,10 +92,7 @@ void TutorialManager::OnDestroy() {
             if (auto* button = skip->GetComponent<engine::Button>())
                 button->onClick.Unsubscribe(_skipToken);
     if (std::exchange(_subscribed, false)) {
-        EventManager::OnLevelStarted.Unsubscribe(this, &TutorialManager::LevelStartedEventHandler);
-        EventManager::OnStillStateStarted.Unsubscribe(this, &TutorialManager::StillStateStartedEventHandler);
-        EventManager::OnMoveCountChanged.Unsubscribe(this, &TutorialManager::MoveCountChangedEventHandler);
-        EventManager::OnTutorialIncremented.Unsubscribe(this, &TutorialManager::TutorialIncrementedEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
     _currentTutorialIndex = 0;
 }

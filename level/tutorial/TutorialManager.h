@@ -111,6 +111,8 @@ private:
     void DisposeActiveStrategy();
     int LevelIndexPlayed() const;
 
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void LevelStartedEventHandler(const LevelStartedEventArgs& args);
     void StillStateStartedEventHandler(const EventArgsBase& args);
     void MoveCountChangedEventHandler(const MoveCountChangedEventArgs& args);

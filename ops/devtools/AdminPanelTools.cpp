@@ -2,6 +2,7 @@
 
 #include "board/Tile.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
 #include "level/GameContext.h"
 #include "platform/engine/GameObject.h"
@@ -12,6 +13,13 @@
 
 namespace glimvale {
 
+auto AdminPanelHammerButton::HubHandlers() {
+    return std::tuple{Handle(EventManager::OnDebugHammerDisabled,
+                             &AdminPanelHammerButton::DisableDebugHammerEventHandler),
+                      Handle(EventManager::OnDebugHammerEnabled,
+                             &AdminPanelHammerButton::EnableDebugHammerEventHandler)};
+}
+
 namespace {
 constexpr int PrimaryButton = 0;
 }
@@ -19,8 +27,7 @@ constexpr int PrimaryButton = 0;
 // --- hammer -----------------------------------------------------------------------------
 
 void AdminPanelHammerButton::Start() {
-    EventManager::OnDebugHammerDisabled.Subscribe(this, &AdminPanelHammerButton::DisableDebugHammerEventHandler);
-    EventManager::OnDebugHammerEnabled.Subscribe(this, &AdminPanelHammerButton::EnableDebugHammerEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
     Tool& tool = gameObject().AddComponent<Tool>();
     tool.SetRandomToolID();
@@ -31,8 +38,7 @@ void AdminPanelHammerButton::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnDebugHammerDisabled.Unsubscribe(this, &AdminPanelHammerButton::DisableDebugHammerEventHandler);
-    EventManager::OnDebugHammerEnabled.Unsubscribe(this, &AdminPanelHammerButton::EnableDebugHammerEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void AdminPanelHammerButton::RemapReferences(const engine::ObjectRemap& remap) {

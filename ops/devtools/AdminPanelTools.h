@@ -39,6 +39,8 @@ public:
     bool IsHammerActive() const { return _isHammerActive; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void DisableDebugHammerEventHandler(const EventArgsBase& args);
     void EnableDebugHammerEventHandler(const EventArgsBase& args);
 

@@ -1,6 +1,7 @@
 #include "presentation/audio/MusicManager.h"
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "core/scenes/Scenes.h"
 #include "core/state/WorkMonitor.h"
 #include "platform/engine/Engine.h"
@@ -10,6 +11,20 @@
 #include "progress/records/Progress.h"
 
 namespace glimvale {
+
+auto MusicManager::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnAudioPlaybackFinished,
+               &MusicManager::AudioPlaybackFinishedEventHandler),
+        Handle(EventManager::OnButtonClick, &MusicManager::ButtonClickEventHandler),
+        Handle(EventManager::OnLevelEnded, &MusicManager::LevelEndedEventHandler),
+        Handle(EventManager::OnLevelEndGame, &MusicManager::LevelEndGameEventHandler),
+        Handle(EventManager::OnStartShowAnimationsCompletedTheme,
+               &MusicManager::StartShowAnimationsCompletedThemeEventHandler),
+        Handle(EventManager::OnReturnedToLevel, &MusicManager::ReturnedToLevelEventHandler),
+        Handle(EventManager::OnInsufficientGold, &MusicManager::InsufficientGoldEventHandler),
+        Handle(EventManager::OnSceneChange, &MusicManager::SceneChangeEventHandler)};
+}
 namespace {
 
 struct SceneMusic {
@@ -41,15 +56,7 @@ std::optional<GameAudioType> MusicManager::SceneMusicType(std::string_view scene
 }
 
 void MusicManager::Initialize() {
-    EventManager::OnAudioPlaybackFinished.Subscribe(this, &MusicManager::AudioPlaybackFinishedEventHandler);
-    EventManager::OnButtonClick.Subscribe(this, &MusicManager::ButtonClickEventHandler);
-    EventManager::OnLevelEnded.Subscribe(this, &MusicManager::LevelEndedEventHandler);
-    EventManager::OnLevelEndGame.Subscribe(this, &MusicManager::LevelEndGameEventHandler);
-    EventManager::OnStartShowAnimationsCompletedTheme.Subscribe(
-        this, &MusicManager::StartShowAnimationsCompletedThemeEventHandler);
-    EventManager::OnReturnedToLevel.Subscribe(this, &MusicManager::ReturnedToLevelEventHandler);
-    EventManager::OnInsufficientGold.Subscribe(this, &MusicManager::InsufficientGoldEventHandler);
-    EventManager::OnSceneChange.Subscribe(this, &MusicManager::SceneChangeEventHandler);
+    SubscribeAll(this, HubHandlers());
     _sceneLoadedToken = engine::SceneManager::sceneLoaded().Subscribe(
         [this](engine::Scene& scene, engine::LoadSceneMode) { SceneLoaded(scene); });
 }
@@ -57,15 +64,7 @@ void MusicManager::Initialize() {
 void MusicManager::Dispose() {
     if (!_sceneLoadedToken)
         return;
-    EventManager::OnAudioPlaybackFinished.Unsubscribe(this, &MusicManager::AudioPlaybackFinishedEventHandler);
-    EventManager::OnButtonClick.Unsubscribe(this, &MusicManager::ButtonClickEventHandler);
-    EventManager::OnLevelEnded.Unsubscribe(this, &MusicManager::LevelEndedEventHandler);
-    EventManager::OnLevelEndGame.Unsubscribe(this, &MusicManager::LevelEndGameEventHandler);
-    EventManager::OnStartShowAnimationsCompletedTheme.Unsubscribe(
-        this, &MusicManager::StartShowAnimationsCompletedThemeEventHandler);
-    EventManager::OnReturnedToLevel.Unsubscribe(this, &MusicManager::ReturnedToLevelEventHandler);
-    EventManager::OnInsufficientGold.Unsubscribe(this, &MusicManager::InsufficientGoldEventHandler);
-    EventManager::OnSceneChange.Unsubscribe(this, &MusicManager::SceneChangeEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     if (engine::Engine::HasInstance())
         engine::SceneManager::sceneLoaded().Unsubscribe(*_sceneLoadedToken);
     _sceneLoadedToken.reset();

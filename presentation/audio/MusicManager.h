@@ -58,6 +58,8 @@ private:
     // Starts StopSceneMusic, marked as the running stop.
     void StartRecordedStop();
 
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void AudioPlaybackFinishedEventHandler(const AudioPlaybackFinishedEventArgs& args);
     void ButtonClickEventHandler(const ButtonClickEventArgs& args);
     void LevelEndedEventHandler(const LevelEndedEventArgs& args);

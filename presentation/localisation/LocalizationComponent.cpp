@@ -2,10 +2,12 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 
 #include "board/Board.h"
 #include "core/constants/EconomyConstants.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "level/LevelManagerComponent.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
@@ -14,6 +16,16 @@
 #include "progress/records/Progress.h"
 
 namespace glimvale {
+
+auto LocalizationComponent::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnProgressDataChanged,
+               &LocalizationComponent::ProgressDataChangedEventHandler),
+        Handle(EventManager::OnMoveCountChanged,
+               &LocalizationComponent::MoveCountChangedEventHandler),
+        Handle(EventManager::OnPowerUpUsed, &LocalizationComponent::PowerUpUsedEventHandler),
+        Handle(EventManager::OnLevelEnded, &LocalizationComponent::LevelEndedEventHandler)};
+}
 
 namespace {
 
@@ -131,10 +143,7 @@ void LocalizationComponent::OnEnable() {
     if (_subscribed)
         return;
     _subscribed = true;
-    EventManager::OnProgressDataChanged.Subscribe(this, &LocalizationComponent::ProgressDataChangedEventHandler);
-    EventManager::OnMoveCountChanged.Subscribe(this, &LocalizationComponent::MoveCountChangedEventHandler);
-    EventManager::OnPowerUpUsed.Subscribe(this, &LocalizationComponent::PowerUpUsedEventHandler);
-    EventManager::OnLevelEnded.Subscribe(this, &LocalizationComponent::LevelEndedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribedToTick = gameObject().name() == TimerTextName;
     if (_subscribedToTick)
         EventManager::OnTickedForASecond.Subscribe(this, &LocalizationComponent::TickedForASecondEventHandler);
@@ -144,10 +153,7 @@ void LocalizationComponent::OnDisable() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnProgressDataChanged.Unsubscribe(this, &LocalizationComponent::ProgressDataChangedEventHandler);
-    EventManager::OnMoveCountChanged.Unsubscribe(this, &LocalizationComponent::MoveCountChangedEventHandler);
-    EventManager::OnPowerUpUsed.Unsubscribe(this, &LocalizationComponent::PowerUpUsedEventHandler);
-    EventManager::OnLevelEnded.Unsubscribe(this, &LocalizationComponent::LevelEndedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     if (_subscribedToTick)
         EventManager::OnTickedForASecond.Unsubscribe(this, &LocalizationComponent::TickedForASecondEventHandler);
     _subscribedToTick = false;

@@ -78,6 +78,8 @@ private:
     void LevelEndedEventHandler(const LevelEndedEventArgs& args);
     void MoveCountChangedEventHandler(const MoveCountChangedEventArgs& args);
     void PowerUpUsedEventHandler(const PowerUpEventArgs& args);
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ProgressDataChangedEventHandler(const EventArgsBase& args);
     void TickedForASecondEventHandler(const TickedForASecondEventArgs& args);
     // The current theme's task costs, none past the last theme.

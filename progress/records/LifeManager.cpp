@@ -6,13 +6,22 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "core/extensions/TimestampExtensions.h"
 #include "progress/records/Progress.h"
 #include "progress/records/TimeManager.h"
 
 namespace glimvale {
+
+auto LifeManager::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnTickedForASecond, &LifeManager::TickedForASecondEventHandler),
+        Handle(EventManager::OnProgressDataSyncedAfterLoginStatusChanged,
+               &LifeManager::ProgressDataSyncedAfterLoginStatusChangedEventHandler)};
+}
 
 namespace {
 
@@ -34,10 +43,7 @@ LifeManager::~LifeManager() {
 
 void LifeManager::Initialize() {
     if (!_subscribed) {
-        EventManager::OnTickedForASecond.Subscribe(this,
-                                                   &LifeManager::TickedForASecondEventHandler);
-        EventManager::OnProgressDataSyncedAfterLoginStatusChanged.Subscribe(
-            this, &LifeManager::ProgressDataSyncedAfterLoginStatusChangedEventHandler);
+        SubscribeAll(this, HubHandlers());
         _subscribed = true;
     }
     CheckLifeRecoveryCountdownElapsed();
@@ -46,9 +52,7 @@ void LifeManager::Initialize() {
 void LifeManager::Dispose() {
     if (!_subscribed)
         return;
-    EventManager::OnTickedForASecond.Unsubscribe(this, &LifeManager::TickedForASecondEventHandler);
-    EventManager::OnProgressDataSyncedAfterLoginStatusChanged.Unsubscribe(
-        this, &LifeManager::ProgressDataSyncedAfterLoginStatusChangedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     _subscribed = false;
 }
 

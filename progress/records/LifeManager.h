@@ -75,6 +75,8 @@ public:
         std::optional<Orvek::Extensions::Timestamp> timestamp = std::nullopt);
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void TickedForASecondEventHandler(const TickedForASecondEventArgs& args);
     void ProgressDataSyncedAfterLoginStatusChangedEventHandler(const EventArgsBase& args);
     void RaiseLifeChanged(int amountOfChange, bool changedByLevel) const;

@@ -296,6 +296,8 @@ private:
     void FlushPendingSave();
     // The forced sync's work once it holds the lock.
     async::Task<SyncStatus> ForcedSyncUnderLockAsync();
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void AuthenticationInitializedEventHandler(const EventArgsBase& args);
     async::Task<SyncStatus> StartSyncAsync();
     void UserLoginStatusChangedEventHandler(const UserLoginStatusChangedEventArgs& args);

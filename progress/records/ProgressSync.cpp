@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/async/Combinators.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -20,6 +22,13 @@
 #include "progress/records/RecordJson.h"
 
 namespace glimvale {
+
+auto Progress::HubHandlers() {
+    return std::tuple{Handle(EventManager::OnUserLoginStatusChanged,
+                             &Progress::UserLoginStatusChangedEventHandler),
+                      Handle(EventManager::OnAuthenticationInitialized,
+                             &Progress::AuthenticationInitializedEventHandler)};
+}
 
 using engine::Format;
 using TransactionBody = std::function<async::Task<void>(docdb::Transaction&)>;
@@ -77,10 +86,7 @@ void Progress::SetCloudDependencies(IAuthenticationManager& authenticationManage
 void Progress::Initialize() {
     if (std::exchange(_subscribed, true))
         return;
-    EventManager::OnUserLoginStatusChanged.Subscribe(
-        this, &Progress::UserLoginStatusChangedEventHandler);
-    EventManager::OnAuthenticationInitialized.Subscribe(
-        this, &Progress::AuthenticationInitializedEventHandler);
+    SubscribeAll(this, HubHandlers());
     // A sign-in that finished before the service existed still gets its forced sync.
     if (_authenticationManager && _authenticationManager->AuthenticationInitialized())
         AuthenticationInitializedEventHandler(EventArgsBase{});
@@ -90,10 +96,7 @@ void Progress::Dispose() {
     FlushPendingSave();
     if (!std::exchange(_subscribed, false))
         return;
-    EventManager::OnUserLoginStatusChanged.Unsubscribe(
-        this, &Progress::UserLoginStatusChangedEventHandler);
-    EventManager::OnAuthenticationInitialized.Unsubscribe(
-        this, &Progress::AuthenticationInitializedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 Progress::~Progress() {

@@ -1,8 +1,10 @@
 #include "ui/events/DovrasTreasurePanel.h"
 
 #include <string>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "liveops/events/DovrasTreasureEventManager.h"
 #include "liveops/store/BundleLibrary.h"
 #include "platform/di/Container.h"
@@ -14,6 +16,13 @@
 #include "ui/timers/TimerController.h"
 
 namespace glimvale {
+
+auto DovrasTreasurePanel::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnButtonClick, &DovrasTreasurePanel::ButtonClickedEventHandler),
+        Handle(EventManager::OnInAppPurchaseCompleted,
+               &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler)};
+}
 
 using Constants::ButtonClick;
 using Constants::GameProductId;
@@ -60,10 +69,7 @@ const IAPProductBundle* DovrasTreasurePanel::Pack(GameProductId productId) const
 void DovrasTreasurePanel::OnEnable() {
     Panel::OnEnable();
     if (!_subscribed) {
-        EventManager::OnButtonClick.Subscribe(this,
-                                              &DovrasTreasurePanel::ButtonClickedEventHandler);
-        EventManager::OnInAppPurchaseCompleted.Subscribe(
-            this, &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler);
+        SubscribeAll(this, HubHandlers());
         _subscribed = true;
     }
     if (!_events)
@@ -78,9 +84,7 @@ void DovrasTreasurePanel::OnDisable() {
     _lastBoughtBundle = nullptr;
     if (!_subscribed)
         return;
-    EventManager::OnButtonClick.Unsubscribe(this, &DovrasTreasurePanel::ButtonClickedEventHandler);
-    EventManager::OnInAppPurchaseCompleted.Unsubscribe(
-        this, &DovrasTreasurePanel::InAppPurchaseCompletedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     _subscribed = false;
 }
 

@@ -43,6 +43,8 @@ public:
     const IAPProductBundle* LastBoughtBundle() const { return _lastBoughtBundle; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);
     void InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args);
     const IAPProductBundle* Pack(Constants::GameProductId productId) const;

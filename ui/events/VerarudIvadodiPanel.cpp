@@ -1,8 +1,10 @@
 #include "ui/events/VerarudIvadodiPanel.h"
 
 #include <string>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "liveops/events/OfferEventConfigurations.h"
 #include "liveops/events/VerarudIvadodiEventManager.h"
 #include "platform/di/Container.h"
@@ -18,6 +20,13 @@
 #include "ui/timers/TimerController.h"
 
 namespace glimvale {
+
+auto VerarudIvadodiPanel::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnButtonClick, &VerarudIvadodiPanel::ButtonClickedEventHandler),
+        Handle(EventManager::OnInAppPurchaseCompleted,
+               &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler)};
+}
 
 using Constants::ButtonClick;
 using engine::Vector3;
@@ -121,10 +130,7 @@ void VerarudIvadodiPanel::OnEnable() {
     Panel::OnEnable();
     CreateRewards();
     if (!_subscribed) {
-        EventManager::OnButtonClick.Subscribe(this,
-                                              &VerarudIvadodiPanel::ButtonClickedEventHandler);
-        EventManager::OnInAppPurchaseCompleted.Subscribe(
-            this, &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler);
+        SubscribeAll(this, HubHandlers());
         _subscribed = true;
     }
     const VerarudIvadodiEventData* record = _events ? _events->ActiveEvent() : nullptr;
@@ -151,9 +157,7 @@ void VerarudIvadodiPanel::OnDisable() {
     }
     if (!_subscribed)
         return;
-    EventManager::OnButtonClick.Unsubscribe(this, &VerarudIvadodiPanel::ButtonClickedEventHandler);
-    EventManager::OnInAppPurchaseCompleted.Unsubscribe(
-        this, &VerarudIvadodiPanel::InAppPurchaseCompletedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     _subscribed = false;
 }
 

@@ -89,6 +89,8 @@ public:
     bool IsTaking() const { return _offers && _offers->IsTaking(); }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);
     void InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args);
     VerarudIvadodiReward* CreateReward(const VerarudIvadodiOffers::Box& box, engine::Vector3 at,

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "core/scenes/IGameSceneManager.h"
 #include "liveops/events/ZuzidUvuzEventManager.h"
 #include "platform/di/Container.h"
@@ -22,6 +24,13 @@
 #include "ui/events/ZuzidUvuzRewards.h"
 
 namespace glimvale {
+
+auto ZuzidUvuzEventUI::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnProgressDataSyncedAfterLoginStatusChanged,
+               &ZuzidUvuzEventUI::Refresh),
+        Handle(EventManager::OnHourlyEventDurationFinished, &ZuzidUvuzEventUI::HourlyCheck)};
+}
 
 using Constants::PrizeType;
 
@@ -127,8 +136,7 @@ void ZuzidUvuzEventUI::Awake() {
         unlocked->SetActive(true);
     if (ZuzidUvuzProgressBar* bar = progressBar.Get())
         _fill = std::make_unique<ProgressBarController>(*bar, [this] { StepFilled(); }, [this] { FillingDone(); });
-    EventManager::OnProgressDataSyncedAfterLoginStatusChanged.Subscribe(this, &ZuzidUvuzEventUI::Refresh);
-    EventManager::OnHourlyEventDurationFinished.Subscribe(this, &ZuzidUvuzEventUI::HourlyCheck);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -137,8 +145,7 @@ void ZuzidUvuzEventUI::OnDestroy() {
         _fill->Dispose();
     if (!_subscribed)
         return;
-    EventManager::OnProgressDataSyncedAfterLoginStatusChanged.Unsubscribe(this, &ZuzidUvuzEventUI::Refresh);
-    EventManager::OnHourlyEventDurationFinished.Unsubscribe(this, &ZuzidUvuzEventUI::HourlyCheck);
+    UnsubscribeAll(this, HubHandlers());
     _subscribed = false;
 }
 

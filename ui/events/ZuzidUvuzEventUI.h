@@ -100,6 +100,8 @@ private:
     void StepFilled();
     void FillingDone();
     void ShakeLock();
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void Refresh(const EventArgsBase&);
     void HourlyCheck(const EventArgsBase&);
 

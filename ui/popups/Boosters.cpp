@@ -2,20 +2,28 @@
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "core/scenes/Scenes.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/text/Text.h"
-#include "platform/tween/ValueTweens.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/ValueTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "presentation/widgets/ButtonClickComponent.h"
 #include "presentation/widgets/ShrinkButton.h"
 
 namespace glimvale {
+
+auto BoosterManager::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnBoosterToggle, &BoosterManager::BoosterToggleEventHandler),
+        Handle(EventManager::OnButtonClick, &BoosterManager::ButtonClickEventHandler)};
+}
 
 using Constants::ButtonClick;
 using Constants::ItemType;
@@ -194,8 +202,7 @@ BoosterManager::BoosterManager(const BoosterManager& other)
 
 BoosterManager::~BoosterManager() {
     if (_subscribed) {
-        EventManager::OnBoosterToggle.Unsubscribe(this, &BoosterManager::BoosterToggleEventHandler);
-        EventManager::OnButtonClick.Unsubscribe(this, &BoosterManager::ButtonClickEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
 }
 
@@ -217,16 +224,14 @@ void BoosterManager::ShowBoosters(bool shown) {
 
 void BoosterManager::OnEnable() {
     if (!std::exchange(_subscribed, true)) {
-        EventManager::OnBoosterToggle.Subscribe(this, &BoosterManager::BoosterToggleEventHandler);
-        EventManager::OnButtonClick.Subscribe(this, &BoosterManager::ButtonClickEventHandler);
+        SubscribeAll(this, HubHandlers());
     }
     ShowBoosters(true);
 }
 
 void BoosterManager::OnDisable() {
     if (std::exchange(_subscribed, false)) {
-        EventManager::OnBoosterToggle.Unsubscribe(this, &BoosterManager::BoosterToggleEventHandler);
-        EventManager::OnButtonClick.Unsubscribe(this, &BoosterManager::ButtonClickEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
     ShowBoosters(false);
 }

@@ -131,6 +131,8 @@ public:
     const BoosterDictionary& Selection() const { return _booster2Selected; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void BoosterToggleEventHandler(const BoosterToggleEventArgs& args);
     void ButtonClickEventHandler(const ButtonClickEventArgs& args);
     void ShowBoosters(bool shown);

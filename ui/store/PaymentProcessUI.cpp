@@ -1,11 +1,21 @@
 #include "ui/store/PaymentProcessUI.h"
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "progress/auth/FirebaseAccessibilityChecker.h"
 #include "progress/auth/IAuthenticationManager.h"
 
 namespace glimvale {
+
+auto PaymentProcessUI::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnInAppPurchaseCompleted,
+               &PaymentProcessUI::InAppPurchaseCompletedEventHandler),
+        Handle(EventManager::OnInAppPurchaseFailed,
+               &PaymentProcessUI::InAppPurchaseFailedEventHandler),
+        Handle(EventManager::OnButtonClick, &PaymentProcessUI::ButtonClickedEventHandler)};
+}
 
 void PaymentProcessUI::InstallDependencies(FirebaseAccessibilityChecker* accessibilityChecker,
                                            IAuthenticationManager* authenticationManager) {
@@ -22,9 +32,7 @@ void PaymentProcessUI::RemapReferences(const engine::ObjectRemap& remap) {
 
 void PaymentProcessUI::Initialize() {
     if (!_subscribed) {
-        EventManager::OnInAppPurchaseCompleted.Subscribe(this, &PaymentProcessUI::InAppPurchaseCompletedEventHandler);
-        EventManager::OnInAppPurchaseFailed.Subscribe(this, &PaymentProcessUI::InAppPurchaseFailedEventHandler);
-        EventManager::OnButtonClick.Subscribe(this, &PaymentProcessUI::ButtonClickedEventHandler);
+        SubscribeAll(this, HubHandlers());
         _subscribed = true;
     }
     const bool reachable = _accessibilityChecker && _accessibilityChecker->FirebaseIsAccessible();
@@ -36,9 +44,7 @@ void PaymentProcessUI::Initialize() {
 void PaymentProcessUI::Unsubscribe() {
     if (!_subscribed)
         return;
-    EventManager::OnInAppPurchaseCompleted.Unsubscribe(this, &PaymentProcessUI::InAppPurchaseCompletedEventHandler);
-    EventManager::OnInAppPurchaseFailed.Unsubscribe(this, &PaymentProcessUI::InAppPurchaseFailedEventHandler);
-    EventManager::OnButtonClick.Unsubscribe(this, &PaymentProcessUI::ButtonClickedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     _subscribed = false;
 }
 

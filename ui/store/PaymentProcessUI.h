@@ -46,6 +46,8 @@ private:
     std::array<std::pair<const engine::Ref<engine::GameObject>*, Look>, 4> Looks() const;
     void ActivateAChild(Look look);
     void Unsubscribe();
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs&);
     void InAppPurchaseFailedEventHandler(const InAppPurchaseFailedEventArgs&);
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);

@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "liveops/store/IAPManager.h"
 #include "platform/async/Combinators.h"
 #include "platform/engine/Debug.h"
@@ -11,11 +13,23 @@
 #include "platform/engine/Transform.h"
 #include "platform/text/Text.h"
 #include "platform/ui/ScrollRect.h"
-#include "progress/records/IAPProductBundle.h"
 #include "presentation/widgets/ShrinkButton.h"
+#include "progress/records/IAPProductBundle.h"
 #include "ui/store/BundleBuyAnimationUI.h"
 
 namespace glimvale {
+
+auto ShopUI::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnInAppPurchaseCompleted, &ShopUI::InAppPurchaseCompletedEventHandler),
+        Handle(EventManager::OnButtonClick, &ShopUI::ButtonClickedEventHandler)};
+}
+
+auto StorePanel::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnInsufficientGold, &StorePanel::InsufficientGoldEventHandler),
+        Handle(EventManager::OnButtonClick, &StorePanel::ButtonClickedEventHandler)};
+}
 
 using Constants::ButtonClick;
 using Constants::GameProductId;
@@ -168,13 +182,11 @@ void ShopUI::RemapReferences(const engine::ObjectRemap& remap) {
 void ShopUI::OnEnable() {
     if (_analytics)
         _analytics->LogEvent(services::AnalyticsEvent("screen_view", {{"screen_name", std::string("shop")}}));
-    EventManager::OnInAppPurchaseCompleted.Subscribe(this, &ShopUI::InAppPurchaseCompletedEventHandler);
-    EventManager::OnButtonClick.Subscribe(this, &ShopUI::ButtonClickedEventHandler);
+    SubscribeAll(this, HubHandlers());
 }
 
 void ShopUI::OnDisable() {
-    EventManager::OnInAppPurchaseCompleted.Unsubscribe(this, &ShopUI::InAppPurchaseCompletedEventHandler);
-    EventManager::OnButtonClick.Unsubscribe(this, &ShopUI::ButtonClickedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void ShopUI::InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args) {
@@ -209,15 +221,13 @@ void StorePanel::RemapReferences(const engine::ObjectRemap& remap) {
 
 void StorePanel::Awake() {
     _purchase.Forget();
-    EventManager::OnInsufficientGold.Subscribe(this, &StorePanel::InsufficientGoldEventHandler);
-    EventManager::OnButtonClick.Subscribe(this, &StorePanel::ButtonClickedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
 void StorePanel::OnDestroy() {
     if (_subscribed) {
-        EventManager::OnInsufficientGold.Unsubscribe(this, &StorePanel::InsufficientGoldEventHandler);
-        EventManager::OnButtonClick.Unsubscribe(this, &StorePanel::ButtonClickedEventHandler);
+        UnsubscribeAll(this, HubHandlers());
         _subscribed = false;
     }
     ListenToPurchases(false);

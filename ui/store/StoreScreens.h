@@ -131,6 +131,8 @@ public:
     const PurchaseToReveal& Remembered() const { return _purchase; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args);
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);
 
@@ -167,6 +169,8 @@ public:
     const PurchaseToReveal& Remembered() const { return _purchase; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void InsufficientGoldEventHandler(const EventArgsBase&);
     void ButtonClickedEventHandler(const ButtonClickEventArgs& args);
     void InAppPurchaseCompletedEventHandler(const InAppPurchaseCompletedEventArgs& args);

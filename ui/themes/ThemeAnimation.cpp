@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -18,6 +20,22 @@
 #include "ui/popups/InterfaceObjects.h"
 
 namespace glimvale {
+
+auto CurrentAnimationController::HubHandlers() {
+    return std::tuple{Handle(EventManager::OnEnableCurrentThemeAnimation,
+                             &CurrentAnimationController::EnableEventHandler),
+                      Handle(EventManager::OnDisableCurrentThemeAnimation,
+                             &CurrentAnimationController::DisableEventHandler)};
+}
+
+auto MainMenuAnimationStage::HubHandlers() {
+    return std::tuple{Handle(EventManager::OnThemeInteractionCompleted,
+                             &MainMenuAnimationStage::InteractionCompletedEventHandler),
+                      Handle(EventManager::OnThemeInteractionStarted,
+                             &MainMenuAnimationStage::InteractionStartedEventHandler),
+                      Handle(EventManager::OnActiveThemeCompleted,
+                             &MainMenuAnimationStage::ThemeCompletedEventHandler)};
+}
 
 namespace {
 
@@ -153,13 +171,11 @@ engine::Routine ThemeAnimation::PlayAllParticles() {
 // --- The scene's small components ------------------------------------------------------------
 
 void CurrentAnimationController::Awake() {
-    EventManager::OnEnableCurrentThemeAnimation.Subscribe(this, &CurrentAnimationController::EnableEventHandler);
-    EventManager::OnDisableCurrentThemeAnimation.Subscribe(this, &CurrentAnimationController::DisableEventHandler);
+    SubscribeAll(this, HubHandlers());
 }
 
 void CurrentAnimationController::OnDestroy() {
-    EventManager::OnEnableCurrentThemeAnimation.Unsubscribe(this, &CurrentAnimationController::EnableEventHandler);
-    EventManager::OnDisableCurrentThemeAnimation.Unsubscribe(this, &CurrentAnimationController::DisableEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void CurrentAnimationController::Show(bool shown) {
@@ -172,15 +188,11 @@ void CurrentAnimationController::Show(bool shown) {
 void MainMenuAnimationStage::Awake() {
     for (skeleton::SkeletonGraphic* graphic : gameObject().GetComponentsInChildren<skeleton::SkeletonGraphic>(true))
         _animations.emplace_back(graphic);
-    EventManager::OnThemeInteractionCompleted.Subscribe(this, &MainMenuAnimationStage::InteractionCompletedEventHandler);
-    EventManager::OnThemeInteractionStarted.Subscribe(this, &MainMenuAnimationStage::InteractionStartedEventHandler);
-    EventManager::OnActiveThemeCompleted.Subscribe(this, &MainMenuAnimationStage::ThemeCompletedEventHandler);
+    SubscribeAll(this, HubHandlers());
 }
 
 void MainMenuAnimationStage::OnDestroy() {
-    EventManager::OnThemeInteractionCompleted.Unsubscribe(this, &MainMenuAnimationStage::InteractionCompletedEventHandler);
-    EventManager::OnThemeInteractionStarted.Unsubscribe(this, &MainMenuAnimationStage::InteractionStartedEventHandler);
-    EventManager::OnActiveThemeCompleted.Unsubscribe(this, &MainMenuAnimationStage::ThemeCompletedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void MainMenuAnimationStage::InteractionCompletedEventHandler(const ThemeInteractionCompletedEventArgs& args) {

@@ -91,6 +91,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void EnableEventHandler(const EventArgsBase&) { Show(true); }
     void DisableEventHandler(const EventArgsBase&) { Show(false); }
     void Show(bool shown);
@@ -108,6 +110,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void InteractionCompletedEventHandler(const ThemeInteractionCompletedEventArgs& args);
     void InteractionStartedEventHandler(const ThemeInteractionStartedEventArgs&) {}
     void ThemeCompletedEventHandler(const ActiveThemeCompletedEventArgs&) { SetAnimationsEnabled(false); }
