@@ -22,8 +22,7 @@ class BotPlayerTest : public testing::BoardSceneTest {};
 TEST_F(BotPlayerTest, AMoveTheBoardTakesFromUnderTheFingerIsNoFailure) {
     for (const bool lockAhead : {false, true}) {
         SCOPED_TRACE(lockAhead ? "the cells ahead locked after the press" : "nothing locked");
-        Board& board = LoadBoard(testing::MakeLevel(
-            testing::PictureRows("r r r / b g b"), {}, {{{"itemType", "YellowPiece"}, {"count", 99}}}));
+        Board& board = LoadBoard(EndlessLevel("r r r / b g b"));
         ASSERT_TRUE(StepUntilStill(board, 200));
         BoardInvariants invariants;
         BotPlayOptions options;

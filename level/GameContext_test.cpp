@@ -52,14 +52,8 @@ protected:
     GameContext& Play(std::string_view picture, bool developerRun = false) {
         debugMode = DebugModeManager(developerRun);
         container.Bind<DebugModeManager>().FromInstance(debugMode);
-        engine::GameObject& root = engine::GameObject::Create("Game Context");
-        root.SetActive(false);
-        context = &container.AddComponent<GameContext>(root);
-        context->sceneCamera = camera;
-        context->boardPrefab = boardTemplate;
-        context->level = MakeLevel(testing::PictureRows(picture), {},
-                                   {{{"itemType", "YellowPiece"}, {"count", 99}}});
-        root.SetActive(true);
+        context = &AddLevelSceneRoot(EndlessLevel(picture));
+        context->gameObject().SetActive(true);
         engine.StepFrames(1, FrameSeconds);
         EXPECT_TRUE(StepUntilStill(PlayedBoard(), 200));
         log.Start();
@@ -249,12 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(GameContextTest, AtItsStartTheContextCreatesTheBoardAnnouncesItAndLoadsTheLevel) {
-    engine::GameObject& root = engine::GameObject::Create("Game Context");
-    root.SetActive(false);
-    auto& context = container.AddComponent<GameContext>(root);
-    context.sceneCamera = camera;
-    context.boardPrefab = boardTemplate;
-    context.level = MakeLevel({"R R", "R R"}, {{"R", Cell("Fillable", "RedPiece")}});
+    GameContext& context =
+        AddLevelSceneRoot(MakeLevel({"R R", "R R"}, {{"R", Cell("Fillable", "RedPiece")}}));
+    engine::GameObject& root = context.gameObject();
     view.Withdraw();
     ASSERT_EQ(LevelView::CameraOf(engine.ActiveScene()), nullptr);
     root.SetActive(true);

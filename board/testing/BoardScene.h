@@ -146,6 +146,23 @@ public:
         return popUps;
     }
 
+    // A level scene's root, inactive, playing `level` with this world's camera and board
+    // template: activating it creates the board and loads the level.
+    GameContext& AddLevelSceneRoot(std::shared_ptr<const LevelFormat> level) {
+        engine::GameObject& root = engine::GameObject::Create("Game Context");
+        root.SetActive(false);
+        auto& context = container.AddComponent<GameContext>(root);
+        context.sceneCamera = camera;
+        context.boardPrefab = boardTemplate;
+        context.level = std::move(level);
+        return context;
+    }
+    // A level drawn as a picture whose task (99 yellows) the board never finishes, so the
+    // level runs on.
+    static std::shared_ptr<const LevelFormat> EndlessLevel(std::string_view picture) {
+        return MakeLevel(PictureRows(picture), {}, {{{"itemType", "YellowPiece"}, {"count", 99}}});
+    }
+
     Board& CreateBoard() {
         engine::GameObject& object = container.InstantiatePrefab(*boardTemplate);
         object.SetActive(true);

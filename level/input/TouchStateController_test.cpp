@@ -43,8 +43,7 @@ protected:
         // One board at a time.
         if (board)
             engine::DestroyImmediate(board->gameObject());
-        Board& loaded = LoadBoard(testing::MakeLevel(
-            testing::PictureRows(picture), {}, {{{"itemType", "YellowPiece"}, {"count", 99}}}));
+        Board& loaded = LoadBoard(EndlessLevel(picture));
         EXPECT_TRUE(StepUntilStill(loaded, 200));
         EXPECT_TRUE(loaded.GameStateController()->IsTouchEnabled());
         log.Clear();

@@ -229,17 +229,11 @@ protected:
     void Play(std::vector<TutorialStep> steps, std::string_view picture = Arc, int levelIndex = 1) {
         container.Resolve<Progress>().SetPlayerLevel(levelIndex - 1);
         library.introductionTutorialFlow = TutorialFlow{"Link", levelIndex, std::move(steps)};
-        engine::GameObject& root = engine::GameObject::Create("Game Context");
-        root.SetActive(false);
-        context = &container.AddComponent<GameContext>(root);
-        context->sceneCamera = camera;
-        context->boardPrefab = boardTemplate;
-        context->level = testing::MakeLevel(testing::PictureRows(picture), {},
-                                            {{{"itemType", "YellowPiece"}, {"count", 99}}});
+        context = &AddLevelSceneRoot(EndlessLevel(picture));
         engine::GameObject& hud = BuildLevelHud(container);
         manager = &BuildLevelTutorial(container, *context, hud, hud.GetComponentInChildren<MagicBallPanelController>());
         managerObject = &manager->gameObject();
-        root.SetActive(true);
+        context->gameObject().SetActive(true);
         Step(2);
         StepUntilStill(*context->GetBoard(), 300);
         Step(2);

@@ -61,14 +61,8 @@ protected:
     }
 
     GameContext& Play(std::string_view picture) {
-        GameObject& root = GameObject::Create("Game Context");
-        root.SetActive(false);
-        context = &container.AddComponent<GameContext>(root);
-        context->sceneCamera = camera;
-        context->boardPrefab = boardTemplate;
-        context->level = MakeLevel(testing::PictureRows(picture), {},
-                                   {{{"itemType", "YellowPiece"}, {"count", 99}}});
-        root.SetActive(true);
+        context = &AddLevelSceneRoot(EndlessLevel(picture));
+        context->gameObject().SetActive(true);
         engine.StepFrames(1, FrameSeconds);
         EXPECT_TRUE(StepUntilStill(*context->GetBoard(), 200));
         return *context;
