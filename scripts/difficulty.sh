@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The ranges, low and high, each inclusive: the greedy bot's win rate (%) and moves left on a
-# win, the random bot's win rate (%). README.md ("How hard the levels are") says why.
+# win, the random bot's win rate (%). docs/GUIDE.md ("How hard the levels are") says why.
 ranges_table='
 Easy      97 100  3.0 10.0  25 100
 Medium    80  97  1.5  8.0   0  40

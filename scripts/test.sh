@@ -63,7 +63,7 @@ export GLIMVALE_TEST_DATABASE_URL=$(postgres_url "$database_dir/data" "$database
 export GLIMVALE_REQUIRE_TEST_DATABASE=1
 
 # How hard the shipped levels play, from the Release program: a level outside its label's
-# range, a failed play or one lost short of a task's items fails the run (README.md, "How hard
+# range, a failed play or one lost short of a task's items fails the run (docs/GUIDE.md, "How hard
 # the levels are").
 PROGRAM="$PWD/$release/app/glimvale" OUT="$release/difficulty" bash scripts/difficulty.sh
 
