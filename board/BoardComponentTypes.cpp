@@ -170,342 +170,294 @@ namespace glimvale {
 
 namespace {
 
-using engine::TemplateFields;
+using engine::FieldTable;
+using engine::Member;
+using engine::NoFields;
+using engine::Setter;
 
-// Each class reads its own fields and then those of its base; a class without fields of its
-// own reads its base's.
-void ReadFields(engine::Component&, TemplateFields&) {}
+// Each table lists a class's own fields after its base's table.
+constexpr auto ItemFields = FieldTable(
+    Member("spriteList", &Item::spriteList), Member("taskSprite", &Item::taskSprite),
+    Member("fallAnimator", &Item::fallAnimator), Member("genericAnimator", &Item::genericAnimator),
+    Member("singleLinkDamage", &Item::singleLinkDamage),
+    Member("singleToolDamage", &Item::singleToolDamage),
+    Member("spriteRenderer", &Item::spriteRenderer),
+    Member("shadowSpriteRenderer", &Item::shadowSpriteRenderer),
+    Member("tutorialSprite", &Item::tutorialSprite),
+    Member("damageParticleSystemGroupList", &Item::damageParticleSystemGroupList),
+    Member("canFallDown", &Item::canFallDown), Member("canFallDiagonal", &Item::canFallDiagonal),
+    Member("isLinkable", &Item::isLinkable), Member("passThrough", &Item::passThrough),
+    Member("waitBeforeDestroyInSeconds", &Item::waitBeforeDestroyInSeconds),
+    Member("flyTrailParticles", &Item::flyTrailParticles), Member("valuePoint", &Item::valuePoint),
+    Member("color", &Item::color), Member("health", &Item::health),
+    Member("itemOrder", &Item::itemOrder), Member("itemType", &Item::itemType),
+    Member("taskType", &Item::taskType));
 
-void ReadFields(Item& item, TemplateFields& fields) {
-    fields.Read("spriteList", item.spriteList);
-    fields.Read("taskSprite", item.taskSprite);
-    fields.Read("fallAnimator", item.fallAnimator);
-    fields.Read("genericAnimator", item.genericAnimator);
-    fields.Read("singleLinkDamage", item.singleLinkDamage);
-    fields.Read("singleToolDamage", item.singleToolDamage);
-    fields.Read("spriteRenderer", item.spriteRenderer);
-    fields.Read("shadowSpriteRenderer", item.shadowSpriteRenderer);
-    fields.Read("tutorialSprite", item.tutorialSprite);
-    fields.Read("damageParticleSystemGroupList", item.damageParticleSystemGroupList);
-    fields.Read("canFallDown", item.canFallDown);
-    fields.Read("canFallDiagonal", item.canFallDiagonal);
-    fields.Read("isLinkable", item.isLinkable);
-    fields.Read("passThrough", item.passThrough);
-    fields.Read("waitBeforeDestroyInSeconds", item.waitBeforeDestroyInSeconds);
-    fields.Read("flyTrailParticles", item.flyTrailParticles);
-    fields.Read("valuePoint", item.valuePoint);
-    fields.Read("color", item.color);
-    fields.Read("health", item.health);
-    fields.Read("itemOrder", item.itemOrder);
-    fields.Read("itemType", item.itemType);
-    fields.Read("taskType", item.taskType);
-}
+constexpr auto NestedItemFields =
+    FieldTable(ItemFields, Member("variousTouchAnim", &NestedItem::variousTouchAnim),
+               Member("descendingSortingOrder", &NestedItem::descendingSortingOrder),
+               Member("animationSetRule", &NestedItem::animationSetRule),
+               Member("shadowAnimation", &NestedItem::shadowAnimation));
 
-void ReadFields(NestedItem& item, TemplateFields& fields) {
-    ReadFields(static_cast<Item&>(item), fields);
-    fields.Read("variousTouchAnim", item.variousTouchAnim);
-    fields.Read("descendingSortingOrder", item.descendingSortingOrder);
-    fields.Read("animationSetRule", item.animationSetRule);
-    fields.Read("shadowAnimation", item.shadowAnimation);
-}
+constexpr auto BlockerFields =
+    FieldTable(ItemFields, Member("blockerAnimator", &Blocker::blockerAnimator));
 
-void ReadFields(Blocker& blocker, TemplateFields& fields) {
-    ReadFields(static_cast<Item&>(blocker), fields);
-    fields.Read("blockerAnimator", blocker.blockerAnimator);
-}
+constexpr auto BackgroundItemFields = FieldTable(
+    ItemFields, Member("backgroundItemController", &BackgroundItem::backgroundItemController));
 
-void ReadFields(BackgroundItem& item, TemplateFields& fields) {
-    ReadFields(static_cast<Item&>(item), fields);
-    fields.Read("backgroundItemController", item.backgroundItemController);
-}
+using CB = ConnectedBlocker;
+constexpr auto ConnectedBlockerFields = FieldTable(
+    BlockerFields, Member("leftConnectionSprite", &CB::leftConnectionSprite),
+    Member("rightConnectionSprite", &CB::rightConnectionSprite),
+    Member("upConnectionSprite", &CB::upConnectionSprite),
+    Member("downConnectionSprite", &CB::downConnectionSprite),
+    Member("diagonalConnectionSprite", &CB::diagonalConnectionSprite),
+    Member("upCornerConnectionSprite", &CB::upCornerConnectionSprite),
+    Member("downCornerConnectionSprite", &CB::downCornerConnectionSprite),
+    Member("fourConnectionSprite", &CB::fourConnectionSprite),
+    Member("connectionPrefab", &CB::connectionPrefab),
+    Member("activateFirstStage", &CB::activateFirstStage),
+    Member("firstStagePrefab", &CB::firstStagePrefab),
+    Member("sortingOrderStart", &CB::sortingOrderStart), Member("leftOffset", &CB::leftOffset),
+    Member("rightOffset", &CB::rightOffset), Member("upOffset", &CB::upOffset),
+    Member("downOffset", &CB::downOffset), Member("cornerOffset", &CB::cornerOffset),
+    Member("straight1Material", &CB::straight1Material),
+    Member("straight2Material", &CB::straight2Material),
+    Member("cornerMaterial", &CB::cornerMaterial), Member("fourMaterial", &CB::fourMaterial),
+    Member("diagonalMaterial", &CB::diagonalMaterial));
 
-void ReadFields(ConnectedBlocker& blocker, TemplateFields& fields) {
-    ReadFields(static_cast<Blocker&>(blocker), fields);
-    fields.Read("leftConnectionSprite", blocker.leftConnectionSprite);
-    fields.Read("rightConnectionSprite", blocker.rightConnectionSprite);
-    fields.Read("upConnectionSprite", blocker.upConnectionSprite);
-    fields.Read("downConnectionSprite", blocker.downConnectionSprite);
-    fields.Read("diagonalConnectionSprite", blocker.diagonalConnectionSprite);
-    fields.Read("upCornerConnectionSprite", blocker.upCornerConnectionSprite);
-    fields.Read("downCornerConnectionSprite", blocker.downCornerConnectionSprite);
-    fields.Read("fourConnectionSprite", blocker.fourConnectionSprite);
-    fields.Read("connectionPrefab", blocker.connectionPrefab);
-    fields.Read("activateFirstStage", blocker.activateFirstStage);
-    fields.Read("firstStagePrefab", blocker.firstStagePrefab);
-    fields.Read("sortingOrderStart", blocker.sortingOrderStart);
-    fields.Read("leftOffset", blocker.leftOffset);
-    fields.Read("rightOffset", blocker.rightOffset);
-    fields.Read("upOffset", blocker.upOffset);
-    fields.Read("downOffset", blocker.downOffset);
-    fields.Read("cornerOffset", blocker.cornerOffset);
-    fields.Read("straight1Material", blocker.straight1Material);
-    fields.Read("straight2Material", blocker.straight2Material);
-    fields.Read("cornerMaterial", blocker.cornerMaterial);
-    fields.Read("fourMaterial", blocker.fourMaterial);
-    fields.Read("diagonalMaterial", blocker.diagonalMaterial);
-}
+constexpr auto ContainerBlockerFields = FieldTable(
+    BlockerFields, Member("defaultItem", &ContainerBlocker::defaultItem),
+    Member("maxItemsVertical", &ContainerBlocker::maxItemsVertical),
+    Member("maxItemsHorizontal", &ContainerBlocker::maxItemsHorizontal),
+    Member("horizontalOffset", &ContainerBlocker::horizontalOffset),
+    Member("verticalOffset", &ContainerBlocker::verticalOffset),
+    Member("firstPos", &ContainerBlocker::firstPos), Member("width", &ContainerBlocker::width),
+    Member("height", &ContainerBlocker::height));
 
-void ReadFields(ContainerBlocker& container, TemplateFields& fields) {
-    ReadFields(static_cast<Blocker&>(container), fields);
-    fields.Read("defaultItem", container.defaultItem);
-    fields.Read("maxItemsVertical", container.maxItemsVertical);
-    fields.Read("maxItemsHorizontal", container.maxItemsHorizontal);
-    fields.Read("horizontalOffset", container.horizontalOffset);
-    fields.Read("verticalOffset", container.verticalOffset);
-    fields.Read("firstPos", container.firstPos);
-    fields.Read("width", container.width);
-    fields.Read("height", container.height);
-}
+constexpr auto CurtainBlockerFields = FieldTable(
+    ContainerBlockerFields, Member("countText", &CurtainBlocker::countText),
+    Member("leftEdge", &CurtainBlocker::leftEdge), Member("rightEdge", &CurtainBlocker::rightEdge),
+    Member("topEdge", &CurtainBlocker::topEdge), Member("bottomEdge", &CurtainBlocker::bottomEdge),
+    Member("topLeftCorner", &CurtainBlocker::topLeftCorner),
+    Member("bottomLeftCorner", &CurtainBlocker::bottomLeftCorner),
+    Member("topRightCorner", &CurtainBlocker::topRightCorner),
+    Member("bottomRightCorner", &CurtainBlocker::bottomRightCorner),
+    Member("fill", &CurtainBlocker::fill),
+    Member("curtainChainGenerator", &CurtainBlocker::curtainChainGenerator),
+    Member("curtainChainAnimator", &CurtainBlocker::curtainChainAnimator),
+    Member("particleParentTransform", &CurtainBlocker::particleParentTransform),
+    Member("curtainBreakingParticle", &CurtainBlocker::curtainBreakingParticle),
+    Member("chainBreakingParticle", &CurtainBlocker::chainBreakingParticle),
+    Member("counterParticle", &CurtainBlocker::counterParticle));
 
-void ReadFields(CurtainBlocker& curtain, TemplateFields& fields) {
-    ReadFields(static_cast<ContainerBlocker&>(curtain), fields);
-    fields.Read("countText", curtain.countText);
-    fields.Read("leftEdge", curtain.leftEdge);
-    fields.Read("rightEdge", curtain.rightEdge);
-    fields.Read("topEdge", curtain.topEdge);
-    fields.Read("bottomEdge", curtain.bottomEdge);
-    fields.Read("topLeftCorner", curtain.topLeftCorner);
-    fields.Read("bottomLeftCorner", curtain.bottomLeftCorner);
-    fields.Read("topRightCorner", curtain.topRightCorner);
-    fields.Read("bottomRightCorner", curtain.bottomRightCorner);
-    fields.Read("fill", curtain.fill);
-    fields.Read("curtainChainGenerator", curtain.curtainChainGenerator);
-    fields.Read("curtainChainAnimator", curtain.curtainChainAnimator);
-    fields.Read("particleParentTransform", curtain.particleParentTransform);
-    fields.Read("curtainBreakingParticle", curtain.curtainBreakingParticle);
-    fields.Read("chainBreakingParticle", curtain.chainBreakingParticle);
-    fields.Read("counterParticle", curtain.counterParticle);
-}
+constexpr auto CurtainChainGeneratorFields =
+    FieldTable(Member("chainSprites", &CurtainChainGenerator::chainSprites),
+               Member("curlAmount", &CurtainChainGenerator::curlAmount),
+               Member("curlParameter", &CurtainChainGenerator::curlParameter),
+               Member("mass", &CurtainChainGenerator::mass),
+               Member("curlNormal", &CurtainChainGenerator::curlNormal),
+               Member("chainDensity", &CurtainChainGenerator::chainDensity),
+               Member("counter", &CurtainChainGenerator::counter));
 
-void ReadFields(CurtainChainGenerator& chain, TemplateFields& fields) {
-    fields.Read("chainSprites", chain.chainSprites);
-    fields.Read("curlAmount", chain.curlAmount);
-    fields.Read("curlParameter", chain.curlParameter);
-    fields.Read("mass", chain.mass);
-    fields.Read("curlNormal", chain.curlNormal);
-    fields.Read("chainDensity", chain.chainDensity);
-    fields.Read("counter", chain.counter);
-}
+constexpr auto CurtainChainFields =
+    FieldTable(Member("horizontalChainSprite", &CurtainChain::horizontalChainSprite),
+               Member("verticalChainSprite", &CurtainChain::verticalChainSprite),
+               Member("counterField", &CurtainChain::counterField),
+               Member("chainRigEffectorAnimator", &CurtainChain::chainRigEffectorAnimator));
 
-void ReadFields(CurtainChain& chain, TemplateFields& fields) {
-    fields.Read("horizontalChainSprite", chain.horizontalChainSprite);
-    fields.Read("verticalChainSprite", chain.verticalChainSprite);
-    fields.Read("counterField", chain.counterField);
-    fields.Read("chainRigEffectorAnimator", chain.chainRigEffectorAnimator);
-}
+// A spreading blocker reads the item's fields, not the blocker's.
+constexpr auto SpreadingBlockerFields =
+    FieldTable(ItemFields,
+               Member("consumingPieceSpriteObject", &SpreadingBlocker::consumingPieceSpriteObject));
 
-void ReadFields(SpreadingBlocker& blocker, TemplateFields& fields) {
-    ReadFields(static_cast<Item&>(blocker), fields);
-    fields.Read("consumingPieceSpriteObject", blocker.consumingPieceSpriteObject);
-}
+constexpr auto ResinFields =
+    FieldTable(SpreadingBlockerFields, Member("spreadingDirection", &Resin::spreadingDirection),
+               Member("spreadingShaderController", &Resin::spreadingShaderController));
 
-void ReadFields(Resin& resin, TemplateFields& fields) {
-    ReadFields(static_cast<SpreadingBlocker&>(resin), fields);
-    fields.Read("spreadingDirection", resin.spreadingDirection);
-    fields.Read("spreadingShaderController", resin.spreadingShaderController);
-}
+using SSC = SpreadingShaderController;
+constexpr auto SpreadingShaderControllerFields =
+    FieldTable(Member("spriteRenderer", &SSC::spriteRenderer),
+               Member("defaultSpriteMaterial", &SSC::defaultSpriteMaterial),
+               Member("animatedSpriteMaterial", &SSC::animatedSpriteMaterial),
+               Member("bubblesParent", &SSC::bubblesParent),
+               Member("consumingPieceSpriteObject", &SSC::consumingPieceSpriteObject),
+               Member("spawnParticleSystem", &SSC::spawnParticleSystem));
 
-void ReadFields(SpreadingShaderController& controller, TemplateFields& fields) {
-    fields.Read("spriteRenderer", controller.spriteRenderer);
-    fields.Read("defaultSpriteMaterial", controller.defaultSpriteMaterial);
-    fields.Read("animatedSpriteMaterial", controller.animatedSpriteMaterial);
-    fields.Read("bubblesParent", controller.bubblesParent);
-    fields.Read("consumingPieceSpriteObject", controller.consumingPieceSpriteObject);
-    fields.Read("spawnParticleSystem", controller.spawnParticleSystem);
-}
+constexpr auto ToolFields =
+    FieldTable(ItemFields, Member("creationParticles", &Tool::creationParticles),
+               Member("idleParticleSystemGroup", &Tool::idleParticleSystemGroup),
+               Member("actionParticleSystemGroup", &Tool::actionParticleSystemGroup));
 
-void ReadFields(ResinBlockerBubbleRandomizer&, TemplateFields&) {}
+constexpr auto SpinnerFields = FieldTable(
+    ToolFields, Member("activationParticles", &Spinner::activationParticles),
+    Member("waitBeforeActivationInSeconds", &Spinner::waitBeforeActivationInSeconds),
+    Member("waitBeforeDetonationInSeconds", &Spinner::waitBeforeDetonationInSeconds),
+    Member("sendEnergyTimeInSeconds", &Spinner::sendEnergyTimeInSeconds),
+    Member("waitBetweenEnergiesInSeconds", &Spinner::waitBetweenEnergiesInSeconds),
+    Member("detonationEffectController", &Spinner::detonationEffectController),
+    Member("detonationAnimationSpriteRenderer", &Spinner::detonationAnimationSpriteRenderer),
+    Member("blackOut", &Spinner::blackOut));
 
-void ReadFields(Tool& tool, TemplateFields& fields) {
-    ReadFields(static_cast<Item&>(tool), fields);
-    fields.Read("creationParticles", tool.creationParticles);
-    fields.Read("idleParticleSystemGroup", tool.idleParticleSystemGroup);
-    fields.Read("actionParticleSystemGroup", tool.actionParticleSystemGroup);
-}
+constexpr auto SelectionLightFields =
+    FieldTable(Member("bluePiece", &SelectionLight::bluePiece),
+               Member("greenPiece", &SelectionLight::greenPiece),
+               Member("orangePiece", &SelectionLight::orangePiece),
+               Member("purplePiece", &SelectionLight::purplePiece),
+               Member("redPiece", &SelectionLight::redPiece),
+               Member("yellowPiece", &SelectionLight::yellowPiece));
 
-void ReadFields(Spinner& spinner, TemplateFields& fields) {
-    ReadFields(static_cast<Tool&>(spinner), fields);
-    fields.Read("activationParticles", spinner.activationParticles);
-    fields.Read("waitBeforeActivationInSeconds", spinner.waitBeforeActivationInSeconds);
-    fields.Read("waitBeforeDetonationInSeconds", spinner.waitBeforeDetonationInSeconds);
-    fields.Read("sendEnergyTimeInSeconds", spinner.sendEnergyTimeInSeconds);
-    fields.Read("waitBetweenEnergiesInSeconds", spinner.waitBetweenEnergiesInSeconds);
-    fields.Read("detonationEffectController", spinner.detonationEffectController);
-    fields.Read("detonationAnimationSpriteRenderer", spinner.detonationAnimationSpriteRenderer);
-    fields.Read("blackOut", spinner.blackOut);
-}
+constexpr auto ComboAnimationFields =
+    FieldTable(Member("creationParticles", &ComboAnimation::creationParticles),
+               Member("detonateParticles", &ComboAnimation::detonateParticles));
 
-void ReadFields(SelectionLight& light, TemplateFields& fields) {
-    fields.Read("bluePiece", light.bluePiece);
-    fields.Read("greenPiece", light.greenPiece);
-    fields.Read("orangePiece", light.orangePiece);
-    fields.Read("purplePiece", light.purplePiece);
-    fields.Read("redPiece", light.redPiece);
-    fields.Read("yellowPiece", light.yellowPiece);
-}
+constexpr auto FlyEffectFields =
+    FieldTable(Member("shadowTransform", &FlyEffect::shadowTransform),
+               Member("shadowRenderer", &FlyEffect::shadowRenderer),
+               Member("shadowStartPosition", &FlyEffect::shadowStartPosition));
 
-void ReadFields(ComboAnimation& animation, TemplateFields& fields) {
-    fields.Read("creationParticles", animation.creationParticles);
-    fields.Read("detonateParticles", animation.detonateParticles);
-}
+constexpr auto HedgehogFlyEffectFields =
+    FieldTable(FlyEffectFields, Member("firstPhaseYCurve", &HedgehogFlyEffect::firstPhaseYCurve),
+               Member("secondPhaseXCurve", &HedgehogFlyEffect::secondPhaseXCurve),
+               Member("secondPhaseYCurve", &HedgehogFlyEffect::secondPhaseYCurve),
+               Member("secondPhaseShadowCurve", &HedgehogFlyEffect::secondPhaseShadowCurve));
 
-void ReadFields(FlyEffect& effect, TemplateFields& fields) {
-    fields.Read("shadowTransform", effect.shadowTransform);
-    fields.Read("shadowRenderer", effect.shadowRenderer);
-    fields.Read("shadowStartPosition", effect.shadowStartPosition);
-}
+constexpr auto MailFlyEffectFields =
+    FieldTable(FlyEffectFields, Member("secondPhaseXCurve", &MailFlyEffect::secondPhaseXCurve),
+               Member("secondPhaseYCurve", &MailFlyEffect::secondPhaseYCurve),
+               Member("secondPhaseShadowCurve", &MailFlyEffect::secondPhaseShadowCurve));
 
-void ReadFields(HedgehogFlyEffect& effect, TemplateFields& fields) {
-    ReadFields(static_cast<FlyEffect&>(effect), fields);
-    fields.Read("firstPhaseYCurve", effect.firstPhaseYCurve);
-    fields.Read("secondPhaseXCurve", effect.secondPhaseXCurve);
-    fields.Read("secondPhaseYCurve", effect.secondPhaseYCurve);
-    fields.Read("secondPhaseShadowCurve", effect.secondPhaseShadowCurve);
-}
-
-void ReadFields(MailFlyEffect& effect, TemplateFields& fields) {
-    ReadFields(static_cast<FlyEffect&>(effect), fields);
-    fields.Read("secondPhaseXCurve", effect.secondPhaseXCurve);
-    fields.Read("secondPhaseYCurve", effect.secondPhaseYCurve);
-    fields.Read("secondPhaseShadowCurve", effect.secondPhaseShadowCurve);
-    // The glide varies the curve's middle key.
+// The glide varies the curve's middle key.
+void CheckMailGlide(const MailFlyEffect& effect, engine::TemplateFields& fields) {
     if (effect.secondPhaseYCurve.length() < 2)
         fields.Fail("secondPhaseYCurve", "the mail's glide needs at least two keys");
 }
 
-void ReadFields(MagicBallBarBeam& beam, TemplateFields& fields) {
-    fields.Read("flightDurationInSeconds", beam.flightDurationInSeconds);
-}
+constexpr auto MagicBallBarBeamFields =
+    FieldTable(Member("flightDurationInSeconds", &MagicBallBarBeam::flightDurationInSeconds));
 
-void ReadFields(MaskParticleController& controller, TemplateFields& fields) {
-    fields.Read("maskMaterial", controller.maskMaterial);
-}
+constexpr auto MaskParticleControllerFields =
+    FieldTable(Member("maskMaterial", &MaskParticleController::maskMaterial));
 
-void ReadFields(ParticleShadow& shadow, TemplateFields& fields) {
-    fields.Read("shadowSprite", shadow.shadowSprite);
-    fields.Read("particleSystem", shadow.particleSystem);
-}
+constexpr auto ParticleShadowFields =
+    FieldTable(Member("shadowSprite", &ParticleShadow::shadowSprite),
+               Member("particleSystem", &ParticleShadow::particleSystem));
 
-void ReadFields(skeleton::SkeletonAnimation& look, TemplateFields& fields) {
-    // The skin first: the data's arrival builds the skeleton in it.
-    fields.Read("initialSkinName", look, &skeleton::SkeletonComponent::SetInitialSkinName);
-    fields.Read("skeletonData", look, &skeleton::SkeletonComponent::SetSkeletonData);
-    fields.Read("timeScale", look, &skeleton::SkeletonComponent::SetTimeScale);
-    fields.Read("sortingLayerName", look, &skeleton::SkeletonComponent::SetSortingLayerName);
-    fields.Read("sortingOrder", look, &skeleton::SkeletonComponent::SetSortingOrder);
-}
+// The skin first: the data's arrival builds the skeleton in it.
+using skeleton::SkeletonComponent;
+constexpr auto SkeletonAnimationFields =
+    FieldTable(Setter("initialSkinName", &SkeletonComponent::SetInitialSkinName),
+               Setter("skeletonData", &SkeletonComponent::SetSkeletonData),
+               Setter("timeScale", &SkeletonComponent::SetTimeScale),
+               Setter("sortingLayerName", &SkeletonComponent::SetSortingLayerName),
+               Setter("sortingOrder", &SkeletonComponent::SetSortingOrder));
 
-void ReadFields(SkeletonAnimationController& controller, TemplateFields& fields) {
-    fields.Read("animationReferences", controller.animationReferences);
-}
+constexpr auto SkeletonAnimationControllerFields =
+    FieldTable(Member("animationReferences", &SkeletonAnimationController::animationReferences));
 
-void ReadFields(skeleton::BoneFollower& follower, TemplateFields& fields) {
-    fields.Read("skeleton", follower.skeleton);
-    fields.Read("boneName", follower.boneName);
-}
+constexpr auto BoneFollowerFields =
+    FieldTable(Member("skeleton", &skeleton::BoneFollower::skeleton),
+               Member("boneName", &skeleton::BoneFollower::boneName));
 
-void ReadFields(MagicBall& ball, TemplateFields& fields) {
-    ReadFields(static_cast<Tool&>(ball), fields);
-    fields.Read("activationParticles", ball.activationParticles);
-    fields.Read("animationChild", ball.animationChild);
-    fields.Read("xPositionOffsetAfterAnimation", ball.xPositionOffsetAfterAnimation);
-    fields.Read("yPositionOffsetAfterAnimation", ball.yPositionOffsetAfterAnimation);
-    fields.Read("tailBoneFollower", ball.tailBoneFollower);
-    fields.Read("flippedTakeoffEndRotation", ball.flippedTakeoffEndRotation);
-    fields.Read("flippedTakeoffRotationTime", ball.flippedTakeoffRotationTime);
-}
+constexpr auto MagicBallFields =
+    FieldTable(ToolFields, Member("activationParticles", &MagicBall::activationParticles),
+               Member("animationChild", &MagicBall::animationChild),
+               Member("xPositionOffsetAfterAnimation", &MagicBall::xPositionOffsetAfterAnimation),
+               Member("yPositionOffsetAfterAnimation", &MagicBall::yPositionOffsetAfterAnimation),
+               Member("tailBoneFollower", &MagicBall::tailBoneFollower),
+               Member("flippedTakeoffEndRotation", &MagicBall::flippedTakeoffEndRotation),
+               Member("flippedTakeoffRotationTime", &MagicBall::flippedTakeoffRotationTime));
 
-void ReadFields(MagicBallJr& mini, TemplateFields& fields) {
-    ReadFields(static_cast<Tool&>(mini), fields);
-    fields.Read("speedCurve", mini.speedCurve);
-    fields.Read("spriteDefault", mini.spriteDefault);
-    fields.Read("spriteRocketCombo", mini.spriteRocketCombo);
-    fields.Read("spriteBombCombo", mini.spriteBombCombo);
-    fields.Read("spriteSpinnerCombo", mini.spriteSpinnerCombo);
-    fields.Read("animator", mini.animator);
-    fields.Read("blastParticles", mini.blastParticles);
-    fields.Read("bombComboRadius", mini.bombComboRadius);
-}
+constexpr auto MagicBallJrFields =
+    FieldTable(ToolFields, Member("speedCurve", &MagicBallJr::speedCurve),
+               Member("spriteDefault", &MagicBallJr::spriteDefault),
+               Member("spriteRocketCombo", &MagicBallJr::spriteRocketCombo),
+               Member("spriteBombCombo", &MagicBallJr::spriteBombCombo),
+               Member("spriteSpinnerCombo", &MagicBallJr::spriteSpinnerCombo),
+               Member("animator", &MagicBallJr::animator),
+               Member("blastParticles", &MagicBallJr::blastParticles),
+               Member("bombComboRadius", &MagicBallJr::bombComboRadius));
 
-void ReadFields(BlastCollider& blast, TemplateFields& fields) {
-    fields.Read("enlargeSpeed", blast.enlargeSpeed);
-}
+constexpr auto BlastColliderFields =
+    FieldTable(Member("enlargeSpeed", &BlastCollider::enlargeSpeed));
 
-void ReadFields(RocketPiece& piece, TemplateFields& fields) {
-    fields.Read("speed", piece.speed);
-    fields.Read("animation", piece.animation);
-}
+constexpr auto RocketPieceFields =
+    FieldTable(Member("speed", &RocketPiece::speed), Member("animation", &RocketPiece::animation));
 
-void ReadFields(ParticularLink& link, TemplateFields& fields) {
-    fields.Read("linkColorSprites", link.linkColorSprites);
-    fields.Read("superEnergizeSprite", link.superEnergizeSprite);
-}
+constexpr auto ParticularLinkFields =
+    FieldTable(Member("linkColorSprites", &ParticularLink::linkColorSprites),
+               Member("superEnergizeSprite", &ParticularLink::superEnergizeSprite));
 
-void ReadFields(PlaceOnBreakAction& action, TemplateFields& fields) {
-    fields.Read("placedItemType", action.placedItemType);
-    fields.Read("count", action.count);
-    fields.Read("placeOnTopHalf", action.placeOnTopHalf);
-    fields.Read("incrementTask", action.incrementTask);
-    fields.Read("multiplePrefabItem", action.multiplePrefabItem);
-}
+constexpr auto PlaceOnBreakActionFields =
+    FieldTable(Member("placedItemType", &PlaceOnBreakAction::placedItemType),
+               Member("count", &PlaceOnBreakAction::count),
+               Member("placeOnTopHalf", &PlaceOnBreakAction::placeOnTopHalf),
+               Member("incrementTask", &PlaceOnBreakAction::incrementTask),
+               Member("multiplePrefabItem", &PlaceOnBreakAction::multiplePrefabItem));
 
-void ReadFields(SpreadOnBreakAction& action, TemplateFields& fields) {
-    fields.Read("spreadingItemType", action.spreadingItemType);
-    fields.Read("leftOffset", action.leftOffset);
-    fields.Read("rightOffset", action.rightOffset);
-    fields.Read("bottomOffset", action.bottomOffset);
-    fields.Read("topOffset", action.topOffset);
-}
+constexpr auto SpreadOnBreakActionFields =
+    FieldTable(Member("spreadingItemType", &SpreadOnBreakAction::spreadingItemType),
+               Member("leftOffset", &SpreadOnBreakAction::leftOffset),
+               Member("rightOffset", &SpreadOnBreakAction::rightOffset),
+               Member("bottomOffset", &SpreadOnBreakAction::bottomOffset),
+               Member("topOffset", &SpreadOnBreakAction::topOffset));
 
-void ReadFields(ShrinkAction& action, TemplateFields& fields) {
-    fields.Read("activationParticles", action.activationParticles);
-    fields.Read("lastHealthParticles", action.lastHealthParticles);
-    fields.Read("directionX", action.directionX);
-    fields.Read("directionY", action.directionY);
-    fields.Read("shrinkStartSpriteRenderer", action.shrinkStartSpriteRenderer);
-    fields.Read("shrinkMiddleSpriteRenderer", action.shrinkMiddleSpriteRenderer);
-    fields.Read("shrinkEndSpriteRenderer", action.shrinkEndSpriteRenderer);
-}
+constexpr auto ShrinkActionFields =
+    FieldTable(Member("activationParticles", &ShrinkAction::activationParticles),
+               Member("lastHealthParticles", &ShrinkAction::lastHealthParticles),
+               Member("directionX", &ShrinkAction::directionX),
+               Member("directionY", &ShrinkAction::directionY),
+               Member("shrinkStartSpriteRenderer", &ShrinkAction::shrinkStartSpriteRenderer),
+               Member("shrinkMiddleSpriteRenderer", &ShrinkAction::shrinkMiddleSpriteRenderer),
+               Member("shrinkEndSpriteRenderer", &ShrinkAction::shrinkEndSpriteRenderer));
 
-void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
-    fields.Read("taskType", action.taskType);
-    fields.Read("waitBeforeCreationItemInSeconds", action.waitBeforeCreationItemInSeconds);
-    fields.Read("destroyOnTaskComplete", action.destroyOnTaskComplete);
-    fields.Read("offset", action.offset);
-}
+constexpr auto TaskFlyActionFields = FieldTable(
+    Member("taskType", &TaskFlyAction::taskType),
+    Member("waitBeforeCreationItemInSeconds", &TaskFlyAction::waitBeforeCreationItemInSeconds),
+    Member("destroyOnTaskComplete", &TaskFlyAction::destroyOnTaskComplete),
+    Member("offset", &TaskFlyAction::offset));
 
 }  // namespace
 
-// The classes item templates are made of.
-#define GLIMVALE_BOARD_COMPONENTS(X)                                                        \
-    X(Item) X(Piece) X(NestedItem) X(Blocker) X(BackgroundItem) X(ConnectedBlocker)         \
-    X(ContainerBlocker) X(CurtainBlocker) X(CurtainChainGenerator) X(CurtainChain)          \
-    X(SpreadingBlocker) X(Resin) X(SpreadingShaderController) X(ResinBlockerBubbleRandomizer) \
-    X(Tool) X(Bomb) X(RocketHorizontal) X(RocketVertical) X(Spinner)                        \
-    X(MegaSpinner) X(MagicBall) X(MagicBallJr)                                              \
-    X(LinkEffect) X(DefaultLinkEffect) X(LinkNeighbourEffect) X(DefaultLinkNeighbourEffect) \
-    X(ToolEffect) X(DefaultToolEffect) X(BelowLinkEffect) X(EncloseEffect)                  \
-    X(SpecialBreakAction) X(PlaceOnBreakAction) X(SpreadOnBreakAction)                      \
-    X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(BottomCollectibleComponent)   \
-    X(Link) X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)             \
-    X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam) \
-    X(MaskParticleController)
+// The classes item templates are made of, each with the table of the fields it reads.
+#define GLIMVALE_BOARD_COMPONENTS(X)                                                               \
+    X(Item, ItemFields) X(Piece, ItemFields) X(NestedItem, NestedItemFields)                       \
+    X(Blocker, BlockerFields) X(BackgroundItem, BackgroundItemFields)                              \
+    X(ConnectedBlocker, ConnectedBlockerFields) X(ContainerBlocker, ContainerBlockerFields)        \
+    X(CurtainBlocker, CurtainBlockerFields)                                                        \
+    X(CurtainChainGenerator, CurtainChainGeneratorFields) X(CurtainChain, CurtainChainFields)      \
+    X(SpreadingBlocker, SpreadingBlockerFields) X(Resin, ResinFields)                              \
+    X(SpreadingShaderController, SpreadingShaderControllerFields)                                  \
+    X(ResinBlockerBubbleRandomizer, NoFields) X(Tool, ToolFields) X(Bomb, ToolFields)              \
+    X(RocketHorizontal, ToolFields) X(RocketVertical, ToolFields) X(Spinner, SpinnerFields)        \
+    X(MegaSpinner, SpinnerFields) X(MagicBall, MagicBallFields)                                    \
+    X(MagicBallJr, MagicBallJrFields) X(LinkEffect, NoFields) X(DefaultLinkEffect, NoFields)       \
+    X(LinkNeighbourEffect, NoFields) X(DefaultLinkNeighbourEffect, NoFields)                       \
+    X(ToolEffect, NoFields) X(DefaultToolEffect, NoFields) X(BelowLinkEffect, NoFields)            \
+    X(EncloseEffect, NoFields) X(SpecialBreakAction, NoFields)                                     \
+    X(PlaceOnBreakAction, PlaceOnBreakActionFields)                                                \
+    X(SpreadOnBreakAction, SpreadOnBreakActionFields) X(SpecialDamageAction, NoFields)             \
+    X(ShrinkAction, ShrinkActionFields) X(TaskFlyAction, TaskFlyActionFields)                      \
+    X(BottomCollectibleComponent, NoFields) X(Link, NoFields)                                      \
+    X(ParticularLink, ParticularLinkFields) X(BlastCollider, BlastColliderFields)                  \
+    X(RocketPiece, RocketPieceFields) X(SelectionLight, SelectionLightFields)                      \
+    X(ComboAnimation, ComboAnimationFields) X(HedgehogFlyEffect, HedgehogFlyEffectFields)          \
+    X(ParticleShadow, ParticleShadowFields) X(MagicBallBarBeam, MagicBallBarBeamFields)            \
+    X(MaskParticleController, MaskParticleControllerFields)
 
-#define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
-    engine::ComponentRegistry::Register<Type>(  \
-        #Type, [](Type& component, TemplateFields& fields) { ReadFields(component, fields); });
+#define GLIMVALE_REGISTER_BOARD_COMPONENT(Type, Fields) \
+    engine::ComponentRegistry::Register<Type, Fields>(#Type);
 
 void RegisterBoardComponentTypes() {
     GLIMVALE_BOARD_COMPONENTS(GLIMVALE_REGISTER_BOARD_COMPONENT)
+    engine::ComponentRegistry::Register<MailFlyEffect, MailFlyEffectFields, &CheckMailGlide>(
+        "MailFlyEffect");
     // The skeletons of the items and the combo animations, their controllers, and the
     // pictures that follow their bones.
-    engine::ComponentRegistry::Register<skeleton::SkeletonAnimation>(
-        "SkeletonAnimation",
-        [](skeleton::SkeletonAnimation& look, TemplateFields& fields) { ReadFields(look, fields); });
-    engine::ComponentRegistry::Register<skeleton::BoneFollower>(
-        "BoneFollower",
-        [](skeleton::BoneFollower& follower, TemplateFields& fields) { ReadFields(follower, fields); });
-    GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationController)
+    engine::ComponentRegistry::Register<skeleton::SkeletonAnimation, SkeletonAnimationFields>(
+        "SkeletonAnimation");
+    engine::ComponentRegistry::Register<skeleton::BoneFollower, BoneFollowerFields>("BoneFollower");
+    GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationController, SkeletonAnimationControllerFields)
 }
 
 #undef GLIMVALE_REGISTER_BOARD_COMPONENT

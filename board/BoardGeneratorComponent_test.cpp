@@ -340,14 +340,14 @@ private:
     void Note(const std::string& call) { calls.push_back(At(*this) + " " + call); }
 };
 
+constexpr auto RecordingHoneyFields =
+    engine::FieldTable(engine::Member("itemType", &Item::itemType),
+                       engine::Member("itemOrder", &Item::itemOrder),
+                       engine::Member("health", &Item::health));
+
 // The shipped templates with the honey blocker replaced by a recording one.
 std::shared_ptr<const PrefabLibraryAsset> TemplatesWithRecordingHoney() {
-    engine::ComponentRegistry::Register<RecordingHoney>(
-        "RecordingHoney", [](RecordingHoney& honey, engine::TemplateFields& fields) {
-            fields.Read("itemType", honey.itemType);
-            fields.Read("itemOrder", honey.itemOrder);
-            fields.Read("health", honey.health);
-        });
+    engine::ComponentRegistry::Register<RecordingHoney, RecordingHoneyFields>("RecordingHoney");
     auto templates = std::make_shared<PrefabLibraryAsset>(*BoardSceneTest::ShippedTemplates());
     for (auto& row : templates->itemType2Prefab)
         if (row.itemType == ItemType::Honey)

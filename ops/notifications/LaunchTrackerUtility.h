@@ -15,7 +15,9 @@ public:
 
     struct LaunchTracker : PropertyChangeTracker<LaunchTracker> {
         static constexpr std::string_view TypeName = "LaunchTracker";
-        static constexpr auto Fields() { return std::tuple{Stored("LaunchedBefore", &LaunchTracker::LaunchedBefore)}; }
+        static constexpr auto Fields() {
+            return engine::FieldTable(Stored("LaunchedBefore", &LaunchTracker::LaunchedBefore));
+        }
         bool LaunchedBefore = false;
     };
 

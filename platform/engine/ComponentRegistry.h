@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FieldTable.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -114,29 +115,38 @@ struct TemplateValue<std::vector<T>> {
 
 class TemplateBuilder;
 
-// The fields of one component in a template description, as its type's reader sees them.
-// A key the reader does not ask for is an error once the reader is done, so a misspelt field
+// The fields of one component in a template description, as its type's field table reads
+// them. A key the table does not name is an error once the table is read, so a misspelt field
 // never passes silently; a field the description leaves out keeps the value the class gave.
 class TemplateFields {
 public:
     TemplateFields(const TemplateFields&) = delete;
     TemplateFields& operator=(const TemplateFields&) = delete;
 
+    // The fields a table lists (FieldTable.h), read into `target` in the table's order: a
+    // member in place, a setter's value handed to it (a text as std::string), a part's table
+    // into the part.
+    template <class Target, class Table>
+    void ReadTable(Target& target, const Table& table) {
+        ForEachField(table, [&](const auto& row) { ReadRow(target, row); });
+    }
+
+    // Ends the build with an error about this field.
+    [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
+
+private:
+    friend class TemplateBuilder;
+    // Sets the field when the object at the path carries what it refers to.
+    using Binder = std::function<bool(GameObject& target)>;
+    // The component's descriptions, its prototypes' first: the last that has a key gives it.
+    using Layers = std::vector<const nlohmann::json*>;
+
+    TemplateFields(const Layers& layers, std::size_t where, TemplateBuilder& builder);
+
     template <class T>
     void Read(std::string_view key, T& field) {
         if (const nlohmann::json* value = Take(key))
             field = Convert<T>(key, *value);
-    }
-
-    // Through a setter, for classes that keep the value to themselves.
-    template <class Target, class Class, class Value>
-    requires std::derived_from<Target, Class>
-    void Read(std::string_view key, Target& target, void (Class::*setter)(Value)) {
-        using Plain = std::remove_cvref_t<Value>;
-        using Stored =
-            std::conditional_t<std::is_same_v<Plain, std::string_view>, std::string, Plain>;
-        if (const nlohmann::json* value = Take(key))
-            (static_cast<Class&>(target).*setter)(Convert<Stored>(key, *value));
     }
 
     // A part of the same template, by its path; resolved once the whole template is built.
@@ -159,24 +169,28 @@ public:
                            BindTo(field[i]));
     }
 
-    bool Has(std::string_view key) const { return Find(key) != nullptr; }
-    // Ends the build with an error about this field.
-    [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
-
-private:
-    friend class TemplateBuilder;
-    // Sets the field when the object at the path carries what it refers to.
-    using Binder = std::function<bool(GameObject& target)>;
-    // The component's descriptions, its prototypes' first: the last that has a key gives it.
-    using Layers = std::vector<const nlohmann::json*>;
-
-    TemplateFields(const Layers& layers, std::size_t where, TemplateBuilder& builder);
+    template <class Target, class Owner, class Field>
+    void ReadRow(Target& target, const MemberField<Owner, Field>& row) {
+        Read(row.name, target.*row.member);
+    }
+    template <class Target, class Owner, class Value, class Set>
+    void ReadRow(Target& target, const SetterField<Owner, Value, Set>& row) {
+        using Plain = std::remove_cvref_t<Value>;
+        using Stored =
+            std::conditional_t<std::is_same_v<Plain, std::string_view>, std::string, Plain>;
+        if (const nlohmann::json* value = Take(row.name))
+            std::invoke(row.set, static_cast<Owner&>(target), Convert<Stored>(row.name, *value));
+    }
+    template <class Target, class Access, class Table>
+    void ReadRow(Target& target, const PartFields<Access, Table>& row) {
+        ReadTable(std::invoke(row.access, target), row.fields);
+    }
 
     const nlohmann::json* Find(std::string_view key) const;
     const nlohmann::json* Take(std::string_view key);
     void DeferReference(std::string_view key, std::string path, std::type_index wanted,
                         Binder bind);
-    // The keys that no reader asked for, in the description's order.
+    // The keys that the table did not name, in the description's order.
     std::vector<std::string> UnreadKeys() const;
 
     template <class T>
@@ -216,18 +230,19 @@ class ComponentRegistry {
 public:
     using Adder = Component& (*)(GameObject& object, TemplateFields& fields);
 
-    // Registers T under `typeName`, its fields read by `readFields(T&, TemplateFields&)`, a
-    // function object without state. Registering the same type under the same name again
+    // Registers T under `typeName`, its fields read from the table `Fields` (FieldTable.h);
+    // `Check(const T&, TemplateFields&)`, when given, then sees the component and fails the
+    // field that leaves it unusable. Registering the same type under the same name again
     // changes nothing; another type under a taken name is a std::logic_error.
-    template <class T, class ReadFields>
+    template <class T, const auto& Fields, auto Check = nullptr>
     requires std::derived_from<T, Component>
-    static void Register(std::string_view typeName, ReadFields) {
-        static_assert(std::is_empty_v<ReadFields> && std::is_default_constructible_v<ReadFields>,
-                      "the field reader is a function object without state");
+    static void Register(std::string_view typeName) {
         static_assert(std::is_copy_constructible_v<T>, "template components are copied");
         Add(typeName, typeid(T), [](GameObject& object, TemplateFields& fields) -> Component& {
             T& component = object.AddComponent<T>();
-            ReadFields{}(component, fields);
+            fields.ReadTable(component, Fields);
+            if constexpr (!std::is_null_pointer_v<decltype(Check)>)
+                Check(std::as_const(component), fields);
             return component;
         });
     }

@@ -49,19 +49,46 @@ private:
 // A second type that would like the name of the first.
 class Impostor : public MonoBehaviour {};
 
+// A switch notes its settings in the order its table hands them over; a dimmer is a switch
+// with a level and a knob of its own.
+class Switch : public MonoBehaviour {
+public:
+    void SetOn(bool on) { notes.push_back(on ? "on" : "off"); }
+    std::vector<std::string> notes;
+};
+
+class Dimmer final : public Switch {
+public:
+    struct Knob {
+        int steps = 0;
+    };
+    void SetLevel(int level) { notes.push_back(Format("level {0}", level)); }
+    Knob& knob() { return _knob; }
+
+private:
+    Knob _knob;
+};
+
+Dimmer::Knob& KnobOf(Dimmer& dimmer) {
+    return dimmer.knob();
+}
+
+constexpr auto GlowFields = FieldTable(Member("strength", &Glow::strength));
+constexpr auto LampFields =
+    FieldTable(Member("power", &Lamp::power), Member("names", &Lamp::names),
+               Member("tint", &Lamp::tint), Member("glow", &Lamp::glow),
+               Member("spares", &Lamp::spares), Member("bulb", &Lamp::bulb),
+               Setter("label", &Lamp::SetLabel));
+
+constexpr auto SwitchFields = FieldTable(Setter("on", &Switch::SetOn));
+constexpr auto DimmerFields =
+    FieldTable(SwitchFields, Setter("level", &Dimmer::SetLevel),
+               Part(&KnobOf, FieldTable(Member("steps", &Dimmer::Knob::steps))));
+
 void RegisterTestTypes() {
-    ComponentRegistry::Register<Glow>("TestGlow", [](Glow& glow, TemplateFields& fields) {
-        fields.Read("strength", glow.strength);
-    });
-    ComponentRegistry::Register<Lamp>("TestLamp", [](Lamp& lamp, TemplateFields& fields) {
-        fields.Read("power", lamp.power);
-        fields.Read("names", lamp.names);
-        fields.Read("tint", lamp.tint);
-        fields.Read("glow", lamp.glow);
-        fields.Read("spares", lamp.spares);
-        fields.Read("bulb", lamp.bulb);
-        fields.Read("label", lamp, &Lamp::SetLabel);
-    });
+    ComponentRegistry::Register<Glow, GlowFields>("TestGlow");
+    ComponentRegistry::Register<Lamp, LampFields>("TestLamp");
+    ComponentRegistry::Register<Dimmer, DimmerFields>("TestDimmer");
 }
 
 class TemplateBuilderTest : public ::testing::Test {
@@ -124,6 +151,17 @@ TEST_F(TemplateBuilderTest, BuildsObjectsWithFieldsAndReferencesThatNeverWakeUnt
     EXPECT_EQ(copy.glow->transform().root().gameObject().GetInstanceID(),
               copy.gameObject().GetInstanceID());
     EXPECT_EQ(copy.power, 7);
+}
+
+TEST_F(TemplateBuilderTest, ATableReadsItsBasesRowsFirstAndAPartsRowsIntoThePart) {
+    GameObject& built = Build(nlohmann::json::parse(R"({
+        "components": [{"type": "TestDimmer", "steps": 4, "level": 3, "on": true}]
+    })"));
+
+    Dimmer* dimmer = built.GetComponent<Dimmer>();
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->notes, (std::vector<std::string>{"on", "level 3"}));
+    EXPECT_EQ(dimmer->knob().steps, 4);
 }
 
 TEST_F(TemplateBuilderTest, ADescriptionMergesOverTheChainOfPrototypesItExtends) {
@@ -298,9 +336,7 @@ TEST(ComponentRegistryTest, ANameStandsForOneTypeAndRegisteringAgainChangesNothi
     EXPECT_TRUE(ComponentRegistry::IsRegistered("TestLamp"));
     EXPECT_EQ(ComponentRegistry::NameOf(typeid(Lamp)), "TestLamp");
     EXPECT_FALSE(ComponentRegistry::IsRegistered("TestImpostor"));
-    EXPECT_THROW(
-        ComponentRegistry::Register<Impostor>("TestLamp", [](Impostor&, TemplateFields&) {}),
-        std::logic_error);
+    EXPECT_THROW((ComponentRegistry::Register<Impostor, NoFields>("TestLamp")), std::logic_error);
     EXPECT_EQ(ComponentRegistry::NameOf(typeid(Lamp)), "TestLamp");
 }
 

@@ -74,111 +74,92 @@ namespace glimvale {
 
 namespace {
 
-using engine::TemplateFields;
+using engine::FieldTable;
+using engine::Member;
+using engine::Part;
+using engine::Setter;
 
 // Layers are named as the game's vocabulary names them, so a misspelt one is an error here
 // rather than a drawing on the bottom layer.
-void ReadSorting(engine::Sortable& sortable, TemplateFields& fields) {
-    if (fields.Has("sortingLayerName")) {
-        Constants::SortingLayerName layer = Constants::SortingLayerName::Default;
-        fields.Read("sortingLayerName", layer);
-        sortable.SetSortingLayerName(Constants::ToString(layer));
-    }
-    fields.Read("sortingOrder", sortable, &engine::Sortable::SetSortingOrder);
+void SetSortingLayer(engine::Sortable& sortable, Constants::SortingLayerName layer) {
+    sortable.SetSortingLayerName(Constants::ToString(layer));
 }
 
-void ReadFields(engine::SpriteRenderer& renderer, TemplateFields& fields) {
-    using engine::SpriteRenderer;
-    fields.Read("sprite", renderer, &SpriteRenderer::SetSprite);
-    fields.Read("color", renderer, &SpriteRenderer::SetColor);
-    fields.Read("flipX", renderer, &SpriteRenderer::SetFlipX);
-    fields.Read("flipY", renderer, &SpriteRenderer::SetFlipY);
-    fields.Read("drawMode", renderer, &SpriteRenderer::SetDrawMode);
-    fields.Read("size", renderer, &SpriteRenderer::SetSize);
-    fields.Read("maskInteraction", renderer, &SpriteRenderer::SetMaskInteraction);
-    ReadSorting(renderer, fields);
+constexpr auto SortingFields =
+    FieldTable(Setter("sortingLayerName", &SetSortingLayer),
+               Setter("sortingOrder", &engine::Sortable::SetSortingOrder));
+
+using engine::SpriteRenderer;
+constexpr auto SpriteRendererFields = FieldTable(
+    Setter("sprite", &SpriteRenderer::SetSprite), Setter("color", &SpriteRenderer::SetColor),
+    Setter("flipX", &SpriteRenderer::SetFlipX), Setter("flipY", &SpriteRenderer::SetFlipY),
+    Setter("drawMode", &SpriteRenderer::SetDrawMode), Setter("size", &SpriteRenderer::SetSize),
+    Setter("maskInteraction", &SpriteRenderer::SetMaskInteraction), SortingFields);
+
+using engine::SpriteMask;
+constexpr auto SpriteMaskFields =
+    FieldTable(Setter("sprite", &SpriteMask::SetSprite),
+               Setter("isCustomRangeActive", &SpriteMask::SetCustomRangeActive),
+               Setter("frontSortingOrder", &SpriteMask::SetFrontSortingOrder),
+               Setter("backSortingOrder", &SpriteMask::SetBackSortingOrder), SortingFields);
+
+using engine::Text;
+constexpr auto TextFields =
+    FieldTable(Setter("text", &Text::SetText), Setter("fontSize", &Text::SetFontSize),
+               Setter("color", &Text::SetColor), Setter("alignment", &Text::SetAlignment),
+               Setter("richText", &Text::SetRichText));
+
+using engine::ParticleLook;
+constexpr auto ParticleLookFields =
+    FieldTable(Member("sprite", &ParticleLook::sprite), Member("spread", &ParticleLook::spread),
+               Member("endSize", &ParticleLook::endSize), Member("trail", &ParticleLook::trail),
+               SortingFields);
+
+using engine::ParticleSystem;
+using MainModule = ParticleSystem::MainModule;
+constexpr auto MainModuleFields =
+    FieldTable(Member("duration", &MainModule::duration), Member("loop", &MainModule::loop),
+               Member("startLifetime", &MainModule::startLifetime),
+               Member("startSize", &MainModule::startSize),
+               Member("startRotation", &MainModule::startRotation),
+               Member("startColor", &MainModule::startColor),
+               Member("maxParticles", &MainModule::maxParticles),
+               Member("playOnAwake", &MainModule::playOnAwake));
+MainModule& MainOf(ParticleSystem& system) {
+    return system.main();
 }
 
-void ReadFields(engine::SpriteMask& mask, TemplateFields& fields) {
-    using engine::SpriteMask;
-    fields.Read("sprite", mask, &SpriteMask::SetSprite);
-    fields.Read("isCustomRangeActive", mask, &SpriteMask::SetCustomRangeActive);
-    fields.Read("frontSortingOrder", mask, &SpriteMask::SetFrontSortingOrder);
-    fields.Read("backSortingOrder", mask, &SpriteMask::SetBackSortingOrder);
-    ReadSorting(mask, fields);
+using EmissionModule = ParticleSystem::EmissionModule;
+constexpr auto EmissionModuleFields =
+    FieldTable(Member("emissionEnabled", &EmissionModule::enabled),
+               Member("rateOverTime", &EmissionModule::rateOverTime),
+               Member("burstCount", &EmissionModule::burstCount));
+EmissionModule& EmissionOf(ParticleSystem& system) {
+    return system.emission();
 }
 
-void ReadFields(engine::Text& text, TemplateFields& fields) {
-    using engine::Text;
-    fields.Read("text", text, &Text::SetText);
-    fields.Read("fontSize", text, &Text::SetFontSize);
-    fields.Read("color", text, &Text::SetColor);
-    fields.Read("alignment", text, &Text::SetAlignment);
-    fields.Read("richText", text, &Text::SetRichText);
-}
+constexpr auto ParticleSystemFields =
+    FieldTable(Part(&MainOf, MainModuleFields), Part(&EmissionOf, EmissionModuleFields));
 
-void ReadFields(engine::SortingGroup& group, TemplateFields& fields) {
-    ReadSorting(group, fields);
-}
-
-void ReadFields(engine::ParticleLook& look, TemplateFields& fields) {
-    fields.Read("sprite", look.sprite);
-    fields.Read("spread", look.spread);
-    fields.Read("endSize", look.endSize);
-    fields.Read("trail", look.trail);
-    ReadSorting(look, fields);
-}
-
-void ReadFields(engine::ParticleSystem& system, TemplateFields& fields) {
-    auto& main = system.main();
-    fields.Read("duration", main.duration);
-    fields.Read("loop", main.loop);
-    fields.Read("startLifetime", main.startLifetime);
-    fields.Read("startSize", main.startSize);
-    fields.Read("startRotation", main.startRotation);
-    fields.Read("startColor", main.startColor);
-    fields.Read("maxParticles", main.maxParticles);
-    fields.Read("playOnAwake", main.playOnAwake);
-    auto& emission = system.emission();
-    fields.Read("emissionEnabled", emission.enabled);
-    fields.Read("rateOverTime", emission.rateOverTime);
-    fields.Read("burstCount", emission.burstCount);
-}
-
-void ReadCollider(engine::Collider2D& collider, TemplateFields& fields) {
-    fields.Read("offset", collider, &engine::Collider2D::SetOffset);
-    fields.Read("isTrigger", collider, &engine::Collider2D::SetIsTrigger);
-}
-
-void ReadFields(engine::BoxCollider2D& collider, TemplateFields& fields) {
-    ReadCollider(collider, fields);
-    fields.Read("size", collider, &engine::BoxCollider2D::SetSize);
-}
-
-void ReadFields(engine::CircleCollider2D& collider, TemplateFields& fields) {
-    ReadCollider(collider, fields);
-    fields.Read("radius", collider, &engine::CircleCollider2D::SetRadius);
-}
+constexpr auto ColliderFields = FieldTable(Setter("offset", &engine::Collider2D::SetOffset),
+                                           Setter("isTrigger", &engine::Collider2D::SetIsTrigger));
+constexpr auto BoxColliderFields =
+    FieldTable(ColliderFields, Setter("size", &engine::BoxCollider2D::SetSize));
+constexpr auto CircleColliderFields =
+    FieldTable(ColliderFields, Setter("radius", &engine::CircleCollider2D::SetRadius));
 
 }  // namespace
 
-#define GLIMVALE_REGISTER_PLATFORM_COMPONENT(Type)                           \
-    engine::ComponentRegistry::Register<engine::Type>(                       \
-        #Type, [](engine::Type& component, engine::TemplateFields& fields) { \
-            ReadFields(component, fields);                                   \
-        });
-
 void RegisterPlatformComponentTypes() {
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(SpriteRenderer)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(SpriteMask)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(SortingGroup)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(Text)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(ParticleSystem)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(ParticleLook)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(BoxCollider2D)
-    GLIMVALE_REGISTER_PLATFORM_COMPONENT(CircleCollider2D)
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<SpriteRenderer, SpriteRendererFields>("SpriteRenderer");
+    ComponentRegistry::Register<SpriteMask, SpriteMaskFields>("SpriteMask");
+    ComponentRegistry::Register<engine::SortingGroup, SortingFields>("SortingGroup");
+    ComponentRegistry::Register<Text, TextFields>("Text");
+    ComponentRegistry::Register<ParticleSystem, ParticleSystemFields>("ParticleSystem");
+    ComponentRegistry::Register<ParticleLook, ParticleLookFields>("ParticleLook");
+    ComponentRegistry::Register<engine::BoxCollider2D, BoxColliderFields>("BoxCollider2D");
+    ComponentRegistry::Register<engine::CircleCollider2D, CircleColliderFields>("CircleCollider2D");
 }
-
-#undef GLIMVALE_REGISTER_PLATFORM_COMPONENT
 
 }  // namespace glimvale

@@ -19,12 +19,10 @@ struct PurchaseDetails : BaseData<PurchaseDetails> {
     static constexpr std::string_view TypeName = "PurchaseDetails";
     static constexpr auto Fields() {
         using R = PurchaseDetails;
-        return std::tuple_cat(
-            BaseFields(),
-            std::tuple{Stored("UserId", &R::UserId), Stored("ProductId", &R::ProductId),
-                       Stored("TransactionId", &R::TransactionId),
-                       Stored("Receipt", &R::Receipt),
-                       Stored("Timestamp", &R::Timestamp, StoredForms::EverywhereSetByServer)});
+        return engine::FieldTable(
+            BaseFields(), Stored("UserId", &R::UserId), Stored("ProductId", &R::ProductId),
+            Stored("TransactionId", &R::TransactionId), Stored("Receipt", &R::Receipt),
+            Stored("Timestamp", &R::Timestamp, StoredForms::EverywhereSetByServer));
     }
 
     std::optional<std::string> UserId;
@@ -39,11 +37,10 @@ struct LeaderboardData : BaseData<LeaderboardData> {
     static constexpr std::string_view TypeName = "LeaderboardData";
     static constexpr auto Fields() {
         using R = LeaderboardData;
-        return std::tuple_cat(
-            BaseFields(),
-            std::tuple{Stored("UserID", &R::UserID), Stored("Username", &R::Username),
-                       Stored("PlayerLevel", &R::PlayerLevel),
-                       Stored("LastLeaderboardPosition", &R::LastLeaderboardPosition)});
+        return engine::FieldTable(BaseFields(), Stored("UserID", &R::UserID),
+                                  Stored("Username", &R::Username),
+                                  Stored("PlayerLevel", &R::PlayerLevel),
+                                  Stored("LastLeaderboardPosition", &R::LastLeaderboardPosition));
     }
 
     std::optional<std::string> UserID;
@@ -57,51 +54,49 @@ struct LevelAttemptData : BaseData<LevelAttemptData> {
     static constexpr std::string_view TypeName = "LevelAttemptData";
     static constexpr auto Fields() {
         using R = LevelAttemptData;
-        return std::tuple_cat(
+        return engine::FieldTable(
             BaseFields(),
-            std::tuple{
-                Stored("LevelID", &R::LevelID),
-                Stored("ItemInformationSequence", &R::ItemInformationSequence),
-                Stored("LevelStartTime", &R::LevelStartTime),
-                Stored("PlayerID", &R::PlayerID),
-                Stored("tilePathLengthsString", &R::tilePathLengthsString),
-                Stored("IsSuccessful", &R::IsSuccessful),
-                Stored("BombCreated", &R::BombCreated),
-                Stored("BombDetonated", &R::BombDetonated),
-                Stored("RocketCreated", &R::RocketCreated),
-                Stored("RocketDetonated", &R::RocketDetonated),
-                Stored("MagicBallCreated", &R::MagicBallCreated),
-                Stored("MagicBallDetonated", &R::MagicBallDetonated),
-                Stored("SpinnerCreated", &R::SpinnerCreated),
-                Stored("SpinnerDetonated", &R::SpinnerDetonated),
-                Stored("BombBombCombo", &R::BombBombCombo),
-                Stored("BombRocketCombo", &R::BombRocketCombo),
-                Stored("BombMagicBallCombo", &R::BombMagicBallCombo),
-                Stored("BombSpinnerCombo", &R::BombSpinnerCombo),
-                Stored("RocketRocketCombo", &R::RocketRocketCombo),
-                Stored("RocketMagicBallCombo", &R::RocketMagicBallCombo),
-                Stored("RocketSpinnerCombo", &R::RocketSpinnerCombo),
-                Stored("MagicBallMagicBallCombo", &R::MagicBallMagicBallCombo),
-                Stored("MagicBallSpinnerCombo", &R::MagicBallSpinnerCombo),
-                Stored("SpinnerSpinnerCombo", &R::SpinnerSpinnerCombo),
-                Stored("HammerBoosterCount", &R::HammerBoosterCount),
-                Stored("PlusBoosterCount", &R::PlusBoosterCount),
-                Stored("ShuffleBoosterCount", &R::ShuffleBoosterCount),
-                Stored("CompletionTimeInSeconds", &R::CompletionTimeInSeconds),
-                Stored("MovesLeft", &R::MovesLeft),
-                Stored("UsedExtraMoves", &R::UsedExtraMoves),
-                Stored("TasksLeft", &R::TasksLeft),
-                Stored("LevelDifficultyScore", &R::LevelDifficultyScore),
-                Stored("BoardWidth", &R::BoardWidth),
-                Stored("BoardHeight", &R::BoardHeight),
-                Stored("BombLineLength", &R::BombLineLength),
-                Stored("RocketLineLength", &R::RocketLineLength),
-                Stored("SpinnerLineLength", &R::SpinnerLineLength),
-                Stored("LongLingExplosionCount", &R::LongLingExplosionCount),
-                Stored("EnhancedDynamicGenerationReductionPercentage",
-                       &R::EnhancedDynamicGenerationReductionPercentage),
-                Stored("DynamicGenerationExponent", &R::DynamicGenerationExponent),
-            });
+            Stored("LevelID", &R::LevelID),
+            Stored("ItemInformationSequence", &R::ItemInformationSequence),
+            Stored("LevelStartTime", &R::LevelStartTime),
+            Stored("PlayerID", &R::PlayerID),
+            Stored("tilePathLengthsString", &R::tilePathLengthsString),
+            Stored("IsSuccessful", &R::IsSuccessful),
+            Stored("BombCreated", &R::BombCreated),
+            Stored("BombDetonated", &R::BombDetonated),
+            Stored("RocketCreated", &R::RocketCreated),
+            Stored("RocketDetonated", &R::RocketDetonated),
+            Stored("MagicBallCreated", &R::MagicBallCreated),
+            Stored("MagicBallDetonated", &R::MagicBallDetonated),
+            Stored("SpinnerCreated", &R::SpinnerCreated),
+            Stored("SpinnerDetonated", &R::SpinnerDetonated),
+            Stored("BombBombCombo", &R::BombBombCombo),
+            Stored("BombRocketCombo", &R::BombRocketCombo),
+            Stored("BombMagicBallCombo", &R::BombMagicBallCombo),
+            Stored("BombSpinnerCombo", &R::BombSpinnerCombo),
+            Stored("RocketRocketCombo", &R::RocketRocketCombo),
+            Stored("RocketMagicBallCombo", &R::RocketMagicBallCombo),
+            Stored("RocketSpinnerCombo", &R::RocketSpinnerCombo),
+            Stored("MagicBallMagicBallCombo", &R::MagicBallMagicBallCombo),
+            Stored("MagicBallSpinnerCombo", &R::MagicBallSpinnerCombo),
+            Stored("SpinnerSpinnerCombo", &R::SpinnerSpinnerCombo),
+            Stored("HammerBoosterCount", &R::HammerBoosterCount),
+            Stored("PlusBoosterCount", &R::PlusBoosterCount),
+            Stored("ShuffleBoosterCount", &R::ShuffleBoosterCount),
+            Stored("CompletionTimeInSeconds", &R::CompletionTimeInSeconds),
+            Stored("MovesLeft", &R::MovesLeft),
+            Stored("UsedExtraMoves", &R::UsedExtraMoves),
+            Stored("TasksLeft", &R::TasksLeft),
+            Stored("LevelDifficultyScore", &R::LevelDifficultyScore),
+            Stored("BoardWidth", &R::BoardWidth),
+            Stored("BoardHeight", &R::BoardHeight),
+            Stored("BombLineLength", &R::BombLineLength),
+            Stored("RocketLineLength", &R::RocketLineLength),
+            Stored("SpinnerLineLength", &R::SpinnerLineLength),
+            Stored("LongLingExplosionCount", &R::LongLingExplosionCount),
+            Stored("EnhancedDynamicGenerationReductionPercentage",
+                   &R::EnhancedDynamicGenerationReductionPercentage),
+            Stored("DynamicGenerationExponent", &R::DynamicGenerationExponent));
     }
 
     std::optional<std::string> LevelID;
@@ -151,14 +146,12 @@ struct SessionData : BaseData<SessionData> {
     static constexpr std::string_view TypeName = "SessionData";
     static constexpr auto Fields() {
         using R = SessionData;
-        return std::tuple_cat(
-            BaseFields(),
-            std::tuple{Stored("PlayerID", &R::PlayerID), Stored("TimeElapsed", &R::TimeElapsed),
-                       Stored("GoldEarned", &R::GoldEarned), Stored("LifeEarned", &R::LifeEarned),
-                       Stored("StardustEarned", &R::StardustEarned),
-                       Stored("LevelsPlayed", &R::LevelsPlayed),
-                       Stored("LevelsPassed", &R::LevelsPassed),
-                       Stored("StartTime", &R::StartTime), Stored("EndTime", &R::EndTime)});
+        return engine::FieldTable(
+            BaseFields(), Stored("PlayerID", &R::PlayerID), Stored("TimeElapsed", &R::TimeElapsed),
+            Stored("GoldEarned", &R::GoldEarned), Stored("LifeEarned", &R::LifeEarned),
+            Stored("StardustEarned", &R::StardustEarned), Stored("LevelsPlayed", &R::LevelsPlayed),
+            Stored("LevelsPassed", &R::LevelsPassed), Stored("StartTime", &R::StartTime),
+            Stored("EndTime", &R::EndTime));
     }
 
     std::optional<std::string> PlayerID;

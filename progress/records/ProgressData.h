@@ -29,12 +29,11 @@ struct BaseData : PropertyChangeTracker<Record> {
 
 protected:
     static constexpr auto BaseFields() {
-        return std::tuple{
+        return engine::FieldTable(
             Derived("Version", static_cast<std::string (Record::*)() const>(&BaseData::Version)),
             Stored("ModificationTimestamp",
                    static_cast<Timestamp Record::*>(&BaseData::ModificationTimestamp),
-                   StoredForms::EverywhereSetByServer),
-        };
+                   StoredForms::EverywhereSetByServer));
     }
 };
 
@@ -48,10 +47,10 @@ struct PreferenceData : PropertyChangeTracker<PreferenceData> {
     static constexpr std::string_view TypeName = "PreferenceData";
     static constexpr auto Fields() {
         using R = PreferenceData;
-        return std::tuple{Stored("MusicOff", &R::MusicOff), Stored("SoundsOff", &R::SoundsOff),
-                          Stored("VibrationsOff", &R::VibrationsOff),
-                          Stored("HintsOff", &R::HintsOff),
-                          Stored("NotificationsOff", &R::NotificationsOff)};
+        return engine::FieldTable(
+            Stored("MusicOff", &R::MusicOff), Stored("SoundsOff", &R::SoundsOff),
+            Stored("VibrationsOff", &R::VibrationsOff), Stored("HintsOff", &R::HintsOff),
+            Stored("NotificationsOff", &R::NotificationsOff));
     }
 
     bool MusicOff = false;
@@ -66,9 +65,10 @@ struct ThemeData : PropertyChangeTracker<ThemeData> {
     static constexpr std::string_view TypeName = "ThemeData";
     static constexpr auto Fields() {
         using R = ThemeData;
-        return std::tuple{Stored("ThemeId", &R::ThemeId), Stored("ThemeName", &R::ThemeName),
-                          Stored("ThemeIndex", &R::ThemeIndex),
-                          Stored("CompletedInteractions", &R::CompletedInteractions)};
+        return engine::FieldTable(Stored("ThemeId", &R::ThemeId),
+                                  Stored("ThemeName", &R::ThemeName),
+                                  Stored("ThemeIndex", &R::ThemeIndex),
+                                  Stored("CompletedInteractions", &R::CompletedInteractions));
     }
 
     std::optional<std::string> ThemeId = "theme_1";
@@ -82,7 +82,7 @@ struct TutorialCompletionData : PropertyChangeTracker<TutorialCompletionData> {
     static constexpr std::string_view TypeName = "TutorialCompletionData";
     static constexpr auto Fields() {
         using R = TutorialCompletionData;
-        return std::tuple{
+        return engine::FieldTable(
             Stored("ZuzidUvuzTutorialCompleted", &R::ZuzidUvuzTutorialCompleted),
             Stored("RestartZuzidUvuzEvent", &R::RestartZuzidUvuzEvent),
             Stored("MegaSpinnerTutorialCompleted", &R::MegaSpinnerTutorialCompleted),
@@ -92,8 +92,7 @@ struct TutorialCompletionData : PropertyChangeTracker<TutorialCompletionData> {
             Stored("TeamBattlesComingSoonPopUpActivated", &R::TeamBattlesComingSoonPopUpActivated),
             Stored("DovrasPassComingSoonPopUpActivated", &R::DovrasPassComingSoonPopUpActivated),
             Stored("VerarudIvadodiActivationPopUpShown", &R::VerarudIvadodiActivationPopUpShown),
-            Stored("DovrasTreasureActivationPopUpShown", &R::DovrasTreasureActivationPopUpShown),
-        };
+            Stored("DovrasTreasureActivationPopUpShown", &R::DovrasTreasureActivationPopUpShown));
     }
 
     bool ZuzidUvuzTutorialCompleted = false;
@@ -112,8 +111,8 @@ struct BonusData : PropertyChangeTracker<BonusData> {
     static constexpr std::string_view TypeName = "BonusData";
     static constexpr auto Fields() {
         using R = BonusData;
-        return std::tuple{Stored("StartTimestamp", &R::StartTimestamp),
-                          Stored("EndTimestamp", &R::EndTimestamp)};
+        return engine::FieldTable(Stored("StartTimestamp", &R::StartTimestamp),
+                                  Stored("EndTimestamp", &R::EndTimestamp));
     }
 
     BonusData() = default;
@@ -136,9 +135,9 @@ struct VerarudIvadodiEventData : PropertyChangeTracker<VerarudIvadodiEventData> 
     static constexpr std::string_view TypeName = "VerarudIvadodiEventData";
     static constexpr auto Fields() {
         using R = VerarudIvadodiEventData;
-        return std::tuple{Stored("EndTimestamp", &R::EndTimestamp),
-                          Stored("RewardIndex", &R::RewardIndex),
-                          Stored("StartTimestamp", &R::StartTimestamp)};
+        return engine::FieldTable(Stored("EndTimestamp", &R::EndTimestamp),
+                                  Stored("RewardIndex", &R::RewardIndex),
+                                  Stored("StartTimestamp", &R::StartTimestamp));
     }
 
     bool IsEventActive(Timestamp now) const { return IsWithin(StartTimestamp, EndTimestamp, now); }
@@ -155,9 +154,9 @@ struct DovrasTreasureEventData : PropertyChangeTracker<DovrasTreasureEventData> 
     static constexpr std::string_view TypeName = "DovrasTreasureEventData";
     static constexpr auto Fields() {
         using R = DovrasTreasureEventData;
-        return std::tuple{Stored("EndTimestamp", &R::EndTimestamp),
-                          Stored("StartTimestamp", &R::StartTimestamp),
-                          Stored("HasAnyBundleBeenBought", &R::HasAnyBundleBeenBought)};
+        return engine::FieldTable(Stored("EndTimestamp", &R::EndTimestamp),
+                                  Stored("StartTimestamp", &R::StartTimestamp),
+                                  Stored("HasAnyBundleBeenBought", &R::HasAnyBundleBeenBought));
     }
 
     bool IsEventActive(Timestamp now) const { return IsWithin(StartTimestamp, EndTimestamp, now); }
@@ -175,11 +174,12 @@ struct PrizeData : PropertyChangeTracker<PrizeData> {
     static constexpr std::string_view TypeName = "PrizeData";
     static constexpr auto Fields() {
         using R = PrizeData;
-        return std::tuple{Stored("Amount", &R::Amount), Stored("Prize", &R::Prize),
-                          Stored("PrizeDurationInMinutes", &R::PrizeDurationInMinutes),
-                          // For whoever reads the local save; the cloud form has neither.
-                          Derived("IsDurationPrize", &R::IsDurationPrize, StoredForms::JsonWritten),
-                          Derived("IsGoldPrize", &R::IsGoldPrize, StoredForms::JsonWritten)};
+        return engine::FieldTable(
+            Stored("Amount", &R::Amount), Stored("Prize", &R::Prize),
+            Stored("PrizeDurationInMinutes", &R::PrizeDurationInMinutes),
+            // For whoever reads the local save; the cloud form has neither.
+            Derived("IsDurationPrize", &R::IsDurationPrize, StoredForms::JsonWritten),
+            Derived("IsGoldPrize", &R::IsGoldPrize, StoredForms::JsonWritten));
     }
 
     bool IsDurationPrize() const { return PrizeDurationInMinutes > 0; }
@@ -198,8 +198,9 @@ struct TaskAndPrizePackageData : PropertyChangeTracker<TaskAndPrizePackageData> 
     static constexpr std::string_view TypeName = "TaskAndPrizePackageData";
     static constexpr auto Fields() {
         using R = TaskAndPrizePackageData;
-        return std::tuple{Stored("TaskAmount", &R::TaskAmount), Stored("Prizes", &R::Prizes),
-                          Stored("name", &R::name, StoredForms::Json)};
+        return engine::FieldTable(Stored("TaskAmount", &R::TaskAmount),
+                                  Stored("Prizes", &R::Prizes),
+                                  Stored("name", &R::name, StoredForms::Json));
     }
 
     int TaskAmount = 0;
@@ -213,7 +214,7 @@ struct PrizeBarData : PropertyChangeTracker<PrizeBarData> {
     static constexpr std::string_view TypeName = "PrizeBarData";
     static constexpr auto Fields() {
         using R = PrizeBarData;
-        return std::tuple{
+        return engine::FieldTable(
             Stored("EndTimestamp", &R::EndTimestamp),
             Stored("StartTimestamp", &R::StartTimestamp),
             Stored("LastClaimedPrize", &R::LastClaimedPrize),
@@ -222,8 +223,7 @@ struct PrizeBarData : PropertyChangeTracker<PrizeBarData> {
             Stored("CurrentStepProgress", &R::CurrentStepProgress),
             Stored("UnprocessedTaskCompletionAmount", &R::UnprocessedTaskCompletionAmount),
             Stored("TaskType", &R::TaskType),
-            Stored("TasksAndPrizePackages", &R::TasksAndPrizePackages),
-        };
+            Stored("TasksAndPrizePackages", &R::TasksAndPrizePackages));
     }
 
     bool IsEventActive(Timestamp now) const { return IsWithin(StartTimestamp, EndTimestamp, now); }
@@ -251,12 +251,11 @@ struct LevelData : BaseData<LevelData> {
     static constexpr std::string_view TypeName = "LevelData";
     static constexpr auto Fields() {
         using R = LevelData;
-        return std::tuple_cat(
-            BaseFields(),
-            std::tuple{Stored("LevelIndex", &R::LevelIndex, StoredForms::Cloud),
-                       Stored("LevelID", &R::LevelID, StoredForms::Cloud),
-                       Stored("Tasks", &R::Tasks, StoredForms::Cloud),
-                       Stored("ToolsGiven", &R::ToolsGiven, StoredForms::Cloud)});
+        return engine::FieldTable(BaseFields(),
+                                  Stored("LevelIndex", &R::LevelIndex, StoredForms::Cloud),
+                                  Stored("LevelID", &R::LevelID, StoredForms::Cloud),
+                                  Stored("Tasks", &R::Tasks, StoredForms::Cloud),
+                                  Stored("ToolsGiven", &R::ToolsGiven, StoredForms::Cloud));
     }
 
     int LevelIndex = 0;
@@ -310,44 +309,42 @@ struct ProgressData : BaseData<ProgressData> {
 
     static constexpr auto Fields() {
         using R = ProgressData;
-        return std::tuple_cat(
+        return engine::FieldTable(
             BaseFields(),
-            std::tuple{
-                Stored("UserID", &R::UserID),
-                Stored("Username", &R::Username),
-                Stored("PlayerLevel", &R::PlayerLevel),
-                Stored("Gold", &R::Gold),
-                Stored("Life", &R::Life),
-                Stored("GiftLife", &R::GiftLife),
-                Stored("BombBooster", &R::BombBooster),
-                Stored("RocketBooster", &R::RocketBooster),
-                Stored("SpinnerBooster", &R::SpinnerBooster),
-                Stored("ConsecutiveWinsCount", &R::ConsecutiveWinsCount),
-                Stored("ConsecutiveDovrasWinsCount", &R::ConsecutiveDovrasWinsCount),
-                Stored("MegaSpinnerWinsCount", &R::MegaSpinnerWinsCount),
-                Stored("ConsecutiveFailCount", &R::ConsecutiveFailCount),
-                Stored("HammerPowerUp", &R::HammerPowerUp),
-                Stored("WreckingBallPowerUp", &R::WreckingBallPowerUp),
-                Stored("MagicBrushPowerUp", &R::MagicBrushPowerUp),
-                Stored("PrizeBarData", &R::PrizeBarData),
-                Stored("VerarudIvadodiEventData", &R::VerarudIvadodiEventData),
-                Stored("DovrasTreasureEventData", &R::DovrasTreasureEventData),
-                Stored("InfiniteBombBoosterBonus", &R::InfiniteBombBoosterBonus),
-                Stored("InfiniteRocketBoosterBonus", &R::InfiniteRocketBoosterBonus),
-                Stored("InfiniteSpinnerBoosterBonus", &R::InfiniteSpinnerBoosterBonus),
-                Stored("InfiniteLifeBonus", &R::InfiniteLifeBonus),
-                Stored("LastPlayTimestamp", &R::LastPlayTimestamp),
-                Stored("LifeCountdownStartTimestamp", &R::LifeCountdownStartTimestamp),
-                Stored("StarDust", &R::StarDust),
-                Stored("DeviceName", &R::DeviceName),
-                Stored("CurrentDifficultyModifier", &R::CurrentDifficultyModifier),
-                Stored("Preferences", &R::Preferences),
-                Stored("CurrentThemeData", &R::CurrentThemeData),
-                Stored("TutorialCompletionData", &R::TutorialCompletionData),
-                // Names the device that last played, for whoever reads the file; each device
-                // fills in its own.
-                Stored("DeviceID", &R::DeviceID, StoredForms::JsonWritten),
-            });
+            Stored("UserID", &R::UserID),
+            Stored("Username", &R::Username),
+            Stored("PlayerLevel", &R::PlayerLevel),
+            Stored("Gold", &R::Gold),
+            Stored("Life", &R::Life),
+            Stored("GiftLife", &R::GiftLife),
+            Stored("BombBooster", &R::BombBooster),
+            Stored("RocketBooster", &R::RocketBooster),
+            Stored("SpinnerBooster", &R::SpinnerBooster),
+            Stored("ConsecutiveWinsCount", &R::ConsecutiveWinsCount),
+            Stored("ConsecutiveDovrasWinsCount", &R::ConsecutiveDovrasWinsCount),
+            Stored("MegaSpinnerWinsCount", &R::MegaSpinnerWinsCount),
+            Stored("ConsecutiveFailCount", &R::ConsecutiveFailCount),
+            Stored("HammerPowerUp", &R::HammerPowerUp),
+            Stored("WreckingBallPowerUp", &R::WreckingBallPowerUp),
+            Stored("MagicBrushPowerUp", &R::MagicBrushPowerUp),
+            Stored("PrizeBarData", &R::PrizeBarData),
+            Stored("VerarudIvadodiEventData", &R::VerarudIvadodiEventData),
+            Stored("DovrasTreasureEventData", &R::DovrasTreasureEventData),
+            Stored("InfiniteBombBoosterBonus", &R::InfiniteBombBoosterBonus),
+            Stored("InfiniteRocketBoosterBonus", &R::InfiniteRocketBoosterBonus),
+            Stored("InfiniteSpinnerBoosterBonus", &R::InfiniteSpinnerBoosterBonus),
+            Stored("InfiniteLifeBonus", &R::InfiniteLifeBonus),
+            Stored("LastPlayTimestamp", &R::LastPlayTimestamp),
+            Stored("LifeCountdownStartTimestamp", &R::LifeCountdownStartTimestamp),
+            Stored("StarDust", &R::StarDust),
+            Stored("DeviceName", &R::DeviceName),
+            Stored("CurrentDifficultyModifier", &R::CurrentDifficultyModifier),
+            Stored("Preferences", &R::Preferences),
+            Stored("CurrentThemeData", &R::CurrentThemeData),
+            Stored("TutorialCompletionData", &R::TutorialCompletionData),
+            // Names the device that last played, for whoever reads the file; each device
+            // fills in its own.
+            Stored("DeviceID", &R::DeviceID, StoredForms::JsonWritten));
     }
 
     // A new player's record; the life countdown starts at its creation.

@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "platform/engine/FieldTable.h"
 #include "platform/engine/Format.h"
 
 namespace glimvale {
@@ -31,36 +31,31 @@ constexpr bool Has(StoredForms forms, StoredForms form) {
            static_cast<unsigned>(form);
 }
 
-// One row of a record's field table: the field's stored name, where it lives and how to
-// reach it.
+// One row of a record's field table: a member of the record under its stored name, and where
+// it is stored.
 template <class Record, class Field>
-struct RecordField {
-    using FieldType = Field;
-    std::string_view name;
-    Field Record::*member;
+struct RecordField : engine::MemberField<Record, Field> {
     StoredForms forms = StoredForms::Everywhere;
 };
 
 // A value worked out from the fields, written beside them in the forms `forms` names for
 // whoever reads them, and ignored when they are read.
 template <class Record, class Value>
-struct DerivedField {
-    std::string_view name;
-    Value (Record::*getter)() const;
+struct DerivedField : engine::GetterField<Record, Value> {
     StoredForms forms = StoredForms::JsonWrittenAndCloud;
 };
 
 template <class Record, class Field>
 constexpr RecordField<Record, Field> Stored(std::string_view name, Field Record::*member,
                                             StoredForms forms = StoredForms::Everywhere) {
-    return {name, member, forms};
+    return {engine::Member(name, member), forms};
 }
 
 template <class Record, class Value>
 constexpr DerivedField<Record, Value> Derived(
     std::string_view name, Value (Record::*getter)() const,
     StoredForms forms = StoredForms::JsonWrittenAndCloud) {
-    return {name, getter, forms};
+    return {engine::Getter(name, getter), forms};
 }
 
 template <class Record>
@@ -103,9 +98,10 @@ constexpr bool AcceptsValue =
 
 // Base of every stored record: remembers whether the record changed since it was last saved,
 // and sets a field by its stored name. Each record lists its fields once, in a static
-// `Fields()` table (a tuple of Stored(...) rows and, for derived values, Derived(...) rows)
-// with its `TypeName`; the by-name setter, the change tracking through nested records and
-// both stored forms all read that table, so a field is named in exactly one place.
+// `Fields()` table (an engine::FieldTable of Stored(...) rows and, for derived values,
+// Derived(...) rows, a base's table first) with its `TypeName`; the by-name setter, the
+// change tracking through nested records and both stored forms all read that table, so a
+// field is named in exactly one place.
 //
 //     record.SetPropertyAndMarkDirty(&ProgressData::Gold, 40);   // checked when compiled
 //     record.SetPropertyAndMarkDirty("Gold", 40);                 // by the stored name
@@ -120,11 +116,8 @@ public:
         if (_isDirty)
             return true;
         const auto& self = static_cast<const Record&>(*this);
-        return std::apply(
-            [&](const auto&... fields) {
-                return (NestedFieldIsDirty(self, fields) || ...);
-            },
-            Record::Fields());
+        return engine::AnyField(Record::Fields(),
+                                [&](const auto& row) { return NestedFieldIsDirty(self, row); });
     }
 
     // Sets or clears this record's own flag only; nested records keep theirs.
@@ -144,14 +137,9 @@ public:
     template <class Value>
     void SetPropertyAndMarkDirty(std::string_view propertyName, Value&& value) {
         auto& self = static_cast<Record&>(*this);
-        bool found = false;
-        std::apply(
-            [&](const auto&... fields) {
-                ((found = found ||
-                          TryAssign<Value>(self, fields, propertyName, std::forward<Value>(value))),
-                 ...);
-            },
-            Record::Fields());
+        const bool found = engine::AnyField(Record::Fields(), [&](const auto& row) {
+            return TryAssign<Value>(self, row, propertyName, std::forward<Value>(value));
+        });
         if (!found) {
             throw std::invalid_argument(engine::Format(
                 "The property '{0}' does not exist on type '{1}'", propertyName, Record::TypeName));
@@ -161,9 +149,8 @@ public:
 
     // True when the record has a field of that stored name.
     static bool HasProperty(std::string_view propertyName) {
-        return std::apply(
-            [&](const auto&... fields) { return (NamesField(fields, propertyName) || ...); },
-            Record::Fields());
+        return engine::AnyField(Record::Fields(),
+                                [&](const auto& row) { return NamesField(row, propertyName); });
     }
 
 private:

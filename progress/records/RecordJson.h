@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -269,7 +268,7 @@ void WriteRow(nlohmann::json& out, const Record& record, const RecordField<Recor
 template <RecordForm Form, class Record, class Value>
 void WriteRow(nlohmann::json& out, const Record& record, const DerivedField<Record, Value>& row) {
     if (Has(row.forms, WrittenIn<Form>))
-        Write<Form>(out[std::string(row.name)], (record.*row.getter)());
+        Write<Form>(out[std::string(row.name)], (record.*row.get)());
 }
 
 template <RecordForm Form, class Record, class Field>
@@ -291,8 +290,8 @@ void ReadRow(const nlohmann::json&, Record&, const DerivedField<Record, Value>&,
 template <RecordForm Form, TrackedRecord Record>
 nlohmann::json WriteRecord(const Record& record) {
     nlohmann::json out = nlohmann::json::object();
-    std::apply([&](const auto&... rows) { (record_json::WriteRow<Form>(out, record, rows), ...); },
-               Record::Fields());
+    engine::ForEachField(Record::Fields(),
+                         [&](const auto& row) { record_json::WriteRow<Form>(out, record, row); });
     return out;
 }
 
@@ -301,9 +300,9 @@ void ReadRecord(const nlohmann::json& json, Record& record, const std::string& p
     if (!json.is_object())
         record_json::Fail(path.empty() ? std::string(Record::TypeName) : path, json,
                           engine::Format("an object of {0}", Record::TypeName));
-    std::apply(
-        [&](const auto&... rows) { (record_json::ReadRow<Form>(json, record, rows, path), ...); },
-        Record::Fields());
+    engine::ForEachField(Record::Fields(), [&](const auto& row) {
+        record_json::ReadRow<Form>(json, record, row, path);
+    });
 }
 
 }  // namespace glimvale

@@ -37,15 +37,14 @@ public:
     Constants::ItemType spawnedItemType = Constants::ItemType::None;
 };
 
+inline constexpr auto TestItemFields =
+    engine::FieldTable(engine::Member("itemType", &TestItem::itemType));
+inline constexpr auto TestSpawnerFields =
+    engine::FieldTable(engine::Member("spawnedItemType", &TestSpawner::spawnedItemType));
+
 inline void RegisterTestPoolComponents() {
-    engine::ComponentRegistry::Register<TestItem>(
-        "TestItem", [](TestItem& item, engine::TemplateFields& fields) {
-            fields.Read("itemType", item.itemType);
-        });
-    engine::ComponentRegistry::Register<TestSpawner>(
-        "TestSpawner", [](TestSpawner& spawner, engine::TemplateFields& fields) {
-            fields.Read("spawnedItemType", spawner.spawnedItemType);
-        });
+    engine::ComponentRegistry::Register<TestItem, TestItemFields>("TestItem");
+    engine::ComponentRegistry::Register<TestSpawner, TestSpawnerFields>("TestSpawner");
 }
 
 // A template of the kind carrying a TestItem of that kind.
