@@ -37,7 +37,9 @@
 #include "platform/tween/AnimationCurve.h"
 #include "presentation/effects/MaskParticleController.h"
 #include "presentation/effects/ParticleShadow.h"
+#include "presentation/effects/ParticleSystemGroup.h"
 #include "presentation/skeleton/SkeletonAnimationController.h"
+#include "presentation/skeleton/SkeletonAnimationGroup.h"
 #include "presentation/pool/TemplateValues.h"
 #include "tools/Tool.h"
 #include "tools/BlastCollider.h"
@@ -312,6 +314,7 @@ void ReadFields(SpreadingShaderController& controller, TemplateFields& fields) {
     fields.Read("bubblesParent", controller.bubblesParent);
     fields.Read("consumingPieceSpriteObject", controller.consumingPieceSpriteObject);
     fields.Read("spawnParticleSystem", controller.spawnParticleSystem);
+    fields.Read("growthParticles", controller.growthParticles);
 }
 
 void ReadFields(ResinBlockerBubbleRandomizer&, TemplateFields&) {}
@@ -321,6 +324,12 @@ void ReadFields(Tool& tool, TemplateFields& fields) {
     fields.Read("creationParticles", tool.creationParticles);
     fields.Read("idleParticleSystemGroup", tool.idleParticleSystemGroup);
     fields.Read("actionParticleSystemGroup", tool.actionParticleSystemGroup);
+}
+
+void ReadFields(Bomb& bomb, TemplateFields& fields) {
+    ReadFields(static_cast<Tool&>(bomb), fields);
+    fields.Read("blastParticles", bomb.blastParticles);
+    fields.Read("fuseParticles", bomb.fuseParticles);
 }
 
 void ReadFields(Spinner& spinner, TemplateFields& fields) {
@@ -381,6 +390,10 @@ void ReadFields(MaskParticleController& controller, TemplateFields& fields) {
     fields.Read("maskMaterial", controller.maskMaterial);
 }
 
+void ReadFields(ParticleSystemGroup& group, TemplateFields& fields) {
+    fields.Read("animTime", group.animTime);
+}
+
 void ReadFields(ParticleShadow& shadow, TemplateFields& fields) {
     fields.Read("shadowSprite", shadow.shadowSprite);
     fields.Read("particleSystem", shadow.particleSystem);
@@ -397,6 +410,11 @@ void ReadFields(skeleton::SkeletonAnimation& look, TemplateFields& fields) {
 
 void ReadFields(SkeletonAnimationController& controller, TemplateFields& fields) {
     fields.Read("animationReferences", controller.animationReferences);
+}
+
+void ReadFields(SkeletonAnimationGroup& group, TemplateFields& fields) {
+    fields.Read("consequentAnimationCount", group.consequentAnimationCount);
+    fields.Read("loopingAnimationCount", group.loopingAnimationCount);
 }
 
 void ReadFields(skeleton::BoneFollower& follower, TemplateFields& fields) {
@@ -489,7 +507,7 @@ void ReadFields(TaskFlyAction& action, TemplateFields& fields) {
     X(SpecialDamageAction) X(ShrinkAction) X(TaskFlyAction) X(BottomCollectibleComponent)   \
     X(Link) X(ParticularLink) X(BlastCollider) X(RocketPiece) X(SelectionLight)             \
     X(ComboAnimation) X(HedgehogFlyEffect) X(MailFlyEffect) X(ParticleShadow) X(MagicBallBarBeam) \
-    X(MaskParticleController)
+    X(MaskParticleController) X(ParticleSystemGroup)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type) \
     engine::ComponentRegistry::Register<Type>(  \
@@ -506,6 +524,7 @@ void RegisterBoardComponentTypes() {
         "BoneFollower",
         [](skeleton::BoneFollower& follower, TemplateFields& fields) { ReadFields(follower, fields); });
     GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationController)
+    GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationGroup)
 }
 
 #undef GLIMVALE_REGISTER_BOARD_COMPONENT
