@@ -18,6 +18,7 @@
 #include "platform/engine/testing/AllocationCounter.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/presentation/Image.h"
 #include "platform/presentation/LineRenderer.h"
 #include "platform/presentation/ParticleLook.h"
@@ -152,6 +153,35 @@ TEST_F(SceneRendererTest, ParticlesAreDrawnAsTheirLooksSpriteThrownOutAndSortedB
             }
     EXPECT_GT(reddish, 25 * 25) << "three fading squares";
     EXPECT_GT(right - left, 40.0f) << "apart from each other";
+}
+
+// A burst in a canvas is drawn in canvas units among the canvas's pictures, faded by its
+// canvas groups.
+TEST_F(SceneRendererTest, ParticlesInACanvasAreDrawnInItsUnits) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+    GameObject& burst = GameObject::Create("Burst");
+    burst.transform().SetParent(&root.transform(), false);
+    burst.transform().SetLocalPosition(Vector3(20.0f, 20.0f, 0.0f));
+    auto& system = burst.AddComponent<engine::ParticleSystem>();
+    system.main().loop = false;
+    system.main().startLifetime = 1.0f;
+    system.main().startSize = 10.0f;
+    system.emission().rateOverTime = 0.0f;
+    system.emission().burstCount = 1;
+    auto& look = burst.AddComponent<engine::ParticleLook>();
+    look.sprite = "Red";
+    look.spread = 0.0f;
+    look.endSize = 1.0f;
+    system.Play();
+    engine.StepFrames(1, 0.001f);
+    // A canvas unit is a pixel here: the burst 20 right of and 20 above the middle, 10 wide.
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, picture.At(70, 30), Color::red());
+    EXPECT_PRED2(Near, picture.At(70, 40), SceneRenderer::Background);
+
+    root.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
+    EXPECT_PRED2(Near, renderer.Capture().At(70, 30), SceneRenderer::Background) << "faded out with its group";
 }
 
 // An arm one unit along the root, turned a quarter up, holds a 1 x 0.5 picture half a unit
