@@ -68,6 +68,23 @@ protected:
     }
     ~SceneRendererTest() override { engine::SortingLayers::Reset(); }
 
+    // A one-shot burst of `count` particles lasting a second, drawn as "Red" squares of `size`
+    // that keep their size and are thrown `spread` far.
+    static engine::ParticleSystem& RedBurst(GameObject& object, int count, float size, float spread) {
+        auto& system = object.AddComponent<engine::ParticleSystem>();
+        system.main().loop = false;
+        system.main().duration = 1.0f;
+        system.main().startLifetime = 1.0f;
+        system.main().startSize = size;
+        system.emission().rateOverTime = 0.0f;
+        system.emission().burstCount = count;
+        auto& look = object.AddComponent<engine::ParticleLook>();
+        look.sprite = "Red";
+        look.spread = spread;
+        look.endSize = 1.0f;
+        return system;
+    }
+
     engine::SpriteRenderer& Sprite(const char* art, Vector3 position, const char* layer, int order) {
         auto& sprite = GameObject::Create(art).AddComponent<engine::SpriteRenderer>();
         sprite.SetSprite(art);
@@ -122,18 +139,8 @@ TEST_F(SceneRendererTest, SortsByLayerThenOrderAndCutsSpritesAtMasks) {
 TEST_F(SceneRendererTest, ParticlesAreDrawnAsTheirLooksSpriteThrownOutAndSortedByTheLook) {
     Sprite("Blue", {0.0f, 0.0f, 0.0f}, "Back", 0).transform().SetLocalScale(Vector3(4.0f, 4.0f, 1.0f));
     GameObject& burst = GameObject::Create("Burst");
-    auto& system = burst.AddComponent<engine::ParticleSystem>();
-    system.main().loop = false;
-    system.main().duration = 1.0f;
-    system.main().startLifetime = 1.0f;
-    system.main().startSize = 1.0f;
-    system.emission().rateOverTime = 0.0f;
-    system.emission().burstCount = 3;
-    auto& look = burst.AddComponent<engine::ParticleLook>();
-    look.sprite = "Red";
-    look.spread = 1.5f;
-    look.endSize = 1.0f;
-    look.SetSortingLayerName("Front");
+    engine::ParticleSystem& system = RedBurst(burst, 3, 1.0f, 1.5f);
+    burst.GetComponent<engine::ParticleLook>()->SetSortingLayerName("Front");
     system.Play();
     engine.StepFrames(1, 0.001f);
     EXPECT_PRED2(Near, At(renderer.Capture(), 0.0f, 0.0f), Color::red()) << "where it was emitted";
@@ -163,17 +170,7 @@ TEST_F(SceneRendererTest, ParticlesInACanvasAreDrawnInItsUnits) {
     GameObject& burst = GameObject::Create("Burst");
     burst.transform().SetParent(&root.transform(), false);
     burst.transform().SetLocalPosition(Vector3(20.0f, 20.0f, 0.0f));
-    auto& system = burst.AddComponent<engine::ParticleSystem>();
-    system.main().loop = false;
-    system.main().startLifetime = 1.0f;
-    system.main().startSize = 10.0f;
-    system.emission().rateOverTime = 0.0f;
-    system.emission().burstCount = 1;
-    auto& look = burst.AddComponent<engine::ParticleLook>();
-    look.sprite = "Red";
-    look.spread = 0.0f;
-    look.endSize = 1.0f;
-    system.Play();
+    RedBurst(burst, 1, 10.0f, 0.0f).Play();
     engine.StepFrames(1, 0.001f);
     // A canvas unit is a pixel here: the burst 20 right of and 20 above the middle, 10 wide.
     const Screenshot picture = renderer.Capture();
