@@ -24,8 +24,9 @@
 
 #include "app/BoardReport.h"
 #include "app/ConsentController.h"
-#include "app/GameScenes.h"
 #include "app/GameApplication.h"
+#include "app/GameMainInstaller.h"
+#include "app/GameScenes.h"
 #include "board/Board.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
@@ -35,10 +36,11 @@
 #include "items/Item.h"
 #include "items/Piece.h"
 #include "level/GameContext.h"
-#include "level/LevelView.h"
 #include "level/LevelManagerComponent.h"
-#include "platform/backends/SdlMixerOutput.h"
+#include "level/LevelView.h"
+#include "liveops/store/BundleLibrary.h"
 #include "platform/backends/SceneRenderer.h"
+#include "platform/backends/SdlMixerOutput.h"
 #include "platform/backends/SpriteArt.h"
 #include "platform/backends/testing/DisplayLeakSuppressions.h"
 #include "platform/backends/testing/WindowTest.h"
@@ -51,25 +53,24 @@
 #include "platform/physics/Physics2DWorld.h"
 #include "platform/presentation/Camera.h"
 #include "platform/presentation/Image.h"
+#include "platform/presentation/ParticleSystem.h"
+#include "platform/services/TestStore.h"
+#include "platform/services/docdb/SqliteDocumentStore.h"
 #include "platform/text/Text.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InterfaceReport.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/services/docdb/SqliteDocumentStore.h"
-#include "progress/records/Progress.h"
-#include "progress/records/TimeManager.h"
-#include "progress/records/RecordJson.h"
-#include "app/GameMainInstaller.h"
-#include "ui/menu/LeaderboardUI.h"
-#include "ui/store/PaymentProcessUI.h"
-#include "ui/store/StoreScreens.h"
 #include "presentation/skeleton/AnimationRandom.h"
+#include "progress/records/Progress.h"
+#include "progress/records/RecordJson.h"
+#include "progress/records/TimeManager.h"
 #include "server/testing/ServerProcess.h"
-#include "liveops/store/BundleLibrary.h"
-#include "platform/services/TestStore.h"
-#include "ui/store/StoreScene.h"
 #include "tools/Tool.h"
 #include "tools/states/ToolStates.h"
+#include "ui/menu/LeaderboardUI.h"
+#include "ui/store/PaymentProcessUI.h"
+#include "ui/store/StoreScene.h"
+#include "ui/store/StoreScreens.h"
 
 namespace glimvale {
 namespace {
@@ -266,10 +267,21 @@ std::map<std::pair<int, int>, std::string> PrintedPieces(const TileMatrix& grid)
     return pieces;
 }
 
-bool Near(const engine::Color& a, const engine::Color& b) {
-    constexpr float Tolerance = 0.08f;
-    return std::abs(a.r - b.r) < Tolerance && std::abs(a.g - b.g) < Tolerance &&
-           std::abs(a.b - b.b) < Tolerance;
+bool Near(const engine::Color& a, const engine::Color& b, float tolerance = 0.08f) {
+    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance &&
+           std::abs(a.b - b.b) < tolerance;
+}
+
+// The pixels of the picture within `tolerance` of the colour 0xRRGGBB.
+int PixelsOfColour(const backends::Screenshot& picture, unsigned rgb, float tolerance) {
+    const engine::Color colour(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                               static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                               static_cast<float>(rgb & 0xFF) / 255.0f);
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += Near(picture.At(x, y), colour, tolerance) ? 1 : 0;
+    return count;
 }
 
 class WindowGameLevelTest : public WindowGameTest, public ::testing::WithParamInterface<int> {};
@@ -422,6 +434,9 @@ TEST_F(WindowGameTest, TheConsentDialogIsDrawnAndAcceptedWithTheMouse) {
 TEST_F(WindowGameTest, BlockersAndToolsShowTheirOwnArtAtTheirCells) {
     WindowGame& game = Start(0, 540, 960, std::make_shared<LevelFormat>(LevelFormat::FromAsset(nlohmann::json::parse(BlockersAndTools), "Levels/Blockers and tools")));
     ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    // Past the items' growing in as the level starts.
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
     const auto art = engine::Resources::Load<backends::SpriteArtTable>(backends::SpriteArtTable::ResourceName);
     const backends::Screenshot& picture = Capture();
     backends::testing::KeepForTheDocs(picture, "blockers-and-tools.png");
@@ -1451,14 +1466,7 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
     const backends::Screenshot before = Capture();
     // The beam's own colour, which nothing on the board shows before it flies.
     auto beamPixels = [](const backends::Screenshot& picture) {
-        int count = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) {
-                const engine::Color pixel = picture.At(x, y);
-                count += std::abs(pixel.r - 0xCE / 255.0f) < 0.04f && std::abs(pixel.g - 0x93 / 255.0f) < 0.04f &&
-                         std::abs(pixel.b - 0xD8 / 255.0f) < 0.04f;
-            }
-        return count;
+        return PixelsOfColour(picture, 0xCE93D8, 0.04f);
     };
     const int shownBefore = beamPixels(before);
     // Every other piece is tapped a few frames before the picture, so it shows them mid-wobble
@@ -1468,6 +1476,11 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
         if (auto* piece = dynamic_cast<Piece*>(tile->GetItemAtOrder(Constants::ItemOrder::Mid)))
             if ((tile->xIndex + tile->yIndex) % 2 == 0)
                 tapped.push_back(piece);
+    const engine::GameObject* burstObject = engine::GameObject::Find("Blast Burst");
+    const engine::ParticleSystem* blastBurst =
+        burstObject ? burstObject->GetComponent<engine::ParticleSystem>() : nullptr;
+    ASSERT_NE(blastBurst, nullptr);
+    bool burstInPicture = false;
     bomb->isCreatedByUser = true;
     bomb->ChangeState<StateToolDetonating>();
     std::vector<int> beam;
@@ -1478,20 +1491,72 @@ TEST_F(WindowGameTest, AToolsBeamFliesToTheMeterAndItsHitsBurstIntoParticles) {
         game.Frame(FrameSeconds);
         if (frame % 9 == 0)
             beam.push_back(beamPixels(Capture()) - shownBefore);
-        if (frame == 12)
+        if (frame == 12) {
             backends::testing::KeepForTheDocs(Capture(), "animations.png");
+            burstInPicture = blastBurst && blastBurst->particleCount() > 0;
+        }
     }
+    EXPECT_TRUE(burstInPicture) << "the bomb's explosion bursts in the picture";
     EXPECT_GT(beam[0], 0) << "the beam is on its way";
     EXPECT_LE(beam.back(), 0) << "and gone into the meter half a second later";
     // The mascot's pink, which nothing else shows.
-    int mascot = 0;
-    for (int y = 0; y < _lastPicture->height; ++y)
-        for (int x = 0; x < _lastPicture->width; ++x) {
-            const engine::Color pixel = _lastPicture->At(x, y);
-            mascot += std::abs(pixel.r - 0xE8 / 255.0f) < 0.06f && std::abs(pixel.g - 0x8F / 255.0f) < 0.06f &&
-                      std::abs(pixel.b - 0xB8 / 255.0f) < 0.06f;
-        }
-    EXPECT_GT(mascot, 60) << "the mascot stands beside the board";
+    EXPECT_GT(PixelsOfColour(*_lastPicture, 0xE88FB8, 0.06f), 60)
+        << "the mascot stands beside the board";
+}
+
+// A log of health 3 over four tiles, anchored on the left.
+constexpr std::string_view ALog = R"({
+  "width": 7, "height": 5,
+  "grid": [
+    "^ ^ ^ ^ ^ ^ ^",
+    "* * * * * * *",
+    "* L - - - * *",
+    "* * * * * * *",
+    "* * * * * * *"
+  ],
+  "legend": {
+    "*": {"type": "Fillable", "midground": "RandomPiece"},
+    "-": {"type": "Fillable"},
+    "^": {"type": "Generation", "tileAttributeList": [
+      {"kind": "GenerationListAttribute", "generationList": ["BluePiece", "GreenPiece", "RedPiece", "YellowPiece"],
+       "generationQueue": [], "weights": []}], "midground": "RandomPiece"},
+    "L": {"type": "Fillable", "midground": {"itemType": "LogRight",
+      "attributeList": [{"kind": "HealthAttribute", "health": 3}]}}
+  },
+  "levelTasks": [{"itemType": "LogTask", "count": 1}],
+  "isBonusLevel": false, "moveCount": 20, "removeFromGenerationList": [], "levelDifficulty": "Medium",
+  "magicBallMaxFillStep": 10
+})";
+
+// The log lies over its four tiles, its middle drawn whole between its two ends; a hit
+// shrinks it back a tile towards its anchor.
+TEST_F(WindowGameTest, ALogIsDrawnWholeBetweenItsEndsAndAHitShrinksIt) {
+    engine::Random::InitState(7);
+    engine::Random::SeedGeneratorSource(7);
+    AnimationRandom::Seed(7);
+    WindowGame& game = Start(0, 540, 960,
+                             std::make_shared<LevelFormat>(LevelFormat::FromAsset(
+                                 nlohmann::json::parse(ALog), "Levels/A log")));
+    ASSERT_TRUE(game.StepUntilStill(MaxFramesToRest, FrameSeconds));
+    // Past the pieces' growing in as the level starts.
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame(FrameSeconds);
+    // The wood of the log's middle and anchor, which nothing else on the board shows.
+    auto woodPixels = [](const backends::Screenshot& picture) {
+        return PixelsOfColour(picture, 0x8D6E63, 0.03f);
+    };
+    const int whole = woodPixels(Capture());
+    backends::testing::KeepForTheDocs(*_lastPicture, "log.png");
+    Item* log = game.board()->TileMatrix()->TryGet(1, 2)->GetItemAtOrder(Constants::ItemOrder::Mid);
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->itemType, Constants::ItemType::LogRight);
+    log->TakeDamage();
+    for (int frame = 0; frame < 60; ++frame)
+        game.Frame(FrameSeconds);
+    const int shrunk = woodPixels(Capture());
+    EXPECT_GT(whole, 0);
+    EXPECT_LT(shrunk, whole * 0.85) << "a tile shorter: " << shrunk << " of " << whole;
+    EXPECT_GT(shrunk, whole * 0.5);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "items/blockers/CurtainBlocker.h"
 #include "items/blockers/CurtainChain.h"
 #include "items/blockers/CurtainChainGenerator.h"
-#include "platform/text/Text.h"
 #include "items/blockers/ResinBlockerBubbleRandomizer.h"
 #include "items/blockers/SpreadingBlocker.h"
 #include "items/blockers/SpreadingShaderController.h"
@@ -26,25 +25,28 @@
 #include "items/effects/ItemEffects.h"
 #include "level/input/Link.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Format.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
 #include "platform/skeleton/BoneFollower.h"
 #include "platform/skeleton/SkeletonComponent.h"
-#include "platform/engine/Format.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/text/Text.h"
 #include "platform/tween/AnimationCurve.h"
 #include "presentation/effects/MaskParticleController.h"
 #include "presentation/effects/ParticleShadow.h"
-#include "presentation/skeleton/SkeletonAnimationController.h"
+#include "presentation/effects/ParticleSystemGroup.h"
 #include "presentation/pool/TemplateValues.h"
-#include "tools/Tool.h"
+#include "presentation/skeleton/SkeletonAnimationController.h"
+#include "presentation/skeleton/SkeletonAnimationGroup.h"
 #include "tools/BlastCollider.h"
 #include "tools/ComboAnimation.h"
 #include "tools/MagicBallBarBeam.h"
 #include "tools/RocketPiece.h"
 #include "tools/SelectionLight.h"
+#include "tools/Tool.h"
 #include "tools/ToolKinds.h"
 
 namespace engine {
@@ -282,12 +284,16 @@ constexpr auto SpreadingShaderControllerFields =
                Member("animatedSpriteMaterial", &SSC::animatedSpriteMaterial),
                Member("bubblesParent", &SSC::bubblesParent),
                Member("consumingPieceSpriteObject", &SSC::consumingPieceSpriteObject),
-               Member("spawnParticleSystem", &SSC::spawnParticleSystem));
+               Member("spawnParticleSystem", &SSC::spawnParticleSystem),
+               Member("growthParticles", &SSC::growthParticles));
 
 constexpr auto ToolFields =
     FieldTable(ItemFields, Member("creationParticles", &Tool::creationParticles),
                Member("idleParticleSystemGroup", &Tool::idleParticleSystemGroup),
                Member("actionParticleSystemGroup", &Tool::actionParticleSystemGroup));
+
+constexpr auto BombFields = FieldTable(ToolFields, Member("blastParticles", &Bomb::blastParticles),
+                                       Member("fuseParticles", &Bomb::fuseParticles));
 
 constexpr auto SpinnerFields = FieldTable(
     ToolFields, Member("activationParticles", &Spinner::activationParticles),
@@ -339,6 +345,9 @@ constexpr auto MagicBallBarBeamFields =
 constexpr auto MaskParticleControllerFields =
     FieldTable(Member("maskMaterial", &MaskParticleController::maskMaterial));
 
+constexpr auto ParticleSystemGroupFields =
+    FieldTable(Member("animTime", &ParticleSystemGroup::animTime));
+
 constexpr auto ParticleShadowFields =
     FieldTable(Member("shadowSprite", &ParticleShadow::shadowSprite),
                Member("particleSystem", &ParticleShadow::particleSystem));
@@ -354,6 +363,10 @@ constexpr auto SkeletonAnimationFields =
 
 constexpr auto SkeletonAnimationControllerFields =
     FieldTable(Member("animationReferences", &SkeletonAnimationController::animationReferences));
+
+constexpr auto SkeletonAnimationGroupFields = FieldTable(
+    Member("consequentAnimationCount", &SkeletonAnimationGroup::consequentAnimationCount),
+    Member("loopingAnimationCount", &SkeletonAnimationGroup::loopingAnimationCount));
 
 constexpr auto BoneFollowerFields =
     FieldTable(Member("skeleton", &skeleton::BoneFollower::skeleton),
@@ -420,30 +433,43 @@ constexpr auto TaskFlyActionFields = FieldTable(
 }  // namespace
 
 // The classes item templates are made of, each with the table of the fields it reads.
-#define GLIMVALE_BOARD_COMPONENTS(X)                                                               \
-    X(Item, ItemFields) X(Piece, ItemFields) X(NestedItem, NestedItemFields)                       \
-    X(Blocker, BlockerFields) X(BackgroundItem, BackgroundItemFields)                              \
-    X(ConnectedBlocker, ConnectedBlockerFields) X(ContainerBlocker, ContainerBlockerFields)        \
-    X(CurtainBlocker, CurtainBlockerFields)                                                        \
-    X(CurtainChainGenerator, CurtainChainGeneratorFields) X(CurtainChain, CurtainChainFields)      \
-    X(SpreadingBlocker, SpreadingBlockerFields) X(Resin, ResinFields)                              \
-    X(SpreadingShaderController, SpreadingShaderControllerFields)                                  \
-    X(ResinBlockerBubbleRandomizer, NoFields) X(Tool, ToolFields) X(Bomb, ToolFields)              \
-    X(RocketHorizontal, ToolFields) X(RocketVertical, ToolFields) X(Spinner, SpinnerFields)        \
-    X(MegaSpinner, SpinnerFields) X(MagicBall, MagicBallFields)                                    \
-    X(MagicBallJr, MagicBallJrFields) X(LinkEffect, NoFields) X(DefaultLinkEffect, NoFields)       \
-    X(LinkNeighbourEffect, NoFields) X(DefaultLinkNeighbourEffect, NoFields)                       \
-    X(ToolEffect, NoFields) X(DefaultToolEffect, NoFields) X(BelowLinkEffect, NoFields)            \
-    X(EncloseEffect, NoFields) X(SpecialBreakAction, NoFields)                                     \
-    X(PlaceOnBreakAction, PlaceOnBreakActionFields)                                                \
-    X(SpreadOnBreakAction, SpreadOnBreakActionFields) X(SpecialDamageAction, NoFields)             \
-    X(ShrinkAction, ShrinkActionFields) X(TaskFlyAction, TaskFlyActionFields)                      \
-    X(BottomCollectibleComponent, NoFields) X(Link, NoFields)                                      \
-    X(ParticularLink, ParticularLinkFields) X(BlastCollider, BlastColliderFields)                  \
-    X(RocketPiece, RocketPieceFields) X(SelectionLight, SelectionLightFields)                      \
-    X(ComboAnimation, ComboAnimationFields) X(HedgehogFlyEffect, HedgehogFlyEffectFields)          \
-    X(ParticleShadow, ParticleShadowFields) X(MagicBallBarBeam, MagicBallBarBeamFields)            \
-    X(MaskParticleController, MaskParticleControllerFields)
+#define GLIMVALE_BOARD_COMPONENTS(X)                                                              \
+    X(Item, ItemFields)                                                                           \
+    X(Piece, ItemFields) X(NestedItem, NestedItemFields) X(Blocker, BlockerFields) X(             \
+        BackgroundItem, BackgroundItemFields) X(ConnectedBlocker, ConnectedBlockerFields)         \
+        X(ContainerBlocker, ContainerBlockerFields) X(CurtainBlocker, CurtainBlockerFields) X(    \
+            CurtainChainGenerator, CurtainChainGeneratorFields)                                   \
+            X(CurtainChain, CurtainChainFields) X(SpreadingBlocker, SpreadingBlockerFields) X(    \
+                Resin, ResinFields) X(SpreadingShaderController, SpreadingShaderControllerFields) \
+                X(ResinBlockerBubbleRandomizer, NoFields) X(Tool, ToolFields) X(Bomb, BombFields) \
+                    X(RocketHorizontal, ToolFields) X(RocketVertical, ToolFields) X(              \
+                        Spinner, SpinnerFields) X(MegaSpinner, SpinnerFields)                     \
+                        X(MagicBall, MagicBallFields) X(MagicBallJr, MagicBallJrFields) X(        \
+                            LinkEffect, NoFields) X(DefaultLinkEffect,                            \
+                                                    NoFields) X(LinkNeighbourEffect, NoFields)    \
+                            X(DefaultLinkNeighbourEffect, NoFields) X(ToolEffect, NoFields) X(    \
+                                DefaultToolEffect, NoFields) X(BelowLinkEffect, NoFields)         \
+                                X(EncloseEffect, NoFields) X(SpecialBreakAction, NoFields) X(     \
+                                    PlaceOnBreakAction, PlaceOnBreakActionFields)                 \
+                                    X(SpreadOnBreakAction, SpreadOnBreakActionFields) X(          \
+                                        SpecialDamageAction, NoFields) X(ShrinkAction,            \
+                                                                         ShrinkActionFields)      \
+                                        X(TaskFlyAction, TaskFlyActionFields) X(                  \
+                                            BottomCollectibleComponent,                           \
+                                            NoFields) X(Link, NoFields) X(ParticularLink,         \
+                                                                          ParticularLinkFields)   \
+                                            X(BlastCollider, BlastColliderFields) X(              \
+                                                RocketPiece, RocketPieceFields)                   \
+                                                X(SelectionLight, SelectionLightFields) X(        \
+                                                    ComboAnimation, ComboAnimationFields)         \
+                                                    X(HedgehogFlyEffect, HedgehogFlyEffectFields) \
+                                                        X(ParticleShadow, ParticleShadowFields)   \
+                                                            X(MagicBallBarBeam,                   \
+                                                              MagicBallBarBeamFields)             \
+                                                                X(MaskParticleController,         \
+                                                                  MaskParticleControllerFields)   \
+                                                                    X(ParticleSystemGroup,        \
+                                                                      ParticleSystemGroupFields)
 
 #define GLIMVALE_REGISTER_BOARD_COMPONENT(Type, Fields) \
     engine::ComponentRegistry::Register<Type, Fields>(#Type);
@@ -458,6 +484,7 @@ void RegisterBoardComponentTypes() {
         "SkeletonAnimation");
     engine::ComponentRegistry::Register<skeleton::BoneFollower, BoneFollowerFields>("BoneFollower");
     GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationController, SkeletonAnimationControllerFields)
+    GLIMVALE_REGISTER_BOARD_COMPONENT(SkeletonAnimationGroup, SkeletonAnimationGroupFields)
 }
 
 #undef GLIMVALE_REGISTER_BOARD_COMPONENT

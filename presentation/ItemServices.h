@@ -99,6 +99,8 @@ public:
     virtual void StopFallLoopAnimation() = 0;
     // Ends when the hop-off has played (at once when it was refused); the caller hosts it.
     virtual engine::Routine PlayHopOffAnimationRoutine(float timeScale) = 0;
+    // Ends when the detonation has played (at once without one); the caller hosts it.
+    virtual engine::Routine PlayAndWaitForDetonationAnimation() = 0;
     virtual void StopAnimation(AnimationType type) = 0;
     // Shows the end pose of the damage stage for that health.
     virtual void SetInitialAnimationState(int itemCurrentHealth) = 0;

@@ -19,13 +19,16 @@
 #include "core/events/EventManager.h"
 #include "items/Item.h"
 #include "items/Piece.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Format.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Transform.h"
-#include "presentation/pool/PoolManager.h"
+#include "items/states/testing/ItemStateTestSupport.h"
 #include "level/GameStateController.h"
 #include "level/input/PointerDriver.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "presentation/effects/ParticleSystemGroup.h"
+#include "presentation/pool/PoolManager.h"
 #include "tools/RocketPiece.h"
 #include "tools/ToolKinds.h"
 #include "tools/states/ToolStates.h"
@@ -96,6 +99,30 @@ TEST_F(ToolDetonationTest, TheTilesStayLockedUntilTheDelayAfterTheAreaIsFull) {
     EXPECT_FALSE(At(2, 2).IsLocked());
 }
 
+// A bomb lights its fuse once it has grown in, and bursts into its explosion as it goes off.
+TEST_F(ToolDetonationTest, ABombsFuseIsLitOnceItHasGrownInAndItsExplosionBurstsAsItGoesOff) {
+    Load(With(OpenBoard(), 4, 4, "B"));
+    auto& bomb = dynamic_cast<Bomb&>(ToolAt(4, 4));
+    auto* fuse = dynamic_cast<ParticleSystemGroup*>(bomb.fuseParticles.Get());
+    auto* blast = dynamic_cast<ParticleSystemGroup*>(bomb.blastParticles.Get());
+    ASSERT_TRUE(fuse && blast);
+    engine.StepFrames(30, FrameSeconds);  // past the growing in of its first life
+    // As a pooled bomb is used again.
+    bomb.ResetToDefaultState();
+    EXPECT_FALSE(fuse->gameObject().activeSelf());
+    bomb.PlayCreationAndIdleAnimations();
+    engine.StepFrames(15, FrameSeconds);
+    EXPECT_FALSE(fuse->gameObject().activeSelf()) << "still growing in";
+    engine.StepFrames(6, FrameSeconds);
+    EXPECT_TRUE(fuse->gameObject().activeSelf());
+    EXPECT_FALSE(fuse->AllParticlesComplete()) << "the fuse sparkles";
+
+    SetOff(bomb);
+    engine.StepFrames(1, FrameSeconds);
+    EXPECT_FALSE(blast->AllParticlesComplete());
+    EXPECT_EQ(blast->transform().parent(), nullptr) << "the explosion stays where the bomb stood";
+}
+
 // --- Hits ----------------------------------------------------------------------------------
 
 // Three bombs in a row each set off the next; the crate lies in all three areas and takes
@@ -132,6 +159,28 @@ TEST_F(ToolDetonationTest, APieceLetsTheHitThroughToTheBackLayerAndABlockerShiel
 }
 
 // --- Rockets -------------------------------------------------------------------------------
+
+// A rocket's pieces leave only once its own detonation has played, its tile locked meanwhile.
+TEST_F(ToolDetonationTest, ARocketsPiecesWaitForItsDetonationToPlay) {
+    Load(With(OpenBoard(), 4, 3, "H"));
+    Tool& rocket = ToolAt(4, 3);
+    auto& look = engine::GameObject::Create("Detonation");
+    look.transform().SetParent(&rocket.transform(), false);
+    auto& skeleton = look.AddComponent<testing::RecordingSkeletonController>();
+    skeleton.detonationFrames = 12;
+    rocket.SetSkeletonAnimationController(&skeleton);
+    DetonationRecord record;
+    SetOff(rocket);
+    engine.StepFrames(11, FrameSeconds);
+    EXPECT_EQ(skeleton.played.back(), "detonate");
+    record.damagedCells.erase({4, 3});  // the rocket's own tile, hit as it starts
+    EXPECT_TRUE(record.damagedCells.empty()) << "no piece has left yet";
+    EXPECT_TRUE(At(4, 3).IsLocked());
+    ASSERT_TRUE(StepUntilStill(*board, 900));
+    record.damagedCells.erase({4, 3});
+    EXPECT_EQ(record.damagedCells.size(), 8u) << "then the row is swept";
+    EXPECT_TRUE(LockedCells().empty());
+}
 
 struct RocketCase {
     const char* key;

@@ -18,16 +18,45 @@ namespace glimvale {
 
 // --- Bomb ----------------------------------------------------------------------------------
 
+void Bomb::RemapReferences(const engine::ObjectRemap& remap) {
+    Tool::RemapReferences(remap);
+    remap.Remap(blastParticles);
+    remap.Remap(fuseParticles);
+}
+
 void Bomb::Start() {
     Tool::Start();
     if (const glimvale::Configurations* configurations = Configurations())
         radius = configurations->BombRadius();
 }
 
+void Bomb::ResetToDefaultState() {
+    Tool::ResetToDefaultState();
+    if (auto* fuse = fuseParticles.Get())
+        fuse->SetActive(false);
+}
+
+void Bomb::PlayCreationAndIdleAnimations() {
+    if (ISkeletonAnimationController* skeleton = SkeletonAnimationController()) {
+        // The controller lives on the bomb's child, so the bomb outlives its routine.
+        skeleton->PlayCreationAnimation(false, [this] {
+            if (auto* fuse = fuseParticles.Get()) {
+                fuse->SetActive(true);
+                fuse->Play(false);
+            }
+        });
+        skeleton->PlayIdleAnimation(0.15f);
+    }
+    PlayAnimation(AnimationType::Creation);
+    PlayAnimation(AnimationType::idle, -1, AnimationPlay::Looping);
+}
+
 engine::Routine Bomb::DetonateRoutine() {
     if (auto* idle = idleParticleSystemGroup.Get())
         idle->SetActive(false);
     DisableSpriteRenderer(true);
+    if (auto* blast = blastParticles.Get())
+        blast->PlayAndReturnToParent(&transform());
     EventManager::CreateBlast(radius, this, _delayBeforeReleasingTiles);
     co_await engine::NextFrame{};
 }
@@ -83,6 +112,9 @@ engine::Routine RocketTool::DetonateRoutine() {
 
     // Halves go to the even neighbour, as the default rounding mode does.
     const engine::Vector3 cell(std::nearbyint(position.x), std::nearbyint(position.y), 0.0f);
+    // The pieces leave once the rocket's own detonation has played; the tile stays locked.
+    if (ISkeletonAnimationController* skeleton = SkeletonAnimationController())
+        co_await skeleton->PlayAndWaitForDetonationAnimation();
     DisableSpriteRenderer(true);
     PoolManager* pools = PoolManager::Of(*this);
     const std::array<Direction::Point, 2> directions = PieceDirections();

@@ -16,7 +16,8 @@
 namespace glimvale {
 
 // Clears a square around itself through a blast (BlastCollider) of the configuration's bomb
-// radius; the blast runs on after the bomb is gone.
+// radius; the blast runs on after the bomb is gone. Its fuse is lit once its creation has
+// played, and its explosion bursts where it stood.
 class Bomb : public Tool {
 public:
     static constexpr Orvek::Extensions::TimeSpan DefaultDelayBeforeReleasingTiles =
@@ -24,8 +25,14 @@ public:
 
     // Read from the configuration when the bomb starts.
     float radius = 2.5f;
+    // Template: the explosion, and the lit fuse.
+    engine::Ref<IParticleSystemGroup> blastParticles;
+    engine::Ref<IParticleSystemGroup> fuseParticles;
 
+    void RemapReferences(const engine::ObjectRemap& remap) override;
     void Start() override;
+    void ResetToDefaultState() override;
+    void PlayCreationAndIdleAnimations() override;
     engine::Routine DetonateRoutine() override;
 
     void SetDelayBeforeReleasingTiles(Orvek::Extensions::TimeSpan delay) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@
 #include "items/states/BasicItemStates.h"
 #include "items/states/ItemFlightStates.h"
 #include "platform/presentation/Animator.h"
+#include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/SkeletonComponent.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "tools/Tool.h"
 
 namespace glimvale {
@@ -194,6 +200,37 @@ TEST_F(BlockerKindsTest, EachKindLosesOneHealthPerHitShowsItsLookAndLeavesAtZero
                 << "it left its tile";
         }
     }
+}
+
+// A crate's look idles now and then on its own, and a hit shakes it with the damage of the
+// health it had.
+TEST_F(BlockerKindsTest, ACrateIdlesNowAndThenAndShakesAtEachHit) {
+    const BlockerCase& crate = *std::find_if(
+        std::begin(Cases), std::end(Cases),
+        [](const BlockerCase& row) { return row.kind == ItemType::NeutralWoodCrate; });
+    Item& item = LoadWith(crate);
+    const auto* look = item.GetComponentInChildren<skeleton::SkeletonAnimation>(true);
+    ASSERT_NE(look, nullptr);
+    std::set<std::string> played;
+    auto notePlaying = [&] {
+        const skeleton::AnimationState& state = look->animationState();
+        for (int track = 0; track < state.trackCount(); ++track)
+            if (const skeleton::TrackEntryRef entry = state.GetCurrent(track))
+                played.insert(entry->animation().name());
+    };
+    // Idles come 2 to 5 s apart.
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        engine.StepFrames(1, FrameSeconds);
+        notePlaying();
+    }
+    EXPECT_TRUE(played.contains("idle1") || played.contains("idle2"));
+    EXPECT_FALSE(played.contains("damage3"));
+
+    ASSERT_EQ(item.health, 3);
+    item.ToolEffect(&NewTool());
+    ASSERT_EQ(item.health, 2);
+    notePlaying();
+    EXPECT_TRUE(played.contains("damage3")) << "the shake of the health it had";
 }
 
 TEST_F(BlockerKindsTest, AGoldCoinAtZeroFliesToTheTaskPanelWhereOtherBlockersBreak) {

@@ -1,11 +1,16 @@
 #include "items/blockers/SpreadingShaderController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "items/blockers/ResinBlockerBubbleRandomizer.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "presentation/effects/MaskParticleController.h"
 
 namespace glimvale {
 
@@ -16,6 +21,7 @@ void SpreadingShaderController::RemapReferences(const engine::ObjectRemap& remap
     remap.Remap(bubblesParent);
     remap.Remap(consumingPieceSpriteObject);
     remap.Remap(spawnParticleSystem);
+    remap.Remap(growthParticles);
 }
 
 void SpreadingShaderController::Awake() {
@@ -26,6 +32,13 @@ void SpreadingShaderController::Awake() {
                           : std::make_shared<engine::Material>();
     _shaderMaterial->SetFloat(MaskRadiusProperty, StartMaskRadius);
     SetCenterFor(SpreadingDirection::FromCenter);
+    _growthMask = std::make_shared<engine::Texture2D>(
+        GrowthMaskSize, GrowthMaskSize,
+        std::vector<engine::Color>(GrowthMaskSize * GrowthMaskSize, engine::Color(0, 0, 0, 1)));
+    _growthMaskMaterial = std::make_shared<engine::Material>();
+    _growthMaskMaterial->SetTexture(engine::Material::MainTextureProperty, _growthMask);
+    if (MaskParticleController* growth = growthParticles.Get())
+        growth->maskMaterial = _growthMaskMaterial;
 }
 
 void SpreadingShaderController::OnEnable() {
@@ -48,6 +61,7 @@ void SpreadingShaderController::FixedUpdate() {
 void SpreadingShaderController::SpreadToCoverTile() {
     if (_shaderMaterial)
         _shaderMaterial->SetFloat(MaskRadiusProperty, _tempMaskRadius);
+    PaintGrowthMask(false);
     _tempMaskRadius += MaskRadiusStep;
     if (_atLevelStart) {
         _atLevelStart = false;
@@ -58,6 +72,7 @@ void SpreadingShaderController::SpreadToCoverTile() {
         EnableBubbles();
     if (_tempMaskRadius > EndMaskRadius) {
         _newSpawn = false;
+        PaintGrowthMask(true);
         ChangeToDefaultMaterial();
         DisableConsumingPieceSprite();
     }
@@ -79,6 +94,24 @@ void SpreadingShaderController::SetCenterFor(SpreadingDirection direction) {
     }
     if (_shaderMaterial)
         _shaderMaterial->SetVector(CenterCoordinatesProperty, centre);
+}
+
+void SpreadingShaderController::PaintGrowthMask(bool whole) {
+    const engine::Vector4 centre = _shaderMaterial
+                                       ? _shaderMaterial->GetVector(CenterCoordinatesProperty)
+                                       : engine::Vector4(0.5f, 0.5f);
+    constexpr float Pixel = 1.0f / static_cast<float>(GrowthMaskSize);
+    for (int y = 0; y < GrowthMaskSize; ++y)
+        for (int x = 0; x < GrowthMaskSize; ++x) {
+            float red = 0.0f;
+            if (!whole) {
+                const float u = (static_cast<float>(x) + 0.5f) * Pixel - centre.x;
+                const float v = (static_cast<float>(y) + 0.5f) * Pixel - centre.y;
+                red = std::clamp((_tempMaskRadius - std::sqrt(u * u + v * v)) / Pixel + 0.5f, 0.0f,
+                                 1.0f);
+            }
+            _growthMask->SetPixel(x, y, engine::Color(red, 0.0f, 0.0f, 1.0f));
+        }
 }
 
 void SpreadingShaderController::EnableBubbles() {

@@ -8,9 +8,11 @@
 #include "platform/engine/Object.h"
 #include "platform/presentation/Fwd.h"
 #include "platform/presentation/Material.h"
+#include "platform/presentation/Texture2D.h"
 
 namespace glimvale {
 
+class MaskParticleController;
 class ResinBlockerBubbleRandomizer;
 
 // How a new resin grows over its tile. While growing, its sprite is drawn with the animated
@@ -18,7 +20,10 @@ class ResinBlockerBubbleRandomizer;
 // the resin came from ("_centerCoordinates") by MaskRadiusStep each physics step. Past
 // BubbleStartRadius its bubbles pop in; past EndMaskRadius it is whole: the default material
 // again and the swallowed piece no longer shown. A resin the level starts with is whole after
-// its first physics step. Nothing here allocates once the resin has woken.
+// its first physics step. While it grows, the growth mask (a small picture of the reveal,
+// black once the resin is whole) is what the growth effect's MaskParticleController reads, so
+// the sparkles thicken as the resin covers its tile's middle and stop when it is whole.
+// Nothing here allocates once the resin has woken.
 class SpreadingShaderController final : public engine::MonoBehaviour {
 public:
     static constexpr float StartMaskRadius = 0.2f;
@@ -28,6 +33,8 @@ public:
     static constexpr std::string_view CenterCoordinatesProperty =
         engine::Material::RevealCentreProperty;
     static constexpr std::string_view MaskRadiusProperty = engine::Material::RevealRadiusProperty;
+    // Pixels on a side of the growth mask.
+    static constexpr int GrowthMaskSize = 8;
 
     // --- Template values -------------------------------------------------------------------
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
@@ -36,6 +43,8 @@ public:
     engine::Ref<ResinBlockerBubbleRandomizer> bubblesParent;
     engine::Ref<engine::SpriteRenderer> consumingPieceSpriteObject;
     engine::Ref<engine::ParticleSystem> spawnParticleSystem;
+    // Optional: the effect that sparkles while the resin grows.
+    engine::Ref<MaskParticleController> growthParticles;
 
     void RemapReferences(const engine::ObjectRemap& remap) override;
     void Awake() override;
@@ -58,17 +67,22 @@ public:
 
     bool Growing() const { return _newSpawn; }
     float MaskRadius() const { return _tempMaskRadius; }
+    const engine::Texture2D& GrowthMask() const { return *_growthMask; }
 
 private:
     // One physics step of growth.
     void SpreadToCoverTile();
     void SetCenterFor(Constants::SpreadingDirection direction);
+    // Red where the reveal has reached, with a soft edge; all black when `whole`.
+    void PaintGrowthMask(bool whole);
 
     bool _newSpawn = false;
     bool _atLevelStart = true;
     bool _playSpawnParticles = false;
     float _tempMaskRadius = StartMaskRadius;
     std::shared_ptr<engine::Material> _shaderMaterial;  // drawn with while growing
+    std::shared_ptr<engine::Texture2D> _growthMask;
+    std::shared_ptr<engine::Material> _growthMaskMaterial;  // the growth effect's own
 };
 
 }  // namespace glimvale

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "presentation/effects/MaskParticleController.h"
 
 namespace glimvale::testing {
 namespace {
@@ -104,6 +106,38 @@ TEST(SpreadingShaderControllerTest, TheMaskGrowsFromTheSideItCameFromAndThenTheR
         EXPECT_EQ(scene.GrownMaterial().name(), "Resin");
         EXPECT_FALSE(scene.GrownMaterial().HasProperty(SpreadingShaderController::MaskRadiusProperty));
     }
+}
+
+// The growth sparkles follow the growth mask: none while the reveal is short of the tile's
+// middle, a full stream once it covers it, none once the resin is whole. Each resin has a mask
+// of its own.
+TEST(SpreadingShaderControllerTest, TheGrowthSparklesThickenOverTheMiddleAndStopWhenWhole) {
+    GrowingResin scene(SpreadingDirection::FromLeftSide);
+    ASSERT_TRUE(scene.loaded);
+    ASSERT_NE(scene.controller, nullptr);
+    SpreadingShaderController& controller = *scene.controller;
+    ASSERT_NE(controller.growthParticles.Get(), nullptr);
+    MaskParticleController& sparkles = *controller.growthParticles;
+    EXPECT_NE(sparkles.maskMaterial,
+              scene.fromLevel->spreadingShaderController->growthParticles->maskMaterial);
+    const engine::ParticleSystem& system = *sparkles.GetComponent<engine::ParticleSystem>();
+    sparkles.Start();  // the resin was made this frame
+    auto rateAfterStep = [&] {
+        controller.FixedUpdate();
+        sparkles.Update();
+        return system.emission().rateOverTime;
+    };
+    // From the left edge, 0.2 wide and 0.025 more a step.
+    std::vector<float> rates;
+    while (controller.Growing())
+        rates.push_back(rateAfterStep());
+    ASSERT_GE(rates.size(), 30u);
+    EXPECT_FLOAT_EQ(rates[0], 0.0f);
+    EXPECT_FLOAT_EQ(rates[4], 0.0f);
+    EXPECT_FLOAT_EQ(rates[20], MaskParticleController::ParticlesPerSecondAtFullRed);
+    EXPECT_FLOAT_EQ(rates.back(), 0.0f) << "whole: nothing grows";
+    EXPECT_TRUE(std::is_sorted(rates.begin(), rates.end() - 1))
+        << "the stream only thickens while it grows";
 }
 
 // A resin the level starts with is whole after its first physics step, with no spawn effect.

@@ -132,7 +132,11 @@ void SceneRenderer::Draw() {
         for (const WorldItem& item : _world) {
             switch (item.kind) {
             case Kind::Sprite: DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.component)); break;
-            case Kind::Particles: DrawParticles(static_cast<const engine::ParticleSystem&>(*item.component)); break;
+            case Kind::Particles:
+                DrawParticles(static_cast<const engine::ParticleSystem&>(*item.component),
+                              PixelsPerUnit(), 1.0f,
+                              [this](const Vector3& world) { return ToScreen(world); });
+                break;
             case Kind::Line: DrawLine(static_cast<const engine::LineRenderer&>(*item.component)); break;
             case Kind::Text: DrawWorldText(static_cast<const engine::Text&>(*item.component)); break;
             case Kind::Skeleton:
@@ -147,6 +151,9 @@ void SceneRenderer::Draw() {
         switch (item.kind) {
         case Kind::Image: DrawImage(item); break;
         case Kind::Skeleton: DrawCanvasSkeleton(item); break;
+        case Kind::Particles:
+            DrawCanvasParticles(item);
+            break;
         default: DrawText(item); break;
         }
     }
@@ -210,6 +217,13 @@ void SceneRenderer::Collect(engine::GameObject& object, CanvasContext context, c
             if (const auto* text = dynamic_cast<const engine::Text*>(&component); text && Draws(*text)) {
                 _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(), sequence, root,
                                       Kind::Text, text, context.alpha, context.clip});
+                continue;
+            }
+            if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(&component)) {
+                if (Draws(*particles) && particles->particleCount() > 0)
+                    _interface.push_back({sorting->sortingLayerID(), sorting->sortingOrder(),
+                                          sequence, root, Kind::Particles, particles, context.alpha,
+                                          context.clip});
                 continue;
             }
             if (const auto* graphic = dynamic_cast<const skeleton::SkeletonGraphic*>(&component)) {
@@ -412,14 +426,16 @@ void SceneRenderer::CopySnapped(SDL_Texture* texture, const SDL_FRect& where, do
     SDL_RenderCopyExF(&_renderer, texture, nullptr, &unturned, 90.0 * quarter, &pivot, flip);
 }
 
-void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles) {
+template <class Place>
+void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles, float pixelsPerUnit,
+                                  float alpha, const Place& toScreen) {
     const auto* own = particles.GetComponent<engine::ParticleLook>();
     const engine::ParticleLook* look = own && own->enabled() ? own : nullptr;
     const SpriteTexture& art = _atlas.Get(look ? std::string_view(look->sprite) : engine::ParticleLook::DefaultSprite);
     const float spread = look ? look->spread : engine::ParticleLook::DefaultSpread;
     const float endSize = look ? look->endSize : engine::ParticleLook::DefaultEndSize;
     const int trail = look ? std::clamp(look->trail, 0, engine::ParticleLook::MaxTrail) : 0;
-    const float ppu = PixelsPerUnit();
+    const float ppu = pixelsPerUnit;
     SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
     // Particles do not move in the simulation; the look throws each one out along a direction
     // of its own. The direction follows from when the particle was emitted and its place among
@@ -438,14 +454,15 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& particles) {
         for (int copy = trail; copy >= 0; --copy) {
             const float t = std::max(age / life - 0.06f * static_cast<float>(copy), 0.0f);
             const float travelled = reach * (1.0f - (1.0f - t) * (1.0f - t));
-            const SDL_FPoint centre = ToScreen(particle.position + direction * travelled);
+            const SDL_FPoint centre = toScreen(particle.position + direction * travelled);
             const float scale = 1.0f + (endSize - 1.0f) * t;
             const float w = art.size.x * particle.size3D.x * scale * ppu;
             const float h = art.size.y * particle.size3D.y * scale * ppu;
             if (w < 0.5f || h < 0.5f)
                 continue;
             const float fade = (1.0f - age / life) / static_cast<float>(copy + 1);
-            Tint(art.texture, particle.color.WithAlpha(particle.color.a * std::clamp(fade, 0.0f, 1.0f)));
+            Tint(art.texture,
+                 particle.color.WithAlpha(particle.color.a * alpha * std::clamp(fade, 0.0f, 1.0f)));
             const SDL_FRect where{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
             SDL_RenderCopyExF(&_renderer, art.texture, nullptr, &where, -static_cast<double>(particle.rotation3D.z),
                               nullptr, SDL_FLIP_NONE);
@@ -506,6 +523,24 @@ void SceneRenderer::DrawWorldSkeleton(const skeleton::SkeletonComponent& shown) 
     const float ppu = PixelsPerUnit();
     DrawSkeleton(shown, {ToScreen(transform.position()), scale.x * ppu, scale.y * ppu, transform.eulerAngles().z},
                  1.0f);
+}
+
+void SceneRenderer::DrawCanvasParticles(const CanvasItem& item) {
+    if (item.alpha <= 0.0f)
+        return;
+    const engine::Canvas& canvas = *item.canvas;
+    float scale = 1.0f;
+    CanvasToScreen(canvas, item.component->transform().position(), scale);
+    if (item.clip >= 0) {
+        const SDL_Rect clip = Covering(_clips[static_cast<std::size_t>(item.clip)]);
+        SDL_RenderSetClipRect(&_renderer, &clip);
+    }
+    DrawParticles(static_cast<const engine::ParticleSystem&>(*item.component), scale, item.alpha,
+                  [this, &canvas](const Vector3& position) {
+                      float unused = 1.0f;
+                      return CanvasToScreen(canvas, position, unused);
+                  });
+    SDL_RenderSetClipRect(&_renderer, nullptr);
 }
 
 void SceneRenderer::DrawCanvasSkeleton(const CanvasItem& item) {

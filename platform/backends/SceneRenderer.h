@@ -119,7 +119,12 @@ private:
     // corner, in shares of its size) of `radius` shares of its width and height.
     void DrawRevealed(SDL_Texture* texture, const SDL_FRect& where, SDL_FPoint centre, float radius,
                       const engine::Color& color);
-    void DrawParticles(const engine::ParticleSystem& particles);
+    // `toScreen` places a particle's position on the screen, where a unit is `pixelsPerUnit`
+    // pixels; `alpha` fades them all (a canvas group's).
+    template <class Place>
+    void DrawParticles(const engine::ParticleSystem& particles, float pixelsPerUnit, float alpha,
+                       const Place& toScreen);
+    void DrawCanvasParticles(const CanvasItem& item);
     // Where a skeleton stands on the screen: its origin, the pixels of one of its units along
     // its own x and y (negative when mirrored) and its turn, counter-clockwise in degrees.
     struct SkeletonPlacement {

@@ -29,6 +29,7 @@
 #include "platform/skeleton/SkeletonComponent.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/text/Text.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace backends {
 namespace {
@@ -66,6 +67,24 @@ protected:
         camera.AddComponent<engine::Camera>().SetOrthographicSize(2.0f);
     }
     ~SceneRendererTest() override { engine::SortingLayers::Reset(); }
+
+    // A one-shot burst of `count` particles lasting a second, drawn as "Red" squares of `size`
+    // that keep their size and are thrown `spread` far.
+    static engine::ParticleSystem& RedBurst(GameObject& object, int count, float size,
+                                            float spread) {
+        auto& system = object.AddComponent<engine::ParticleSystem>();
+        system.main().loop = false;
+        system.main().duration = 1.0f;
+        system.main().startLifetime = 1.0f;
+        system.main().startSize = size;
+        system.emission().rateOverTime = 0.0f;
+        system.emission().burstCount = count;
+        auto& look = object.AddComponent<engine::ParticleLook>();
+        look.sprite = "Red";
+        look.spread = spread;
+        look.endSize = 1.0f;
+        return system;
+    }
 
     engine::SpriteRenderer& Sprite(const char* art, Vector3 position, const char* layer, int order) {
         auto& sprite = GameObject::Create(art).AddComponent<engine::SpriteRenderer>();
@@ -121,18 +140,8 @@ TEST_F(SceneRendererTest, SortsByLayerThenOrderAndCutsSpritesAtMasks) {
 TEST_F(SceneRendererTest, ParticlesAreDrawnAsTheirLooksSpriteThrownOutAndSortedByTheLook) {
     Sprite("Blue", {0.0f, 0.0f, 0.0f}, "Back", 0).transform().SetLocalScale(Vector3(4.0f, 4.0f, 1.0f));
     GameObject& burst = GameObject::Create("Burst");
-    auto& system = burst.AddComponent<engine::ParticleSystem>();
-    system.main().loop = false;
-    system.main().duration = 1.0f;
-    system.main().startLifetime = 1.0f;
-    system.main().startSize = 1.0f;
-    system.emission().rateOverTime = 0.0f;
-    system.emission().burstCount = 3;
-    auto& look = burst.AddComponent<engine::ParticleLook>();
-    look.sprite = "Red";
-    look.spread = 1.5f;
-    look.endSize = 1.0f;
-    look.SetSortingLayerName("Front");
+    engine::ParticleSystem& system = RedBurst(burst, 3, 1.0f, 1.5f);
+    burst.GetComponent<engine::ParticleLook>()->SetSortingLayerName("Front");
     system.Play();
     engine.StepFrames(1, 0.001f);
     EXPECT_PRED2(Near, At(renderer.Capture(), 0.0f, 0.0f), Color::red()) << "where it was emitted";
@@ -152,6 +161,26 @@ TEST_F(SceneRendererTest, ParticlesAreDrawnAsTheirLooksSpriteThrownOutAndSortedB
             }
     EXPECT_GT(reddish, 25 * 25) << "three fading squares";
     EXPECT_GT(right - left, 40.0f) << "apart from each other";
+}
+
+// A burst in a canvas is drawn in canvas units among the canvas's pictures, faded by its
+// canvas groups.
+TEST_F(SceneRendererTest, ParticlesInACanvasAreDrawnInItsUnits) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<engine::Canvas>().SetReferenceResolution({100.0f, 100.0f});
+    GameObject& burst = GameObject::Create("Burst");
+    burst.transform().SetParent(&root.transform(), false);
+    burst.transform().SetLocalPosition(Vector3(20.0f, 20.0f, 0.0f));
+    RedBurst(burst, 1, 10.0f, 0.0f).Play();
+    engine.StepFrames(1, 0.001f);
+    // A canvas unit is a pixel here: the burst 20 right of and 20 above the middle, 10 wide.
+    const Screenshot picture = renderer.Capture();
+    EXPECT_PRED2(Near, picture.At(70, 30), Color::red());
+    EXPECT_PRED2(Near, picture.At(70, 40), SceneRenderer::Background);
+
+    root.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
+    EXPECT_PRED2(Near, renderer.Capture().At(70, 30), SceneRenderer::Background)
+        << "faded out with its group";
 }
 
 // An arm one unit along the root, turned a quarter up, holds a 1 x 0.5 picture half a unit

@@ -18,6 +18,13 @@ const Color& Texture2D::GetPixel(int x, int y) const {
     return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
 }
 
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return;
+    _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+            static_cast<std::size_t>(x)] = color;
+}
+
 Color Texture2D::GetPixelBilinear(float u, float v) const {
     // Pixel centres lie at half pixels.
     const float x = (std::isfinite(u) ? u : 0.0f) * static_cast<float>(_width) - 0.5f;

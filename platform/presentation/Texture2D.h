@@ -15,6 +15,8 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     const Color& GetPixel(int x, int y) const;
+    // Outside the picture nothing is written.
+    void SetPixel(int x, int y, const Color& color);
     // The colour at (u, v) in shares of the width and height from the lower left corner,
     // blended from the four pixel centres around it; outside 0 to 1 the edge is held.
     Color GetPixelBilinear(float u, float v) const;

@@ -54,7 +54,7 @@ public:
     engine::Routine PlayFallAnimationsRoutine(int index) override;
     void StopFallLoopAnimation() override;
     engine::Routine PlayHopOffAnimationRoutine(float timeScale) override;
-    engine::Routine PlayAndWaitForDetonationAnimation();
+    engine::Routine PlayAndWaitForDetonationAnimation() override;
     void StopAnimation(AnimationType type) override;
     // Jumps the track's entry to its end and clears the track.
     void StopAnimation(int trackIndex);

@@ -53,7 +53,7 @@ private:
     BoardEventLog& _log;
 };
 
-// Records what it is asked to play; the hop-off lasts `hopOffFrames` frames.
+// Records what it is asked to play; the hop-off and the detonation last their frames.
 class RecordingSkeletonController : public engine::MonoBehaviour,
                                     public ISkeletonAnimationController {
 public:
@@ -75,6 +75,10 @@ public:
         played.push_back(engine::Format("hopOff x{0}", timeScale));
         co_await engine::WaitFrames{hopOffFrames};
     }
+    engine::Routine PlayAndWaitForDetonationAnimation() override {
+        played.emplace_back("detonate");
+        co_await engine::WaitFrames{detonationFrames};
+    }
     void StopAnimation(AnimationType type) override {
         played.push_back(engine::Format("stop {0}", static_cast<int>(type)));
     }
@@ -82,6 +86,7 @@ public:
     void Initialize(bool) override {}
 
     int hopOffFrames = 10;
+    int detonationFrames = 10;
     std::vector<std::string> played;
 
 private:
