@@ -27,6 +27,7 @@ BatchedColorFades::Handle BatchedColorFades::Start(engine::SpriteRenderer& sprit
     const std::uint32_t index = OpenGroup(to, duration);
     Group& group = *_groups[index];
     group.members.push_back({engine::Ref<engine::SpriteRenderer>(&sprite), {}});
+    _largestGroup = std::max(_largestGroup, group.members.size());
     return {index, static_cast<std::uint32_t>(group.members.size() - 1), group.generation};
 }
 
@@ -45,6 +46,7 @@ std::uint32_t BatchedColorFades::OpenGroup(const engine::Color& to, float durati
     if (_free.empty()) {
         index = static_cast<std::uint32_t>(_groups.size());
         _groups.push_back(std::make_unique<Group>());
+        _groups.back()->members.reserve(_largestGroup);
     } else {
         index = _free.back();
         _free.pop_back();
@@ -102,8 +104,10 @@ void BatchedColorFades::Recycle(std::uint32_t index) {
     Group& group = *_groups[index];
     group.generation = 0;
     group.driver = {};
-    // Members keep their room for the next fades.
+    // Members keep their room for the next fades, made as large as the largest batch yet: any
+    // group may serve the next, and the first batches of a board are its largest (every piece).
     group.members.clear();
+    group.members.reserve(_largestGroup);
     std::erase(_active, index);
     _free.push_back(index);
 }

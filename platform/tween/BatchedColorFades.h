@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,6 +75,7 @@ private:
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _active;
     std::uint64_t _nextGeneration = 1;
+    std::size_t _largestGroup = 0;
 };
 
 }  // namespace tween
