@@ -12,9 +12,12 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 
 Material& Renderer::material() {
     if (!_ownsMaterial) {
-        if (_ownMaterial && _ownMaterial != _material && _ownMaterial.use_count() == 1)
-            *_ownMaterial = _material ? *_material : Material();
-        else
+        if (_ownMaterial && _ownMaterial != _material && _ownMaterial.use_count() == 1) {
+            // Copied, not moved, over the old copy: a moved-in empty material would take away
+            // the room the copy's parameters have, and the next parameter set would allocate.
+            static const Material none;
+            *_ownMaterial = _material ? *_material : none;
+        } else
             _ownMaterial = std::make_shared<Material>(_material ? *_material : Material());
         _material = _ownMaterial;
         _ownsMaterial = true;
