@@ -15,6 +15,7 @@
 #include "platform/presentation/Material.h"
 #include "platform/presentation/ParticleSystem.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/tween/BatchedColorFades.h"
 #include "platform/tween/RendererTweens.h"
 #include "platform/tween/TransformTweens.h"
 #include "tools/ToolKinds.h"
@@ -300,9 +301,10 @@ void Piece::ApplyLight() {
     _lighteningApplied = _lightened;
     if (auto* sprite = spriteRenderer.Get()) {
         // A fade the other way still running gives way to this one.
-        _perUse.lightTween.Kill();
-        _perUse.lightTween = tween::Color(*sprite, _lightened ? LightenedColor : DarkenedColor,
-                                          ApplyLightDurationInSeconds);
+        tween::BatchedColorFades& fades = tween::BatchedColorFades::Of(*this);
+        fades.Stop(_perUse.lightFade);
+        _perUse.lightFade = fades.Start(*sprite, _lightened ? LightenedColor : DarkenedColor,
+                                        ApplyLightDurationInSeconds);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Fwd.h"
 #include "platform/presentation/SpriteRenderer.h"
+#include "platform/tween/BatchedColorFades.h"
 #include "platform/tween/Tween.h"
 
 namespace glimvale {
@@ -192,7 +193,7 @@ private:
         PieceLighting::Event::Token darkenToken = 0;
         PieceLighting::Event::Token lightenToken = 0;
         PieceLighting::Event::Token applyLightingToken = 0;
-        tween::Tween lightTween;
+        tween::BatchedColorFades::Handle lightFade;
         tween::Sequence hintSequence;
     };
 

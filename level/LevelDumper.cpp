@@ -34,20 +34,30 @@ void LevelDumper::FillContainerLayer(ItemFormat& layer, const ContainerBlocker& 
     // A container covering several cells is written once, at the cell it is placed from, with
     // its size: written at every cell it would load back as one container per cell.
     if (container.xIndex != tile.xIndex || container.yIndex != tile.yIndex) {
-        layer = ItemFormat();
+        layer.itemType = Constants::ItemType::None;
+        layer.attributeList.clear();
         return;
     }
     if (container.width != 1 || container.height != 1)
         layer.attributeList.emplace_back(SizeAttribute{container.width, container.height});
     NestedItemAttribute nested;
+    if (!_spareNestedLists.empty()) {
+        nested.nestedItemList = std::move(_spareNestedLists.back());
+        _spareNestedLists.pop_back();
+    }
+    // Written over in place, so each item keeps the storage of its attributes.
+    std::vector<ItemFormat>& list = nested.nestedItemList;
+    std::size_t written = 0;
     // The container keeps its items in the order hits take them out, the last made first: read
     // backwards, they are in the order the record made them.
     for (auto inside = container.ItemList.rbegin(); inside != container.ItemList.rend(); ++inside) {
         const NestedItem* held = inside->Get();
         if (!held || Constants::ItemsNotToDump.Contains(held->itemType))
             continue;
-        FillLayer(nested.nestedItemList.emplace_back(), held);
+        FillLayer(written < list.size() ? list[written] : list.emplace_back(), held);
+        ++written;
     }
+    list.resize(written);
     layer.attributeList.emplace_back(std::move(nested));
 }
 
@@ -56,6 +66,9 @@ void LevelDumper::ClearForReuse(LevelFormat& dump) {
         for (TileFormat& record : column.row) {
             for (ItemFormat* layer : {&record.foreground, &record.midground, &record.background}) {
                 layer->itemType = Constants::ItemType::None;
+                for (ItemAttribute& attribute : layer->attributeList)
+                    if (auto* nested = std::get_if<NestedItemAttribute>(&attribute))
+                        _spareNestedLists.push_back(std::move(nested->nestedItemList));
                 layer->attributeList.clear();
             }
             for (TileAttribute& attribute : record.tileAttributeList) {

@@ -39,10 +39,11 @@ private:
     static void FillLayer(ItemFormat& layer, const Item* item);
     // After FillLayer: the container's size and the items inside it, or nothing at a cell it
     // covers but is not placed from.
-    static void FillContainerLayer(ItemFormat& layer, const ContainerBlocker& container,
-                                   const Tile& tile);
-    // The dump as CopySizeOfLevelFormat left it, keeping the storage of its lists.
-    static void ClearForReuse(LevelFormat& dump);
+    void FillContainerLayer(ItemFormat& layer, const ContainerBlocker& container,
+                            const Tile& tile);
+    // The dump as CopySizeOfLevelFormat left it, keeping the storage of its lists; the
+    // containers' lists of items inside go to the spares.
+    void ClearForReuse(LevelFormat& dump);
     std::shared_ptr<LevelFormat> NewLevelDump() const;
 
     std::shared_ptr<const LevelFormat> _level;
@@ -52,6 +53,9 @@ private:
     std::shared_ptr<LevelFormat> _previousLevelDump;
     // Sized and empty, for the second update.
     std::shared_ptr<LevelFormat> _readyLevelDump;
+    // The containers' item lists of a dump written over, with their items' storage, for the
+    // containers of the next: a board at rest after each move costs no allocation.
+    std::vector<std::vector<ItemFormat>> _spareNestedLists;
 };
 
 }  // namespace glimvale

@@ -148,8 +148,16 @@ TEST(LevelDumperContainerTest, AContainerIsWrittenOnceWithItsSizeAndWithoutTheDo
                             ItemAttribute(bottleOnly)));
     EXPECT_EQ(tiles(1, 1)->midground, ItemFormat()) << "the covered cell holds nothing of its own";
 
-    scene.LoadBoard(dump);
+    Board& reloaded = scene.LoadBoard(dump);
     ASSERT_GE(scene.StepUntilStill(), 0);
+    // The dumps written over in turn reuse the containers' lists: each still says what the
+    // first did.
+    LevelDumper& dumper = *reloaded.LevelDumper();
+    const LevelFormat first = *dumper.GetCurrentLevelDump();
+    for (int update = 1; update <= 4; ++update) {
+        dumper.UpdateLevelDump();
+        EXPECT_EQ(*dumper.GetCurrentLevelDump(), first) << "update " << update;
+    }
     const auto* again = dynamic_cast<const ContainerBlocker*>(scene.MidAt(0, 1));
     ASSERT_TRUE(again);
     EXPECT_EQ(scene.MidAt(1, 1), again) << "one cabinet over both cells again";

@@ -261,8 +261,14 @@ void StateTouchPiece::CancelLink() {
     for (const engine::Ref<Tile>& tile : *_linkedTiles)
         if (Item* top = tile ? tile->GetTopDown() : nullptr)
             top->ChangeState<StateItemFalling>();
-    EventManager::LinkReleased(std::make_shared<const std::vector<engine::Ref<Tile>>>(*_linkedTiles),
-                               _linkColor);
+    EventManager::LinkReleased(PathForHandlers(), _linkColor);
+}
+
+std::shared_ptr<const std::vector<engine::Ref<Tile>>> StateTouchPiece::PathForHandlers() {
+    if (!_pathForHandlers || _pathForHandlers.use_count() != 1)
+        _pathForHandlers = std::make_shared<std::vector<engine::Ref<Tile>>>();
+    _pathForHandlers->assign(_linkedTiles->begin(), _linkedTiles->end());
+    return _pathForHandlers;
 }
 
 void StateTouchPiece::ReleaseLink() {
@@ -282,8 +288,7 @@ void StateTouchPiece::ReleaseLink() {
         if (Tile* cell = tile.Get())
             cell->BelowLinkEffect();
     // The handlers keep a list of their own: this one is emptied when the press ends.
-    EventManager::LinkCreated(std::make_shared<const std::vector<engine::Ref<Tile>>>(tiles),
-                              _linkColor);
+    EventManager::LinkCreated(PathForHandlers(), _linkColor);
     if (length >= configurations.LongLinkExplosionCount())
         BlastBoard();
     else if (length >= toolLength)

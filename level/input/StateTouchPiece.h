@@ -80,6 +80,10 @@ private:
     void UpdateLinkShape();
     bool IsLinked(const Tile& tile) const;
 
+    // The linked tiles as a release or cancel hands them to the hub: a list of the handlers'
+    // own, its storage reused from press to press unless a handler kept the last one.
+    std::shared_ptr<const std::vector<engine::Ref<Tile>>> PathForHandlers();
+
     void Subscribe();
     void Unsubscribe();
     // Its hub handlers, listed once for subscribing and unsubscribing.
@@ -90,6 +94,7 @@ private:
 
     // Shared with the link events' handlers, which read it while they run.
     std::shared_ptr<std::vector<engine::Ref<Tile>>> _linkedTiles;
+    std::shared_ptr<std::vector<engine::Ref<Tile>>> _pathForHandlers;
     std::vector<engine::Ref<Piece>> _repulsedPieces;
     engine::Ref<Tile> _lastTouchedTile;
     engine::Ref<Link> _link;

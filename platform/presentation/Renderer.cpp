@@ -12,10 +12,15 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 
 Material& Renderer::material() {
     if (!_ownsMaterial) {
+        // Copied, never moved from an empty material: a copy has room for parameters of its
+        // own, and one written over keeps the room it had, so the next parameter set allocates
+        // nothing.
+        static const Material none;
+        const Material& original = _material ? *_material : none;
         if (_ownMaterial && _ownMaterial != _material && _ownMaterial.use_count() == 1)
-            *_ownMaterial = _material ? *_material : Material();
+            *_ownMaterial = original;
         else
-            _ownMaterial = std::make_shared<Material>(_material ? *_material : Material());
+            _ownMaterial = std::make_shared<Material>(original);
         _material = _ownMaterial;
         _ownsMaterial = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -9,6 +10,7 @@
 namespace skeleton {
 
 class SkeletonComponent;
+class SkeletonData;
 
 // Keeps its object on a bone of a skeleton: after each frame's animation its local place,
 // turn and scale become the bone's in the skeleton's space, so a picture of its own (an
@@ -22,6 +24,16 @@ public:
 
     void LateUpdate() override;
     void RemapReferences(const engine::ObjectRemap& remap) override;
+
+private:
+    // The bone's index, found again only when the skeleton's data or the name changes: a
+    // search by name per follower per frame costs more than the follow.
+    int BoneIndex(const std::shared_ptr<const SkeletonData>& data);
+
+    std::weak_ptr<const SkeletonData> _indexedData;
+    const SkeletonData* _indexedDataAddress = nullptr;
+    std::string _indexedName;
+    int _index = -1;
 };
 
 }  // namespace skeleton
