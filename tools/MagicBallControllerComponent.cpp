@@ -6,7 +6,6 @@
 #include "board/Board.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
-#include "items/blockers/BottomCollectibleComponent.h"
 #include "items/Item.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/effects/ItemActions.h"
@@ -49,7 +48,7 @@ float BombComboRadius() {
 }
 
 const TaskFlyAction* TaskFlyActionOf(const Item* item) {
-    return item ? item->GetComponent<TaskFlyAction>() : nullptr;
+    return item ? item->TaskFlyActionComponent() : nullptr;
 }
 
 }  // namespace
@@ -207,7 +206,7 @@ void MagicBallControllerComponent::CalculateValuePointMatrix() {
             if (!tile)
                 continue;
             const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
-            if (mid && mid->GetComponent<BottomCollectibleComponent>())
+            if (mid && mid->IsBottomCollectible())
                 ApplyBottomCollectible(x, y);
             if (const int remaining = RemainingTaskFlyCount(mid); remaining > 0)
                 value *= remaining;
@@ -228,7 +227,7 @@ void MagicBallControllerComponent::ApplyBottomCollectible(int x, int y) {
             if (!below || !below->IsInsideBorder())
                 continue;
             const Item* mid = below->GetItemAtOrder(Constants::ItemOrder::Mid);
-            if (mid && (mid->GetComponent<BottomCollectibleComponent>() || TaskFlyActionOf(mid)))
+            if (mid && (mid->IsBottomCollectible() || TaskFlyActionOf(mid)))
                 continue;
             int& value = At(_magicBallValuePointMatrix, x, row);
             value += value <= PreferMinGainThreshold ? TileBelowCollectiblePointModifier
