@@ -286,7 +286,7 @@ std::vector<Tile*> TileMatrix::GetLockedTilesWithNoItems(ItemOrder itemOrder) co
 std::set<ItemType> TileMatrix::GetTaskFlyActionTypes() const {
     std::set<ItemType> types;
     for (const Item* item : ItemIterate())
-        if (const auto* action = item->GetComponent<TaskFlyAction>())
+        if (const auto* action = item->TaskFlyActionComponent())
             types.insert(action->GetTaskFlyType());
     return types;
 }

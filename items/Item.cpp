@@ -7,6 +7,7 @@
 #include "board/FallMotion.h"
 #include "core/events/EventManager.h"
 #include "presentation/ItemServices.h"
+#include "items/blockers/BottomCollectibleComponent.h"
 #include "items/blockers/MultipleSkeletonAnimationManagerComponent.h"
 #include "items/effects/ItemActions.h"
 #include "items/effects/ItemEffects.h"
@@ -58,6 +59,8 @@ void Item::Awake() {
     _belowLinkEffect = GetComponent<glimvale::BelowLinkEffect>();
     _specialDamageAction = GetComponent<SpecialDamageAction>();
     _specialBreakAction = GetComponent<SpecialBreakAction>();
+    _taskFlyAction = GetComponent<TaskFlyAction>();
+    _isBottomCollectible = GetComponent<BottomCollectibleComponent>() != nullptr;
     _skeletonAnimationGroup = GetComponentInChildren<ISkeletonAnimationGroup>(true);
     _skeletonAnimationController = GetComponentInChildren<ISkeletonAnimationController>(true);
     ShowSkeletonOfHealth();
@@ -346,6 +349,9 @@ SpecialDamageAction* Item::SpecialDamageActionComponent() const {
 }
 SpecialBreakAction* Item::SpecialBreakActionComponent() const {
     return _specialBreakAction.Get();
+}
+TaskFlyAction* Item::TaskFlyActionComponent() const {
+    return _taskFlyAction.Get();
 }
 ISkeletonAnimationController* Item::SkeletonAnimationController() const {
     return _skeletonAnimationController.Get();

@@ -29,6 +29,7 @@ class LinkEffect;
 class LinkNeighbourEffect;
 class SpecialBreakAction;
 class SpecialDamageAction;
+class TaskFlyAction;
 class Tool;
 class ToolEffect;
 
@@ -238,6 +239,10 @@ public:
     glimvale::BelowLinkEffect* BelowLinkEffectComponent() const;
     SpecialDamageAction* SpecialDamageActionComponent() const;
     SpecialBreakAction* SpecialBreakActionComponent() const;
+    // Found once as the item wakes: the magic ball's aim asks them of every tile many times a
+    // frame while minis fly.
+    TaskFlyAction* TaskFlyActionComponent() const;
+    bool IsBottomCollectible() const { return _isBottomCollectible; }
     ISkeletonAnimationController* SkeletonAnimationController() const;
     ISkeletonAnimationGroup* SkeletonAnimationGroup() const;
     // A nested item switches between the groups among its children.
@@ -310,6 +315,8 @@ private:
     engine::Ref<glimvale::BelowLinkEffect> _belowLinkEffect;
     engine::Ref<SpecialDamageAction> _specialDamageAction;
     engine::Ref<SpecialBreakAction> _specialBreakAction;
+    engine::Ref<TaskFlyAction> _taskFlyAction;
+    bool _isBottomCollectible = false;
     engine::Ref<ISkeletonAnimationController> _skeletonAnimationController;
     engine::Ref<ISkeletonAnimationGroup> _skeletonAnimationGroup;
 

@@ -6,7 +6,6 @@
 #include "board/Board.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
-#include "items/blockers/BottomCollectibleComponent.h"
 #include "items/Item.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/effects/ItemActions.h"
@@ -49,7 +48,7 @@ float BombComboRadius() {
 }
 
 const TaskFlyAction* TaskFlyActionOf(const Item* item) {
-    return item ? item->GetComponent<TaskFlyAction>() : nullptr;
+    return item ? item->TaskFlyActionComponent() : nullptr;
 }
 
 }  // namespace
@@ -86,12 +85,17 @@ void MagicBallControllerComponent::Configure(Board& board) {
     _tileMatrix = board.TileMatrix();
     const int width = _tileMatrix ? _tileMatrix->Width() : 0;
     const int height = _tileMatrix ? _tileMatrix->Height() : 0;
-    for (Matrix* matrix : {&_magicBallValuePointMatrix, &_magicBallGainMatrixBomb,
-                           &_magicBallGainMatrixRocket, &_magicBallGainMatrixSpinner})
-        Resize(*matrix, width, height);
-    _gainMatrixRocketOrientations.assign(static_cast<std::size_t>(width),
-                                         std::vector<bool>(static_cast<std::size_t>(height)));
-    _rowSums.assign(static_cast<std::size_t>(height), 0);
+    for (Aim* aim : {&_aim, &_unclaimed}) {
+        Resize(aim->values, width, height);
+        for (Matrix& gains : aim->gains)
+            Resize(gains, width, height);
+        aim->rocketRowIsBetter.assign(static_cast<std::size_t>(width),
+                                      std::vector<bool>(static_cast<std::size_t>(height)));
+        aim->rowSums.assign(static_cast<std::size_t>(height), 0);
+        aim->columnSums.assign(static_cast<std::size_t>(width), 0);
+        aim->made.fill(false);
+    }
+    _claimed = false;
     _playingCells.clear();
     _height = height;
     _playing.assign(static_cast<std::size_t>(width * height), false);
@@ -100,8 +104,6 @@ void MagicBallControllerComponent::Configure(Board& board) {
             _playingCells.emplace_back(tile->xIndex, tile->yIndex);
             _playing[static_cast<std::size_t>(tile->xIndex * height + tile->yIndex)] = true;
         }
-    _gainsMade.fill(false);
-    _columnSums.assign(static_cast<std::size_t>(width), 0);
     _bombAreaOffsets = TileMatrix::GetBlastNeighborOffsets(BombComboRadius());
     _candidates.clear();
     _candidates.reserve(static_cast<std::size_t>(width * height));
@@ -112,6 +114,13 @@ void MagicBallControllerComponent::Configure(Board& board) {
     if (const SessionManager* session =
             board.Container() ? board.Container()->TryResolve<SessionManager>() : nullptr)
         _singleRocket = session->rocketMagicBallSingle;
+}
+
+// The rocket gains are made another way: those kept no longer hold.
+void MagicBallControllerComponent::SetSingleRocket(bool singleRocket) {
+    _singleRocket = singleRocket;
+    for (Aim* aim : {&_aim, &_unclaimed})
+        aim->made[static_cast<std::size_t>(GainKind::Rocket)] = false;
 }
 
 bool MagicBallControllerComponent::HasWorkInProgress() const {
@@ -193,26 +202,44 @@ void MagicBallControllerComponent::ArrangePointForTasks() {
 }
 
 int MagicBallControllerComponent::TilePoints(const Tile& tile, bool isUpdate) const {
-    return tile.TilePointsForTask(_taskItems, _magicBallValuePointMatrix, isUpdate);
+    return tile.TilePointsForTask(_taskItems, _aim.values, isUpdate);
 }
 
 void MagicBallControllerComponent::CalculateValuePointMatrix() {
-    _gainsMade.fill(false);
     const TileMatrix& grid = *_tileMatrix;
     for (int x = 0; x < grid.Width(); ++x) {
         for (int y = 0; y < grid.Height(); ++y) {
             const Tile* tile = grid.TryGet(x, y);
-            int& value = At(_magicBallValuePointMatrix, x, y);
+            int& value = At(_aim.values, x, y);
             value = tile ? TilePoints(*tile, false) : 0;
             if (!tile)
                 continue;
             const Item* mid = tile->GetItemAtOrder(Constants::ItemOrder::Mid);
-            if (mid && mid->GetComponent<BottomCollectibleComponent>())
+            if (mid && mid->IsBottomCollectible())
                 ApplyBottomCollectible(x, y);
             if (const int remaining = RemainingTaskFlyCount(mid); remaining > 0)
                 value *= remaining;
         }
     }
+    KeepUnclaimedGains();
+}
+
+void MagicBallControllerComponent::KeepUnclaimedGains() {
+    _claimed = false;
+    const bool anyMade = std::find(_unclaimed.made.begin(), _unclaimed.made.end(), true) !=
+                         _unclaimed.made.end();
+    if (anyMade)
+        for (int x = 0; x < _tileMatrix->Width(); ++x)
+            for (int y = 0; y < _tileMatrix->Height(); ++y)
+                if (const int delta = At(_aim.values, x, y) - At(_unclaimed.values, x, y))
+                    ChangeValue(_unclaimed, Vector2Int(x, y), delta);
+    // Same sizes: the copy reuses the grids' storage.
+    _unclaimed.values = _aim.values;
+    _aim.gains = _unclaimed.gains;
+    _aim.rocketRowIsBetter = _unclaimed.rocketRowIsBetter;
+    _aim.rowSums = _unclaimed.rowSums;
+    _aim.columnSums = _unclaimed.columnSums;
+    _aim.made = _unclaimed.made;
 }
 
 // A collectible that can fall makes the ordinary tiles below it a little more worth clearing
@@ -228,9 +255,9 @@ void MagicBallControllerComponent::ApplyBottomCollectible(int x, int y) {
             if (!below || !below->IsInsideBorder())
                 continue;
             const Item* mid = below->GetItemAtOrder(Constants::ItemOrder::Mid);
-            if (mid && (mid->GetComponent<BottomCollectibleComponent>() || TaskFlyActionOf(mid)))
+            if (mid && (mid->IsBottomCollectible() || TaskFlyActionOf(mid)))
                 continue;
-            int& value = At(_magicBallValuePointMatrix, x, row);
+            int& value = At(_aim.values, x, row);
             value += value <= PreferMinGainThreshold ? TileBelowCollectiblePointModifier
                                                      : -TileBelowCollectiblePointModifier;
         }
@@ -238,7 +265,7 @@ void MagicBallControllerComponent::ApplyBottomCollectible(int x, int y) {
     }
     const Item* fore = tile.GetItemAtOrder(Constants::ItemOrder::Fore);
     if (fore && !Constants::CurtainItemTypes.Contains(fore->itemType))
-        At(_magicBallValuePointMatrix, x, y) += CollectibleBehindForegroundPointModifier;
+        At(_aim.values, x, y) += CollectibleBehindForegroundPointModifier;
 }
 
 // --- Areas and gains ---------------------------------------------------------------------------
@@ -273,13 +300,13 @@ void MagicBallControllerComponent::ForEachDetonationPosition(Vector2Int centre, 
     visit(centre);
 }
 
-void MagicBallControllerComponent::SumLines() {
-    std::fill(_rowSums.begin(), _rowSums.end(), 0);
-    std::fill(_columnSums.begin(), _columnSums.end(), 0);
+void MagicBallControllerComponent::SumLines(Aim& aim) const {
+    std::fill(aim.rowSums.begin(), aim.rowSums.end(), 0);
+    std::fill(aim.columnSums.begin(), aim.columnSums.end(), 0);
     for (const Vector2Int cell : _playingCells) {
-        const int value = At(_magicBallValuePointMatrix, cell.x, cell.y);
-        _columnSums[static_cast<std::size_t>(cell.x)] += value;
-        _rowSums[static_cast<std::size_t>(cell.y)] += value;
+        const int value = At(aim.values, cell.x, cell.y);
+        aim.columnSums[static_cast<std::size_t>(cell.x)] += value;
+        aim.rowSums[static_cast<std::size_t>(cell.y)] += value;
     }
 }
 
@@ -294,94 +321,105 @@ MagicBallControllerComponent::GainKind MagicBallControllerComponent::GainKindOf(
     }
 }
 
-MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrixOf(Mode mode) {
-    switch (GainKindOf(mode)) {
-        case GainKind::Bomb:
-            return _magicBallGainMatrixBomb;
-        case GainKind::Rocket:
-            return _magicBallGainMatrixRocket;
-        default:
-            return _magicBallGainMatrixSpinner;
-    }
-}
-
 const MagicBallControllerComponent::Matrix& MagicBallControllerComponent::GainMatrix(
     Mode mode) const {
-    return const_cast<MagicBallControllerComponent*>(this)->GainMatrixOf(mode);
+    return _aim.gains[static_cast<std::size_t>(GainKindOf(mode))];
 }
 
 bool MagicBallControllerComponent::RowIsBetterThanColumn(Vector2Int position) const {
-    return _gainMatrixRocketOrientations[static_cast<std::size_t>(position.x)]
-                                        [static_cast<std::size_t>(position.y)];
+    return _aim.rocketRowIsBetter[static_cast<std::size_t>(position.x)]
+                                 [static_cast<std::size_t>(position.y)];
 }
 
-void MagicBallControllerComponent::SetRocketGain(int x, int y) {
-    const int row = _rowSums[static_cast<std::size_t>(y)];
-    const int column = _columnSums[static_cast<std::size_t>(x)];
-    int& gain = At(_magicBallGainMatrixRocket, x, y);
+void MagicBallControllerComponent::SetRocketGain(Aim& aim, int x, int y) const {
+    const int row = aim.rowSums[static_cast<std::size_t>(y)];
+    const int column = aim.columnSums[static_cast<std::size_t>(x)];
+    int& gain = At(aim.Gains(GainKind::Rocket), x, y);
     if (_singleRocket) {
         // Ties fire along the row.
         const bool rowIsBetter = row >= column;
         gain = rowIsBetter ? row : column;
-        _gainMatrixRocketOrientations[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+        aim.rocketRowIsBetter[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
             rowIsBetter;
     } else {
-        gain = column + row + At(_magicBallValuePointMatrix, x, y);
+        gain = column + row + At(aim.values, x, y);
     }
 }
 
-void MagicBallControllerComponent::CalculateGainMatrix(Mode mode) {
-    Matrix& gains = GainMatrixOf(mode);
+void MagicBallControllerComponent::MakeGains(Aim& aim, GainKind kind) const {
     // A rocket covers whole lines: their sums are made once, not once per centre.
-    if (mode == Mode::Rocket)
-        SumLines();
+    if (kind == GainKind::Rocket)
+        SumLines(aim);
+    const Mode mode = kind == GainKind::Bomb     ? Mode::Bomb
+                      : kind == GainKind::Rocket ? Mode::Rocket
+                                                 : Mode::None;
+    Matrix& gains = aim.Gains(kind);
     for (int x = 0; x < _tileMatrix->Width(); ++x) {
         for (int y = 0; y < _tileMatrix->Height(); ++y) {
-            if (mode == Mode::Rocket) {
-                SetRocketGain(x, y);
+            if (kind == GainKind::Rocket) {
+                SetRocketGain(aim, x, y);
                 continue;
             }
             int gain = 0;
-            ForEachDetonationPosition(Vector2Int(x, y), mode, [this, &gain](Vector2Int position) {
-                gain += At(_magicBallValuePointMatrix, position.x, position.y);
+            ForEachDetonationPosition(Vector2Int(x, y), mode, [&aim, &gain](Vector2Int position) {
+                gain += At(aim.values, position.x, position.y);
             });
             At(gains, x, y) = gain;
         }
     }
-    _gainsMade[static_cast<std::size_t>(GainKindOf(mode))] = true;
+    aim.made[static_cast<std::size_t>(kind)] = true;
+}
+
+void MagicBallControllerComponent::CalculateGainMatrix(Mode mode) {
+    const GainKind kind = GainKindOf(mode);
+    MakeGains(_aim, kind);
+    // Kept for the next assignments: as they are when no claim came since the values, else
+    // from the values before the claims.
+    if (!_claimed) {
+        const std::size_t index = static_cast<std::size_t>(kind);
+        _unclaimed.gains[index] = _aim.gains[index];
+        if (kind == GainKind::Rocket) {
+            _unclaimed.rocketRowIsBetter = _aim.rocketRowIsBetter;
+            _unclaimed.rowSums = _aim.rowSums;
+            _unclaimed.columnSums = _aim.columnSums;
+        }
+        _unclaimed.made[index] = true;
+    } else {
+        MakeGains(_unclaimed, kind);
+    }
 }
 
 // A gain is a sum of values, so a changed value changes the gains that count it by as much: a
 // single hit's own, a bomb's at every centre whose disc holds the tile (the disc's offsets
 // taken back from the tile), and a rocket's along the tile's row and column (a single
 // rocket's taken afresh from the changed line sums).
-void MagicBallControllerComponent::ChangeValue(Vector2Int cell, int delta) {
-    At(_magicBallValuePointMatrix, cell.x, cell.y) += delta;
-    const auto made = [this](GainKind kind) { return _gainsMade[static_cast<std::size_t>(kind)]; };
-    if (made(GainKind::SingleHit))
-        At(_magicBallGainMatrixSpinner, cell.x, cell.y) += delta;
-    if (made(GainKind::Bomb)) {
-        At(_magicBallGainMatrixBomb, cell.x, cell.y) += delta;
+void MagicBallControllerComponent::ChangeValue(Aim& aim, Vector2Int cell, int delta) const {
+    At(aim.values, cell.x, cell.y) += delta;
+    if (aim.Made(GainKind::SingleHit))
+        At(aim.Gains(GainKind::SingleHit), cell.x, cell.y) += delta;
+    if (aim.Made(GainKind::Bomb)) {
+        Matrix& bomb = aim.Gains(GainKind::Bomb);
+        At(bomb, cell.x, cell.y) += delta;
         for (const Vector2Int& offset : _bombAreaOffsets) {
             const Vector2Int centre = cell - offset;
             if (_tileMatrix->IsWithinBounds(centre.x, centre.y))
-                At(_magicBallGainMatrixBomb, centre.x, centre.y) += delta;
+                At(bomb, centre.x, centre.y) += delta;
         }
     }
-    if (!made(GainKind::Rocket))
+    if (!aim.Made(GainKind::Rocket))
         return;
     if (!IsPlayingCell(cell.x, cell.y)) {
         // Off the lines: only a rocket pair's own centre counts the tile.
         if (!_singleRocket)
-            At(_magicBallGainMatrixRocket, cell.x, cell.y) += delta;
+            At(aim.Gains(GainKind::Rocket), cell.x, cell.y) += delta;
         return;
     }
-    _rowSums[static_cast<std::size_t>(cell.y)] += delta;
-    _columnSums[static_cast<std::size_t>(cell.x)] += delta;
+    aim.rowSums[static_cast<std::size_t>(cell.y)] += delta;
+    aim.columnSums[static_cast<std::size_t>(cell.x)] += delta;
     for (int x = 0; x < _tileMatrix->Width(); ++x)
-        SetRocketGain(x, cell.y);
+        SetRocketGain(aim, x, cell.y);
     for (int y = 0; y < _tileMatrix->Height(); ++y)
-        SetRocketGain(cell.x, y);
+        SetRocketGain(aim, cell.x, y);
 }
 
 int MagicBallControllerComponent::GetGainFromPosition(int x, int y, Mode mode) const {
@@ -448,9 +486,9 @@ std::optional<Vector2Int> MagicBallControllerComponent::RandomPositionInsideBord
 
 std::optional<MagicBallControllerComponent::Gain> MagicBallControllerComponent::FindMaxGain(
     Mode mode) {
-    if (!_gainsMade[static_cast<std::size_t>(GainKindOf(mode))])
+    if (!_aim.Made(GainKindOf(mode)))
         CalculateGainMatrix(mode);
-    const Matrix& gains = GainMatrixOf(mode);
+    const Matrix& gains = GainMatrix(mode);
     std::optional<Gain> best = FindMaxGainIndex(gains);
     if (!IsSingleHitMode(mode) || !best || best->gain <= PreferMinGainThreshold)
         return best;
@@ -458,7 +496,6 @@ std::optional<MagicBallControllerComponent::Gain> MagicBallControllerComponent::
 }
 
 void MagicBallControllerComponent::MagicBallJrsLaunch() {
-    _gainsMade.fill(false);
     for (const engine::Ref<MagicBallJr>& entry : _magicBallJrList) {
         MagicBallJr* mini = entry.Get();
         if (!mini || !mini->isActiveAndEnabled() ||
@@ -494,8 +531,9 @@ void MagicBallControllerComponent::MagicBallJrsLaunch() {
 // --- Claims ------------------------------------------------------------------------------------
 
 void MagicBallControllerComponent::UpdateMagicBallValuePointMatrix(Vector2Int position, Mode mode) {
+    _claimed = true;
     const auto claim = [this](Vector2Int cell) {
-        const int value = At(_magicBallValuePointMatrix, cell.x, cell.y);
+        const int value = At(_aim.values, cell.x, cell.y);
         const Tile* tile = _tileMatrix->TryGet(cell.x, cell.y);
         if (value == 0 || !tile)
             return;
@@ -507,15 +545,15 @@ void MagicBallControllerComponent::UpdateMagicBallValuePointMatrix(Vector2Int po
                 return;
             for (const Vector2Int& covered : container->GetIndices())
                 if (_tileMatrix->IsWithinBounds(covered.x, covered.y))
-                    ChangeValue(covered, -(points / health));
+                    ChangeValue(_aim, covered, -(points / health));
             return;
         }
         // A task item is worth the same to every hit until it is gone.
         if (const int remaining = RemainingTaskFlyCount(top); remaining > 0) {
-            ChangeValue(cell, TilePoints(*tile, false) * remaining - value);
+            ChangeValue(_aim, cell, TilePoints(*tile, false) * remaining - value);
             return;
         }
-        ChangeValue(cell, -TilePoints(*tile, true));
+        ChangeValue(_aim, cell, -TilePoints(*tile, true));
     };
     if (mode == Mode::Rocket && _singleRocket)
         ForEachLinePosition(position, RowIsBetterThanColumn(position), claim);

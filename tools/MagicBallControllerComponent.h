@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <vector>
@@ -33,11 +34,13 @@ struct TaskCompletedEventArgs;
 // PreferMinGainThreshold and leaves rich tiles to stronger hits. Ties are drawn at random. A
 // mini keeps its target unless another tile offers strictly more.
 //
-// Everything is recomputed whenever a mini starts flying, an item is destroyed or a task is
+// The values are recomputed whenever a mini starts flying, an item is destroyed or a task is
 // completed, while minis exist; with none, nothing is computed. A mini that finds no playing
-// tile to aim at keeps no target (it then ends at once, see StateMagicBallJrFlying). Within one
-// assignment of targets each kind of hit has its gains made once, when a mini first needs them,
-// and a claim then changes them where its changed values reach, not all over again.
+// tile to aim at keeps no target (it then ends at once, see StateMagicBallJrFlying). A kind of
+// hit has its gains made once while minis fly, when a mini first needs them; they are kept as
+// the values stood before any claim, and each new assignment changes them only where values
+// changed since the last, then works on a copy that each claim changes where its changed values
+// reach. A gain is a sum of values, so this gives what making them afresh would.
 //
 // A board component on the board's object: busy while any mini is alive, so the board is not
 // still while minis fly. The grids are made in Configure at the grid's size and reused.
@@ -70,7 +73,7 @@ public:
 
     // Rocket-mode minis fire the better line alone: the session's rocketMagicBallSingle, taken in
     // Configure; on without a session.
-    void SetSingleRocket(bool singleRocket) { _singleRocket = singleRocket; }
+    void SetSingleRocket(bool singleRocket);
     bool SingleRocket() const { return _singleRocket; }
 
     // Busy routines, or any mini alive.
@@ -79,7 +82,7 @@ public:
     // --- The targeting, as the handlers run it -------------------------------------------
     void CalculateMagicBallJrTargets();
     void ArrangePointForTasks();
-    // Every tile's value; the gains made from the old values are given up.
+    // Every tile's value, and the gains kept from the last values brought up to them.
     void CalculateValuePointMatrix();
     void CalculateGainMatrix(Mode mode);
     // The best tile for a kind of hit; none when the grid has no playing tile.
@@ -88,7 +91,7 @@ public:
     void UpdateMagicBallValuePointMatrix(engine::Vector2Int position, Mode mode);
 
     const std::set<Constants::ItemType>& PointSet() const { return _taskItems; }
-    const Matrix& ValuePointMatrix() const { return _magicBallValuePointMatrix; }
+    const Matrix& ValuePointMatrix() const { return _aim.values; }
     const Matrix& GainMatrix(Mode mode) const;
     bool RowIsBetterThanColumn(engine::Vector2Int position) const;
     int LiveMagicBallJrCount() const { return static_cast<int>(_magicBallJrList.size()); }
@@ -111,17 +114,35 @@ private:
     void ForEachDetonationPosition(engine::Vector2Int centre, Mode mode, Visit&& visit) const;
     template <class Visit>
     void ForEachLinePosition(engine::Vector2Int centre, bool horizontal, Visit&& visit) const;
-    // Each row's and column's sum of the playing tiles' values, for the rocket gains.
-    void SumLines();
-    Matrix& GainMatrixOf(Mode mode);
     // The gain grids: bomb, rocket, single hit.
     enum class GainKind { Bomb, Rocket, SingleHit };
+    static constexpr std::size_t GainKinds = 3;
     static GainKind GainKindOf(Mode mode);
+    // Values and the gains made from them, by kind of hit.
+    struct Aim {
+        Matrix values;
+        std::array<Matrix, GainKinds> gains;
+        // Whether a single rocket at the cell fires along its row.
+        std::vector<std::vector<bool>> rocketRowIsBetter;
+        std::vector<int> rowSums;
+        std::vector<int> columnSums;
+        // Which gain grids hold the gains of the values as they stand.
+        std::array<bool, GainKinds> made{};
+
+        Matrix& Gains(GainKind kind) { return gains[static_cast<std::size_t>(kind)]; }
+        bool Made(GainKind kind) const { return made[static_cast<std::size_t>(kind)]; }
+    };
+    // Each row's and column's sum of the playing tiles' values, for the rocket gains.
+    void SumLines(Aim& aim) const;
+    // The kind's gains from the aim's values, every one afresh.
+    void MakeGains(Aim& aim, GainKind kind) const;
     // The rocket gain at a centre from the line sums (and its orientation for a single rocket).
-    void SetRocketGain(int x, int y);
-    // Changes one tile's value by `delta`, and with it every gain made in this assignment that
-    // counts the tile.
-    void ChangeValue(engine::Vector2Int cell, int delta);
+    void SetRocketGain(Aim& aim, int x, int y) const;
+    // Changes one tile's value by `delta`, and with it every gain made that counts the tile.
+    void ChangeValue(Aim& aim, engine::Vector2Int cell, int delta) const;
+    // Brings the unclaimed gains up to the values just calculated, and starts the assignment
+    // on a copy of them.
+    void KeepUnclaimedGains();
     bool IsPlayingCell(int x, int y) const {
         return _playing[static_cast<std::size_t>(x * _height + y)];
     }
@@ -139,20 +160,17 @@ private:
     std::set<Constants::ItemType> _taskItems;
     engine::Ref<Board> _board;
     TileMatrix* _tileMatrix = nullptr;
-    Matrix _magicBallValuePointMatrix;
-    Matrix _magicBallGainMatrixBomb;
-    Matrix _magicBallGainMatrixRocket;
-    Matrix _magicBallGainMatrixSpinner;
-    std::vector<std::vector<bool>> _gainMatrixRocketOrientations;
-    std::vector<int> _rowSums;
-    std::vector<int> _columnSums;
+    // What the assignment works on, claims and all.
+    Aim _aim;
+    // The last calculated values, before any claim, and the gains made from them.
+    Aim _unclaimed;
+    // A claim changed the values since they were calculated.
+    bool _claimed = false;
     // The playing tiles' cells in board order, as the level made them, and by cell (column by
     // column) whether it is one.
     std::vector<engine::Vector2Int> _playingCells;
     std::vector<bool> _playing;
     int _height = 0;
-    // Which gain grids hold the gains of the values as they stand.
-    std::array<bool, 3> _gainsMade{};
     // The bomb-mode area around a centre, without the centre.
     std::vector<engine::Vector2Int> _bombAreaOffsets;
     // Reused by the searches.

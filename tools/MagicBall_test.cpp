@@ -95,6 +95,29 @@ protected:
     }
 
     MagicBallControllerComponent& Targeting() const { return *board->MagicBallController(); }
+
+    // Each gain grid made, and a single rocket's orientations, read as making them afresh from
+    // the values as they stand would.
+    void ExpectGainsAsMadeAfresh(bool singleRocket) {
+        MagicBallControllerComponent& targeting = Targeting();
+        const auto orientations = [&] {
+            std::vector<bool> rows;
+            for (int x = 0; x < Grid().Width(); ++x)
+                for (int y = 0; y < Grid().Height(); ++y)
+                    rows.push_back(targeting.RowIsBetterThanColumn({x, y}));
+            return rows;
+        };
+        for (const Mode mode : {Mode::None, Mode::Bomb, Mode::Rocket}) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            const MagicBallControllerComponent::Matrix kept = targeting.GainMatrix(mode);
+            const std::vector<bool> keptOrientations = orientations();
+            targeting.CalculateGainMatrix(mode);
+            EXPECT_EQ(targeting.GainMatrix(mode), kept);
+            if (mode == Mode::Rocket && singleRocket) {
+                EXPECT_EQ(orientations(), keptOrientations);
+            }
+        }
+    }
 };
 
 const std::vector<std::string> OpenRows = {
@@ -231,13 +254,6 @@ TEST_F(MagicBallTest, ClaimsChangeTheGainsMadeAsMakingThemAfreshWould) {
         {{8, 2}, Mode::Rocket}, {{3, 2}, Mode::Bomb},
     };
     MagicBallControllerComponent& targeting = Targeting();
-    const auto orientations = [&] {
-        std::vector<bool> rows;
-        for (int x = 0; x < Grid().Width(); ++x)
-            for (int y = 0; y < Grid().Height(); ++y)
-                rows.push_back(targeting.RowIsBetterThanColumn({x, y}));
-        return rows;
-    };
     for (const bool single : {true, false}) {
         SCOPED_TRACE(single ? "single rockets" : "rocket pairs");
         targeting.SetSingleRocket(single);
@@ -247,15 +263,44 @@ TEST_F(MagicBallTest, ClaimsChangeTheGainsMadeAsMakingThemAfreshWould) {
             ASSERT_TRUE(targeting.FindMaxGain(mode));
         for (const auto& [cell, mode] : claims)
             targeting.UpdateMagicBallValuePointMatrix(cell, mode);
-        for (const Mode mode : modes) {
-            SCOPED_TRACE(static_cast<int>(mode));
-            const MagicBallControllerComponent::Matrix kept = targeting.GainMatrix(mode);
-            const std::vector<bool> keptOrientations = orientations();
-            targeting.CalculateGainMatrix(mode);
-            EXPECT_EQ(targeting.GainMatrix(mode), kept);
-            if (mode == Mode::Rocket && single) {
-                EXPECT_EQ(orientations(), keptOrientations);
-            }
+        ExpectGainsAsMadeAfresh(single);
+    }
+}
+
+// The gains are kept from one assignment to the next as the values stood before the claims:
+// as the board changes between assignments (hits taking health here and there, one on the
+// task-fly item, one emptying a crate's worth), each new assignment's gains, before its claims
+// and after them, read as making them afresh would.
+TEST_F(MagicBallTest, GainsKeptBetweenAssignmentsFollowTheBoardAsMakingThemAfreshWould) {
+    Load(With(OpenRows, {{{0, 0}, 'C'}, {{1, 0}, 'C'}, {{4, 1}, 'C'}, {{7, 2}, 'C'}, {{3, 2}, 'M'}}),
+         nlohmann::json::array({{{"itemType", "NeutralWoodCrate"}, {"count", 30}},
+                                {{"itemType", "Mail"}, {"count", 4}}}));
+    const std::vector<std::vector<std::pair<Cell, int>>> changes = {
+        {{{0, 0}, 4}, {{7, 2}, 3}},
+        {{{4, 1}, 2}},
+        {{{3, 2}, 1}, {{1, 0}, 5}},
+        {{{0, 0}, 1}, {{4, 1}, 1}, {{7, 2}, 1}},
+        {},
+    };
+    const std::pair<engine::Vector2Int, Mode> claims[] = {
+        {{0, 0}, Mode::Bomb}, {{4, 1}, Mode::Rocket}, {{3, 2}, Mode::None}};
+    MagicBallControllerComponent& targeting = Targeting();
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single rockets" : "rocket pairs");
+        targeting.SetSingleRocket(single);
+        targeting.ArrangePointForTasks();
+        targeting.CalculateValuePointMatrix();
+        for (const Mode mode : {Mode::None, Mode::Bomb, Mode::Rocket})
+            ASSERT_TRUE(targeting.FindMaxGain(mode));
+        for (std::size_t step = 0; step < changes.size(); ++step) {
+            SCOPED_TRACE(step);
+            for (const auto& [cell, health] : changes[step])
+                SetHealth(cell, health);
+            targeting.CalculateValuePointMatrix();
+            ExpectGainsAsMadeAfresh(single);
+            for (const auto& [cell, mode] : claims)
+                targeting.UpdateMagicBallValuePointMatrix(cell, mode);
+            ExpectGainsAsMadeAfresh(single);
         }
     }
 }
