@@ -212,7 +212,8 @@ struct Unstack {
 
 RoutineParking::~RoutineParking() {
     // A parked routine never hangs: when the signal goes away, its waiters go on.
-    if (!_waiters.empty()) ResumeAll();
+    if (HasWaiters())
+        ResumeAll();
 }
 
 bool RoutineParking::Park(Routine::Handle routine) noexcept {
@@ -220,24 +221,37 @@ bool RoutineParking::Park(Routine::Handle routine) noexcept {
     if (!run) return false;
     run->leaf = routine;
     run->wait = WaitKind::Parked;
-    _waiters.push_back(run->id);
+    if (!_hasFirstWaiter) {
+        _firstWaiter = run->id;
+        _hasFirstWaiter = true;
+    } else {
+        _moreWaiters.push_back(run->id);
+    }
     return true;
+}
+
+void RoutineParking::Clear() noexcept {
+    _hasFirstWaiter = false;
+    _moreWaiters.clear();
 }
 
 void RoutineParking::ResumeAll() {
     RoutineScheduler* scheduler = RoutineScheduler::Current();
     if (!scheduler) {
-        _waiters.clear();
+        Clear();
         return;
     }
     // The batch moves onto the scheduler's stack before any waiter runs, and this parking is
     // not touched again: a resumed waiter may park here anew (for the next signal), signal
     // this parking again (its batch stacks above this one and is gone before this goes on) or
-    // destroy it. Both buffers keep their storage, so a signal allocates nothing once warm.
+    // destroy it. A lone waiter is parked in place and both buffers keep their storage, so
+    // parking and signalling allocate nothing once warm.
     std::vector<std::uint64_t>& stack = scheduler->_resumeStack;
     const std::size_t base = stack.size();
-    stack.insert(stack.end(), _waiters.begin(), _waiters.end());
-    _waiters.clear();
+    if (_hasFirstWaiter)
+        stack.push_back(_firstWaiter);
+    stack.insert(stack.end(), _moreWaiters.begin(), _moreWaiters.end());
+    Clear();
     const std::size_t end = stack.size();
     const Unstack unstack{stack, base};
     for (std::size_t i = base; i < end; ++i)

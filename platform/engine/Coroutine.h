@@ -209,10 +209,16 @@ public:
     bool Park(Routine::Handle routine) noexcept;
     // Resumes every parked routine still waiting here, in parking order.
     void ResumeAll();
-    bool HasWaiters() const noexcept { return !_waiters.empty(); }
+    bool HasWaiters() const noexcept { return _hasFirstWaiter; }
 
 private:
-    std::vector<std::uint64_t> _waiters;
+    void Clear() noexcept;
+
+    // Most signals have one waiter at a time: it is kept in place, so parking it allocates
+    // nothing however new the signal is; any further waiters follow in `_moreWaiters`.
+    std::uint64_t _firstWaiter = 0;
+    bool _hasFirstWaiter = false;
+    std::vector<std::uint64_t> _moreWaiters;
 };
 
 // --- Scheduler ---------------------------------------------------------------

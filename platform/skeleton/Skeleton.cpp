@@ -130,8 +130,10 @@ void Skeleton::Pose() const {
     constexpr float Radians = std::numbers::pi_v<float> / 180.0f;
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const BonePose& local = _local[i];
-        const float cosine = std::cos(local.rotation * Radians);
-        const float sine = std::sin(local.rotation * Radians);
+        // Most bones of a pose turn no way: they skip the two calls, which are most of it.
+        const bool turned = local.rotation != 0.0f;
+        const float cosine = turned ? std::cos(local.rotation * Radians) : 1.0f;
+        const float sine = turned ? std::sin(local.rotation * Radians) : 0.0f;
         const float la = cosine * local.scaleX;
         const float lb = -sine * local.scaleY;
         const float lc = sine * local.scaleX;
