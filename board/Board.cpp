@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <tuple>
 
 #include "board/BoardChecker.h"
-#include "platform/engine/Scene.h"
 #include "board/BoardGeneratorComponent.h"
 #include "board/BoardStateController.h"
 #include "board/FallManagerComponent.h"
 #include "board/HintController.h"
+#include "board/ItemHandlerComponent.h"
 #include "board/ShuffleController.h"
 #include "board/SpreadingBlockerManager.h"
-#include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "core/level/LevelLibrary.h"
 #include "items/Item.h"
 #include "items/blockers/ContainerBlocker.h"
@@ -27,6 +28,7 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Scene.h"
 #include "presentation/pool/PoolManager.h"
 #include "progress/config/Configurations.h"
 #include "progress/records/LifeManager.h"
@@ -38,6 +40,15 @@
 #include "tools/ToolManagerComponent.h"
 
 namespace glimvale {
+
+auto Board::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnItemDestroyed, &Board::ItemDestroyedEventHandler),
+        Handle(EventManager::OnReservedAsFlyTarget, &Board::ReservedAsFlyTargetEventHandler),
+        Handle(EventManager::OnFreedAsTarget, &Board::FreedAsTargetEventHandler),
+        Handle(EventManager::OnContainerShrink, &Board::ContainerShrinkEventHandler),
+        Handle(EventManager::OnItemCreated, &Board::ItemCreatedEventHandler)};
+}
 
 namespace {
 
@@ -104,11 +115,7 @@ void Board::Awake() {
     _boardChecker = std::make_unique<glimvale::BoardChecker>();
     _boardGenerator = GetComponent<BoardGeneratorComponent>();
 
-    EventManager::OnItemDestroyed.Subscribe(this, &Board::ItemDestroyedEventHandler);
-    EventManager::OnReservedAsFlyTarget.Subscribe(this, &Board::ReservedAsFlyTargetEventHandler);
-    EventManager::OnFreedAsTarget.Subscribe(this, &Board::FreedAsTargetEventHandler);
-    EventManager::OnContainerShrink.Subscribe(this, &Board::ContainerShrinkEventHandler);
-    EventManager::OnItemCreated.Subscribe(this, &Board::ItemCreatedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -123,12 +130,7 @@ void Board::Update() {
 void Board::OnDestroy() {
     if (_subscribed) {
         _subscribed = false;
-        EventManager::OnItemDestroyed.Unsubscribe(this, &Board::ItemDestroyedEventHandler);
-        EventManager::OnReservedAsFlyTarget.Unsubscribe(this,
-                                                        &Board::ReservedAsFlyTargetEventHandler);
-        EventManager::OnFreedAsTarget.Unsubscribe(this, &Board::FreedAsTargetEventHandler);
-        EventManager::OnContainerShrink.Unsubscribe(this, &Board::ContainerShrinkEventHandler);
-        EventManager::OnItemCreated.Unsubscribe(this, &Board::ItemCreatedEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
     if (_boardChecker)
         gameObject().scene().services().Withdraw(*_boardChecker);

@@ -146,6 +146,8 @@ private:
     T* GetMonitorableComponent();
 
     void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
     void ContainerShrinkEventHandler(const ContainerShrinkEventArgs& args);
     void ReservedAsFlyTargetEventHandler(const ReservedAsTargetEventArgs& args);

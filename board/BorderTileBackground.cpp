@@ -1,23 +1,28 @@
 #include "board/BorderTileBackground.h"
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/presentation/SpriteRenderer.h"
 
 namespace glimvale {
 
+auto BorderTileBackground::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnDarkenTile, &BorderTileBackground::DarkenEventHandler),
+        Handle(EventManager::OnLightenTile, &BorderTileBackground::LightenEventHandler)};
+}
+
 void BorderTileBackground::Awake() {
     _background = GetComponent<engine::SpriteRenderer>();
-    EventManager::OnDarkenTile.Subscribe(this, &BorderTileBackground::DarkenEventHandler);
-    EventManager::OnLightenTile.Subscribe(this, &BorderTileBackground::LightenEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
 void BorderTileBackground::OnDestroy() {
     if (_subscribed) {
         _subscribed = false;
-        EventManager::OnDarkenTile.Unsubscribe(this, &BorderTileBackground::DarkenEventHandler);
-        EventManager::OnLightenTile.Unsubscribe(this, &BorderTileBackground::LightenEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
     CellShade::StopAnimation(_background.Get());
 }

@@ -19,6 +19,8 @@ public:
     bool IsDarkened() const { return _shade.IsDarkened(); }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void DarkenEventHandler(const EventArgsBase& args);
     void LightenEventHandler(const EventArgsBase& args);
 

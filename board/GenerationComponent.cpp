@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "board/DynamicGenerationManager.h"
 #include "board/IGenerationBoard.h"
 #include "board/Tile.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Random.h"
@@ -15,6 +17,17 @@
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
+
+auto GenerationComponent::HubHandlers() {
+    return std::tuple{Handle(EventManager::OnTaskCountReached,
+                             &GenerationComponent::TaskCountReachedEventHandler),
+                      Handle(EventManager::OnSpinnerActivationCompleted,
+                             &GenerationComponent::SpinnerActivationCompletedEventHandler),
+                      Handle(EventManager::OnStillStateStarted,
+                             &GenerationComponent::StillStateStartedEventHandler),
+                      Handle(EventManager::OnFallStateStarted,
+                             &GenerationComponent::FallStateStartedEventHandler)};
+}
 
 using Constants::ItemType;
 
@@ -27,25 +40,11 @@ void GenerationComponent::InstallDependencies(const Configurations& configuratio
 }
 
 void GenerationComponent::Awake() {
-    EventManager::OnTaskCountReached.Subscribe(this,
-                                               &GenerationComponent::TaskCountReachedEventHandler);
-    EventManager::OnSpinnerActivationCompleted.Subscribe(
-        this, &GenerationComponent::SpinnerActivationCompletedEventHandler);
-    EventManager::OnStillStateStarted.Subscribe(
-        this, &GenerationComponent::StillStateStartedEventHandler);
-    EventManager::OnFallStateStarted.Subscribe(this,
-                                               &GenerationComponent::FallStateStartedEventHandler);
+    SubscribeAll(this, HubHandlers());
 }
 
 void GenerationComponent::OnDestroy() {
-    EventManager::OnTaskCountReached.Unsubscribe(
-        this, &GenerationComponent::TaskCountReachedEventHandler);
-    EventManager::OnSpinnerActivationCompleted.Unsubscribe(
-        this, &GenerationComponent::SpinnerActivationCompletedEventHandler);
-    EventManager::OnStillStateStarted.Unsubscribe(
-        this, &GenerationComponent::StillStateStartedEventHandler);
-    EventManager::OnFallStateStarted.Unsubscribe(
-        this, &GenerationComponent::FallStateStartedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 // --- Set-up ---------------------------------------------------------------------------------

@@ -83,6 +83,8 @@ private:
     WeightTable::iterator FindWeight(Constants::ItemType itemType);
     bool GeneratedPieceTypesContain(Constants::ItemType itemType) const;
 
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void TaskCountReachedEventHandler(const TaskCountReachedEventArgs& args);
     void SpinnerActivationCompletedEventHandler(const SpinnerActivationCompleteEventArgs& args);
     void FallStateStartedEventHandler(const EventArgsBase& args);

@@ -1,16 +1,17 @@
 #include "board/ItemHandlerComponent.h"
 
 #include <algorithm>
-#include <string>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 #include "board/Board.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
-#include "presentation/ItemServices.h"
 #include "items/blockers/ContainerBlocker.h"
 #include "items/states/BasicItemStates.h"
 #include "platform/di/Container.h"
@@ -21,10 +22,22 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "presentation/ItemServices.h"
 #include "presentation/pool/PoolManager.h"
 #include "tools/Tool.h"
 
 namespace glimvale {
+
+auto ItemHandlerComponent::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnItemRemovedFromBoard,
+               &ItemHandlerComponent::ItemRemovedFromBoardEventHandler),
+        Handle(EventManager::OnItemEnteredBoard,
+               &ItemHandlerComponent::ItemEnteredBoardEventHandler),
+        Handle(EventManager::OnItemCreated, &ItemHandlerComponent::ItemCreatedEventHandler),
+        Handle(EventManager::OnItemDestroyed, &ItemHandlerComponent::ItemDestroyedEventHandler),
+        Handle(EventManager::OnCreateItem, &ItemHandlerComponent::CreateItemEventHandler)};
+}
 
 namespace {
 
@@ -73,24 +86,11 @@ void ItemHandlerComponent::Awake() {
     _scene = &gameObject().scene();
     _scene->services().Provide(*this);
     _scene->services().Provide<IItemParents>(*this);
-    EventManager::OnItemRemovedFromBoard.Subscribe(
-        this, &ItemHandlerComponent::ItemRemovedFromBoardEventHandler);
-    EventManager::OnItemEnteredBoard.Subscribe(this,
-                                               &ItemHandlerComponent::ItemEnteredBoardEventHandler);
-    EventManager::OnItemCreated.Subscribe(this, &ItemHandlerComponent::ItemCreatedEventHandler);
-    EventManager::OnItemDestroyed.Subscribe(this, &ItemHandlerComponent::ItemDestroyedEventHandler);
-    EventManager::OnCreateItem.Subscribe(this, &ItemHandlerComponent::CreateItemEventHandler);
+    SubscribeAll(this, HubHandlers());
 }
 
 void ItemHandlerComponent::OnDestroy() {
-    EventManager::OnItemRemovedFromBoard.Unsubscribe(
-        this, &ItemHandlerComponent::ItemRemovedFromBoardEventHandler);
-    EventManager::OnItemEnteredBoard.Unsubscribe(
-        this, &ItemHandlerComponent::ItemEnteredBoardEventHandler);
-    EventManager::OnItemCreated.Unsubscribe(this, &ItemHandlerComponent::ItemCreatedEventHandler);
-    EventManager::OnItemDestroyed.Unsubscribe(this,
-                                              &ItemHandlerComponent::ItemDestroyedEventHandler);
-    EventManager::OnCreateItem.Unsubscribe(this, &ItemHandlerComponent::CreateItemEventHandler);
+    UnsubscribeAll(this, HubHandlers());
     if (_scene) {
         _scene->services().Withdraw(*this);
         _scene->services().Withdraw<IItemParents>(*this);

@@ -117,6 +117,8 @@ private:
     bool IsCurrent() const;
     // The item is of this handler's scene, and the handler is its scene's.
     bool Answers(const Item* item) const;
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ItemRemovedFromBoardEventHandler(const ItemRemovedFromBoardEventArgs& args);
     void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "board/Board.h"
 #include "board/ItemHandlerComponent.h"
 #include "board/Tile.h"
 #include "board/TileMatrix.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Piece.h"
 #include "items/blockers/SpreadingBlocker.h"
 #include "level/LevelManagerComponent.h"
@@ -15,13 +17,17 @@
 
 namespace glimvale {
 
+auto SpreadingBlockerManager::HubHandlers() {
+    return std::tuple{Handle(EventManager::OnMoveCountChanged,
+                             &SpreadingBlockerManager::MoveCountChangedEventHandler),
+                      Handle(EventManager::OnStillStateStarted,
+                             &SpreadingBlockerManager::StillStateStartedEventHandler),
+                      Handle(EventManager::OnItemTookDamage,
+                             &SpreadingBlockerManager::ItemTookDamageEventHandler)};
+}
+
 void SpreadingBlockerManager::Awake() {
-    EventManager::OnMoveCountChanged.Subscribe(this,
-                                               &SpreadingBlockerManager::MoveCountChangedEventHandler);
-    EventManager::OnStillStateStarted.Subscribe(
-        this, &SpreadingBlockerManager::StillStateStartedEventHandler);
-    EventManager::OnItemTookDamage.Subscribe(this,
-                                             &SpreadingBlockerManager::ItemTookDamageEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -29,12 +35,7 @@ void SpreadingBlockerManager::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnMoveCountChanged.Unsubscribe(
-        this, &SpreadingBlockerManager::MoveCountChangedEventHandler);
-    EventManager::OnStillStateStarted.Unsubscribe(
-        this, &SpreadingBlockerManager::StillStateStartedEventHandler);
-    EventManager::OnItemTookDamage.Unsubscribe(
-        this, &SpreadingBlockerManager::ItemTookDamageEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void SpreadingBlockerManager::Configure(Board& board) {

@@ -50,6 +50,8 @@ public:
     bool SpreadingEnabled() const { return _spreadingEnabled; }
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void MoveCountChangedEventHandler(const MoveCountChangedEventArgs& args);
     void StillStateStartedEventHandler(const EventArgsBase& args);
     void ItemTookDamageEventHandler(const ItemTookDamageEventArgs& args);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 #include "board/FallMotion.h"
 #include "board/GenerationComponent.h"
 #include "board/IGenerationComponent.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Item.h"
 #include "items/Piece.h"
 #include "items/blockers/Blocker.h"
@@ -22,6 +24,14 @@
 #include "tools/Tool.h"
 
 namespace glimvale {
+
+auto Tile::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnLightenTile, &Tile::LightenTileEventHandler),
+        Handle(EventManager::OnDarkenTile, &Tile::DarkenTileEventHandler),
+        Handle(EventManager::OnTouchPieceStateStarted, &Tile::TouchPieceStartedEventHandler),
+        Handle(EventManager::OnTouchToolStateStarted, &Tile::TouchToolStateStartedEventHandler)};
+}
 
 namespace {
 
@@ -59,23 +69,14 @@ void Tile::RemapReferences(const engine::ObjectRemap& remap) {
 
 void Tile::Awake() {
     WorkMonitorableBehaviour::Awake();
-    EventManager::OnLightenTile.Subscribe(this, &Tile::LightenTileEventHandler);
-    EventManager::OnDarkenTile.Subscribe(this, &Tile::DarkenTileEventHandler);
-    EventManager::OnTouchPieceStateStarted.Subscribe(this, &Tile::TouchPieceStartedEventHandler);
-    EventManager::OnTouchToolStateStarted.Subscribe(this,
-                                                    &Tile::TouchToolStateStartedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
 void Tile::OnDestroy() {
     if (_subscribed) {
         _subscribed = false;
-        EventManager::OnLightenTile.Unsubscribe(this, &Tile::LightenTileEventHandler);
-        EventManager::OnDarkenTile.Unsubscribe(this, &Tile::DarkenTileEventHandler);
-        EventManager::OnTouchPieceStateStarted.Unsubscribe(this,
-                                                           &Tile::TouchPieceStartedEventHandler);
-        EventManager::OnTouchToolStateStarted.Unsubscribe(
-            this, &Tile::TouchToolStateStartedEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
     CellShade::StopAnimation(BackgroundSprite());
 }

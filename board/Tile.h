@@ -195,6 +195,8 @@ public:
 
 private:
     void DarkenTileEventHandler(const EventArgsBase& args);
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void LightenTileEventHandler(const EventArgsBase& args);
     void TouchPieceStartedEventHandler(const EventArgsBase& args);
     void TouchToolStateStartedEventHandler(const EventArgsBase& args);

@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <tuple>
 
 #include "board/Board.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/engine/Component.h"
 #include "tools/Spinner.h"
 
 namespace glimvale {
+
+auto SpinnerControllerComponent::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnItemCreated, &SpinnerControllerComponent::ItemCreatedEventHandler),
+        Handle(EventManager::OnSpinnerActivationCompleted,
+               &SpinnerControllerComponent::SpinnerActivationCompletedEventHandler)};
+}
 
 using Constants::ItemType;
 
@@ -27,10 +36,7 @@ int ColorIndex(ItemType pieceType) {
 
 void SpinnerControllerComponent::Awake() {
     WorkMonitorableBehaviour::Awake();
-    EventManager::OnItemCreated.Subscribe(this,
-                                          &SpinnerControllerComponent::ItemCreatedEventHandler);
-    EventManager::OnSpinnerActivationCompleted.Subscribe(
-        this, &SpinnerControllerComponent::SpinnerActivationCompletedEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -38,10 +44,7 @@ void SpinnerControllerComponent::OnDestroy() {
     if (!_subscribed)
         return;
     _subscribed = false;
-    EventManager::OnItemCreated.Unsubscribe(this,
-                                            &SpinnerControllerComponent::ItemCreatedEventHandler);
-    EventManager::OnSpinnerActivationCompleted.Unsubscribe(
-        this, &SpinnerControllerComponent::SpinnerActivationCompletedEventHandler);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 void SpinnerControllerComponent::Configure(Board& board) {

@@ -39,6 +39,8 @@ public:
     bool IsClaimed(Constants::ItemType pieceType) const;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ItemCreatedEventHandler(const ItemCreatedEventArgs& args);
     void SpinnerActivationCompletedEventHandler(const SpinnerActivationCompleteEventArgs& args);
 

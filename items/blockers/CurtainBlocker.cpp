@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/Piece.h"
 #include "items/blockers/CurtainChainGenerator.h"
 #include "platform/engine/GameObject.h"
@@ -17,6 +19,13 @@
 #include "platform/tween/Ease.h"
 
 namespace glimvale {
+
+auto CurtainBlocker::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnItemDestroyed, &CurtainBlocker::ItemDestroyedEventHandler),
+        Handle(EventManager::OnPieceStartedFlyingToCurtain,
+               &CurtainBlocker::PieceStartedFlyingToCurtainEventHandler)};
+}
 
 namespace {
 
@@ -61,9 +70,7 @@ void CurtainBlocker::Awake() {
     ContainerBlocker::Awake();
     if (_subscribed)
         return;
-    EventManager::OnItemDestroyed.Subscribe(this, &CurtainBlocker::ItemDestroyedEventHandler);
-    EventManager::OnPieceStartedFlyingToCurtain.Subscribe(
-        this, &CurtainBlocker::PieceStartedFlyingToCurtainEventHandler);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
 }
 
@@ -99,9 +106,7 @@ void CurtainBlocker::OnDestroy() {
     Leave();
     if (_subscribed) {
         _subscribed = false;
-        EventManager::OnItemDestroyed.Unsubscribe(this, &CurtainBlocker::ItemDestroyedEventHandler);
-        EventManager::OnPieceStartedFlyingToCurtain.Unsubscribe(
-            this, &CurtainBlocker::PieceStartedFlyingToCurtainEventHandler);
+        UnsubscribeAll(this, HubHandlers());
     }
     ContainerBlocker::OnDestroy();
 }

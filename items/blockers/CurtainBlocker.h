@@ -92,6 +92,8 @@ protected:
 
 private:
     void PieceStartedFlyingToCurtainEventHandler(const PieceStartedFlyingToCurtainEventArgs& args);
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void ItemDestroyedEventHandler(const ItemDestroyedEventArgs& args);
     void CountArrival();
     void PlayChainState(const char* state);

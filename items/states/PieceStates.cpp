@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "board/Tile.h"
 #include "core/constants/Constants.h"
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "items/CurtainRegistry.h"
-#include "presentation/ItemServices.h"
 #include "items/Piece.h"
 #include "items/effects/ItemEffects.h"
 #include "items/states/BasicItemStates.h"
@@ -20,10 +21,17 @@
 #include "platform/engine/Transform.h"
 #include "platform/presentation/Renderer.h"
 #include "platform/tween/TransformTweens.h"
+#include "presentation/ItemServices.h"
 #include "tools/Tool.h"
 #include "tools/ToolKinds.h"
 
 namespace glimvale {
+
+auto StatePieceLinked::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnAddedTileToLink, &StatePieceLinked::OnAddedTileToLink),
+        Handle(EventManager::OnRemovedTileFromLink, &StatePieceLinked::OnRemovedTileFromLink)};
+}
 
 namespace {
 
@@ -62,8 +70,7 @@ StatePieceLinked::StatePieceLinked(Item& item, ItemStateController& controller)
 
 void StatePieceLinked::EnterState() {
     ItemState::EnterState();
-    EventManager::OnAddedTileToLink.Subscribe(this, &StatePieceLinked::OnAddedTileToLink);
-    EventManager::OnRemovedTileFromLink.Subscribe(this, &StatePieceLinked::OnRemovedTileFromLink);
+    SubscribeAll(this, HubHandlers());
     _subscribed = true;
     Piece& piece = PieceOf(OwnerItem());
     piece.ScaleUp();
@@ -76,9 +83,7 @@ StatePieceLinked::~StatePieceLinked() {
 
 void StatePieceLinked::Unsubscribe() {
     if (std::exchange(_subscribed, false)) {
-        EventManager::OnAddedTileToLink.Unsubscribe(this, &StatePieceLinked::OnAddedTileToLink);
-        EventManager::OnRemovedTileFromLink.Unsubscribe(this,
-                                                        &StatePieceLinked::OnRemovedTileFromLink);
+        UnsubscribeAll(this, HubHandlers());
     }
 }
 

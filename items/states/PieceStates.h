@@ -36,6 +36,8 @@ public:
     void LinkEffect(glimvale::LinkEffect* effect) override;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void OnAddedTileToLink(const AddedTileToLinkEventArgs& args);
     void OnRemovedTileFromLink(const RemovedTileFromLinkEventArgs& args);
     void Unsubscribe();

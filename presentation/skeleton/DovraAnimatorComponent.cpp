@@ -1,11 +1,21 @@
 #include "presentation/skeleton/DovraAnimatorComponent.h"
 
 #include "core/events/EventManager.h"
+#include "core/events/HubHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "presentation/skeleton/AnimationName.h"
 #include "presentation/skeleton/AnimationRandom.h"
 
 namespace glimvale {
+
+auto DovraAnimatorComponent::HubHandlers() {
+    return std::tuple{
+        Handle(EventManager::OnLevelStarted, &DovraAnimatorComponent::OnLevelStarted),
+        Handle(EventManager::OnLevelEndGame, &DovraAnimatorComponent::OnLevelEndGame),
+        Handle(EventManager::OnLevelLost, &DovraAnimatorComponent::OnLevelLost),
+        Handle(EventManager::OnMoveCountChanged, &DovraAnimatorComponent::OnMoveCountChanged),
+        Handle(EventManager::OnReturnedToLevel, &DovraAnimatorComponent::OnReturnedToLevel)};
+}
 namespace {
 
 constexpr int DefaultTrackIndex = 0;
@@ -16,21 +26,13 @@ constexpr float DefaultDelay = 0.0f;
 
 void DovraAnimatorComponent::Awake() {
     _dovraSkeleton = GetComponent<skeleton::SkeletonGraphic>();
-    EventManager::OnLevelStarted.Subscribe(this, &DovraAnimatorComponent::OnLevelStarted);
-    EventManager::OnLevelEndGame.Subscribe(this, &DovraAnimatorComponent::OnLevelEndGame);
-    EventManager::OnLevelLost.Subscribe(this, &DovraAnimatorComponent::OnLevelLost);
-    EventManager::OnMoveCountChanged.Subscribe(this, &DovraAnimatorComponent::OnMoveCountChanged);
-    EventManager::OnReturnedToLevel.Subscribe(this, &DovraAnimatorComponent::OnReturnedToLevel);
+    SubscribeAll(this, HubHandlers());
     AddNextAnimationToTracks();
     StartCoroutine(RepeatIdles());
 }
 
 void DovraAnimatorComponent::OnDestroy() {
-    EventManager::OnLevelStarted.Unsubscribe(this, &DovraAnimatorComponent::OnLevelStarted);
-    EventManager::OnLevelEndGame.Unsubscribe(this, &DovraAnimatorComponent::OnLevelEndGame);
-    EventManager::OnLevelLost.Unsubscribe(this, &DovraAnimatorComponent::OnLevelLost);
-    EventManager::OnMoveCountChanged.Unsubscribe(this, &DovraAnimatorComponent::OnMoveCountChanged);
-    EventManager::OnReturnedToLevel.Unsubscribe(this, &DovraAnimatorComponent::OnReturnedToLevel);
+    UnsubscribeAll(this, HubHandlers());
 }
 
 engine::Routine DovraAnimatorComponent::RepeatIdles() {

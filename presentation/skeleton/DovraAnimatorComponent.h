@@ -49,6 +49,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its hub handlers, listed once for subscribing and unsubscribing.
+    static auto HubHandlers();
     void OnLevelStarted(const LevelStartedEventArgs& args);
     void OnLevelEndGame(const LevelEndGameEventArgs& args);
     void OnLevelLost(const LevelLostEventArgs& args);
