@@ -465,27 +465,43 @@ TEST_F(HostileClientsTest, AnalyticsPastAPlayersShareAreAnswered429AndNotStored)
     const Case cases[] = {{"the minute's share", "minute-device", 700, 100'000},
                           {"the day's share", "day-device", 100'000, 700}};
     const json batch = {{"events", std::vector<json>(200, json{{"name", "level_end"}})}};
+    // The shares are counted per calendar minute and day of the database's clock: a case whose
+    // sends straddle the turn of a minute is played once more, by a device of its own.
+    auto databaseMinute = [&] {
+        return std::string(
+            schema->Connect().Execute("SELECT date_trunc('minute', now())::text", {}).Text(0, 0));
+    };
     for (const Case& c : cases) {
-        ServerProcessOptions options = Options();
-        options.analyticsPerMinute = c.perMinute;
-        options.analyticsPerDay = c.perDay;
-        ServerProcess limited(*schema, folder / c.device, options);
-        const std::string token = limited.TokenOfDevice(c.device);
-        auto send = [&](const json& body) {
-            return services::SendHttpRequest({"POST", limited.Address() + "/analytics",
-                                              {{"Authorization", "Bearer " + token}}, body.dump()},
-                                             {});
-        };
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(send(batch).status, 200) << c.name << " " << i;
-        const HttpResponse flooded = send(batch);
-        EXPECT_EQ(flooded.status, 429) << c.name;
-        EXPECT_TRUE(flooded.Header("Retry-After")) << c.name;
-        const PostgresResult stored = schema->Connect().Execute(
-            "SELECT count(*) FROM analytics_events e JOIN players p ON p.user_id = e.user_id "
-            "WHERE p.device_id = $1",
-            {c.device});
-        EXPECT_EQ(stored.Integer(0, 0), 600) << c.name;
+        for (const std::string& device : {c.device, c.device + "-again"}) {
+            ServerProcessOptions options = Options();
+            options.analyticsPerMinute = c.perMinute;
+            options.analyticsPerDay = c.perDay;
+            ServerProcess limited(*schema, folder / device, options);
+            const std::string token = limited.TokenOfDevice(device);
+            auto send = [&](const json& body) {
+                return services::SendHttpRequest({"POST",
+                                                  limited.Address() + "/analytics",
+                                                  {{"Authorization", "Bearer " + token}},
+                                                  body.dump()},
+                                                 {});
+            };
+            const std::string minute = databaseMinute();
+            int accepted = 0;
+            for (int i = 0; i < 3; ++i)
+                accepted += send(batch).status == 200 ? 1 : 0;
+            const HttpResponse flooded = send(batch);
+            if (databaseMinute() != minute && device == c.device)
+                continue;
+            EXPECT_EQ(accepted, 3) << c.name;
+            EXPECT_EQ(flooded.status, 429) << c.name;
+            EXPECT_TRUE(flooded.Header("Retry-After")) << c.name;
+            const PostgresResult stored = schema->Connect().Execute(
+                "SELECT count(*) FROM analytics_events e JOIN players p ON p.user_id = e.user_id "
+                "WHERE p.device_id = $1",
+                {device});
+            EXPECT_EQ(stored.Integer(0, 0), 600) << c.name;
+            break;
+        }
     }
     const std::string token = TokenOfDevice("device-1");
     const json tooMany = {{"events", std::vector<json>(501, json{{"name", "x"}})}};
